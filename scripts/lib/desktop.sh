@@ -1,0 +1,51 @@
+# Sourced by scripts/test and scripts/run: a private virtual desktop for this run.
+# Xvfb with two RandR monitors, openbox for EWMH, and a PulseAudio daemon with a
+# null sink as the default sink and a pipe source as a test microphone.
+# Exports DISPLAY, XDG_RUNTIME_DIR, PULSE_SERVER, VANTELOR_TEST_MIC_FIFO.
+
+desktop_cleanup() {
+  [ -n "${DESKTOP_PIDS:-}" ] && kill $DESKTOP_PIDS 2>/dev/null || true
+  if [ -n "${VANTELOR_DESKTOP_DIR:-}" ]; then
+    PULSE_RUNTIME_PATH="$VANTELOR_DESKTOP_DIR/pulse" pulseaudio --kill 2>/dev/null || true
+    rm -rf "$VANTELOR_DESKTOP_DIR"
+  fi
+}
+
+desktop_start() {
+  VANTELOR_DESKTOP_DIR=$(mktemp -d /tmp/vantelor-desktop.XXXXXX)
+  chmod 700 "$VANTELOR_DESKTOP_DIR"
+  DESKTOP_PIDS=""
+
+  # Audio first: with DISPLAY set PulseAudio tries to reach D-Bus through X.
+  export XDG_RUNTIME_DIR="$VANTELOR_DESKTOP_DIR"
+  export PULSE_RUNTIME_PATH="$VANTELOR_DESKTOP_DIR/pulse"
+  mkdir -p "$PULSE_RUNTIME_PATH"
+  export VANTELOR_TEST_MIC_FIFO="$VANTELOR_DESKTOP_DIR/mic.fifo"
+  mkfifo "$VANTELOR_TEST_MIC_FIFO"
+  env -u DISPLAY HOME="$VANTELOR_DESKTOP_DIR" pulseaudio --daemonize=yes -n --exit-idle-time=-1 --disallow-exit \
+    --log-target=file:"$VANTELOR_DESKTOP_DIR/pa.log" \
+    -L module-native-protocol-unix \
+    -L "module-null-sink sink_name=vsink sink_properties=device.description=VirtualSpeaker rate=48000" \
+    -L "module-pipe-source source_name=pipemic file=$VANTELOR_TEST_MIC_FIFO format=s16le rate=48000 channels=1 source_properties=device.description=PipeMic" \
+    -L module-always-sink >/dev/null 2>&1 || echo "[desktop] PulseAudio did not start"
+  export PULSE_SERVER="unix:$PULSE_RUNTIME_PATH/native"
+  for _ in $(seq 1 100); do pactl info 2>/dev/null | grep -q '^Server Name' && break; sleep 0.05; done
+  pactl set-default-sink vsink >/dev/null 2>&1 || true
+  pactl set-default-source pipemic >/dev/null 2>&1 || true
+
+  # A wide screen split into two monitors; -noreset keeps them when clients leave.
+  exec 9>"$VANTELOR_DESKTOP_DIR/display"
+  Xvfb -displayfd 9 -screen 0 3840x1080x24 -nolisten tcp -noreset >"$VANTELOR_DESKTOP_DIR/xvfb.log" 2>&1 &
+  DESKTOP_PIDS="$DESKTOP_PIDS $!"
+  for _ in $(seq 1 100); do [ -s "$VANTELOR_DESKTOP_DIR/display" ] && break; sleep 0.05; done
+  exec 9>&-
+  export DISPLAY=":$(head -n1 "$VANTELOR_DESKTOP_DIR/display")"
+  for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+  xrandr --setmonitor DP-1 1920/508x1080/286+0+0 screen >/dev/null 2>&1 || true
+  xrandr --setmonitor DP-2 1920/508x1080/286+1920+0 none >/dev/null 2>&1 || true
+  openbox >"$VANTELOR_DESKTOP_DIR/openbox.log" 2>&1 &
+  DESKTOP_PIDS="$DESKTOP_PIDS $!"
+  for _ in $(seq 1 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+  export VANTELOR_DESKTOP_DIR DESKTOP_PIDS
+  echo "[desktop] DISPLAY=$DISPLAY PULSE_SERVER=$PULSE_SERVER"
+}

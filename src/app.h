@@ -1,0 +1,26 @@
+#pragma once
+// What the dispatcher lends to every command: the shared state, the event hub,
+// the platform backends, the fixed folders and the runtime. Built once at start-up.
+#include "app_paths.h"
+#include "app_state.h"
+#include "platform/platform.h"
+#include "runtime.h"
+#include "server/event_hub.h"
+
+#include <functional>
+
+namespace vantelor {
+
+struct App {
+  AppState& state;
+  EventHub& events;
+  Platform& platform;
+  const AppPaths& paths;
+  Runtime& runtime;
+
+  // Hooks run before an exit request ends the process (a capture is stopped, an
+  // export's partial file removed); each feature adds its own.
+  std::vector<std::function<void()>> before_exit;
+};
+
+}  // namespace vantelor

@@ -1,0 +1,60 @@
+#include "commands/command.h"
+
+#include "utils/logger.h"
+
+#include <exception>
+
+namespace vantelor {
+
+const Json* CommandCall::json_body_for(std::string_view key, bool optional) const {
+  if (const auto* raw = std::get_if<RawBody>(&request_.body)) {
+    (void)raw;
+    throw ArgumentError{std::string(key), "command " + request_.name + " expected a value for key " +
+                                              std::string(key) + " but the IPC call used a bytes payload"};
+  }
+  const Json& body = std::get<Json>(request_.body);
+  static const Json empty = Json::object();
+  const Json& object = body.is_object() ? body : empty;  // a non-object body has no keys
+  if (object.find(key) == object.end()) {
+    if (optional) return nullptr;
+    throw ArgumentError{std::string(key),
+                        "command " + request_.name + " missing required key " + std::string(key)};
+  }
+  return &object;
+}
+
+void CommandTable::add(std::string name, CommandKind kind, CommandBody body) {
+  entries_.insert_or_assign(std::move(name), CommandEntry{kind, std::move(body)});
+}
+
+const CommandEntry* CommandTable::find(std::string_view name) const {
+  if (name.size() < 8 || name.size() > 34) return nullptr;
+  auto it = entries_.find(std::string(name));
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> CommandTable::names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, entry] : entries_) out.push_back(name);
+  return out;
+}
+
+CommandAnswer not_available(std::string_view name) {
+  return CommandAnswer::error("Command " + std::string(name) + " is not available yet in this build");
+}
+
+CommandAnswer run_command(const CommandEntry& entry, const CommandRequest& request, App& app) {
+  CommandCall call(request, app);
+  try {
+    return entry.body(call);
+  } catch (const ArgumentError& e) {
+    return CommandAnswer::error("invalid args `" + e.key + "` for command `" + request.name + "`: " + e.reason);
+  } catch (const Json::exception& e) {
+    return CommandAnswer::error(e.what());
+  } catch (const std::exception& e) {
+    LOG_ERROR("[IPC] Command {} failed unexpectedly: {}", request.name, e.what());
+    return CommandAnswer::error(request.name + " failed: " + e.what());
+  }
+}
+
+}  // namespace vantelor

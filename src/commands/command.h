@@ -1,0 +1,107 @@
+#pragma once
+// The command surface: one table from names to bodies, filled at start-up by each
+// feature's register function (commands/commands.h). A body decodes its arguments
+// through CommandCall::arg, calls its subsystem, and answers once.
+#include "commands/decode.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+
+namespace vantelor {
+
+struct App;
+
+struct RawBody {
+  std::string bytes;
+};
+
+struct CommandRequest {
+  std::string name;
+  std::variant<Json, RawBody> body = Json::object();
+  OutOfBandBuffers buffers;                    // byte arguments sent out of band
+  std::map<std::string, std::string> headers;  // names in lower case
+  std::string window_label;                    // the calling window ("" when unknown)
+};
+
+// What a command answers: a JSON value, a rejection value (a JSON string for every
+// error but ImportError), or raw bytes (read_file_bytes).
+struct CommandAnswer {
+  enum class Kind { Ok, Rejected, Raw };
+  Kind kind = Kind::Ok;
+  Json value;
+  std::string raw;
+
+  static CommandAnswer ok(Json v = nullptr) { return {Kind::Ok, std::move(v), {}}; }
+  static CommandAnswer error(std::string text) { return {Kind::Rejected, Json(std::move(text)), {}}; }
+  static CommandAnswer error_value(Json v) { return {Kind::Rejected, std::move(v), {}}; }
+  static CommandAnswer bytes(std::string data) { return {Kind::Raw, nullptr, std::move(data)}; }
+};
+
+// Thrown by CommandCall::arg and caught by the dispatcher, which forms the full
+// "invalid args `key` for command `name`: reason" text.
+struct ArgumentError {
+  std::string key;
+  std::string reason;
+};
+
+class CommandCall {
+ public:
+  CommandCall(const CommandRequest& request, App& app) : request_(request), app_(app) {}
+
+  template <class T>
+  T arg(std::string_view key) const {
+    const Json* body = json_body_for(key, IsOptional<T>::value);
+    if (!body) return T{};  // optional and absent
+    auto it = body->find(key);
+    if (it == body->end()) return T{};
+    try {
+      return decode_value<T>(*it, &request_.buffers);
+    } catch (const DecodeFailure& failure) {
+      throw ArgumentError{std::string(key), failure.reason};
+    }
+  }
+
+  const CommandRequest& request() const { return request_; }
+  const std::string& window_label() const { return request_.window_label; }
+  App& app() const { return app_; }
+
+ private:
+  // The object the key is read from; null when an optional key is absent.
+  const Json* json_body_for(std::string_view key, bool optional) const;
+
+  const CommandRequest& request_;
+  App& app_;
+};
+
+enum class CommandKind { Sync, Async, AsyncPool };
+
+using CommandBody = std::function<CommandAnswer(CommandCall&)>;
+
+struct CommandEntry {
+  CommandKind kind;
+  CommandBody body;
+};
+
+class CommandTable {
+ public:
+  void add(std::string name, CommandKind kind, CommandBody body);
+  const CommandEntry* find(std::string_view name) const;
+  std::size_t size() const { return entries_.size(); }
+  std::vector<std::string> names() const;
+
+ private:
+  std::unordered_map<std::string, CommandEntry> entries_;
+};
+
+// The answer of a command whose subsystem is not built yet.
+CommandAnswer not_available(std::string_view name);
+
+// Runs one command's wrapper steps: decode, body, answer. Never throws.
+CommandAnswer run_command(const CommandEntry& entry, const CommandRequest& request, App& app);
+
+}  // namespace vantelor

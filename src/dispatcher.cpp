@@ -1,0 +1,26 @@
+#include "dispatcher.h"
+
+#include "app.h"
+
+#include <boost/asio/post.hpp>
+
+#include <memory>
+
+namespace vantelor {
+
+bool Dispatcher::invoke_handler(CommandRequest request, Responder respond) {
+  const CommandEntry* entry = table_.find(request.name);
+  if (!entry) return false;
+  auto shared = std::make_shared<CommandRequest>(std::move(request));
+  auto job = [entry, shared, respond = std::move(respond), &app = app_] {
+    respond(run_command(*entry, *shared, app));
+  };
+  if (entry->kind == CommandKind::Sync) {
+    boost::asio::post(app_.runtime.event_loop(), std::move(job));
+  } else {
+    boost::asio::post(app_.runtime.async_pool(), std::move(job));
+  }
+  return true;
+}
+
+}  // namespace vantelor

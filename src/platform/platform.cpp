@@ -1,0 +1,36 @@
+#include "platform/platform.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace vantelor {
+
+PlatformChoice choose_platform() {
+  const char* display = std::getenv("DISPLAY");
+  const bool has_display = display && *display;
+  PlatformChoice choice;
+  choice.platform = has_display ? PlatformKind::X11 : PlatformKind::Synthetic;
+  choice.shell = has_display ? ShellKind::Chromium : ShellKind::Headless;
+  if (const char* p = std::getenv("VANTELOR_PLATFORM")) {
+    std::string_view v = p;
+    if (v == "x11") choice.platform = PlatformKind::X11;
+    if (v == "synthetic") choice.platform = PlatformKind::Synthetic;
+  }
+  if (const char* s = std::getenv("VANTELOR_SHELL")) {
+    std::string_view v = s;
+    if (v == "chromium") choice.shell = ShellKind::Chromium;
+    if (v == "headless") choice.shell = ShellKind::Headless;
+  }
+  return choice;
+}
+
+Platform make_platform(const PlatformChoice& choice) {
+  Platform p;
+  p.choice = choice;
+  p.system = choice.platform == PlatformKind::X11 ? make_x11_system_backend() : make_synthetic_system_backend();
+  return p;
+}
+
+const char* platform_name() { return "linux"; }
+
+}  // namespace vantelor

@@ -1,0 +1,32 @@
+#pragma once
+// The one place that reads VANTELOR_PLATFORM, VANTELOR_SHELL and DISPLAY and
+// builds the backends behind each seam. Nothing else reads those variables.
+#include "platform/system/system_backend.h"
+
+#include <memory>
+#include <string>
+
+namespace vantelor {
+
+enum class PlatformKind { X11, Synthetic };
+enum class ShellKind { Chromium, Headless };
+
+struct PlatformChoice {
+  PlatformKind platform = PlatformKind::Synthetic;
+  ShellKind shell = ShellKind::Headless;
+};
+
+// x11 / chromium when DISPLAY is set, else synthetic / headless; the two variables override.
+PlatformChoice choose_platform();
+
+struct Platform {
+  PlatformChoice choice;
+  std::unique_ptr<SystemBackend> system;
+};
+
+Platform make_platform(const PlatformChoice& choice);
+
+// "linux" here; the platform text of crash tags, the terms record and the terms ping.
+const char* platform_name();
+
+}  // namespace vantelor

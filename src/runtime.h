@@ -1,0 +1,51 @@
+#pragma once
+// Where work runs: the event loop on the main thread (synchronous commands and
+// window events), the async runtime (asynchronous commands), and its blocking pool
+// (file, window-building and FFmpeg work). Owns its threads; joins them on stop.
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <atomic>
+#include <future>
+#include <optional>
+#include <type_traits>
+
+namespace vantelor {
+
+class Runtime {
+ public:
+  Runtime();
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  boost::asio::io_context& event_loop() { return event_loop_; }
+  boost::asio::thread_pool& async_pool() { return async_pool_; }
+  boost::asio::thread_pool& blocking_pool() { return blocking_pool_; }
+
+  // Runs the event loop on the calling (main) thread until request_exit; returns the code.
+  int run_event_loop();
+  void request_exit(int code);
+  std::optional<int> exit_code() const;
+
+  // Runs f on the blocking pool and waits for its result (from an async task).
+  template <class F>
+  auto run_blocking(F f) -> std::invoke_result_t<F> {
+    using R = std::invoke_result_t<F>;
+    std::packaged_task<R()> task(std::move(f));
+    auto result = task.get_future();
+    boost::asio::post(blocking_pool_, [&task] { task(); });
+    return result.get();
+  }
+
+ private:
+  boost::asio::io_context event_loop_;
+  boost::asio::executor_work_guard<boost::asio::io_context::executor_type> keep_alive_;
+  boost::asio::thread_pool async_pool_;
+  boost::asio::thread_pool blocking_pool_;
+  std::atomic<int> exit_code_{-1};
+};
+
+}  // namespace vantelor

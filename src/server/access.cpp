@@ -1,0 +1,98 @@
+#include "server/access.h"
+
+#include <openssl/crypto.h>
+
+namespace vantelor {
+namespace {
+
+constexpr std::string_view kCookieName = "vantelor_token";
+constexpr std::string_view kQueryName = "vantelor_token";
+
+bool host_allowed(std::string_view host, std::uint16_t port) {
+  const std::string p = std::to_string(port);
+  return host == "127.0.0.1:" + p || host == "localhost:" + p;
+}
+
+bool origin_allowed(std::string_view origin, std::uint16_t port) {
+  const std::string p = std::to_string(port);
+  return origin == "http://127.0.0.1:" + p || origin == "http://localhost:" + p;
+}
+
+std::string_view cookie_value(std::string_view cookies, std::string_view name) {
+  while (!cookies.empty()) {
+    std::size_t end = cookies.find(';');
+    std::string_view item = cookies.substr(0, end);
+    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+    if (item.size() > name.size() && item.substr(0, name.size()) == name && item[name.size()] == '=') {
+      return item.substr(name.size() + 1);
+    }
+    if (end == std::string_view::npos) break;
+    cookies.remove_prefix(end + 1);
+  }
+  return {};
+}
+
+std::string_view query_value(std::string_view target, std::string_view name) {
+  const std::size_t q = target.find('?');
+  if (q == std::string_view::npos) return {};
+  std::string_view query = target.substr(q + 1);
+  while (!query.empty()) {
+    std::size_t end = query.find('&');
+    std::string_view item = query.substr(0, end);
+    if (item.size() > name.size() && item.substr(0, name.size()) == name && item[name.size()] == '=') {
+      return item.substr(name.size() + 1);
+    }
+    if (end == std::string_view::npos) break;
+    query.remove_prefix(end + 1);
+  }
+  return {};
+}
+
+}  // namespace
+
+bool constant_time_equal(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+AccessVerdict check_access(const HttpRequest& req, const AccessPolicy& policy) {
+  if (!host_allowed(req[http::field::host], policy.port)) return AccessVerdict::Forbidden;
+  auto origin = req.find(http::field::origin);
+  if (origin != req.end() && !origin_allowed(origin->value(), policy.port)) return AccessVerdict::Forbidden;
+  if (policy.token.empty()) return AccessVerdict::Forbidden;
+  auto header = req.find("X-Vantelor-Token");
+  if (header != req.end() && constant_time_equal(header->value(), policy.token)) return AccessVerdict::Allowed;
+  if (constant_time_equal(cookie_value(req[http::field::cookie], kCookieName), policy.token)) {
+    return AccessVerdict::Allowed;
+  }
+  if (req.method() == http::verb::get && constant_time_equal(query_value(req.target(), kQueryName), policy.token)) {
+    return AccessVerdict::Bootstrap;
+  }
+  return AccessVerdict::Forbidden;
+}
+
+std::string strip_token_param(std::string_view target) {
+  const std::size_t q = target.find('?');
+  if (q == std::string_view::npos) return std::string(target);
+  std::string out(target.substr(0, q));
+  std::string_view query = target.substr(q + 1);
+  bool first = true;
+  while (true) {
+    std::size_t end = query.find('&');
+    std::string_view item = query.substr(0, end);
+    const bool is_token = item.substr(0, kQueryName.size() + 1) == std::string(kQueryName) + "=";
+    if (!item.empty() && !is_token) {
+      out += first ? '?' : '&';
+      out += item;
+      first = false;
+    }
+    if (end == std::string_view::npos) break;
+    query.remove_prefix(end + 1);
+  }
+  return out;
+}
+
+std::string token_cookie(const AccessPolicy& policy) {
+  return std::string(kCookieName) + "=" + policy.token + "; Path=/; HttpOnly; SameSite=Strict";
+}
+
+}  // namespace vantelor

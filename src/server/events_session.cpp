@@ -1,0 +1,103 @@
+#include "server/events_session.h"
+
+#include "server/event_hub.h"
+#include "utils/logger.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <deque>
+
+namespace vantelor {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+
+namespace {
+
+std::string label_from_target(std::string_view target) {
+  const std::size_t q = target.find("label=");
+  if (q == std::string_view::npos) return {};
+  std::string_view v = target.substr(q + 6);
+  v = v.substr(0, v.find('&'));
+  std::string out;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (v[i] == '%' && i + 2 < v.size() + 0 && i + 2 <= v.size() - 1) {
+      out += static_cast<char>(std::stoi(std::string(v.substr(i + 1, 2)), nullptr, 16));
+      i += 2;
+    } else {
+      out += v[i];
+    }
+  }
+  return out;
+}
+
+class EventsSession : public EventSink, public std::enable_shared_from_this<EventsSession> {
+ public:
+  EventsSession(net::ip::tcp::socket&& socket, EventHub& hub, std::string label)
+      : ws_(std::move(socket)), hub_(hub), label_(std::move(label)) {}
+  ~EventsSession() override { hub_.leave(this); }
+
+  void run(HttpRequest req) {
+    ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+    ws_.read_message_max(1 << 20);
+    ws_.async_accept(req, [self = shared_from_this()](beast::error_code ec) { self->on_accept(ec); });
+  }
+
+  const std::string& window_label() const override { return label_; }
+
+  void send_text(std::string text) override {
+    net::post(ws_.get_executor(), [self = shared_from_this(), t = std::move(text)]() mutable {
+      self->queue_.push_back(std::move(t));
+      if (self->queue_.size() == 1) self->write_next();
+    });
+  }
+
+ private:
+  void on_accept(beast::error_code ec) {
+    if (ec) return;
+    hub_.join(shared_from_this());
+    read_next();
+  }
+
+  void read_next() {
+    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_read(ec); });
+  }
+
+  void on_read(beast::error_code ec) {
+    if (ec) return;
+    const std::string text = beast::buffers_to_string(buffer_.data());
+    buffer_.consume(buffer_.size());
+    Json msg = Json::parse(text, nullptr, false);
+    if (msg.is_object() && msg.value("type", "") == "emit" && msg.contains("event") && msg["event"].is_string()) {
+      hub_.deliver_from_page(msg["event"].get<std::string>(), msg.value("payload", Json()), label_);
+    }
+    read_next();
+  }
+
+  void write_next() {
+    ws_.text(true);
+    ws_.async_write(net::buffer(queue_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec) return;
+      self->queue_.pop_front();
+      if (!self->queue_.empty()) self->write_next();
+    });
+  }
+
+  websocket::stream<beast::tcp_stream> ws_;
+  EventHub& hub_;
+  std::string label_;
+  beast::flat_buffer buffer_;
+  std::deque<std::string> queue_;  // session strand only
+};
+
+}  // namespace
+
+void start_events_session(net::ip::tcp::socket socket, HttpRequest req, EventHub& hub) {
+  auto session = std::make_shared<EventsSession>(std::move(socket), hub, label_from_target(req.target()));
+  session->run(std::move(req));
+}
+
+}  // namespace vantelor

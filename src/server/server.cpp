@@ -1,0 +1,266 @@
+#include "server/server.h"
+
+#include "dispatcher.h"
+#include "server/access.h"
+#include "server/events_session.h"
+#include "server/ipc_codec.h"
+#include "utils/logger.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <openssl/rand.h>
+
+#include <cstdlib>
+#include <deque>
+
+namespace vantelor {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+using tcp = net::ip::tcp;
+
+StringResponse text_response(const HttpRequest& req, http::status status, std::string body,
+                             const char* content_type) {
+  StringResponse res{status, req.version()};
+  res.set(http::field::content_type, content_type);
+  res.set(http::field::cache_control, "no-store");
+  res.keep_alive(req.keep_alive());
+  res.body() = std::move(body);
+  res.prepare_payload();
+  return res;
+}
+
+std::string random_token() {
+  unsigned char bytes[32];
+  if (RAND_bytes(bytes, sizeof bytes) != 1) std::abort();  // no token, no safe transport
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out += hex[b >> 4];
+    out += hex[b & 15];
+  }
+  return out;
+}
+
+ServerOptions server_options_from_env() {
+  ServerOptions o;
+  if (const char* p = std::getenv("VANTELOR_PORT")) o.port = static_cast<std::uint16_t>(std::atoi(p));
+  if (const char* t = std::getenv("VANTELOR_TOKEN"); t && *t) {
+    o.token = t;
+  } else {
+    o.token = random_token();
+  }
+  return o;
+}
+
+namespace {
+
+void fail(beast::error_code ec, const char* what) {
+  if (ec == net::error::operation_aborted || ec == beast::websocket::error::closed ||
+      ec == http::error::end_of_stream || ec == beast::error::timeout || ec == net::error::eof ||
+      ec == net::error::connection_reset) {
+    return;  // expected endings
+  }
+  LOG_WARN("[SHELL] {}: {}", what, ec.message());
+}
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(tcp::socket&& socket, ServerContext& ctx) : stream_(std::move(socket)), ctx_(ctx) {}
+
+  void run() {
+    net::dispatch(stream_.get_executor(), beast::bind_front_handler(&HttpSession::do_read, shared_from_this()));
+  }
+
+ private:
+  void do_read() {
+    parser_.emplace();
+    parser_->body_limit(ctx_.body_limit);
+    parser_->header_limit(64 * 1024);
+    stream_.expires_after(std::chrono::seconds(120));
+    http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&HttpSession::on_read, shared_from_this()));
+  }
+
+  void on_read(beast::error_code ec, std::size_t) {
+    if (ec == http::error::body_limit) {
+      HttpRequest head;
+      head.version(11);
+      head.keep_alive(false);
+      send(text_response(head, http::status::payload_too_large,
+                         "Request body is larger than " + std::to_string(ctx_.body_limit) + " bytes"));
+      return;
+    }
+    if (ec) return fail(ec, "read");
+    HttpRequest req = parser_->release();
+    stream_.expires_never();
+    handle(std::move(req));
+  }
+
+  void handle(HttpRequest req) {
+    const AccessPolicy policy{ctx_.token, ctx_.port};
+    const AccessVerdict verdict = check_access(req, policy);
+    if (verdict == AccessVerdict::Forbidden) {
+      return send(text_response(req, http::status::forbidden, "Forbidden"));
+    }
+    if (verdict == AccessVerdict::Bootstrap) {
+      StringResponse res = text_response(req, http::status::found, "");
+      res.set(http::field::location, strip_token_param(req.target()));
+      res.set(http::field::set_cookie, token_cookie(policy));
+      return send(std::move(res));
+    }
+    const std::string_view target = req.target();
+    if (beast::websocket::is_upgrade(req) && (target == "/events" || target.substr(0, 8) == "/events?")) {
+      start_events_session(stream_.release_socket(), std::move(req), ctx_.events);
+      return;
+    }
+    if (target.substr(0, 5) == "/ipc/") {
+      if (req.method() != http::verb::post) {
+        return send(text_response(req, http::status::method_not_allowed, "Commands are sent with POST"));
+      }
+      return handle_ipc(std::move(req), std::string(target.substr(5)));
+    }
+    if (req.method() != http::verb::get && req.method() != http::verb::head) {
+      return send(text_response(req, http::status::method_not_allowed, "Method not allowed"));
+    }
+    if (target.substr(0, 7) == "/asset/") {
+      return send_any(ctx_.pages.serve_asset(req, target.substr(7)));
+    }
+    send_any(ctx_.pages.serve_page(req));
+  }
+
+  void handle_ipc(HttpRequest req, std::string name) {
+    auto decoded = decode_ipc_request(req, name);
+    if (auto* bad = std::get_if<StringResponse>(&decoded)) return send(std::move(*bad));
+    auto head = std::make_shared<HttpRequest>();
+    head->version(req.version());
+    head->keep_alive(req.keep_alive());
+    auto self = shared_from_this();
+    const bool handled = ctx_.dispatcher.invoke_handler(
+        std::move(std::get<CommandRequest>(decoded)), [self, head](CommandAnswer answer) {
+          auto res = std::make_shared<StringResponse>(encode_ipc_answer(*head, answer));
+          net::post(self->stream_.get_executor(), [self, res] { self->send(std::move(*res)); });
+        });
+    if (!handled) send(command_not_found(req, name));
+  }
+
+  void send_any(HttpResponse res) {
+    std::visit([this](auto&& r) { send(std::move(r)); }, std::move(res));
+  }
+
+  template <class Body>
+  void send(http::response<Body>&& res) {
+    auto sp = std::make_shared<http::response<Body>>(std::move(res));
+    const bool close = sp->need_eof();
+    http::async_write(stream_, *sp, [self = shared_from_this(), sp, close](beast::error_code ec, std::size_t) {
+      self->on_write(ec, close);
+    });
+  }
+
+  void on_write(beast::error_code ec, bool close) {
+    if (ec) return fail(ec, "write");
+    if (close) {
+      beast::error_code ignored;
+      stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+      return;
+    }
+    do_read();
+  }
+
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  ServerContext& ctx_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+};
+
+class Listener : public std::enable_shared_from_this<Listener> {
+ public:
+  Listener(net::io_context& io, ServerContext& ctx) : io_(io), acceptor_(net::make_strand(io)), ctx_(ctx) {}
+
+  std::optional<std::string> bind(std::uint16_t port) {
+    beast::error_code ec;
+    const tcp::endpoint ep{net::ip::make_address("127.0.0.1"), port};
+    acceptor_.open(ep.protocol(), ec);
+    if (ec) return "open: " + ec.message();
+    acceptor_.set_option(net::socket_base::reuse_address(true), ec);
+    acceptor_.bind(ep, ec);
+    if (ec) {
+      beast::error_code ignored;
+      acceptor_.close(ignored);
+      return "bind: " + ec.message();
+    }
+    acceptor_.listen(net::socket_base::max_listen_connections, ec);
+    if (ec) return "listen: " + ec.message();
+    ctx_.port = acceptor_.local_endpoint().port();
+    return std::nullopt;
+  }
+
+  void run() { do_accept(); }
+  void stop() {
+    net::post(acceptor_.get_executor(), [self = shared_from_this()] {
+      beast::error_code ignored;
+      self->acceptor_.close(ignored);
+    });
+  }
+
+ private:
+  void do_accept() {
+    acceptor_.async_accept(net::make_strand(io_), beast::bind_front_handler(&Listener::on_accept, shared_from_this()));
+  }
+  void on_accept(beast::error_code ec, tcp::socket socket) {
+    if (ec) {
+      if (ec == net::error::operation_aborted) return;
+      fail(ec, "accept");
+    } else {
+      std::make_shared<HttpSession>(std::move(socket), ctx_)->run();
+    }
+    do_accept();
+  }
+
+  net::io_context& io_;
+  tcp::acceptor acceptor_;
+  ServerContext& ctx_;
+};
+
+}  // namespace
+
+Server::Server(Dispatcher& dispatcher, EventHub& events, PageRoutes& pages, ServerOptions options)
+    : options_(std::move(options)), context_{dispatcher, events, pages, options_.token, options_.body_limit, 0} {}
+
+Server::~Server() { stop(); }
+
+std::optional<std::string> Server::start() {
+  auto listener = std::make_shared<Listener>(io_, context_);
+  std::optional<std::string> error;
+  if (options_.port != 0) {
+    error = listener->bind(options_.port);
+  } else {
+    // A stable default port keeps the pages' local storage; a free one when taken.
+    error = listener->bind(options_.default_port);
+    if (error) {
+      listener = std::make_shared<Listener>(io_, context_);
+      error = listener->bind(0);
+    }
+  }
+  if (error) return "Failed to start the local server: " + *error;
+  listener->run();
+  listener_ = listener;
+  for (int i = 0; i < 4; ++i) threads_.emplace_back([this] { io_.run(); });
+  LOG_INFO("[SHELL] Serving on http://127.0.0.1:{}", context_.port);
+  return std::nullopt;
+}
+
+void Server::stop() {
+  if (auto l = std::static_pointer_cast<Listener>(listener_)) l->stop();
+  io_.stop();
+  for (auto& t : threads_) {
+    if (t.joinable()) t.join();
+  }
+  threads_.clear();
+  listener_.reset();
+}
+
+std::string Server::origin() const { return "http://127.0.0.1:" + std::to_string(context_.port); }
+
+}  // namespace vantelor

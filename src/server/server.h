@@ -1,0 +1,61 @@
+#pragma once
+// The loopback server that carries the window shell's transport: pages, the asset
+// protocol, commands (POST /ipc/<name>) and events (/events WebSocket). Binds
+// 127.0.0.1 only; every request must carry the per-launch token.
+#include "server/http_types.h"
+
+#include <boost/asio/io_context.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vantelor {
+
+class Dispatcher;
+class EventHub;
+
+struct ServerOptions {
+  std::uint16_t port = 0;            // 0: the default port, else a free one
+  std::uint16_t default_port = 47615;
+  std::string token;                 // 64 hex digits
+  std::size_t body_limit = 64u << 20;
+};
+
+// VANTELOR_PORT and VANTELOR_TOKEN, else the default port and a fresh random token.
+ServerOptions server_options_from_env();
+std::string random_token();
+
+struct ServerContext {
+  Dispatcher& dispatcher;
+  EventHub& events;
+  PageRoutes& pages;
+  std::string token;
+  std::size_t body_limit;
+  std::uint16_t port = 0;  // set once bound
+};
+
+class Server {
+ public:
+  Server(Dispatcher& dispatcher, EventHub& events, PageRoutes& pages, ServerOptions options);
+  ~Server();
+
+  // Binds and starts serving on its own threads; an error text when it cannot bind.
+  std::optional<std::string> start();
+  void stop();
+  std::uint16_t port() const { return context_.port; }
+  std::string origin() const;
+
+ private:
+  ServerOptions options_;
+  ServerContext context_;
+  boost::asio::io_context io_;
+  std::vector<std::thread> threads_;
+  std::shared_ptr<void> listener_;
+};
+
+}  // namespace vantelor

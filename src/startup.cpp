@@ -1,0 +1,117 @@
+#include "startup.h"
+
+#include "analytics/analytics_client.h"
+#include "analytics/crash_reporter.h"
+#include "app.h"
+#include "app_context.h"
+#include "commands/commands.h"
+#include "dispatcher.h"
+#include "server/page_routes.h"
+#include "server/server.h"
+#include "utils/device_identifier.h"
+#include "utils/logger.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+namespace vantelor {
+
+std::string quoted_path(const std::string& path) {
+  std::string out = "\"";
+  for (char c : path) {
+    if (c == '\\' || c == '"') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+namespace {
+
+constexpr std::size_t kContextStack = 8 * 1024 * 1024;
+
+// Builds the application context on a thread with an 8 MiB stack; exits 101 on failure.
+AppContext build_context_on_thread() {
+  struct Slot {
+    std::optional<AppContext> context;
+  } slot;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kContextStack);
+  pthread_t thread;
+  auto body = [](void* p) -> void* {
+    auto* s = static_cast<Slot*>(p);
+    try {
+      s->context = build_app_context();
+    } catch (...) {
+    }
+    return nullptr;
+  };
+  const int rc = pthread_create(&thread, &attr, body, &slot);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    std::fprintf(stderr, "unable to create thread with 8MiB stack: %s (os error %d)\n", std::strerror(rc), rc);
+    std::exit(101);
+  }
+  pthread_join(thread, nullptr);
+  if (!slot.context) {
+    std::fprintf(stderr, "The generated application context failed during its creation\n");
+    std::exit(101);
+  }
+  return std::move(*slot.context);
+}
+
+}  // namespace
+
+int run(int, char**) {
+  // A dead child's pipe must be a write error, not the end of the process.
+  signal(SIGPIPE, SIG_IGN);
+
+  CrashReportSettings crash;
+  crash.endpoint = VANTELOR_CRASH_ENDPOINT;
+  crash.release = release_text();
+  CrashReporter::instance().init(crash);
+
+  const std::string device_id = device_identifier();
+  if (CrashReporter::instance().active()) configure_crash_scope(device_id, platform_name());
+
+  const auto measurement = env_text("VITE_GA4_MEASUREMENT_ID");
+  const auto secret = env_text("VITE_GA4_API_SECRET");
+  if (measurement && secret) {
+    init_analytics(*measurement, *secret, false);
+    set_analytics_client_id(device_id);
+  }
+
+  init_logger();
+  LOG_INFO("Starting vantelor");
+
+  const AppPaths paths = compute_app_paths();
+  LOG_INFO("Recordings directory: {}", quoted_path(paths.recordings_root.string()));
+  AppState state(paths.recordings_root);
+
+  const AppContext context = build_context_on_thread();
+
+  Runtime runtime;
+  EventHub events;
+  Platform platform = make_platform(choose_platform());
+  App app{state, events, platform, paths, runtime, {}};
+
+  const CommandTable table = build_command_table();
+  Dispatcher dispatcher(table, app);
+  auto pages = make_page_routes(context, paths);
+  Server server(dispatcher, events, *pages, server_options_from_env());
+  if (auto error = server.start()) {
+    LOG_ERROR("[SHELL] {}", *error);
+    std::fprintf(stderr, "Failed to build the application: %s\n", error->c_str());
+    return 101;
+  }
+
+  const int code = runtime.run_event_loop();
+  server.stop();
+  return code;
+}
+
+}  // namespace vantelor
