@@ -13,6 +13,7 @@ CommandTable build_command_table() {
   register_wallpaper_commands(table);
   register_ffmpeg_commands(table);
   register_audio_commands(table);
+  register_audio_probe_commands(table);
   register_capture_commands(table);
   register_picker_commands(table);
   register_recording_commands(table);

@@ -7,7 +7,6 @@ namespace vantelor {
 void register_audio_commands(CommandTable& t) {
   using K = CommandKind;
   add_pending<>(t, "get_audio_devices", K::Async);
-  t.add("get_audio_level", K::Async, [](CommandCall&) { return CommandAnswer::ok(0.0); });
   t.add("set_audio_input", K::Async, [](CommandCall& c) {
     const auto id = c.arg<std::string>("deviceId");
     LOG_INFO("Setting audio input device: {}", id);
@@ -15,7 +14,6 @@ void register_audio_commands(CommandTable& t) {
   });
   add_pending<>(t, "start_audio_preview", K::Async);
   add_pending<>(t, "stop_audio_preview", K::Async);
-  add_pending<std::string>(t, "has_recording_audio", K::Async, {"recordingDir"});
 }
 
 }  // namespace vantelor

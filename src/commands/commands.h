@@ -14,6 +14,7 @@ void register_font_commands(CommandTable& table);
 void register_wallpaper_commands(CommandTable& table);
 void register_ffmpeg_commands(CommandTable& table);
 void register_audio_commands(CommandTable& table);
+void register_audio_probe_commands(CommandTable& table);
 void register_capture_commands(CommandTable& table);
 void register_picker_commands(CommandTable& table);
 void register_recording_commands(CommandTable& table);

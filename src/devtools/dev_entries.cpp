@@ -1,0 +1,38 @@
+#include "devtools/dev_entries.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace vantelor {
+
+namespace {
+
+struct DevEntry {
+  std::string_view flag;
+  std::string_view usage;
+  int (*run)(int argc, char** argv);  // argv[0] is the flag's first argument
+};
+
+// One line per entry point; add yours here.
+constexpr DevEntry kEntries[] = {
+    {"--help-dev", "list the developer entry points", nullptr},
+};
+
+}  // namespace
+
+std::optional<int> run_dev_entry(int argc, char** argv) {
+  if (argc < 2) return std::nullopt;
+  const std::string_view flag = argv[1];
+  for (const DevEntry& e : kEntries) {
+    if (e.flag != flag) continue;
+    if (!e.run) {
+      for (const DevEntry& d : kEntries) std::printf("%.*s  %.*s\n", int(d.flag.size()), d.flag.data(),
+                                                     int(d.usage.size()), d.usage.data());
+      return 0;
+    }
+    return e.run(argc - 2, argv + 2);
+  }
+  return std::nullopt;
+}
+
+}  // namespace vantelor
