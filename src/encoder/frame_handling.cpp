@@ -83,10 +83,10 @@ void store_latest_frame(LatestFrameSlot& latest_frame, GuardedFlag& first_frame_
 
 std::optional<CropPlacement> crop_placement(const CropRect& crop, std::uint32_t w, std::uint32_t h) {
   // 64-bit so a huge width next to a large origin cannot wrap.
-  const std::int64_t max_x = std::max<std::int64_t>(std::int64_t{w} - 1, 0);
-  const std::int64_t max_y = std::max<std::int64_t>(std::int64_t{h} - 1, 0);
-  const std::int64_t start_x = std::clamp<std::int64_t>(crop.x, 0, max_x);
-  const std::int64_t start_y = std::clamp<std::int64_t>(crop.y, 0, max_y);
+  // The start is clamped to the frame itself, not its last pixel: an area wholly
+  // right of or below the frame is empty, not a strip of the frame's edge.
+  const std::int64_t start_x = std::clamp<std::int64_t>(crop.x, 0, w);
+  const std::int64_t start_y = std::clamp<std::int64_t>(crop.y, 0, h);
   const std::int64_t end_x = std::min<std::int64_t>(std::int64_t{crop.x} + crop.width, w);
   const std::int64_t end_y = std::min<std::int64_t>(std::int64_t{crop.y} + crop.height, h);
   CropPlacement p;
@@ -150,8 +150,8 @@ std::optional<std::string> FrameHandler::handle_crop(CaptureFrame& frame, bool& 
   const CropRect& crop = *context_.crop;
   const std::optional<CropPlacement> placement = crop_placement(crop, w, h);
   if (!placement) {
-    const std::int64_t sx = std::clamp<std::int64_t>(crop.x, 0, std::max<std::int64_t>(std::int64_t{w} - 1, 0));
-    const std::int64_t sy = std::clamp<std::int64_t>(crop.y, 0, std::max<std::int64_t>(std::int64_t{h} - 1, 0));
+    const std::int64_t sx = std::clamp<std::int64_t>(crop.x, 0, w);
+    const std::int64_t sy = std::clamp<std::int64_t>(crop.y, 0, h);
     const std::int64_t ex = std::min<std::int64_t>(std::int64_t{crop.x} + crop.width, w);
     const std::int64_t ey = std::min<std::int64_t>(std::int64_t{crop.y} + crop.height, h);
     LOG_ERROR("[CAPTURE] Invalid crop coordinates! Stopping capture. start=({}, {}), end=({}, {})", sx, sy, ex, ey);

@@ -62,7 +62,7 @@ class SyntheticCapture final : public CaptureBackend {
 
   std::optional<std::string> run_capture(const CaptureItem& item, CaptureHandler& handler) override {
     (void)item;
-    ++stats_->runs_started;
+    const int run = stats_->runs_started++;
     ++stats_->runs_active;
     struct Active {
       std::atomic<int>& n;
@@ -70,7 +70,7 @@ class SyntheticCapture final : public CaptureBackend {
     } active{stats_->runs_active};
 
     const SyntheticCaptureScript& s = *script_;
-    if (s.no_frames || s.frames.empty()) return hold(handler);
+    if (s.no_frames || s.frames.empty() || (s.silent_from_run >= 0 && run >= s.silent_from_run)) return hold(handler);
     std::uint64_t number = 0;
     for (std::size_t i = 0;; ++i) {
       const bool scripted = i < s.frames.size();

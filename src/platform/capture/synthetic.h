@@ -40,6 +40,7 @@ struct SyntheticCaptureScript {
   SyntheticEnd end = SyntheticEnd::RepeatLast;
   std::string failure_text = "synthetic capture failure";
   bool no_frames = false;  // the source never delivers (a minimised window)
+  int silent_from_run = -1;  // runs from this index on deliver nothing (-1: never)
 
   // Window list and window questions.
   std::vector<CaptureWindowInfo> windows;
