@@ -48,6 +48,7 @@ struct RecorderFixture {
     script->frames = {SyntheticFrame{5ms, 64, 48}};
     script->windows = {CaptureWindowInfo{"Synthetic Editor", "Editor", 42, 0, 0, 64, 48, std::nullopt}};
     settings.watchdog.stall_window = 1500ms;
+    settings.encoder_args = std::vector<std::string>{"-c:v", "libx264", "-preset", "ultrafast"};
   }
   ~RecorderFixture() {
     std::error_code ec;
