@@ -197,16 +197,30 @@ HttpResponse serve_local_file(const HttpRequest& req, std::string_view encoded_p
       res.set(http::field::content_range, "bytes */" + std::to_string(length));
       return res;
     }
-    StringResponse res{http::status::partial_content, req.version()};
+    const std::string content_range = "bytes " + std::to_string(range->first) + "-" +
+                                      std::to_string(range->last) + "/" + std::to_string(length);
+    if (is_head) {
+      StringResponse res{http::status::partial_content, req.version()};
+      common_headers(res, req);
+      res.set(http::field::content_type, type);
+      res.set(http::field::access_control_expose_headers, "content-range");
+      res.set(http::field::content_range, content_range);
+      res.content_length(range->size());
+      return res;
+    }
+    beast::error_code bec;
+    file.seek(range->first, bec);
+    if (bec) {
+      LOG_ERROR("[ASSET] Failed to read {}: {}", shown, bec.message());
+      return error_answer(req, "Failed to read file: " + bec.message());
+    }
+    FileResponse res{http::status::partial_content, req.version()};
     common_headers(res, req);
     res.set(http::field::content_type, type);
     res.set(http::field::access_control_expose_headers, "content-range");
-    res.set(http::field::content_range, "bytes " + std::to_string(range->first) + "-" +
-                                            std::to_string(range->last) + "/" + std::to_string(length));
-    if (!is_head && !read_at(fd, range->first, static_cast<std::size_t>(range->size()), res.body(), err)) {
-      LOG_ERROR("[ASSET] Failed to read {}: {}", shown, err ? os_error_text(err) : "the file got shorter");
-      return error_answer(req, "Failed to read file: " + (err ? os_error_text(err) : "the file got shorter"));
-    }
+    res.set(http::field::content_range, content_range);
+    res.body().file = std::move(file);
+    res.body().size = range->size();
     res.content_length(range->size());
     return res;
   }
@@ -224,9 +238,8 @@ HttpResponse serve_local_file(const HttpRequest& req, std::string_view encoded_p
   FileResponse res{http::status::ok, req.version()};
   common_headers(res, req);
   res.set(http::field::content_type, type);
-  beast::error_code bec;
-  res.body().reset(std::move(file), bec);
-  if (bec) return error_answer(req, "Failed to read file: " + bec.message());
+  res.body().file = std::move(file);
+  res.body().size = length;
   res.content_length(length);
   return res;
 }
