@@ -5,9 +5,11 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { launchBrowser, openWindow, startCore } from './harness.mjs';
+import { buildHasFrontEnd, launchBrowser, openWindow, startCore } from './harness.mjs';
 
-describe('page to core', () => {
+const skip = (await buildHasFrontEnd()) ? false : 'this build embeds no front end (ui/dist was missing)';
+
+describe('page to core', { skip }, () => {
   let core;
   let browser;
   let page;

@@ -101,3 +101,15 @@ export async function openWindow(browser, core, { label = 'main', query = '' } =
   const response = await page.goto(`${core.origin}/?vantelor_token=${core.token}&label=${label}${extra}`);
   return { context, page, response };
 }
+
+// Whether this build embeds a front end at all (a core built before ui/ existed
+// answers every page with 404); suites that need pages skip without one.
+export async function buildHasFrontEnd() {
+  const core = await startCore();
+  try {
+    const res = await core.fetch('/');
+    return res.status === 200;
+  } finally {
+    await core.stop();
+  }
+}
