@@ -148,15 +148,20 @@ std::unique_ptr<PageRoutes> make_page_routes(const AssetTable& table, std::share
   return std::make_unique<EmbeddedPages>(table, std::move(scope), std::move(connect_origins));
 }
 
-std::unique_ptr<PageRoutes> make_page_routes(const AppContext& context, const AppPaths& paths) {
+std::shared_ptr<AssetScope> make_asset_scope(const AppContext& context, const AppPaths& paths) {
+  return std::make_shared<AssetScope>(context.config.asset_protocol_enabled ? asset_scope_roots(paths)
+                                                                            : std::vector<std::filesystem::path>{});
+}
+
+std::unique_ptr<PageRoutes> make_page_routes(const AppContext& context, const AppPaths& paths,
+                                             std::shared_ptr<AssetScope> scope) {
   std::vector<std::string> origins;
   for (const auto& endpoint : context.config.updater.endpoints) {
     if (auto o = origin_of(endpoint); !o.empty()) origins.push_back(o);
   }
   // The pages' crash-report client posts to the service directly.
   if (auto o = origin_of(VANTELOR_CRASH_ENDPOINT); !o.empty()) origins.push_back(o);
-  auto scope = std::make_shared<AssetScope>(
-      context.config.asset_protocol_enabled ? asset_scope_roots(paths) : std::vector<std::filesystem::path>{});
+  if (!scope) scope = make_asset_scope(context, paths);
   return make_page_routes(context.assets, std::move(scope), std::move(origins));
 }
 

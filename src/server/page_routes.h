@@ -11,8 +11,13 @@ namespace vantelor {
 
 struct AppPaths;
 
+// The asset protocol's scope for this run. Whoever records dialog choices keeps
+// the pointer and grants the chosen files (AssetScope::grant).
+std::shared_ptr<AssetScope> make_asset_scope(const AppContext& context, const AppPaths& paths);
+
 // Pages from the embedded table and local files through /asset/.
-std::unique_ptr<PageRoutes> make_page_routes(const AppContext& context, const AppPaths& paths);
+std::unique_ptr<PageRoutes> make_page_routes(const AppContext& context, const AppPaths& paths,
+                                             std::shared_ptr<AssetScope> scope = nullptr);
 
 // The same routes over any table and scope (tests and benchmarks build their own).
 // `connect_origins`: origins besides our own that pages may connect to.

@@ -7,7 +7,10 @@
 #include <brotli/encode.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 #include <deque>
 #include <vector>
 
@@ -214,6 +217,31 @@ TEST(PageRoutes, AnswersPagesWithPolicyRangesAndErrors) {
   EXPECT_EQ(std::get<StringResponse>(routes->serve_page(get("/a%zz"))).result(), http::status::bad_request);
   EXPECT_EQ(std::get<StringResponse>(routes->serve_page(get("/" + std::string(20000, 'a')))).result(),
             http::status::uri_too_long);
+}
+
+}  // namespace
+}  // namespace vantelor
+
+namespace vantelor {
+namespace {
+
+TEST(AssetScopeGrant, AGrantedFileIsServedAndItsNeighbourIsNot) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vantelor-grant-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "chosen.png") << kPng;
+  std::ofstream(dir / "other.png") << kPng;
+  auto scope = std::make_shared<AssetScope>(std::vector<std::filesystem::path>{});
+  auto routes = make_page_routes(AssetTable(), scope, {});
+  const auto status = [&](const char* name) {
+    return std::visit([](const auto& r) { return r.result(); },
+                      routes->serve_asset(get("/asset/" + percent_encode((dir / name).string())),
+                                          percent_encode((dir / name).string())));
+  };
+  EXPECT_EQ(status("chosen.png"), http::status::forbidden);
+  scope->grant(dir / "chosen.png");
+  EXPECT_EQ(status("chosen.png"), http::status::ok);
+  EXPECT_EQ(status("other.png"), http::status::forbidden);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
