@@ -78,10 +78,8 @@ int run(int, char**) {
   const std::string device_id = device_identifier();
   if (CrashReporter::instance().active()) configure_crash_scope(device_id, platform_name());
 
-  const auto measurement = env_text("VITE_GA4_MEASUREMENT_ID");
-  const auto secret = env_text("VITE_GA4_API_SECRET");
-  if (measurement && secret) {
-    init_analytics(*measurement, *secret, false);
+  if (auto env = analytics_from_environment()) {
+    init_analytics(env->first, env->second, false);
     set_analytics_client_id(device_id);
   }
 

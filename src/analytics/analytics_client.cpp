@@ -1,5 +1,7 @@
 #include "analytics/analytics_client.h"
 
+#include "app_paths.h"
+
 #include <mutex>
 #include <shared_mutex>
 
@@ -24,6 +26,13 @@ void init_analytics(const std::string& measurement_id, const std::string& api_se
 void set_analytics_client_id(const std::string& client_id) {
   std::unique_lock lock(state_mutex);
   if (state) state->client_id = client_id;
+}
+
+std::optional<std::pair<std::string, std::string>> analytics_from_environment() {
+  auto measurement = env_text("VITE_GA4_MEASUREMENT_ID");
+  auto secret = env_text("VITE_GA4_API_SECRET");
+  if (!measurement || !secret) return std::nullopt;
+  return std::make_pair(std::move(*measurement), std::move(*secret));
 }
 
 std::optional<AnalyticsState> analytics_state() {

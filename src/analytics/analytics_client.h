@@ -18,4 +18,8 @@ void init_analytics(const std::string& measurement_id, const std::string& api_se
 void set_analytics_client_id(const std::string& client_id);
 std::optional<AnalyticsState> analytics_state();  // none until initialised
 
+// The measurement id and secret when both variables are present and valid UTF-8
+// (empty values count); nothing otherwise.
+std::optional<std::pair<std::string, std::string>> analytics_from_environment();
+
 }  // namespace vantelor

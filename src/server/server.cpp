@@ -13,6 +13,7 @@
 #include <openssl/rand.h>
 
 #include <cstdlib>
+#include <array>
 #include <deque>
 
 namespace vantelor {
@@ -88,6 +89,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       HttpRequest head;
       head.version(11);
       head.keep_alive(false);
+      draining_ = true;
       send(text_response(head, http::status::payload_too_large,
                          "Request body is larger than " + std::to_string(ctx_.body_limit) + " bytes"));
       return;
@@ -163,14 +165,29 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     if (close) {
       beast::error_code ignored;
       stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+      if (draining_) drain();
       return;
     }
     do_read();
   }
 
+  // After refusing an oversized body, read and drop what the client still sends so
+  // it sees our answer instead of a reset connection.
+  void drain() {
+    stream_.expires_after(std::chrono::seconds(10));
+    stream_.async_read_some(net::buffer(drain_buffer_), [self = shared_from_this()](beast::error_code ec,
+                                                                                    std::size_t n) {
+      self->drained_ += n;
+      if (!ec && self->drained_ < (std::size_t{1} << 30)) self->drain();
+    });
+  }
+
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   ServerContext& ctx_;
+  bool draining_ = false;
+  std::size_t drained_ = 0;
+  std::array<char, 65536> drain_buffer_{};
   std::optional<http::request_parser<http::string_body>> parser_;
 };
 

@@ -45,6 +45,7 @@ struct DecodeCase {
   std::string body;
   std::string expected;
 };
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.command << " " << c.body; }
 
 class DecodeRejection : public ::testing::TestWithParam<DecodeCase> {};
 

@@ -1,0 +1,74 @@
+#include "support/core_process.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+namespace vantelor::test {
+namespace {
+
+std::vector<std::string> log_messages(const std::string& log) {
+  std::vector<std::string> out;
+  std::istringstream in(log);
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto end = line.find("] ");
+    if (line.rfind("[", 0) == 0 && end != std::string::npos) out.push_back(line.substr(end + 2));
+  }
+  return out;
+}
+
+struct RootCase {
+  const char* what;
+  std::map<std::string, std::string> env;
+  std::string expected;  // the quoted path
+};
+
+TEST(StartUp, FirstLinesAndTheRecordingsRootFallBacks) {
+  const std::vector<RootCase> cases = {
+      {"profile only", {{"USERPROFILE", "/profile"}, {"HOME", "<unset>"}},
+       "\"/profile/Videos/Vantelor/Recordings\""},
+      {"home only", {{"HOME", "/home/me"}}, "\"/home/me/Documents/Vantelor/Recordings\""},
+      {"neither", {{"HOME", "<unset>"}}, "\"./Vantelor/Recordings\""},
+      {"profile not UTF-8", {{"USERPROFILE", "/pro\xff"}, {"HOME", "<unset>"}}, "\"./Vantelor/Recordings\""},
+      {"backslashes doubled", {{"HOME", "C:\\Users\\me"}}, "\"C:\\\\Users\\\\me/Documents/Vantelor/Recordings\""},
+  };
+  for (const RootCase& c : cases) {
+    CoreProcess core(c.env);
+    ASSERT_TRUE(core.started()) << c.what << "\n" << core.log();
+    const auto lines = log_messages(core.log());
+    ASSERT_GE(lines.size(), 3u) << c.what;
+    EXPECT_EQ(lines[0], "Logger initialized") << c.what;
+    EXPECT_EQ(lines[1], "Starting vantelor") << c.what;
+    EXPECT_EQ(lines[2], "Recordings directory: " + c.expected) << c.what;
+    // Nothing is created at start-up.
+    EXPECT_FALSE(std::filesystem::exists(core.home() / "Documents")) << c.what;
+  }
+}
+
+TEST(StartUp, LogLinesHaveTheFixedFormatAndNoToken) {
+  CoreProcess core;
+  ASSERT_TRUE(core.started());
+  const std::string log = core.log();
+  std::istringstream in(log);
+  std::string first;
+  std::getline(in, first);
+  // [YYYY-MM-DD HH:MM:SS INFO src/...:N] Logger initialized
+  EXPECT_TRUE(std::regex_match(first, std::regex(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d INFO src/[^:]+:\d+\] Logger initialized)")))
+      << first;
+  EXPECT_NE(log.find("[SHELL] Serving on http://127.0.0.1:" + std::to_string(core.port())), std::string::npos);
+  EXPECT_EQ(log.find(core.token()), std::string::npos);
+}
+
+TEST(StartUp, APortInUseFailsWithAClearError) {
+  CoreProcess first;
+  ASSERT_TRUE(first.started());
+  CoreProcess second({{"VANTELOR_PORT", std::to_string(first.port())}});
+  EXPECT_FALSE(second.started());
+  EXPECT_EQ(second.wait_exit(std::chrono::seconds(5)), 101);
+  EXPECT_NE(second.log().find("Failed to start the local server: bind"), std::string::npos) << second.log();
+}
+
+}  // namespace
+}  // namespace vantelor::test
