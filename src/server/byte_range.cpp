@@ -35,12 +35,12 @@ std::optional<ByteRange> parse_byte_range(std::string_view header, std::uint64_t
   header = trim(header);
   const std::size_t eq = header.find('=');
   if (eq == std::string_view::npos || !unit_is_bytes(trim(header.substr(0, eq)))) return std::nullopt;
-  std::string_view spec = header.substr(eq + 1);
-  spec = trim(spec.substr(0, spec.find(',')));
-  const std::size_t dash = spec.find('-');
+  std::string_view range_set = header.substr(eq + 1);
+  range_set = trim(range_set.substr(0, range_set.find(',')));
+  const std::size_t dash = range_set.find('-');
   if (dash == std::string_view::npos || cap == 0) return std::nullopt;
-  const std::string_view a = trim(spec.substr(0, dash));
-  const std::string_view b = trim(spec.substr(dash + 1));
+  const std::string_view a = trim(range_set.substr(0, dash));
+  const std::string_view b = trim(range_set.substr(dash + 1));
 
   ByteRange r;
   if (a.empty()) {
