@@ -1,4 +1,6 @@
 #pragma once
+#include "server/file_stream_body.h"
+
 #include <boost/beast/http.hpp>
 
 #include <variant>
@@ -9,7 +11,7 @@ namespace http = boost::beast::http;
 
 using HttpRequest = http::request<http::string_body>;
 using StringResponse = http::response<http::string_body>;
-using FileResponse = http::response<http::file_body>;
+using FileResponse = http::response<FileStreamBody>;
 // File answers stream from disk; nothing large is read into memory.
 using HttpResponse = std::variant<StringResponse, FileResponse>;
 

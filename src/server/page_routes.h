@@ -1,14 +1,35 @@
 #pragma once
 #include "app_context.h"
+#include "server/asset_protocol.h"
 #include "server/http_types.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace vantelor {
 
 struct AppPaths;
 
+// The asset protocol's scope for this run. Whoever records dialog choices keeps
+// the pointer and grants the chosen files (AssetScope::grant).
+std::shared_ptr<AssetScope> make_asset_scope(const AppContext& context, const AppPaths& paths);
+
 // Pages from the embedded table and local files through /asset/.
-std::unique_ptr<PageRoutes> make_page_routes(const AppContext& context, const AppPaths& paths);
+std::unique_ptr<PageRoutes> make_page_routes(const AppContext& context, const AppPaths& paths,
+                                             std::shared_ptr<AssetScope> scope = nullptr);
+
+// The same routes over any table and scope (tests and benchmarks build their own).
+// `connect_origins`: origins besides our own that pages may connect to.
+std::unique_ptr<PageRoutes> make_page_routes(const AssetTable& table, std::shared_ptr<AssetScope> scope,
+                                             std::vector<std::string> connect_origins);
+
+// The key the page lookup answers for a decoded path, with its fall-backs:
+// the path, path + ".html", path + "/index.html", then "/index.html".
+// Nothing only when the table has no page at all.
+const EmbeddedAsset* lookup_page(const AssetTable& table, std::string_view decoded_path);
+
+// "https://user@host:1/x" -> "https://host:1"; empty when it is no http(s) address.
+std::string origin_of(std::string_view url);
 
 }  // namespace vantelor

@@ -1,0 +1,115 @@
+// Starts the real core (synthetic backends, headless shell) in a private home
+// folder and opens its pages in Debian's Chromium through playwright-core.
+import { spawn } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium } from 'playwright-core';
+
+const CHROMIUM_ARGS = [
+  '--no-sandbox',
+  '--disable-gpu',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--disable-quic',
+];
+
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const srv = createServer();
+    srv.once('error', reject);
+    srv.listen(0, '127.0.0.1', () => {
+      const { port } = srv.address();
+      srv.close(() => resolve(port));
+    });
+  });
+}
+
+// The core process, its address and its log. `stop()` ends it and removes its home.
+export async function startCore({ env = {}, timeoutMs = 20000 } = {}) {
+  const binary = process.env.VANTELOR_BINARY;
+  if (!binary) throw new Error('VANTELOR_BINARY is not set (the path of build/vantelor)');
+  const home = mkdtempSync(join(tmpdir(), 'vantelor-e2e-'));
+  const port = await freePort();
+  const token = randomBytes(32).toString('hex');
+  const child = spawn(binary, [], {
+    env: {
+      ...process.env,
+      HOME: home,
+      VANTELOR_PLATFORM: 'synthetic',
+      VANTELOR_SHELL: 'headless',
+      VANTELOR_PORT: String(port),
+      VANTELOR_TOKEN: token,
+      ...env,
+    },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let log = '';
+  const exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
+  await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`core did not start within ${timeoutMs} ms:\n${log}`)), timeoutMs);
+    const onData = (chunk) => {
+      log += chunk.toString();
+      if (log.includes('[SHELL] Serving on')) {
+        clearTimeout(timer);
+        resolve();
+      }
+    };
+    child.stdout.on('data', onData);
+    child.stderr.on('data', onData);
+    exited.then(({ code, signal }) => {
+      clearTimeout(timer);
+      reject(new Error(`core exited (${code ?? signal}) before serving:\n${log}`));
+    });
+  });
+  const origin = `http://127.0.0.1:${port}`;
+  return {
+    port,
+    token,
+    origin,
+    home,
+    log: () => log,
+    // A request from outside the browser, with the token header.
+    fetch: (path, init = {}) =>
+      fetch(origin + path, { ...init, headers: { 'X-Vantelor-Token': token, ...(init.headers ?? {}) } }),
+    async stop() {
+      if (child.exitCode === null && child.signalCode === null) {
+        child.kill('SIGTERM');
+        const timer = setTimeout(() => child.kill('SIGKILL'), 3000);
+        await exited;
+        clearTimeout(timer);
+      }
+      rmSync(home, { recursive: true, force: true });
+    },
+  };
+}
+
+export async function launchBrowser() {
+  return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_ARGS });
+}
+
+// Opens a window's page the way the core's shell does: the bootstrap address with
+// the token, which the core answers with its cookie and a redirect.
+export async function openWindow(browser, core, { label = 'main', query = '' } = {}) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const extra = query ? `&${query}` : '';
+  const response = await page.goto(`${core.origin}/?vantelor_token=${core.token}&label=${label}${extra}`);
+  return { context, page, response };
+}
+
+// Whether this build embeds a front end at all (a core built before ui/ existed
+// answers every page with 404); suites that need pages skip without one.
+export async function buildHasFrontEnd() {
+  const core = await startCore();
+  try {
+    const res = await core.fetch('/');
+    return res.status === 200;
+  } finally {
+    await core.stop();
+  }
+}
