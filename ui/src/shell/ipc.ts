@@ -47,7 +47,11 @@ export function encodeInvoke(
   headers: InvokeHeaders = {},
   label: string = currentWindowLabel(),
 ): IpcRequest {
-  const allHeaders: Record<string, string> = { ...headers, [WINDOW_HEADER]: label };
+  const allHeaders: Record<string, string> = {};
+  for (const [key, value] of Object.entries(headers)) {
+    if (key.toLowerCase() !== WINDOW_HEADER.toLowerCase()) allHeaders[key] = value;
+  }
+  allHeaders[WINDOW_HEADER] = label;
   const init: RequestInit = { method: 'POST', headers: allHeaders, credentials: 'same-origin' };
 
   if (isBytes(args)) {
