@@ -8,7 +8,8 @@ export interface ShellEvent<T = unknown> {
 export type EventHandler<T = unknown> = (event: ShellEvent<T>) => void;
 export type UnlistenFn = () => void;
 
-const RECONNECT_DELAY_MS = 500;
+const FIRST_RECONNECT_DELAY_MS = 500;
+const MAX_RECONNECT_DELAY_MS = 5000;
 
 // Messages from the core are {"event": name, "payload": value}; anything else
 // on the socket is ignored rather than thrown into a listener.
@@ -27,11 +28,13 @@ export function parseEventMessage(data: unknown): ShellEvent | null {
 }
 
 // One socket per page, opened on first use. It reconnects while anyone
-// listens, so a page keeps hearing the core after a dropped connection.
+// listens, backing off while the core can't be reached, so a page keeps
+// hearing the core after a dropped connection.
 class EventChannel {
   private socket: WebSocket | null = null;
   private readonly handlers = new Map<string, Set<EventHandler>>();
   private reconnectTimer: ReturnType<typeof setTimeout> | null = null;
+  private reconnectDelay = FIRST_RECONNECT_DELAY_MS;
 
   constructor(private readonly url: () => string) {}
 
@@ -82,6 +85,9 @@ class EventChannel {
   private connect(): WebSocket {
     if (this.socket && this.socket.readyState <= WebSocket.OPEN) return this.socket;
     const socket = new WebSocket(this.url());
+    socket.addEventListener('open', () => {
+      this.reconnectDelay = FIRST_RECONNECT_DELAY_MS;
+    });
     socket.addEventListener('message', (e) => this.dispatch(e.data));
     socket.addEventListener('close', () => {
       if (this.socket === socket) this.socket = null;
@@ -96,7 +102,8 @@ class EventChannel {
     this.reconnectTimer = setTimeout(() => {
       this.reconnectTimer = null;
       if (this.handlers.size > 0) this.connect();
-    }, RECONNECT_DELAY_MS);
+    }, this.reconnectDelay);
+    this.reconnectDelay = Math.min(this.reconnectDelay * 2, MAX_RECONNECT_DELAY_MS);
   }
 
   private dispatch(data: unknown): void {
