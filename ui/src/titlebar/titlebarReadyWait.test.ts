@@ -134,7 +134,7 @@ describe('titlebarReadyWait', () => {
 });
 
 describe('reveal step', () => {
-  function reveal(spec = mainWindowReveal, failing = false) {
+  function reveal(request = mainWindowReveal, failing = false) {
     const calls: string[] = [];
     const deps = {
       invoke: vi.fn((command: string) => {
@@ -144,7 +144,7 @@ describe('reveal step', () => {
       reportError: vi.fn((_e: unknown, context: string) => calls.push(`error ${context}`)),
       reportWarning: vi.fn((_m: string, context: string) => calls.push(`warning ${context}`)),
     };
-    return { step: createRevealStep(spec, deps), deps, calls };
+    return { step: createRevealStep(request, deps), deps, calls };
   }
 
   it('sends nothing while the wait is pending, then the command once', () => {

@@ -8,7 +8,7 @@ import {
   type TitlebarWaitOptions,
   type TitlebarWaitState,
 } from './titlebarReadyWait';
-import { createRevealStep, type RevealSpec } from './windowReveal';
+import { createRevealStep, type RevealRequest } from './windowReveal';
 
 export function useTitlebarReadyWait(options: TitlebarWaitOptions): TitlebarWaitState {
   const waits = platformFeatures().overlayTitlebar;
@@ -23,9 +23,9 @@ export function useTitlebarReadyWait(options: TitlebarWaitOptions): TitlebarWait
 
 // Starts the title-bar wait when the screen is first shown and asks the core
 // to show the window once it is ready or the wait has timed out.
-export function useWindowReveal(spec: RevealSpec): TitlebarWaitState {
-  const state = useTitlebarReadyWait({ windowName: spec.windowName });
-  const [step] = useState(() => createRevealStep(spec, { invoke, reportError, reportWarning }));
+export function useWindowReveal(request: RevealRequest): TitlebarWaitState {
+  const state = useTitlebarReadyWait({ windowName: request.windowName });
+  const [step] = useState(() => createRevealStep(request, { invoke, reportError, reportWarning }));
   useEffect(() => step(state), [step, state]);
   return state;
 }

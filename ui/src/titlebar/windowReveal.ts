@@ -1,6 +1,6 @@
 import type { TitlebarWaitState } from './titlebarReadyWait';
 
-export interface RevealSpec {
+export interface RevealRequest {
   windowName: string;
   command: string;
   args?: Record<string, unknown>;
@@ -10,7 +10,7 @@ export interface RevealSpec {
   failureExtra?: Record<string, unknown>;
 }
 
-export const mainWindowReveal: RevealSpec = {
+export const mainWindowReveal: RevealRequest = {
   windowName: 'main',
   command: 'show_main_window',
   timeoutWarning: 'Wimbrel titlebar initialization timed out',
@@ -18,7 +18,7 @@ export const mainWindowReveal: RevealSpec = {
   failureContext: 'show_main_window',
 };
 
-export const libraryWindowReveal: RevealSpec = {
+export const libraryWindowReveal: RevealRequest = {
   windowName: 'library',
   command: 'make_library_window_visible',
   timeoutWarning: 'Wimbrel titlebar initialization timed out (library)',
@@ -26,7 +26,7 @@ export const libraryWindowReveal: RevealSpec = {
   failureContext: 'make_library_window_visible',
 };
 
-export const settingsWindowReveal: RevealSpec = {
+export const settingsWindowReveal: RevealRequest = {
   windowName: 'settings',
   command: 'make_settings_window_visible',
   timeoutWarning: 'Wimbrel titlebar initialization timed out (settings)',
@@ -34,7 +34,7 @@ export const settingsWindowReveal: RevealSpec = {
   failureContext: 'make_settings_window_visible',
 };
 
-export function editorWindowReveal(recordingId: string): RevealSpec {
+export function editorWindowReveal(recordingId: string): RevealRequest {
   return {
     windowName: 'editor',
     command: 'make_editor_window_visible',
@@ -55,14 +55,14 @@ export interface RevealDeps {
 // The page's reveal step, run on every change of the wait's state. It asks to
 // be shown once per page load; a failed request is reported, not retried, and
 // leaves the window as the core built it.
-export function createRevealStep(spec: RevealSpec, deps: RevealDeps): (state: TitlebarWaitState) => void {
+export function createRevealStep(request: RevealRequest, deps: RevealDeps): (state: TitlebarWaitState) => void {
   let sent = false;
   return (state) => {
     if (sent || (!state.isReady && !state.timedOut)) return;
     sent = true;
-    deps.invoke(spec.command, spec.args).catch((err: unknown) => {
-      deps.reportError(err, spec.failureContext, spec.failureExtra);
+    deps.invoke(request.command, request.args).catch((err: unknown) => {
+      deps.reportError(err, request.failureContext, request.failureExtra);
     });
-    if (state.timedOut) deps.reportWarning(spec.timeoutWarning, spec.timeoutContext);
+    if (state.timedOut) deps.reportWarning(request.timeoutWarning, request.timeoutContext);
   };
 }
