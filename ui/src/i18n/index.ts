@@ -1,0 +1,11 @@
+export { supportedLanguages, languageNames, type SupportedLanguage } from './languages';
+export {
+  initInterfaceLanguages,
+  languageService,
+  translate,
+  currentLanguage,
+  resolveSelectorLanguage,
+  changeInterfaceLanguage,
+} from './pageLanguage';
+export { useFollowLanguageChanges } from './followLanguageChanges';
+export { LANGUAGE_CHANGED_EVENT, type LanguageScreen } from './service';

@@ -1,0 +1,143 @@
+import type { TranslationTable } from './en';
+
+export const de: TranslationTable = {
+  app: {
+    tagline: "Professionelle Bildschirmaufnahme",
+    selectModeHint: "Wählen Sie einen Aufnahmemodus, um zu beginnen",
+  },
+  common: {
+    buttons: {
+      cancel: "Abbrechen",
+      confirm: "Bestätigen",
+      close: "Schließen",
+      save: "Speichern",
+      refresh: "Aktualisieren",
+      select: "Auswählen",
+      reset: "Zurücksetzen",
+      resetAll: "Alles zurücksetzen",
+      delete: "Löschen",
+      back: "Zurück",
+      retry: "Erneut versuchen",
+    },
+    status: {
+      loading: "Wird geladen...",
+      error: "Fehler",
+      success: "Erfolgreich",
+    },
+  },
+  nav: {
+    library: "Bibliothek",
+    settings: "Einstellungen",
+  },
+  capture: {
+    modes: {
+      monitor: "Monitor",
+      window: "Fenster",
+      area: "Bereich",
+    },
+    titles: {
+      recordMonitor: "Monitor aufnehmen",
+      recordWindow: "Fenster aufnehmen",
+      recordArea: "Bereich aufnehmen",
+    },
+    errors: {
+      monitorPickerFailed: "Monitorauswahl konnte nicht geöffnet werden: {{error}}",
+      windowPickerFailed: "Fensterauswahl konnte nicht geöffnet werden: {{error}}",
+    },
+  },
+  media: {
+    off: "Aus",
+    default: "(Standard)",
+  },
+  settings: {
+    title: "Einstellungen",
+    tabs: {
+      versions: "Versionen",
+      settings: "Einstellungen",
+      opensource: "Open Source",
+      inquiry: "Kontakt",
+    },
+    general: "Allgemein",
+    about: "Über",
+    website: "Webseite",
+    language: {
+      title: "Sprache",
+      description: "Wählen Sie Ihre bevorzugte Sprache",
+    },
+    test: "Testen",
+    opensource: {
+      title: "Open-Source-Lizenzen",
+      website: "Webseite",
+      notice:
+        "Diese Anwendung verwendet Open-Source-Software. Der Quellcode dieser Komponenten ist unter den jeweiligen Lizenzen verfügbar.",
+    },
+    inquiry: {
+      title: "Kontakt",
+      description: "Senden Sie uns eine Nachricht, wir antworten per E-Mail.",
+      messagePlaceholder: "Beschreiben Sie Ihr Problem oder Ihre Frage...",
+      charCount: "{{current}} / {{max}}",
+      attachImage: "Bild anhängen",
+      imageAttached: "Bild angehängt",
+      imageTooLarge: "Das Bild muss kleiner als 10 MB sein.",
+      imageOnly: "Es können nur Bilddateien angehängt werden.",
+      submit: "Senden",
+      submitting: "Wird gesendet...",
+      success: "Wir antworten Ihnen in Kürze per E-Mail.",
+      error: "Die Anfrage konnte nicht gesendet werden. Bitte versuchen Sie es erneut.",
+    },
+  },
+  versions: {
+    title: "Vantelor",
+    platform: "Plattform",
+    architecture: "Architektur",
+    arm64: "ARM64",
+    x64: "x64",
+    unknown: "Unbekannt",
+    checkUpdates: "Nach Updates suchen",
+    checking: "Wird geprüft...",
+    currentVersion: "Aktuelle Version",
+    latestVersion: "Neueste Version",
+    systemInfo: "System",
+    updateRequired: "Update erforderlich",
+    updateRecommended: "Update empfohlen",
+    updateAvailable: "Update verfügbar",
+    upToDate: "Auf dem neuesten Stand",
+    usingLatest: "Sie verwenden die neueste Version",
+    downloadUpdate: "Herunterladen",
+    checkFailed: "Version konnte nicht geprüft werden",
+    downloading: "Wird heruntergeladen...",
+    downloadProgress: "{{percent}} %",
+    installing: "Wird installiert...",
+    readyToRestart: "Update bereit. Zum Anwenden neu starten.",
+    restart: "Jetzt neu starten",
+    installAndRestart: "Installieren und neu starten",
+    newVersionAvailable: "Version {{version}} ist verfügbar",
+    updateError: "Update fehlgeschlagen: {{error}}",
+    forceUpdateTitle: "Update erforderlich",
+    forceUpdateMessage:
+      "Ein wichtiges Update ist erforderlich, um die App weiter zu verwenden. Bitte aktualisieren Sie jetzt.",
+    updating: "Wird aktualisiert...",
+  },
+  terms: {
+    title: "Nutzungsbedingungen",
+    subtitle: "Bitte lesen und akzeptieren Sie die Nutzungsbedingungen, um fortzufahren",
+    lastUpdated: "Zuletzt aktualisiert",
+    buttons: {
+      agree: "Ich stimme zu",
+      disagree: "Ablehnen",
+    },
+  },
+  window: {
+    myVideos: "Bibliothek",
+    closeTitle: "Schließen",
+  },
+  text: {
+    segmentCount_one: "{{count}} Segment",
+    segmentCount_other: "{{count}} Segmente",
+  },
+  placeholder: {
+    coming: "Dieser Bildschirm folgt in einer späteren Version.",
+    recordingControl: "Aufnahmesteuerung",
+    editor: "Editor",
+  },
+};

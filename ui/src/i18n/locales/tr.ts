@@ -1,0 +1,143 @@
+import type { TranslationTable } from './en';
+
+export const tr: TranslationTable = {
+  app: {
+    tagline: "Profesyonel Ekran Kaydı",
+    selectModeHint: "Başlamak için bir kayıt modu seçin",
+  },
+  common: {
+    buttons: {
+      cancel: "İptal",
+      confirm: "Onayla",
+      close: "Kapat",
+      save: "Kaydet",
+      refresh: "Yenile",
+      select: "Seç",
+      reset: "Sıfırla",
+      resetAll: "Tümünü Sıfırla",
+      delete: "Sil",
+      back: "Geri",
+      retry: "Tekrar Dene",
+    },
+    status: {
+      loading: "Yükleniyor...",
+      error: "Hata",
+      success: "Başarılı",
+    },
+  },
+  nav: {
+    library: "Kitaplık",
+    settings: "Ayarlar",
+  },
+  capture: {
+    modes: {
+      monitor: "Monitör",
+      window: "Pencere",
+      area: "Alan",
+    },
+    titles: {
+      recordMonitor: "Monitörü Kaydet",
+      recordWindow: "Pencereyi Kaydet",
+      recordArea: "Alanı Kaydet",
+    },
+    errors: {
+      monitorPickerFailed: "Monitör seçici açılamadı: {{error}}",
+      windowPickerFailed: "Pencere seçici açılamadı: {{error}}",
+    },
+  },
+  media: {
+    off: "Kapalı",
+    default: "(Varsayılan)",
+  },
+  settings: {
+    title: "Ayarlar",
+    tabs: {
+      versions: "Sürümler",
+      settings: "Ayarlar",
+      opensource: "Açık Kaynak",
+      inquiry: "Bize Ulaşın",
+    },
+    general: "Genel",
+    about: "Hakkında",
+    website: "Web sitesi",
+    language: {
+      title: "Dil",
+      description: "Tercih ettiğiniz dili seçin",
+    },
+    test: "Test Et",
+    opensource: {
+      title: "Açık Kaynak Lisansları",
+      website: "Web sitesi",
+      notice:
+        "Bu uygulama açık kaynaklı yazılım kullanır. Bu bileşenlerin kaynak kodu ilgili lisansları kapsamında kullanılabilir.",
+    },
+    inquiry: {
+      title: "Bize Ulaşın",
+      description: "Bize bir mesaj gönderin, size e-posta ile yanıt verelim.",
+      messagePlaceholder: "Sorununuzu veya sorunuzu açıklayın...",
+      charCount: "{{current}} / {{max}}",
+      attachImage: "Görsel Ekle",
+      imageAttached: "Görsel eklendi",
+      imageTooLarge: "Görsel 10 MB'tan küçük olmalıdır.",
+      imageOnly: "Yalnızca görsel dosyaları eklenebilir.",
+      submit: "Gönder",
+      submitting: "Gönderiliyor...",
+      success: "Kısa süre içinde e-posta ile yanıt vereceğiz.",
+      error: "Talep gönderilemedi. Lütfen tekrar deneyin.",
+    },
+  },
+  versions: {
+    title: "Vantelor",
+    platform: "Platform",
+    architecture: "Mimari",
+    arm64: "ARM64",
+    x64: "x64",
+    unknown: "Bilinmiyor",
+    checkUpdates: "Güncellemeleri Denetle",
+    checking: "Denetleniyor...",
+    currentVersion: "Geçerli Sürüm",
+    latestVersion: "En Son Sürüm",
+    systemInfo: "Sistem",
+    updateRequired: "Güncelleme Gerekli",
+    updateRecommended: "Güncelleme Önerilir",
+    updateAvailable: "Güncelleme Var",
+    upToDate: "Güncel",
+    usingLatest: "En son sürümü kullanıyorsunuz",
+    downloadUpdate: "İndir",
+    checkFailed: "Sürüm denetlenemedi",
+    downloading: "İndiriliyor...",
+    downloadProgress: "%{{percent}}",
+    installing: "Yükleniyor...",
+    readyToRestart: "Güncelleme hazır. Uygulamak için yeniden başlatın.",
+    restart: "Şimdi Yeniden Başlat",
+    installAndRestart: "Yükle ve Yeniden Başlat",
+    newVersionAvailable: "{{version}} sürümü kullanılabilir",
+    updateError: "Güncelleme başarısız: {{error}}",
+    forceUpdateTitle: "Güncelleme Gerekli",
+    forceUpdateMessage:
+      "Uygulamayı kullanmaya devam etmek için önemli bir güncelleme gerekiyor. Lütfen şimdi güncelleyin.",
+    updating: "Güncelleniyor...",
+  },
+  terms: {
+    title: "Hizmet Şartları",
+    subtitle: "Devam etmek için lütfen hizmet şartlarını okuyup kabul edin",
+    lastUpdated: "Son Güncelleme",
+    buttons: {
+      agree: "Kabul Ediyorum",
+      disagree: "Reddet",
+    },
+  },
+  window: {
+    myVideos: "Kitaplık",
+    closeTitle: "Kapat",
+  },
+  text: {
+    segmentCount_one: "{{count}} bölüm",
+    segmentCount_other: "{{count}} bölüm",
+  },
+  placeholder: {
+    coming: "Bu ekran sonraki bir sürümde gelecek.",
+    recordingControl: "Kayıt denetimi",
+    editor: "Düzenleyici",
+  },
+};

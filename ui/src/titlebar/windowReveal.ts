@@ -1,0 +1,68 @@
+import type { TitlebarWaitState } from './titlebarReadyWait';
+
+export interface RevealRequest {
+  windowName: string;
+  command: string;
+  args?: Record<string, unknown>;
+  timeoutWarning: string;
+  timeoutContext: string;
+  failureContext: string;
+  failureExtra?: Record<string, unknown>;
+}
+
+export const mainWindowReveal: RevealRequest = {
+  windowName: 'main',
+  command: 'show_main_window',
+  timeoutWarning: 'Wimbrel titlebar initialization timed out',
+  timeoutContext: 'wimbrel_init',
+  failureContext: 'show_main_window',
+};
+
+export const libraryWindowReveal: RevealRequest = {
+  windowName: 'library',
+  command: 'make_library_window_visible',
+  timeoutWarning: 'Wimbrel titlebar initialization timed out (library)',
+  timeoutContext: 'wimbrel_init_library',
+  failureContext: 'make_library_window_visible',
+};
+
+export const settingsWindowReveal: RevealRequest = {
+  windowName: 'settings',
+  command: 'make_settings_window_visible',
+  timeoutWarning: 'Wimbrel titlebar initialization timed out (settings)',
+  timeoutContext: 'wimbrel_init_settings',
+  failureContext: 'make_settings_window_visible',
+};
+
+export function editorWindowReveal(recordingId: string): RevealRequest {
+  return {
+    windowName: 'editor',
+    command: 'make_editor_window_visible',
+    args: { recordingId },
+    timeoutWarning: 'Wimbrel titlebar initialization timed out (editor)',
+    timeoutContext: 'wimbrel_init_editor',
+    failureContext: 'make_editor_window_visible',
+    failureExtra: { recordingId },
+  };
+}
+
+export interface RevealDeps {
+  invoke: (command: string, args?: Record<string, unknown>) => Promise<unknown>;
+  reportError: (error: unknown, context: string, extra?: Record<string, unknown>) => void;
+  reportWarning: (message: string, context: string) => void;
+}
+
+// The page's reveal step, run on every change of the wait's state. It asks to
+// be shown once per page load; a failed request is reported, not retried, and
+// leaves the window as the core built it.
+export function createRevealStep(request: RevealRequest, deps: RevealDeps): (state: TitlebarWaitState) => void {
+  let sent = false;
+  return (state) => {
+    if (sent || (!state.isReady && !state.timedOut)) return;
+    sent = true;
+    deps.invoke(request.command, request.args).catch((err: unknown) => {
+      deps.reportError(err, request.failureContext, request.failureExtra);
+    });
+    if (state.timedOut) deps.reportWarning(request.timeoutWarning, request.timeoutContext);
+  };
+}
