@@ -28,6 +28,7 @@ Platform make_platform(const PlatformChoice& choice) {
   Platform p;
   p.choice = choice;
   p.system = choice.platform == PlatformKind::X11 ? make_x11_system_backend() : make_synthetic_system_backend();
+  p.input = choice.platform == PlatformKind::X11 ? make_x11_input_backend() : make_synthetic_input_backend();
   return p;
 }
 
