@@ -5,6 +5,8 @@
 
 namespace vantelor {
 
+int run_track_input(int argc, char** argv);
+
 namespace {
 
 struct DevEntry {
@@ -16,6 +18,7 @@ struct DevEntry {
 // One line per entry point; add yours here.
 constexpr DevEntry kEntries[] = {
     {"--help-dev", "list the developer entry points", nullptr},
+    {"--track-input", "SECONDS OUTDIR: sample cursor and keyboard, write OUTDIR/metadata.msgpack", run_track_input},
 };
 
 }  // namespace
