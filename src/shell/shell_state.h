@@ -32,6 +32,9 @@ struct ShellState {
   std::mutex tray_handle_mutex;
   bool tray_built = false;  // guarded by tray_handle_mutex
 
+  // An exit runs its before-exit hooks once, however many requests arrive.
+  std::once_flag exit_once;
+
   // Paths the user picked in a file dialog during this run.
   std::mutex dialog_mutex;
   std::vector<std::string> dialog_grants;  // guarded by dialog_mutex

@@ -83,8 +83,7 @@ void on_run_event_exit_requested(App& app, std::optional<int> code) {
 }
 
 void request_exit(App& app, int code) {
-  static std::once_flag once;
-  std::call_once(once, [&app, code] {
+  std::call_once(app.shell->exit_once, [&app, code] {
     for (auto& hook : app.before_exit) {
       try {
         hook();
