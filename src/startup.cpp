@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include <boost/asio/post.hpp>
+#include <boost/asio/signal_set.hpp>
 
 namespace vantelor {
 
@@ -143,6 +144,13 @@ int run(int argc, char** argv) {
     boost::asio::post(app.runtime.event_loop(), [&app, second = std::move(second)] { on_second_instance(app, second); });
   });
   boost::asio::post(runtime.event_loop(), [&app] { setup_app(app); });
+  // Ended by the system: the same orderly way out, so the browser and captures stop.
+  boost::asio::signal_set signals(runtime.event_loop(), SIGTERM, SIGINT);
+  signals.async_wait([&app](const boost::system::error_code& ec, int signal) {
+    if (ec) return;
+    LOG_INFO("[RunEvent] Signal {} received, exiting", signal);
+    request_exit(app, 128 + signal);
+  });
 
   const int code = runtime.run_event_loop();
   single_instance.reset();

@@ -27,6 +27,7 @@ Json snapshot_json(const WindowSnapshot& s) {
          {"transparent", s.transparent},
          {"always_on_top", s.always_on_top},
          {"page_loads", s.page_loads},
+         {"native_window", s.native_window},
          {"scripts_run", s.scripts_run}};
   j["min_size"] = s.min_size ? Json{{"width", s.min_size->width}, {"height", s.min_size->height}} : Json();
   return j;

@@ -67,6 +67,7 @@ struct WindowSnapshot {
   bool destroyed = false;
   bool page_handles_close = false;
   int page_loads = 0;
+  unsigned long native_window = 0;  // the X window, when the shell draws one
   std::vector<std::string> scripts_run;  // names of the page scripts the core ran
 };
 
