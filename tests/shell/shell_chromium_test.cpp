@@ -95,7 +95,8 @@ TEST_F(ChromiumShellTest, MainWindowIsKeptAboveWithoutAFrame) {
   ASSERT_NE(id, 0u) << core.log();
   ASSERT_EQ(core.call("show_main_window").status, 200);
   EXPECT_TRUE(CoreProcess::wait_until([&] { return ewmh::has_state(x_.get(), id, "_NET_WM_STATE_ABOVE"); }, 10s));
-  EXPECT_FALSE(ewmh::has_state(x_.get(), id, "_NET_WM_STATE_HIDDEN"));
+  EXPECT_TRUE(
+      CoreProcess::wait_until([&] { return !ewmh::has_state(x_.get(), id, "_NET_WM_STATE_HIDDEN"); }, 10s));
   const Geometry g = geometry(id);
   EXPECT_EQ(g.width, 320u);
   EXPECT_EQ(g.height, 220u);

@@ -58,6 +58,7 @@ class ChromiumWindow final : public RecordedWindow {
     s.native_window = link().x_window;
     return s;
   }
+  std::unique_lock<std::mutex> lock_operations() { return std::unique_lock(op_mutex_); }
   bool closing_by_core() const { return closing_by_core_.load(); }
   void set_closing_by_core() { closing_by_core_ = true; }
 
@@ -294,8 +295,11 @@ class ChromiumShell final : public ShellBackend {
     cw->set_link(link);
     call("Page.enable", CdpJson::object(), link.session_id);
     link.x_window = find_x_window(*cw);
-    cw->set_link(link);
-    apply_record(*cw);
+    {
+      auto op = cw->lock_operations();
+      cw->set_link(link);
+      apply_record(*cw);
+    }
     restore_title_now(*cw);
     auto ready = call("Runtime.evaluate", {{"expression", "document.readyState"}, {"returnByValue", true}},
                       link.session_id);
@@ -311,8 +315,12 @@ class ChromiumShell final : public ShellBackend {
     static std::mt19937_64 rng(std::random_device{}());
     const std::string marker = "vantelor-window-" + std::to_string(rng());
     const auto link = cw.link();
-    call("Runtime.evaluate", {{"expression", "document.title = " + CdpJson(marker).dump()}}, link.session_id);
-    for (int i = 0; i < 100; ++i) {
+    // A navigation (the token redirect) resets the title, so the marker is set again
+    // every second; a busy machine may take several.
+    for (int i = 0; i < 400; ++i) {
+      if (i % 33 == 0) {
+        call("Runtime.evaluate", {{"expression", "document.title = " + CdpJson(marker).dump()}}, link.session_id);
+      }
       {
         std::lock_guard lock(x_mutex_);
         if (auto w = ewmh::find_by_title(display_.get(), marker)) {
@@ -343,7 +351,19 @@ class ChromiumShell final : public ShellBackend {
       if (s.always_on_top) ewmh::set_above(display_.get(), link.x_window, true);
     }
     set_bounds(link, s.position, s.size);
-    if (!s.visible || s.minimized) call("Browser.setWindowBounds", {{"windowId", link.window_id}, {"bounds", {{"windowState", "minimized"}}}});
+    bool hidden = !s.visible || s.minimized;
+    if (hidden) set_state(link, "minimized");
+    // A show or hide that arrived while this ran has applied itself to the window
+    // already or will; make sure the last word is the record's.
+    const WindowSnapshot now = cw.snapshot();
+    const bool hidden_now = !now.visible || now.minimized;
+    if (hidden_now != hidden) {
+      if (hidden_now) {
+        set_state(link, "minimized");
+      } else {
+        set_bounds(link, now.position, now.size);
+      }
+    }
   }
 
  public:
@@ -425,7 +445,12 @@ ShellResult ChromiumWindow::apply_show() {
     return shell_.open_app_window(*this);
   }
   const auto s = snapshot();
-  return shell_.set_bounds(l, s.position, s.size);
+  if (auto e = shell_.set_bounds(l, s.position, s.size)) return e;
+  if (shell_.display() && l.x_window) {
+    std::lock_guard lock(shell_.x_mutex());
+    ewmh::activate(shell_.display(), l.x_window);  // also lifts an iconified window
+  }
+  return std::nullopt;
 }
 
 ShellResult ChromiumWindow::apply_hide() { return shell_.set_state(link(), "minimized"); }

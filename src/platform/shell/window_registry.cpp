@@ -122,6 +122,7 @@ WindowSize RecordedWindow::clamp(WindowSize size) const {
 }
 
 ShellResult RecordedWindow::show() {
+  std::lock_guard op(op_mutex_);
   if (auto e = gone()) return e;
   if (auto e = apply_show()) return e;
   std::lock_guard lock(mutex_);
@@ -131,6 +132,7 @@ ShellResult RecordedWindow::show() {
 }
 
 ShellResult RecordedWindow::hide() {
+  std::lock_guard op(op_mutex_);
   if (auto e = gone()) return e;
   if (auto e = apply_hide()) return e;
   std::lock_guard lock(mutex_);
@@ -159,6 +161,7 @@ ShellResult RecordedWindow::set_focus() {
 }
 
 ShellResult RecordedWindow::set_size(WindowSize size) {
+  std::unique_lock op(op_mutex_);
   if (auto e = gone()) return e;
   WindowPosition position;
   {
@@ -177,6 +180,7 @@ ShellResult RecordedWindow::set_size(WindowSize size) {
 }
 
 ShellResult RecordedWindow::set_position(WindowPosition position) {
+  std::unique_lock op(op_mutex_);
   if (auto e = gone()) return e;
   WindowSize size;
   {
@@ -194,6 +198,7 @@ ShellResult RecordedWindow::set_position(WindowPosition position) {
 }
 
 ShellResult RecordedWindow::set_title(const std::string& title) {
+  std::lock_guard op(op_mutex_);
   if (auto e = gone()) return e;
   if (auto e = apply_title(title)) return e;
   std::lock_guard lock(mutex_);
@@ -202,6 +207,7 @@ ShellResult RecordedWindow::set_title(const std::string& title) {
 }
 
 ShellResult RecordedWindow::set_always_on_top(bool on) {
+  std::lock_guard op(op_mutex_);
   if (auto e = gone()) return e;
   if (auto e = apply_always_on_top(on)) return e;
   std::lock_guard lock(mutex_);
@@ -210,6 +216,7 @@ ShellResult RecordedWindow::set_always_on_top(bool on) {
 }
 
 ShellResult RecordedWindow::minimize() {
+  std::lock_guard op(op_mutex_);
   if (auto e = gone()) return e;
   if (auto e = apply_minimized(true)) return e;
   std::lock_guard lock(mutex_);
@@ -219,6 +226,7 @@ ShellResult RecordedWindow::minimize() {
 }
 
 ShellResult RecordedWindow::unminimize() {
+  std::lock_guard op(op_mutex_);
   if (auto e = gone()) return e;
   if (auto e = apply_minimized(false)) return e;
   std::lock_guard lock(mutex_);
@@ -227,6 +235,7 @@ ShellResult RecordedWindow::unminimize() {
 }
 
 ShellResult RecordedWindow::maximize() {
+  std::lock_guard op(op_mutex_);
   if (auto e = gone()) return e;
   if (auto e = apply_maximized(true)) return e;
   std::lock_guard lock(mutex_);
@@ -235,6 +244,7 @@ ShellResult RecordedWindow::maximize() {
 }
 
 ShellResult RecordedWindow::unmaximize() {
+  std::lock_guard op(op_mutex_);
   if (auto e = gone()) return e;
   if (auto e = apply_maximized(false)) return e;
   std::lock_guard lock(mutex_);
@@ -277,6 +287,7 @@ void RecordedWindow::vanished() {
 }
 
 ShellResult RecordedWindow::run_script(const std::string& name, const std::string& source) {
+  std::lock_guard op(op_mutex_);
   if (auto e = gone()) return e;
   if (auto e = apply_script(source)) return e;
   std::lock_guard lock(mutex_);

@@ -86,6 +86,9 @@ class RecordedWindow : public ShellWindow, public std::enable_shared_from_this<R
   virtual void apply_destroy() {}
 
   WindowRegistry& registry_;
+  // Held across one operation (the backend step and the record's update), so a
+  // backend replaying the record never interleaves with a show or hide.
+  std::mutex op_mutex_;
   mutable std::mutex mutex_;
   WindowSnapshot state_;  // guarded by mutex_
 
