@@ -105,5 +105,32 @@ TEST_F(ChromiumShellTest, MainWindowIsKeptAboveWithoutAFrame) {
   EXPECT_TRUE(core.wait_log("Main window hidden (use tray to reopen or quit)", 10s));
 }
 
+TEST_F(ChromiumShellTest, CrashedBrowserIsStartedAgainWithItsWindows) {
+  CoreProcess core(chromium_env());
+  ASSERT_TRUE(core.ready()) << core.log();
+  ASSERT_NE(native(core, "terms"), 0u);
+  int loads_before = 0;
+  for (auto& w : core.call("test:windows").json()) loads_before = w["page_loads"].get<int>();
+  // The browser of this run is the process holding this run's profile.
+  const std::string profile = core.home() + "/.local/share/Vantelor/chromium-profile";
+  // "[-]" keeps the pattern from matching the shell that runs pkill.
+  const std::string kill = "pkill -KILL -f -- '[-]-user-data-dir=" + profile + "'";
+  ASSERT_EQ(std::system(kill.c_str()), 0);
+  EXPECT_TRUE(core.wait_log("Chromium ended unexpectedly; starting it again with 1 windows", 20s)) << core.log();
+  // The reopened app window loads its page again and is found on the display (the
+  // X server may hand out the same window id).
+  EXPECT_TRUE(CoreProcess::wait_until(
+      [&] {
+        for (auto& w : core.call("test:windows").json()) {
+          if (w["label"] == "terms" && w["page_loads"].get<int>() > loads_before && w["native_window"] != 0) {
+            return true;
+          }
+        }
+        return false;
+      },
+      40s));
+  EXPECT_FALSE(core.exited());
+}
+
 }  // namespace
 }  // namespace vantelor::test
