@@ -8,8 +8,11 @@
 #include "server/event_hub.h"
 
 #include <functional>
+#include <memory>
 
 namespace vantelor {
+
+struct ShellState;
 
 struct App {
   AppState& state;
@@ -21,6 +24,9 @@ struct App {
   // Hooks run before an exit request ends the process (a capture is stopped, an
   // export's partial file removed); each feature adds its own.
   std::vector<std::function<void()>> before_exit;
+
+  // The window shell's application side: page addresses, tray and terms flags.
+  std::shared_ptr<ShellState> shell;
 };
 
 }  // namespace vantelor

@@ -8,15 +8,24 @@
 #include "dispatcher.h"
 #include "server/page_routes.h"
 #include "server/server.h"
+#include "shell/setup.h"
+#include "shell/shell_operations.h"
+#include "shell/shell_state.h"
+#include "shell/window_events.h"
 #include "utils/device_identifier.h"
 #include "utils/logger.h"
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string_view>
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/signal_set.hpp>
 
 namespace vantelor {
 
@@ -66,7 +75,7 @@ AppContext build_context_on_thread() {
 
 }  // namespace
 
-int run(int, char**) {
+int run(int argc, char** argv) {
   // A dead child's pipe must be a write error, not the end of the process.
   signal(SIGPIPE, SIG_IGN);
 
@@ -90,24 +99,60 @@ int run(int, char**) {
   LOG_INFO("Recordings directory: {}", quoted_path(paths.recordings_root.string()));
   AppState state(paths.recordings_root);
 
+  // A second launch hands its arguments to the running process and ends.
+  SecondLaunch launch;
+  for (int i = 0; i < argc; ++i) launch.args.emplace_back(argv[i]);
+  if (char* cwd = getcwd(nullptr, 0)) {
+    launch.cwd = cwd;
+    std::free(cwd);
+  }
+  if (SingleInstance::hand_over(launch)) return 0;
+
   const AppContext context = build_context_on_thread();
 
   Runtime runtime;
   EventHub events;
   Platform platform = make_platform(choose_platform());
-  App app{state, events, platform, paths, runtime, {}};
+  App app{state, events, platform, paths, runtime, {}, std::make_shared<ShellState>()};
 
-  const CommandTable table = build_command_table();
+  CommandTable table = build_command_table();
+  register_shell_operations(table);
+  if (const char* control = std::getenv("VANTELOR_TEST_CONTROL"); control && std::string_view(control) == "1") {
+    register_test_control(table);
+  }
+  app.shell->commands = &table;
+  const auto api_base = env_text("VANTELOR_API_BASE");
+  app.shell->api_base = api_base ? *api_base : VANTELOR_API_BASE;
+
   Dispatcher dispatcher(table, app);
   auto pages = make_page_routes(context, paths);
-  Server server(dispatcher, events, *pages, server_options_from_env());
+  ServerOptions server_options = server_options_from_env();
+  app.shell->token = server_options.token;
+  Server server(dispatcher, events, *pages, server_options);
   if (auto error = server.start()) {
     LOG_ERROR("[SHELL] {}", *error);
     std::fprintf(stderr, "Failed to build the application: %s\n", error->c_str());
     return 101;
   }
+  app.shell->origin = server.origin();
+
+  // Window events, tray events and second launches all run on the event loop.
+  platform.shell->set_host(make_shell_host(app));
+  auto single_instance = SingleInstance::listen([&app](SecondLaunch second) {
+    boost::asio::post(app.runtime.event_loop(), [&app, second = std::move(second)] { on_second_instance(app, second); });
+  });
+  boost::asio::post(runtime.event_loop(), [&app] { setup_app(app); });
+  // Ended by the system: the same orderly way out, so the browser and captures stop.
+  boost::asio::signal_set signals(runtime.event_loop(), SIGTERM, SIGINT);
+  signals.async_wait([&app](const boost::system::error_code& ec, int signal) {
+    if (ec) return;
+    LOG_INFO("[RunEvent] Signal {} received, exiting", signal);
+    request_exit(app, 128 + signal);
+  });
 
   const int code = runtime.run_event_loop();
+  single_instance.reset();
+  platform.shell->shutdown();
   server.stop();
   return code;
 }

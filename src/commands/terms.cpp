@@ -1,13 +1,37 @@
+#include "app.h"
 #include "commands/commands.h"
-#include "commands/pending.h"
+#include "shell/shell_state.h"
+#include "shell/terms_record.h"
+#include "shell/window_events.h"
+#include "utils/device_identifier.h"
+#include "utils/logger.h"
+
+#include <boost/asio/post.hpp>
 
 namespace vantelor {
+namespace {
+
+CommandAnswer save_terms_agreement(CommandCall& call) {
+  App& app = call.app();
+  if (auto error = save_terms_agreement_file()) return CommandAnswer::error(*error);
+  app.shell->agreed_this_run = true;
+  boost::asio::post(app.runtime.async_pool(), [base = app.shell->api_base] { send_tos_agree_event(base); });
+  return CommandAnswer::ok();
+}
+
+CommandAnswer exit_app(CommandCall& call) {
+  LOG_INFO("[TERMS] User declined terms of service, exiting application");
+  request_exit(call.app(), 0);
+  return CommandAnswer::ok();
+}
+
+}  // namespace
 
 void register_terms_commands(CommandTable& t) {
   using K = CommandKind;
-  add_pending<>(t, "save_terms_agreement", K::Async);
-  add_pending<>(t, "exit_app", K::Async);
-  add_pending<>(t, "get_device_identifier", K::Async);
+  t.add("save_terms_agreement", K::Async, save_terms_agreement);
+  t.add("exit_app", K::Async, exit_app);
+  t.add("get_device_identifier", K::Async, [](CommandCall&) { return CommandAnswer::ok(Json(device_identifier())); });
 }
 
 }  // namespace vantelor

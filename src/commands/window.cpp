@@ -1,19 +1,147 @@
+#include "app.h"
 #include "commands/commands.h"
-#include "commands/pending.h"
+#include "shell/app_windows.h"
+#include "shell/shell_state.h"
+#include "utils/logger.h"
 
 namespace vantelor {
+namespace {
+
+CommandAnswer show_main_window(CommandCall& call) {
+  App& app = call.app();
+  LOG_INFO("[MAIN_WINDOW] show_main_window called");
+  auto main = find_window(app, "main");
+  if (!main) return CommandAnswer::error("Main window not found");
+  if (auto e = main->show()) return CommandAnswer::error("Failed to show main window: " + *e);
+  if (auto e = main->set_focus()) return CommandAnswer::error("Failed to focus main window: " + *e);
+  LOG_INFO("[MAIN_WINDOW] Main window shown");
+  return CommandAnswer::ok();
+}
+
+void hide_main(App& app) {
+  if (auto main = find_window(app, "main")) (void)main->hide();
+}
+
+void bring_forward(const ShellWindowPtr& window) {
+  (void)window->show();
+  (void)window->set_focus();
+}
+
+CommandAnswer show_library_window(CommandCall& call) {
+  const auto title = call.arg<std::string>("title");
+  App& app = call.app();
+  if (auto library = find_window(app, "library")) {
+    LOG_INFO("Library window exists, bringing to front");
+    bring_forward(library);
+    hide_main(app);
+    return CommandAnswer::ok();
+  }
+  auto out = create_library_window(app, title);
+  return out.window ? CommandAnswer::ok() : CommandAnswer::error(out.error);
+}
+
+CommandAnswer show_settings_window(CommandCall& call) {
+  const auto title = call.arg<std::string>("title");
+  const auto tab = call.arg<std::optional<std::string>>("initialTab");
+  App& app = call.app();
+  if (auto settings = find_window(app, "settings")) {
+    LOG_INFO("Settings window exists, bringing to front");
+    bring_forward(settings);
+    (void)settings->set_size({700, 520});
+    if (tab) app.events.emit("change-settings-tab", Json(*tab));
+    hide_main(app);
+    return CommandAnswer::ok();
+  }
+  auto out = create_settings_window(app, title, tab);
+  return out.window ? CommandAnswer::ok() : CommandAnswer::error(out.error);
+}
+
+CommandAnswer show_editor_window(CommandCall& call) {
+  const auto recording_id = call.arg<std::string>("recordingId");
+  const auto video_path = call.arg<std::string>("videoPath");
+  const auto is_v2 = call.arg<bool>("isV2");
+  const auto title = call.arg<std::string>("title");
+  App& app = call.app();
+  if (auto editor = find_window(app, editor_window_label(recording_id))) {
+    LOG_INFO("Editor window exists, bringing to front");
+    bring_forward(editor);
+    return CommandAnswer::ok();
+  }
+  auto out = create_editor_window(app, recording_id, video_path, is_v2, title);
+  return out.window ? CommandAnswer::ok() : CommandAnswer::error(out.error);
+}
+
+CommandAnswer make_visible(CommandCall& call, const std::string& label, const char* missing, const char* log_line) {
+  App& app = call.app();
+  auto window = find_window(app, label);
+  if (!window) return CommandAnswer::error(missing);
+  LOG_INFO("{}", log_line);
+  hide_main(app);
+  bring_forward(window);
+  return CommandAnswer::ok();
+}
+
+CommandAnswer make_editor_window_visible(CommandCall& call) {
+  const auto recording_id = call.arg<std::string>("recordingId");
+  const std::string label = editor_window_label(recording_id);
+  auto window = find_window(call.app(), label);
+  if (!window) return CommandAnswer::error("Editor window not found: " + label);
+  LOG_INFO("Making editor window visible after frontend ready");
+  bring_forward(window);
+  return CommandAnswer::ok();
+}
+
+CommandAnswer close_window(CommandCall& call) {
+  const auto label = call.arg<std::string>("label");
+  App& app = call.app();
+  LOG_INFO("close_window called for: {}", label);
+  auto window = find_window(app, label);
+  if (!window) {
+    LOG_WARN("Window not found: {}", label);
+    return CommandAnswer::ok();
+  }
+  if (label == "main") {
+    (void)window->hide();
+    return CommandAnswer::ok();
+  }
+  if (label == "library" || label == "settings") show_main_if_present(app);
+  if (auto e = window->destroy()) {
+    LOG_ERROR("Failed to destroy window {}: {}", label, *e);
+    return CommandAnswer::error("Failed to destroy window: " + *e);
+  }
+  return CommandAnswer::ok();
+}
+
+CommandAnswer open_main_window_from_terms(CommandCall& call) {
+  App& app = call.app();
+  LOG_INFO("[TERMS] Opening main window from terms (Windows async)");
+  try {
+    auto error = app.runtime.run_blocking([&app] { return build_main_window_after_terms(app); });
+    if (error) return CommandAnswer::error(*error);
+  } catch (const std::exception& e) {
+    return CommandAnswer::error(std::string("Task error: ") + e.what());
+  }
+  return CommandAnswer::ok();
+}
+
+}  // namespace
 
 void register_window_commands(CommandTable& t) {
   using K = CommandKind;
-  add_pending<>(t, "show_main_window", K::Sync);
-  add_pending<std::string>(t, "make_editor_window_visible", K::Sync, {"recordingId"});
-  add_pending<>(t, "make_library_window_visible", K::Sync);
-  add_pending<>(t, "make_settings_window_visible", K::Sync);
-  add_pending<std::string, std::string, bool, std::string>(t, "show_editor_window", K::Async, {"recordingId", "videoPath", "isV2", "title"});
-  add_pending<std::string>(t, "show_library_window", K::Async, {"title"});
-  add_pending<std::string, std::optional<std::string>>(t, "show_settings_window", K::Async, {"title", "initialTab"});
-  add_pending<std::string>(t, "close_window", K::Async, {"label"});
-  add_pending<>(t, "open_main_window_from_terms", K::AsyncPool);
+  t.add("show_main_window", K::Sync, show_main_window);
+  t.add("make_editor_window_visible", K::Sync, make_editor_window_visible);
+  t.add("make_library_window_visible", K::Sync, [](CommandCall& call) {
+    return make_visible(call, "library", "Library window not found", "Making library window visible after frontend ready");
+  });
+  t.add("make_settings_window_visible", K::Sync, [](CommandCall& call) {
+    return make_visible(call, "settings", "Settings window not found",
+                        "Making settings window visible after frontend ready");
+  });
+  t.add("show_editor_window", K::Async, show_editor_window);
+  t.add("show_library_window", K::Async, show_library_window);
+  t.add("show_settings_window", K::Async, show_settings_window);
+  t.add("close_window", K::Async, close_window);
+  t.add("open_main_window_from_terms", K::AsyncPool, open_main_window_from_terms);
 }
 
 }  // namespace vantelor

@@ -1,6 +1,9 @@
 #include "platform/platform.h"
 
 #include "platform/capture/synthetic.h"
+#include "utils/data_dirs.h"
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string_view>
@@ -32,6 +35,15 @@ Platform make_platform(const PlatformChoice& choice) {
   p.system = choice.platform == PlatformKind::X11 ? make_x11_system_backend() : make_synthetic_system_backend();
   p.capture = choice.platform == PlatformKind::X11 ? make_x11_capture_backend() : make_synthetic_capture_backend();
   p.input = choice.platform == PlatformKind::X11 ? make_x11_input_backend() : make_synthetic_input_backend();
+  if (choice.shell == ShellKind::Chromium) {
+    ChromiumShellOptions options;
+    if (const char* exe = std::getenv("VANTELOR_CHROMIUM")) options.executable = exe;
+    options.profile_dir = (local_data_dir() / "chromium-profile").string();
+    options.running_as_root = geteuid() == 0;
+    p.shell = make_chromium_shell_backend(options);
+  } else {
+    p.shell = make_headless_shell_backend();
+  }
   return p;
 }
 

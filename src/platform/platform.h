@@ -3,6 +3,7 @@
 // builds the backends behind each seam. Nothing else reads those variables.
 #include "platform/capture/capture_backend.h"
 #include "platform/input/input_backend.h"
+#include "platform/shell/shell_backend.h"
 #include "platform/system/system_backend.h"
 
 #include <memory>
@@ -26,6 +27,7 @@ struct Platform {
   std::unique_ptr<SystemBackend> system;
   std::unique_ptr<CaptureBackend> capture;
   std::unique_ptr<InputBackend> input;
+  std::unique_ptr<ShellBackend> shell;
 };
 
 Platform make_platform(const PlatformChoice& choice);

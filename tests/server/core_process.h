@@ -33,11 +33,15 @@ class CoreProcess {
     home_ = mkdtemp(tmpl);
     port_ = free_port();
     token_ = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+    // A runtime folder of its own: the single-instance socket must not hand this
+    // launch over to another test's core.
+    std::filesystem::create_directories(home_ / "run");
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
     std::vector<std::string> env = {"HOME=" + home_.string(), "VANTELOR_PLATFORM=synthetic",
                                     "VANTELOR_SHELL=headless", "VANTELOR_PORT=" + std::to_string(port_),
-                                    "VANTELOR_TOKEN=" + token_, "PATH=/usr/bin:/bin"};
+                                    "VANTELOR_TOKEN=" + token_, "PATH=/usr/bin:/bin",
+                                    "XDG_RUNTIME_DIR=" + (home_ / "run").string()};
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

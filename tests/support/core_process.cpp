@@ -48,6 +48,13 @@ CoreProcess::CoreProcess(std::map<std::string, std::string> env) {
   vars.erase("USERPROFILE");
   vars.erase("APPDATA");
   vars["HOME"] = home_.string();
+  // Its own runtime folder, so the single-instance socket of one test's core never
+  // hands another test's launch over to it.
+  fs::create_directories(home_ / "run");
+  fs::permissions(home_ / "run", fs::perms::owner_all);
+  vars["XDG_RUNTIME_DIR"] = (home_ / "run").string();
+  vars.erase("XDG_CONFIG_HOME");
+  vars.erase("XDG_DATA_HOME");
   vars["VANTELOR_PLATFORM"] = "synthetic";
   vars["VANTELOR_SHELL"] = "headless";
   vars["VANTELOR_PORT"] = std::to_string(port_);

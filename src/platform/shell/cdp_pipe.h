@@ -1,0 +1,70 @@
+#pragma once
+// One browser process driven over the DevTools protocol on a pipe
+// (--remote-debugging-pipe: the browser reads NUL-terminated messages on fd 3 and
+// writes them on fd 4). No debugging port is opened. The process runs in its own
+// process group and is ended with it.
+#include <nlohmann/json.hpp>
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vantelor {
+
+class CdpPipe {
+ public:
+  using Json = nlohmann::json;
+  // Events, on the reader thread: method, params, session id ("" for the browser).
+  using EventHandler = std::function<void(const std::string&, const Json&, const std::string&)>;
+  // The browser's pipe closed (it ended or crashed), on the reader thread.
+  using ExitHandler = std::function<void()>;
+
+  CdpPipe(EventHandler on_event, ExitHandler on_exit);
+  ~CdpPipe();
+  CdpPipe(const CdpPipe&) = delete;
+  CdpPipe& operator=(const CdpPipe&) = delete;
+
+  // Starts argv (fds 3 and 4 wired to the pipe); the error text on failure.
+  std::optional<std::string> start(const std::vector<std::string>& argv, const std::string& log_path);
+
+  // The result, or the error text ("timed out", the protocol's message, "browser ended").
+  struct Reply {
+    Json result;
+    std::optional<std::string> error;
+  };
+  Reply call(const std::string& method, Json params = Json::object(), const std::string& session = {},
+             std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+  bool running() const { return running_.load(); }
+  pid_t pid() const { return pid_; }
+  // Asks the browser to close, then ends its process group and reaps it.
+  void stop();
+
+ private:
+  void read_loop();
+  void fail_pending(const std::string& why);
+
+  EventHandler on_event_;
+  ExitHandler on_exit_;
+  pid_t pid_ = -1;
+  int to_browser_ = -1;    // guarded by write_mutex_
+  int from_browser_ = -1;  // reader thread only
+  std::atomic<bool> running_{false};
+  std::atomic<bool> stopping_{false};
+  std::mutex write_mutex_;
+  std::mutex pending_mutex_;
+  int next_id_ = 1;                                    // guarded by pending_mutex_
+  std::map<int, std::promise<Reply>> pending_;          // guarded by pending_mutex_
+  std::thread reader_;
+};
+
+}  // namespace vantelor

@@ -1,0 +1,516 @@
+// The Chromium shell: every window is a Chromium app window (--app=) of one
+// browser process per run, with its own profile in the application's data folder,
+// driven over the DevTools protocol on a pipe. Geometry goes through the protocol;
+// keep-above and the frame through EWMH hints on X11.
+//
+// What Chromium can't do, and the stand-ins used here:
+// - A window built hidden: the app window is opened and minimised at once (its page
+//   must load to ask to be shown); show restores it.
+// - Refusing a user's close: the window manager's close ends the app window before
+//   the core hears of it. The core still gets the close request; when it refuses,
+//   the window stays recorded, hidden, and its app window is opened again on show.
+// - Transparency and the acrylic backdrop: app windows always paint an opaque
+//   background; the flag is recorded and otherwise ignored.
+// A browser that ends unexpectedly is started again with the windows that were open.
+#include "platform/shell/cdp_pipe.h"
+#include "platform/shell/ewmh.h"
+#include "platform/shell/opener.h"
+#include "platform/shell/shell_backend.h"
+#include "platform/shell/window_registry.h"
+#include "platform/x11_display.h"
+#include "utils/logger.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <filesystem>
+#include <random>
+
+namespace vantelor {
+namespace {
+
+using CdpJson = nlohmann::json;
+
+class ChromiumShell;
+
+class ChromiumWindow final : public RecordedWindow {
+ public:
+  ChromiumWindow(const WindowOptions& o, WindowRegistry& registry, ChromiumShell& shell)
+      : RecordedWindow(o, registry), shell_(shell) {}
+
+  // The live app window behind the record; empty while none is attached.
+  struct Link {
+    std::string target_id;
+    std::string session_id;
+    int window_id = 0;
+    unsigned long x_window = 0;
+  };
+  Link link() const {
+    std::lock_guard lock(link_mutex_);
+    return link_;
+  }
+  void set_link(Link l) {
+    std::lock_guard lock(link_mutex_);
+    link_ = std::move(l);
+  }
+  WindowSnapshot snapshot() const override {
+    WindowSnapshot s = RecordedWindow::snapshot();
+    s.native_window = link().x_window;
+    return s;
+  }
+  std::unique_lock<std::mutex> lock_operations() { return std::unique_lock(op_mutex_); }
+  bool closing_by_core() const { return closing_by_core_.load(); }
+  void set_closing_by_core() { closing_by_core_ = true; }
+
+ protected:
+  ShellResult apply_show() override;
+  ShellResult apply_hide() override;
+  ShellResult apply_focus() override;
+  ShellResult apply_bounds(WindowPosition p, WindowSize s) override;
+  ShellResult apply_title(const std::string& title) override;
+  ShellResult apply_always_on_top(bool on) override;
+  ShellResult apply_minimized(bool on) override;
+  ShellResult apply_maximized(bool on) override;
+  ShellResult apply_script(const std::string& source) override;
+  void apply_destroy() override;
+
+ private:
+  ChromiumShell& shell_;
+  mutable std::mutex link_mutex_;
+  Link link_;  // guarded by link_mutex_
+  std::atomic<bool> closing_by_core_{false};
+};
+
+class ChromiumShell final : public ShellBackend {
+ public:
+  explicit ChromiumShell(ChromiumShellOptions options) : options_(std::move(options)) {
+    display_ = X11Display::open();
+    if (display_) {
+      const auto area = ewmh::primary_area(display_.get());
+      registry_.set_work_area({area.x, area.y}, {area.width, area.height});
+    } else {
+      LOG_WARN("[SHELL] No X display: keep-above and frame hints are not applied");
+    }
+  }
+
+  ~ChromiumShell() override { shutdown(); }
+
+  void set_host(ShellHost host) override { registry_.set_host(std::move(host)); }
+
+  WindowBuild create_window(const WindowOptions& options) override {
+    auto window = std::make_shared<ChromiumWindow>(options, registry_, *this);
+    if (auto error = registry_.add(window)) return {nullptr, *error};
+    if (auto error = open_app_window(*window)) {
+      registry_.remove(window.get());
+      return {nullptr, *error};
+    }
+    return {window, {}};
+  }
+
+  ShellWindowPtr get_window(const std::string& label) override { return registry_.get(label); }
+  std::vector<ShellWindowPtr> windows() override { return registry_.all(); }
+
+  // No tray host is reachable from here: the tray is the model alone, which the
+  // core and the control surface use as the tray.
+  ShellResult create_tray(const TrayOptions& options) override {
+    std::lock_guard lock(mutex_);
+    tray_ = {true, false, options.tooltip, options.menu};
+    return std::nullopt;
+  }
+  ShellResult set_tray_menu(const std::vector<TrayMenuItem>& menu) override {
+    std::lock_guard lock(mutex_);
+    if (!tray_.exists) return std::string("tray not found");
+    tray_.menu = menu;
+    return std::nullopt;
+  }
+  TraySnapshot tray() override {
+    std::lock_guard lock(mutex_);
+    return tray_;
+  }
+
+  std::optional<std::vector<std::string>> file_dialog(const DialogOptions&) override {
+    // No native dialog toolkit is linked: the request is cancelled, with a line.
+    LOG_WARN("[SHELL] File dialogs are not available with this shell; answering cancelled");
+    return std::nullopt;
+  }
+
+  ShellResult open_url(const std::string& url) override { return xdg_open(url); }
+  ShellResult open_path(const std::string& path) override { return xdg_open(path); }
+  ShellResult reveal_path(const std::string& path) override { return reveal_in_file_manager(path); }
+
+  void shutdown() override {
+    if (shut_down_.exchange(true)) return;
+    std::unique_ptr<CdpPipe> pipe;
+    {
+      std::lock_guard lock(mutex_);
+      pipe = std::move(pipe_);
+    }
+    if (pipe) pipe->stop();
+    worker_.join();
+  }
+
+  // ---- used by ChromiumWindow ----
+  CdpPipe::Reply call(const std::string& method, CdpJson params, const std::string& session = {}) {
+    CdpPipe* pipe = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      pipe = pipe_.get();
+    }
+    if (!pipe) return {CdpJson(), std::string("browser not running")};
+    return pipe->call(method, std::move(params), session);
+  }
+
+  Display* display() { return display_.get(); }
+  std::mutex& x_mutex() { return x_mutex_; }
+
+  // Opens the record's app window: the browser itself for the first, a hand-over
+  // launch into the running browser for the others.
+  ShellResult open_app_window(ChromiumWindow& window) {
+    const WindowSnapshot s = window.snapshot();
+    std::vector<std::string> flags = browser_flags();
+    flags.push_back("--app=" + s.url);
+    flags.push_back("--window-size=" + std::to_string(s.size.width) + "," + std::to_string(s.size.height));
+    flags.push_back("--window-position=" + std::to_string(s.position.x) + "," + std::to_string(s.position.y));
+    std::lock_guard lock(mutex_);
+    if (shut_down_) return std::string("shell is shutting down");
+    if (!pipe_ || !pipe_->running()) {
+      pipe_ = std::make_unique<CdpPipe>(
+          [this](const std::string& m, const CdpJson& p, const std::string& sid) { on_event(m, p, sid); },
+          [this] { boost::asio::post(worker_, [this] { on_browser_exit(); }); });
+      std::vector<std::string> argv = {options_.executable, "--remote-debugging-pipe"};
+      argv.insert(argv.end(), flags.begin(), flags.end());
+      std::error_code ec;
+      std::filesystem::create_directories(options_.profile_dir, ec);
+      if (auto error = pipe_->start(argv, options_.profile_dir + "/browser.log")) {
+        pipe_.reset();
+        LOG_ERROR("[SHELL] {}", *error);
+        return error;
+      }
+      boost::asio::post(worker_, [this] {
+        auto r = call("Target.setDiscoverTargets", {{"discover", true}});
+        if (r.error) LOG_WARN("[SHELL] Target discovery failed: {}", *r.error);
+      });
+      return std::nullopt;
+    }
+    std::vector<std::string> argv = {options_.executable};
+    argv.insert(argv.end(), flags.begin(), flags.end());
+    return spawn_detached(argv);
+  }
+
+ private:
+  std::vector<std::string> browser_flags() const {
+    std::vector<std::string> f = {"--user-data-dir=" + options_.profile_dir,
+                                  "--use-angle=swiftshader",
+                                  "--no-first-run",
+                                  "--no-default-browser-check",
+                                  "--disable-background-networking",
+                                  "--disable-component-update",
+                                  "--disable-sync",
+                                  "--disable-quic",
+                                  "--password-store=basic"};
+    if (options_.running_as_root) {
+      f.push_back("--no-sandbox");
+      f.push_back("--test-type");
+    }
+    return f;
+  }
+
+  std::shared_ptr<ChromiumWindow> window_by(std::function<bool(const ChromiumWindow::Link&)> pred) {
+    for (auto& w : registry_.all()) {
+      auto cw = std::static_pointer_cast<ChromiumWindow>(w);
+      if (pred(cw->link())) return cw;
+    }
+    return nullptr;
+  }
+
+  // The label a page address names ("label=" in its query).
+  static std::string label_of(const std::string& url) {
+    const auto q = url.find('?');
+    if (q == std::string::npos) return {};
+    std::string query = url.substr(q + 1);
+    std::size_t pos = 0;
+    while (pos <= query.size()) {
+      const auto end = query.find('&', pos);
+      const std::string item = query.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+      if (item.rfind("label=", 0) == 0) {
+        std::string raw = item.substr(6), out;
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+          if (raw[i] == '%' && i + 2 < raw.size()) {
+            out += static_cast<char>(std::stoi(raw.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+          } else {
+            out += raw[i];
+          }
+        }
+        return out;
+      }
+      if (end == std::string::npos) break;
+      pos = end + 1;
+    }
+    return {};
+  }
+
+  // Reader thread: hand everything that calls back into the browser to the worker.
+  void on_event(const std::string& method, const CdpJson& params, const std::string& session) {
+    if (method == "Target.targetCreated" || method == "Target.targetInfoChanged") {
+      const auto& info = params["targetInfo"];
+      if (info.value("type", "") != "page") return;
+      const std::string target = info.value("targetId", "");
+      const std::string label = label_of(info.value("url", ""));
+      if (label.empty()) return;
+      auto w = registry_.get(label);
+      if (!w) return;
+      auto cw = std::static_pointer_cast<ChromiumWindow>(w);
+      if (!cw->link().target_id.empty()) return;
+      cw->set_link({target, {}, 0, 0});
+      boost::asio::post(worker_, [this, cw] { attach(cw); });
+    } else if (method == "Target.targetDestroyed") {
+      const std::string target = params.value("targetId", "");
+      if (auto cw = window_by([&](const auto& l) { return l.target_id == target; })) {
+        boost::asio::post(worker_, [this, cw] { on_app_window_gone(cw); });
+      }
+    } else if (method == "Page.loadEventFired") {
+      if (auto cw = window_by([&](const auto& l) { return l.session_id == session; })) {
+        cw->page_load(PageLoadStage::Finished);
+        boost::asio::post(worker_, [this, cw] { restore_title(cw); });
+      }
+    } else if (method == "Page.frameStartedLoading") {
+      if (auto cw = window_by([&](const auto& l) { return l.session_id == session; })) {
+        cw->page_load(PageLoadStage::Started);
+      }
+    }
+  }
+
+  // Worker: attach to the new app window, then give it the record's state.
+  void attach(const std::shared_ptr<ChromiumWindow>& cw) {
+    auto link = cw->link();
+    auto r = call("Target.attachToTarget", {{"targetId", link.target_id}, {"flatten", true}});
+    if (r.error) {
+      LOG_WARN("[SHELL] Cannot attach to the {} window: {}", cw->label(), *r.error);
+      return;
+    }
+    link.session_id = r.result.value("sessionId", "");
+    auto bounds = call("Browser.getWindowForTarget", {{"targetId", link.target_id}});
+    if (!bounds.error) link.window_id = bounds.result.value("windowId", 0);
+    cw->set_link(link);
+    call("Page.enable", CdpJson::object(), link.session_id);
+    link.x_window = find_x_window(*cw);
+    {
+      auto op = cw->lock_operations();
+      cw->set_link(link);
+      apply_record(*cw);
+    }
+    restore_title_now(*cw);
+    auto ready = call("Runtime.evaluate", {{"expression", "document.readyState"}, {"returnByValue", true}},
+                      link.session_id);
+    if (!ready.error && ready.result["result"].value("value", "") == "complete") {
+      cw->page_load(PageLoadStage::Finished);
+    }
+  }
+
+  // The X window of an app window: its page's title is briefly set to a marker that
+  // the window manager's client list then shows.
+  unsigned long find_x_window(ChromiumWindow& cw) {
+    if (!display_) return 0;
+    static std::mt19937_64 rng(std::random_device{}());
+    const std::string marker = "vantelor-window-" + std::to_string(rng());
+    const auto link = cw.link();
+    // A navigation (the token redirect) resets the title, so the marker is set again
+    // every second; a busy machine may take several.
+    for (int i = 0; i < 400; ++i) {
+      if (i % 33 == 0) {
+        call("Runtime.evaluate", {{"expression", "document.title = " + CdpJson(marker).dump()}}, link.session_id);
+      }
+      {
+        std::lock_guard lock(x_mutex_);
+        if (auto w = ewmh::find_by_title(display_.get(), marker)) {
+          restore_title_now(cw);
+          return *w;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    restore_title_now(cw);
+    LOG_WARN("[SHELL] The {} window was not found on the display", cw.label());
+    return 0;
+  }
+
+  void restore_title_now(ChromiumWindow& cw) {
+    call("Runtime.evaluate", {{"expression", "document.title = " + CdpJson(cw.snapshot().title).dump()}},
+         cw.link().session_id);
+  }
+  void restore_title(const std::shared_ptr<ChromiumWindow>& cw) { restore_title_now(*cw); }
+
+  // Everything the record says, applied to the live window.
+  void apply_record(ChromiumWindow& cw) {
+    const WindowSnapshot s = cw.snapshot();
+    const auto link = cw.link();
+    if (display_ && link.x_window) {
+      std::lock_guard lock(x_mutex_);
+      if (!s.decorations) ewmh::set_undecorated(display_.get(), link.x_window);
+      if (s.always_on_top) ewmh::set_above(display_.get(), link.x_window, true);
+    }
+    set_bounds(link, s.position, s.size);
+    bool hidden = !s.visible || s.minimized;
+    if (hidden) set_state(link, "minimized");
+    // A show or hide that arrived while this ran has applied itself to the window
+    // already or will; make sure the last word is the record's.
+    const WindowSnapshot now = cw.snapshot();
+    const bool hidden_now = !now.visible || now.minimized;
+    if (hidden_now != hidden) {
+      if (hidden_now) {
+        set_state(link, "minimized");
+      } else {
+        set_bounds(link, now.position, now.size);
+      }
+    }
+  }
+
+ public:
+  ShellResult set_bounds(const ChromiumWindow::Link& link, WindowPosition p, WindowSize s) {
+    if (!link.window_id) return std::nullopt;  // applied once attached
+    call("Browser.setWindowBounds", {{"windowId", link.window_id}, {"bounds", {{"windowState", "normal"}}}});
+    auto r = call("Browser.setWindowBounds",
+                  {{"windowId", link.window_id},
+                   {"bounds", {{"left", p.x}, {"top", p.y}, {"width", s.width}, {"height", s.height}}}});
+    return r.error;
+  }
+
+  ShellResult set_state(const ChromiumWindow::Link& link, const char* state) {
+    if (!link.window_id) return std::nullopt;
+    return call("Browser.setWindowBounds", {{"windowId", link.window_id}, {"bounds", {{"windowState", state}}}}).error;
+  }
+
+ private:
+  // Worker: the app window went away. A close the core did not ask for is the
+  // user's close request.
+  void on_app_window_gone(const std::shared_ptr<ChromiumWindow>& cw) {
+    cw->set_link({});
+    if (cw->closing_by_core() || !cw->alive()) return;
+    registry_.post([this, cw] {
+      if (!cw->alive()) return;
+      WindowEvent event{WindowEventKind::CloseRequested, {}, {}, false};
+      if (registry_.host().on_window_event) registry_.host().on_window_event(cw, event);
+      if (event.prevent_close) {
+        (void)cw->hide();  // recorded hidden; show opens its app window again
+      } else {
+        cw->vanished();
+      }
+    });
+  }
+
+  // Worker: the browser ended without being asked. Start it again with the windows
+  // that were open, a few times at most.
+  void on_browser_exit() {
+    if (shut_down_) return;
+    {
+      std::lock_guard lock(mutex_);
+      if (pipe_) pipe_->stop();
+      pipe_.reset();
+    }
+    auto open = registry_.all();
+    // The browser ends by itself when its last window closes; the next window
+    // starts it again.
+    if (open.empty()) return;
+    if (++restarts_ > 5) {
+      LOG_ERROR("[SHELL] Chromium keeps ending; not starting it again");
+      return;
+    }
+    LOG_WARN("[SHELL] Chromium ended unexpectedly; starting it again with {} windows", open.size());
+    for (auto& w : open) {
+      auto cw = std::static_pointer_cast<ChromiumWindow>(w);
+      cw->set_link({});
+      if (auto e = open_app_window(*cw)) LOG_ERROR("[SHELL] Cannot reopen the {} window: {}", cw->label(), *e);
+      // The browser takes hand-over launches only once it holds its profile.
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    }
+  }
+
+  const ChromiumShellOptions options_;
+  WindowRegistry registry_;
+  X11Display display_;
+  std::mutex x_mutex_;  // the X connection is used from worker and command threads
+  std::mutex mutex_;
+  std::unique_ptr<CdpPipe> pipe_;  // guarded by mutex_
+  TraySnapshot tray_;              // guarded by mutex_
+  std::atomic<bool> shut_down_{false};
+  int restarts_ = 0;  // worker only
+  boost::asio::thread_pool worker_{1};
+};
+
+ShellResult ChromiumWindow::apply_show() {
+  const auto l = link();
+  if (l.target_id.empty()) {
+    // No app window (closed by the user while the core kept it): open it again.
+    return shell_.open_app_window(*this);
+  }
+  const auto s = snapshot();
+  if (auto e = shell_.set_bounds(l, s.position, s.size)) return e;
+  if (shell_.display() && l.x_window) {
+    std::lock_guard lock(shell_.x_mutex());
+    ewmh::activate(shell_.display(), l.x_window);  // also lifts an iconified window
+  }
+  return std::nullopt;
+}
+
+ShellResult ChromiumWindow::apply_hide() { return shell_.set_state(link(), "minimized"); }
+
+ShellResult ChromiumWindow::apply_focus() {
+  const auto l = link();
+  if (l.target_id.empty()) return std::nullopt;
+  shell_.call("Target.activateTarget", {{"targetId", l.target_id}});
+  if (shell_.display() && l.x_window) {
+    std::lock_guard lock(shell_.x_mutex());
+    ewmh::activate(shell_.display(), l.x_window);
+  }
+  return std::nullopt;
+}
+
+ShellResult ChromiumWindow::apply_bounds(WindowPosition p, WindowSize s) { return shell_.set_bounds(link(), p, s); }
+
+ShellResult ChromiumWindow::apply_title(const std::string& title) {
+  const auto l = link();
+  if (l.session_id.empty()) return std::nullopt;
+  return shell_.call("Runtime.evaluate", {{"expression", "document.title = " + CdpJson(title).dump()}}, l.session_id)
+      .error;
+}
+
+ShellResult ChromiumWindow::apply_always_on_top(bool on) {
+  const auto l = link();
+  if (shell_.display() && l.x_window) {
+    std::lock_guard lock(shell_.x_mutex());
+    ewmh::set_above(shell_.display(), l.x_window, on);
+  }
+  return std::nullopt;
+}
+
+ShellResult ChromiumWindow::apply_minimized(bool on) {
+  return on ? shell_.set_state(link(), "minimized") : shell_.set_state(link(), "normal");
+}
+
+ShellResult ChromiumWindow::apply_maximized(bool on) {
+  return shell_.set_state(link(), on ? "maximized" : "normal");
+}
+
+ShellResult ChromiumWindow::apply_script(const std::string& source) {
+  const auto l = link();
+  if (l.session_id.empty()) return std::string("page not loaded");
+  auto r = shell_.call("Runtime.evaluate", {{"expression", source}}, l.session_id);
+  if (r.error) return r.error;
+  if (r.result.contains("exceptionDetails")) return r.result["exceptionDetails"].value("text", "script failed");
+  return std::nullopt;
+}
+
+void ChromiumWindow::apply_destroy() {
+  set_closing_by_core();
+  const auto l = link();
+  if (!l.target_id.empty()) shell_.call("Target.closeTarget", {{"targetId", l.target_id}});
+}
+
+}  // namespace
+
+std::unique_ptr<ShellBackend> make_chromium_shell_backend(ChromiumShellOptions options) {
+  return std::make_unique<ChromiumShell>(std::move(options));
+}
+
+}  // namespace vantelor

@@ -1,0 +1,32 @@
+#include "shell/setup.h"
+
+#include "app.h"
+#include "shell/app_windows.h"
+#include "shell/terms_record.h"
+#include "shell/tray.h"
+#include "utils/logger.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace vantelor {
+
+void setup_app(App& app) {
+  const bool agreed = has_agreed_to_terms();
+  LOG_INFO("Terms of service agreed: {}", agreed ? "true" : "false");
+  if (agreed) {
+    WindowOutcome main = create_main_window(app);
+    if (!main.window) LOG_ERROR("Failed to create main window: {}", main.error);
+    if (auto e = build_tray(app)) LOG_ERROR("Failed to create system tray: {}", *e);
+    return;
+  }
+  WindowOutcome terms = create_terms_window(app);
+  if (!terms.window) {
+    // Without the terms window there is no way forward in this run.
+    LOG_ERROR("Failed to create terms window: {}", terms.error);
+    std::fprintf(stderr, "Failed to create terms window: %s\n", terms.error.c_str());
+    std::exit(101);
+  }
+}
+
+}  // namespace vantelor

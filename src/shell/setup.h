@@ -1,0 +1,10 @@
+#pragma once
+namespace vantelor {
+
+struct App;
+
+// Once, on the event loop when it is ready: the main window and the tray when the
+// terms were agreed before this start, else only the terms window.
+void setup_app(App& app);
+
+}  // namespace vantelor

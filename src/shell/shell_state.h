@@ -1,0 +1,43 @@
+#pragma once
+// The application side of the window shell: what its windows, tray and events
+// share for the life of the process. Owned by App (App::shell).
+#include "commands/command.h"
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantelor {
+
+struct ShellState {
+  // Where the windows' pages come from; set once the server is bound, before the
+  // event loop runs, and immutable afterwards. The token is never logged.
+  std::string origin;
+  std::string token;
+  // The command table, for the core's own analytics events (track_analytics_event).
+  const CommandTable* commands = nullptr;
+  // The terms ping's base address (a setting; no trailing slash).
+  std::string api_base;
+
+  // Set when the user agrees in this run, so the gate does not depend on re-reading
+  // a file that a full disk might have left unreadable.
+  std::atomic<bool> agreed_this_run{false};
+
+  // The tray: the language whose labels the menu shows and whether it was built.
+  // Never held together.
+  std::mutex tray_language_mutex;
+  std::optional<std::string> tray_language;  // guarded by tray_language_mutex; set by build_tray
+  std::mutex tray_handle_mutex;
+  bool tray_built = false;  // guarded by tray_handle_mutex
+
+  // An exit runs its before-exit hooks once, however many requests arrive.
+  std::once_flag exit_once;
+
+  // Paths the user picked in a file dialog during this run.
+  std::mutex dialog_mutex;
+  std::vector<std::string> dialog_grants;  // guarded by dialog_mutex
+};
+
+}  // namespace vantelor

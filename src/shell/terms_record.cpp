@@ -1,0 +1,219 @@
+#include "shell/terms_record.h"
+
+#include "platform/platform.h"
+#include "utils/data_dirs.h"
+#include "utils/device_identifier.h"
+#include "utils/logger.h"
+#include "startup.h"
+
+#include <curl/curl.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <vector>
+
+namespace vantelor {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kAppVersion = "1.0.6";
+
+bool is_valid_utf8(const std::string& s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t extra = 0;
+    std::uint32_t cp = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c >> 5) == 6) {
+      extra = 1, cp = c & 0x1F;
+    } else if ((c >> 4) == 14) {
+      extra = 2, cp = c & 0x0F;
+    } else if ((c >> 3) == 30) {
+      extra = 3, cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + extra >= s.size()) return false;
+    for (std::size_t k = 1; k <= extra; ++k) {
+      const auto b = static_cast<unsigned char>(s[i + k]);
+      if ((b >> 6) != 2) return false;
+      cp = (cp << 6) | (b & 0x3F);
+    }
+    static const std::uint32_t min_for[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < min_for[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+bool leap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+std::string status_text(long code) {
+  static const std::pair<long, const char*> phrases[] = {
+      {400, "Bad Request"}, {401, "Unauthorized"}, {403, "Forbidden"}, {404, "Not Found"},
+      {405, "Method Not Allowed"}, {408, "Request Timeout"}, {409, "Conflict"}, {413, "Payload Too Large"},
+      {422, "Unprocessable Entity"}, {429, "Too Many Requests"}, {500, "Internal Server Error"},
+      {501, "Not Implemented"}, {502, "Bad Gateway"}, {503, "Service Unavailable"}, {504, "Gateway Timeout"},
+      {300, "Multiple Choices"}, {301, "Moved Permanently"}, {302, "Found"}, {304, "Not Modified"},
+      {100, "Continue"}, {418, "I'm a teapot"}};
+  for (auto& [c, p] : phrases) {
+    if (c == code) return std::to_string(code) + " " + p;
+  }
+  return std::to_string(code) + " <unknown status code>";
+}
+
+std::size_t collect(char* data, std::size_t size, std::size_t n, void* out) {
+  static_cast<std::string*>(out)->append(data, size * n);
+  return size * n;
+}
+
+}  // namespace
+
+fs::path terms_agreement_path() { return roaming_data_dir() / "terms-agreed.json"; }
+
+bool terms_text_agreed(const std::string& text) {
+  if (!is_valid_utf8(text)) return false;
+  if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) return false;
+  bool duplicate = false;
+  std::vector<std::set<std::string>> keys;
+  auto check = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+    using E = nlohmann::json::parse_event_t;
+    if (event == E::object_start) keys.emplace_back();
+    if (event == E::object_end && !keys.empty()) keys.pop_back();
+    if (event == E::key && !keys.empty() && !keys.back().insert(parsed.get<std::string>()).second) duplicate = true;
+    return true;
+  };
+  const auto value = nlohmann::json::parse(text, check, false);
+  if (duplicate || value.is_discarded() || !value.is_object()) return false;
+  for (const char* member : {"version", "agreed_at", "app_version", "platform"}) {
+    auto it = value.find(member);
+    if (it == value.end() || !it->is_string()) return false;
+  }
+  return value["version"].get<std::string>() == "v1";
+}
+
+bool has_agreed_to_terms() {
+  std::ifstream in(terms_agreement_path(), std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return false;
+  return terms_text_agreed(text.str());
+}
+
+std::string format_utc_timestamp(std::int64_t s) {
+  if (s < 0) s = 0;
+  std::int64_t days = s / 86400;
+  const std::int64_t r = s % 86400;
+  std::int64_t year = 1970;
+  while (true) {
+    const std::int64_t len = leap(year) ? 366 : 365;
+    if (days < len) break;
+    days -= len;
+    ++year;
+  }
+  const int lengths[] = {31, leap(year) ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  int month = 0;
+  while (days >= lengths[month]) days -= lengths[month++];
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", year, month + 1, days + 1, r / 3600, (r % 3600) / 60,
+                     r % 60);
+}
+
+std::string format_utc_timestamp() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return format_utc_timestamp(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+}
+
+std::string terms_record_text(const TermsAgreement& r) {
+  nlohmann::ordered_json j;
+  j["version"] = r.version;
+  j["agreed_at"] = r.agreed_at;
+  j["app_version"] = r.app_version;
+  j["platform"] = r.platform;
+  return j.dump(2);
+}
+
+std::optional<std::string> save_terms_agreement_file() {
+  const fs::path path = terms_agreement_path();
+  std::error_code ec;
+  if (path.has_parent_path()) {
+    fs::create_directories(path.parent_path(), ec);
+    if (ec) return "Failed to create config directory: " + ec.message() + " (os error " + std::to_string(ec.value()) + ")";
+  }
+  const std::string text =
+      terms_record_text({"v1", format_utc_timestamp(), kAppVersion, platform_name()});
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    const int err = errno;
+    return "Failed to save terms agreement: " + std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")";
+  }
+  out << text;
+  out.close();
+  if (!out) {
+    const int err = errno;
+    return "Failed to save terms agreement: " + std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")";
+  }
+  LOG_INFO("[TERMS] Terms agreement saved to {}", quoted_path(path.string()));
+  return std::nullopt;
+}
+
+std::string tos_agree_body(const std::string& device_os, const std::string& device_id) {
+  nlohmann::ordered_json j;
+  j["device_os"] = device_os;
+  j["device_id"] = device_id;
+  return j.dump();
+}
+
+void send_tos_agree_event(const std::string& api_base) {
+  const std::string device_id = device_identifier();
+  const std::string device_os = platform_name();
+  LOG_INFO("[TERMS] Sending TOS agree event: device_os={}, device_id={}", device_os, device_id);
+  std::string error;
+  CURL* curl = curl_easy_init();
+  if (!curl) {
+    error = "Failed to build HTTP client: curl_easy_init failed";
+  } else if (api_base.empty()) {
+    error = "Network error: no API address is configured";
+  } else {
+    const std::string url = api_base + "/auth/tos-agree";
+    const std::string body = tos_agree_body(device_os, device_id);
+    std::string response;
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
+    const CURLcode rc = curl_easy_perform(curl);
+    if (rc != CURLE_OK) {
+      error = std::string("Network error: ") + curl_easy_strerror(rc);
+    } else {
+      long status = 0;
+      curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+      if (status >= 200 && status < 300) {
+        LOG_INFO("[TERMS] TOS agree event sent successfully");
+      } else {
+        LOG_WARN("[TERMS] TOS agree event failed ({}): {}", status_text(status), response);
+        error = "TOS agree event failed (" + status_text(status) + ")";
+      }
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+  }
+  if (!error.empty()) LOG_WARN("[TERMS] Failed to send TOS agree event: {}", error);
+}
+
+}  // namespace vantelor

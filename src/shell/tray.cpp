@@ -1,0 +1,219 @@
+#include "shell/tray.h"
+
+#include "app.h"
+#include "commands/command.h"
+#include "shell/app_windows.h"
+#include "shell/shell_state.h"
+#include "shell/window_events.h"
+#include "utils/logger.h"
+
+#include <boost/asio/post.hpp>
+#include <png.h>
+
+namespace vantelor {
+namespace {
+
+struct LanguageRow {
+  const char* code;
+  TrayLabels labels;
+};
+
+constexpr TrayLabels kEnglish{"Open Vantelor", "Library", "Settings", "Quit Vantelor"};
+
+constexpr LanguageRow kRows[] = {
+    {"zh", {"打开 Vantelor", "媒体库", "设置", "退出 Vantelor"}},
+    {"zh-TW", {"開啟 Vantelor", "媒體庫", "設定", "結束 Vantelor"}},
+    {"ko", {"Vantelor 열기", "라이브러리", "설정", "Vantelor 종료"}},
+    {"ja", {"Vantelorを開く", "ライブラリ", "設定", "Vantelorを終了"}},
+    {"es", {"Abrir Vantelor", "Videos", "Ajustes", "Salir de Vantelor"}},
+    {"pt", {"Abrir Vantelor", "Vídeos", "Configurações", "Sair do Vantelor"}},
+    {"de", {"Vantelor öffnen", "Videos", "Einstellungen", "Vantelor beenden"}},
+    {"fr", {"Ouvrir Vantelor", "Vidéos", "Paramètres", "Quitter Vantelor"}},
+    {"ru", {"Открыть Vantelor", "Видео", "Настройки", "Выйти из Vantelor"}},
+    {"it", {"Apri Vantelor", "Video", "Impostazioni", "Esci da Vantelor"}},
+    {"tr", {"Vantelor'ı Aç", "Videolar", "Ayarlar", "Vantelor'dan Çık"}},
+    {"vi", {"Mở Vantelor", "Video", "Cài đặt", "Thoát Vantelor"}},
+    {"th", {"เปิด Vantelor", "คลัง", "ตั้งค่า", "ออกจาก Vantelor"}},
+};
+
+// Width and height of a PNG, or nothing when it does not decode.
+std::optional<std::pair<int, int>> decode_png_size(const std::string& data) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) return std::nullopt;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+  const bool ok = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
+  const auto size = std::make_pair(static_cast<int>(image.width), static_cast<int>(image.height));
+  png_image_free(&image);
+  if (!ok) return std::nullopt;
+  return size;
+}
+
+void run_async(App& app, std::function<void()> job) { boost::asio::post(app.runtime.async_pool(), std::move(job)); }
+
+CommandAnswer call_command(App& app, const std::string& name, Json args) {
+  const CommandEntry* entry = app.shell->commands ? app.shell->commands->find(name) : nullptr;
+  if (!entry) return CommandAnswer::error("Command " + name + " not found");
+  CommandRequest request;
+  request.name = name;
+  request.body = std::move(args);
+  return run_command(*entry, request, app);
+}
+
+std::string answer_text(const CommandAnswer& answer) {
+  return answer.value.is_string() ? answer.value.get<std::string>() : answer.value.dump();
+}
+
+void open_library_from_tray(App& app) {
+  auto answer = call_command(app, "show_library_window", Json{{"title", "Library"}});
+  if (answer.kind == CommandAnswer::Kind::Rejected) {
+    LOG_ERROR("Failed to show library window from tray: {}", answer_text(answer));
+  }
+}
+
+void open_settings_from_tray(App& app) {
+  auto answer = call_command(app, "show_settings_window", Json{{"title", "Settings"}});
+  if (answer.kind == CommandAnswer::Kind::Rejected) {
+    LOG_ERROR("Failed to show settings window from tray: {}", answer_text(answer));
+  }
+}
+
+}  // namespace
+
+TrayLabels tray_labels(const std::string& code) {
+  if (code == "zh-TW") return kRows[1].labels;
+  if (code.size() != 2) return kEnglish;
+  for (const auto& row : kRows) {
+    if (code == row.code) return row.labels;
+  }
+  return kEnglish;
+}
+
+std::vector<TrayMenuItem> tray_menu(const TrayLabels& l) {
+  return {{"open_app", l.open, false},
+          {"library", l.library, false},
+          {"settings", l.settings, false},
+          {"", "", true},
+          {"quit", l.quit, false}};
+}
+
+std::optional<std::string> build_tray(App& app) {
+  {
+    std::lock_guard lock(app.shell->tray_handle_mutex);
+    if (app.shell->tray_built) return std::nullopt;  // one tray per run
+  }
+  LOG_INFO("Creating system tray...");
+  {
+    std::lock_guard lock(app.shell->tray_language_mutex);
+    app.shell->tray_language = "en";
+  }
+  const auto menu = tray_menu(tray_labels("en"));
+  LOG_INFO("Loading tray icon...");
+  const auto size = decode_png_size(tray_icon_png());
+  if (!size) return std::string("Failed to load tray icon from icons/32x32.png");
+  LOG_INFO("Tray icon loaded: {}x{}", size->first, size->second);
+  {
+    std::lock_guard lock(app.shell->tray_handle_mutex);
+    if (app.shell->tray_built) return std::nullopt;
+    if (auto e = app.platform.shell->create_tray({tray_icon_png(), "Vantelor", menu})) return e;
+    app.shell->tray_built = true;
+  }
+  app.events.listen("language-changed", [&app](const Json& payload, const std::string&) {
+    on_tray_language_changed(app, payload);
+  });
+  LOG_INFO("System tray icon built and registered successfully");
+  return std::nullopt;
+}
+
+void on_tray_language_changed(App& app, const Json& payload) {
+  Json value = payload;
+  // A page may send the payload as JSON text.
+  if (payload.is_string()) value = Json::parse(payload.get<std::string>(), nullptr, false);
+  if (!value.is_object()) return;
+  auto it = value.find("language");
+  if (it == value.end() || !it->is_string()) return;
+  const std::string code = it->get<std::string>();
+  LOG_INFO("Tray received language change: {}", code);
+  update_tray_language(app, code);
+}
+
+void update_tray_language(App& app, const std::string& code) {
+  {
+    std::lock_guard lock(app.shell->tray_language_mutex);
+    if (app.shell->tray_language == code) return;
+  }
+  LOG_INFO("Updating tray menu to language: {}", code);
+  const auto menu = tray_menu(tray_labels(code));
+  {
+    std::lock_guard lock(app.shell->tray_handle_mutex);
+    if (!app.shell->tray_built) {
+      LOG_WARN("Tray icon not found in app state");
+      return;
+    }
+    if (auto e = app.platform.shell->set_tray_menu(menu)) {
+      LOG_ERROR("Failed to set tray menu: {}", *e);
+      return;
+    }
+  }
+  // Stored only once the menu shows it, so a failed relabel is tried again.
+  {
+    std::lock_guard lock(app.shell->tray_language_mutex);
+    app.shell->tray_language = code;
+  }
+  LOG_INFO("Tray menu updated successfully to {}", code);
+}
+
+void on_tray_menu_event(App& app, const std::string& id) {
+  if (id == "open_app") {
+    LOG_INFO("Tray: Open Vantelor clicked");
+    show_or_recreate_main_window(app);
+  } else if (id == "library") {
+    LOG_INFO("Tray: Library clicked");
+    run_async(app, [&app] { open_library_from_tray(app); });
+  } else if (id == "settings") {
+    LOG_INFO("Tray: Settings clicked");
+    run_async(app, [&app] { open_settings_from_tray(app); });
+  } else if (id == "quit") {
+    LOG_INFO("Tray: Quit clicked");
+    request_exit(app, 0);
+  }
+}
+
+void on_tray_icon_event(App& app, TrayIconEvent event) {
+  if (event != TrayIconEvent::DoubleClick) return;
+  LOG_INFO("Tray: Double-click detected");
+  show_or_recreate_main_window(app);
+}
+
+void show_or_recreate_main_window(App& app) {
+  if (!terms_agreed(app)) {
+    // Without an agreement the way in is the terms window, never the main window.
+    ShellWindowPtr terms = find_window(app, "terms");
+    if (!terms) {
+      WindowOutcome out = create_terms_window(app);
+      if (!out.window) {
+        LOG_ERROR("Failed to create terms window: {}", out.error);
+        return;
+      }
+      terms = out.window;
+    }
+    (void)terms->show();
+    (void)terms->set_focus();
+    return;
+  }
+  ShellWindowPtr main = find_window(app, "main");
+  if (!main) {
+    LOG_INFO("Main window not found; recreating it");
+    WindowOutcome out = create_main_window(app);
+    if (!out.window) {
+      LOG_ERROR("Failed to recreate main window from tray: {}", out.error);
+      return;
+    }
+    main = out.window;
+  }
+  (void)main->show();
+  (void)main->set_focus();
+}
+
+}  // namespace vantelor

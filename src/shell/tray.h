@@ -1,0 +1,37 @@
+#pragma once
+// The tray icon and its menu: the way back into a process whose windows are all
+// closed. The menu is labelled in the interface language, which pages announce
+// with "language-changed".
+#include "commands/decode.h"
+#include "platform/shell/shell_backend.h"
+
+#include <optional>
+#include <string>
+
+namespace vantelor {
+
+struct App;
+
+struct TrayLabels {
+  const char* open;
+  const char* library;
+  const char* settings;
+  const char* quit;
+};
+
+TrayLabels tray_labels(const std::string& code);
+std::vector<TrayMenuItem> tray_menu(const TrayLabels& labels);
+const std::string& tray_icon_png();
+
+// Once per run; the error text when the tray cannot be built.
+std::optional<std::string> build_tray(App& app);
+void update_tray_language(App& app, const std::string& code);
+void on_tray_language_changed(App& app, const Json& payload);
+void on_tray_menu_event(App& app, const std::string& id);
+void on_tray_icon_event(App& app, TrayIconEvent event);
+
+// Shows and focuses "main", building it first when it is gone. While the terms are
+// not agreed, it brings the terms window forward instead.
+void show_or_recreate_main_window(App& app);
+
+}  // namespace vantelor

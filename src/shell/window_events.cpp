@@ -1,0 +1,115 @@
+#include "shell/window_events.h"
+
+#include "app.h"
+#include "shell/app_windows.h"
+#include "shell/shell_state.h"
+#include "shell/tray.h"
+#include "utils/logger.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <chrono>
+#include <mutex>
+
+namespace vantelor {
+namespace {
+
+void track_main_window_close(App& app) {
+  boost::asio::post(app.runtime.async_pool(), [&app] {
+    const CommandEntry* entry = app.shell->commands ? app.shell->commands->find("track_analytics_event") : nullptr;
+    if (!entry) return;
+    CommandRequest request;
+    request.name = "track_analytics_event";
+    request.body = Json{{"eventName", "click_button"},
+                        {"params", Json{{"screen_name", "main"}, {"element_id", "button_close_window"}}}};
+    (void)run_command(*entry, request, app);  // the outcome is ignored
+  });
+}
+
+// Destroys the window object it was handed, never a later window that reused the
+// label.
+void destroy_window_later(App& app, ShellWindowPtr window) {
+  auto timer = std::make_shared<boost::asio::steady_timer>(app.runtime.async_pool(), std::chrono::seconds(5));
+  timer->async_wait([timer, window](const boost::system::error_code& ec) {
+    if (ec) return;
+    (void)window->destroy();
+  });
+}
+
+}  // namespace
+
+std::string debug_list(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i) out += ", ";
+    out += '"';
+    for (char c : items[i]) {
+      if (c == '\\' || c == '"') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  return out + "]";
+}
+
+void on_window_event(App& app, const ShellWindowPtr& window, WindowEvent& event) {
+  if (event.kind != WindowEventKind::CloseRequested) return;
+  const std::string& label = window->label();
+  LOG_INFO("[WINDOW_EVENT] CloseRequested for window: {}", label);
+  // The page hears the request too; a page that listens then closes by itself.
+  app.events.emit_to(label, "close-requested", Json{{"label", label}});
+  if (label == "main") {
+    event.prevent_close = true;
+    track_main_window_close(app);
+    (void)window->hide();
+    LOG_INFO("Main window hidden (use tray to reopen or quit)");
+  } else if (label == "library" || label == "settings") {
+    LOG_INFO("{} window closing, showing main window", label);
+    show_main_if_present(app);
+  } else if (label.rfind("editor", 0) == 0) {
+    destroy_window_later(app, window);
+    LOG_INFO("Editor window closing, showing main window");
+    show_main_if_present(app);
+  }
+}
+
+void on_run_event_exit_requested(App& app, std::optional<int> code) {
+  if (!code) {
+    LOG_INFO("[RunEvent] Window-triggered exit prevented; app stays in tray");
+    return;
+  }
+  request_exit(app, *code);
+}
+
+void request_exit(App& app, int code) {
+  std::call_once(app.shell->exit_once, [&app, code] {
+    for (auto& hook : app.before_exit) {
+      try {
+        hook();
+      } catch (const std::exception& e) {
+        LOG_ERROR("[RunEvent] A before-exit step failed: {}", e.what());
+      }
+    }
+    app.runtime.request_exit(code);
+  });
+}
+
+void on_second_instance(App& app, const SecondLaunch& launch) {
+  LOG_INFO("[SingleInstance] New instance attempted with args: {}", debug_list(launch.args));
+  show_or_recreate_main_window(app);
+  LOG_INFO("[SingleInstance] Focused main window");
+}
+
+ShellHost make_shell_host(App& app) {
+  ShellHost host;
+  auto& loop = app.runtime.event_loop();
+  host.post = [&loop](std::function<void()> job) { boost::asio::post(loop, std::move(job)); };
+  host.on_window_event = [&app](const ShellWindowPtr& w, WindowEvent& e) { on_window_event(app, w, e); };
+  host.on_last_window_gone = [&app] { on_run_event_exit_requested(app, std::nullopt); };
+  host.on_tray_menu = [&app](const std::string& id) { on_tray_menu_event(app, id); };
+  host.on_tray_icon = [&app](TrayIconEvent e) { on_tray_icon_event(app, e); };
+  return host;
+}
+
+}  // namespace vantelor

@@ -1,0 +1,136 @@
+// The Chromium shell under a real X display with a window manager (Xvfb +
+// openbox under scripts/test): windows open at their size and place, keep-above
+// reaches the window manager, and a close from the window manager reaches the core.
+// gtest first: the X headers define None, which gtest uses as a name.
+#include <gtest/gtest.h>
+
+#include "support/controlled_core.h"
+#include "platform/shell/ewmh.h"
+#include "platform/x11_display.h"
+
+namespace vantelor::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ChromiumShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "needs an X display";
+    x_ = X11Display::open();
+    ASSERT_TRUE(x_);
+  }
+
+  static ControlledCore::Env chromium_env() { return {{"VANTELOR_SHELL", "chromium"}}; }
+
+  // The window's X id once its app window is attached.
+  unsigned long native(ControlledCore& core, const std::string& label) {
+    unsigned long id = 0;
+    ControlledCore::wait_until(
+        [&] {
+          for (auto& w : core.call("test:windows").json()) {
+            if (w["label"] == label) id = w["native_window"].get<unsigned long>();
+          }
+          return id != 0;
+        },
+        40s);
+    return id;
+  }
+
+  struct Geometry {
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0;
+  };
+  Geometry geometry(unsigned long window) {
+    Geometry g;
+    Window root, child;
+    int x, y;
+    unsigned border, depth;
+    XGetGeometry(x_.get(), window, &root, &x, &y, &g.width, &g.height, &border, &depth);
+    XTranslateCoordinates(x_.get(), window, root, 0, 0, &g.x, &g.y, &child);
+    return g;
+  }
+
+  X11Display x_;
+};
+
+TEST_F(ChromiumShellTest, TermsWindowOpensCentredAndItsCloseReachesTheCore) {
+  ControlledCore core(chromium_env());
+  ASSERT_TRUE(core.ready()) << core.log();
+  const unsigned long id = native(core, "terms");
+  ASSERT_NE(id, 0u) << core.log();
+  const auto area = ewmh::primary_area(x_.get());
+  Geometry g;
+  ASSERT_TRUE(ControlledCore::wait_until(
+      [&] {
+        g = geometry(id);
+        return g.width == 540 && g.height == 620;
+      },
+      10s))
+      << g.width << "x" << g.height;
+  // Centred on the primary monitor; the window manager's frame may shift it a little.
+  EXPECT_NEAR(g.x, area.x + (area.width - 540) / 2, 25);
+  EXPECT_NEAR(g.y, area.y + (area.height - 620) / 2, 25);
+
+  // The window manager's close (as the user's frame button does).
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = id;
+  e.xclient.message_type = XInternAtom(x_.get(), "_NET_CLOSE_WINDOW", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = CurrentTime;
+  e.xclient.data.l[1] = 2;
+  XSendEvent(x_.get(), DefaultRootWindow(x_.get()), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(x_.get());
+  EXPECT_TRUE(core.wait_log("[WINDOW_EVENT] CloseRequested for window: terms", 20s)) << core.log();
+  EXPECT_TRUE(core.wait_log("[RunEvent] Window-triggered exit prevented", 20s));
+  EXPECT_FALSE(core.exited());
+}
+
+TEST_F(ChromiumShellTest, MainWindowIsKeptAboveWithoutAFrame) {
+  ControlledCore core(chromium_env(), [](const std::string& home) { write_agreement(home); });
+  ASSERT_TRUE(core.ready()) << core.log();
+  const unsigned long id = native(core, "main");
+  ASSERT_NE(id, 0u) << core.log();
+  ASSERT_EQ(core.call("show_main_window").status, 200);
+  EXPECT_TRUE(ControlledCore::wait_until([&] { return ewmh::has_state(x_.get(), id, "_NET_WM_STATE_ABOVE"); }, 10s));
+  EXPECT_TRUE(
+      ControlledCore::wait_until([&] { return !ewmh::has_state(x_.get(), id, "_NET_WM_STATE_HIDDEN"); }, 10s));
+  const Geometry g = geometry(id);
+  EXPECT_EQ(g.width, 320u);
+  EXPECT_EQ(g.height, 220u);
+  // The user's close of main is refused by the core: recorded hidden, shown again on request.
+  core.call("test:close_request", {{"label", "main"}});
+  EXPECT_TRUE(core.wait_log("Main window hidden (use tray to reopen or quit)", 10s));
+}
+
+TEST_F(ChromiumShellTest, CrashedBrowserIsStartedAgainWithItsWindows) {
+  ControlledCore core(chromium_env());
+  ASSERT_TRUE(core.ready()) << core.log();
+  ASSERT_NE(native(core, "terms"), 0u);
+  int loads_before = 0;
+  for (auto& w : core.call("test:windows").json()) loads_before = w["page_loads"].get<int>();
+  // The browser of this run is the process holding this run's profile.
+  const std::string profile = core.home() + "/.local/share/Vantelor/chromium-profile";
+  // "[-]" keeps the pattern from matching the shell that runs pkill.
+  const std::string kill = "pkill -KILL -f -- '[-]-user-data-dir=" + profile + "'";
+  ASSERT_EQ(std::system(kill.c_str()), 0);
+  EXPECT_TRUE(core.wait_log("Chromium ended unexpectedly; starting it again with 1 windows", 20s)) << core.log();
+  // The reopened app window loads its page again and is found on the display (the
+  // X server may hand out the same window id).
+  EXPECT_TRUE(ControlledCore::wait_until(
+      [&] {
+        for (auto& w : core.call("test:windows").json()) {
+          if (w["label"] == "terms" && w["page_loads"].get<int>() > loads_before && w["native_window"] != 0) {
+            return true;
+          }
+        }
+        return false;
+      },
+      40s));
+  EXPECT_FALSE(core.exited());
+}
+
+}  // namespace
+}  // namespace vantelor::test
