@@ -5,6 +5,8 @@
 
 namespace vantelor {
 
+int run_record_audio(int argc, char** argv);
+
 namespace {
 
 struct DevEntry {
@@ -16,6 +18,7 @@ struct DevEntry {
 // One line per entry point; add yours here.
 constexpr DevEntry kEntries[] = {
     {"--help-dev", "list the developer entry points", nullptr},
+    {"--record-audio", "SECONDS OUTDIR [--mic NAME] [--no-system]: record audio.wav / mic_audio.wav", run_record_audio},
 };
 
 }  // namespace

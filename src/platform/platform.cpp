@@ -28,6 +28,7 @@ Platform make_platform(const PlatformChoice& choice) {
   Platform p;
   p.choice = choice;
   p.system = choice.platform == PlatformKind::X11 ? make_x11_system_backend() : make_synthetic_system_backend();
+  p.audio = choice.platform == PlatformKind::X11 ? make_pulse_audio_backend() : make_default_synthetic_audio_backend();
   return p;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The one place that reads VANTELOR_PLATFORM, VANTELOR_SHELL and DISPLAY and
 // builds the backends behind each seam. Nothing else reads those variables.
+#include "platform/audio/audio_backend.h"
 #include "platform/system/system_backend.h"
 
 #include <memory>
@@ -22,6 +23,8 @@ PlatformChoice choose_platform();
 struct Platform {
   PlatformChoice choice;
   std::unique_ptr<SystemBackend> system;
+  // Shared: audio threads that outlive a bounded stop keep their backend alive.
+  std::shared_ptr<AudioBackend> audio;
 };
 
 Platform make_platform(const PlatformChoice& choice);
