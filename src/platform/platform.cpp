@@ -44,6 +44,7 @@ Platform make_platform(const PlatformChoice& choice) {
   } else {
     p.shell = make_headless_shell_backend();
   }
+  p.audio = choice.platform == PlatformKind::X11 ? make_pulse_audio_backend() : make_default_synthetic_audio_backend();
   return p;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/capture/capture_backend.h"
 #include "platform/input/input_backend.h"
 #include "platform/shell/shell_backend.h"
+#include "platform/audio/audio_backend.h"
 #include "platform/system/system_backend.h"
 
 #include <memory>
@@ -28,6 +29,8 @@ struct Platform {
   std::unique_ptr<CaptureBackend> capture;
   std::unique_ptr<InputBackend> input;
   std::unique_ptr<ShellBackend> shell;
+  // Shared: audio threads that outlive a bounded stop keep their backend alive.
+  std::shared_ptr<AudioBackend> audio;
 };
 
 Platform make_platform(const PlatformChoice& choice);
