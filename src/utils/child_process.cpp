@@ -82,10 +82,6 @@ void UniqueFd::reset(int fd) {
   fd_ = fd;
 }
 
-std::string os_error_text(int error_number) {
-  return std::string(std::strerror(error_number)) + " (os error " + std::to_string(error_number) + ")";
-}
-
 std::string ExitInfo::describe() const {
   if (code) return "ExitStatus(ExitStatus(" + std::to_string(*code) + "))";
   return "signal " + std::to_string(signal);

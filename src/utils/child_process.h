@@ -1,4 +1,5 @@
 #pragma once
+#include "utils/os_error.h"
 // One process layer for every child program (FFmpeg, ffprobe, helpers): an argument
 // vector, never a shell; standard streams piped with close-on-exec so no other child
 // inherits them; the child in its own process group so a time-limit kill reaches
@@ -46,7 +47,6 @@ class UniqueFd {
 };
 
 // "No such file or directory (os error 2)".
-std::string os_error_text(int error_number);
 
 enum class StdinMode { Null, Pipe };
 

@@ -38,7 +38,6 @@ bool write_all(int fd, const std::uint8_t* p, std::size_t n, std::uint64_t& writ
 
 }  // namespace
 
-std::string os_error_text(int err) { return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")"; }
 
 std::array<std::uint8_t, kWavHeaderBytes> wav_header(std::uint32_t rate, std::uint16_t channels,
                                                      std::uint64_t data_bytes) {

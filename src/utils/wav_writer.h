@@ -1,4 +1,5 @@
 #pragma once
+#include "utils/os_error.h"
 // The capture WAV files: a 44-byte PCM header (16-bit samples) and the samples.
 // Sizes count the bytes that reached the file, in 64 bits; the data chunk stops at
 // the largest size a 32-bit RIFF header can state instead of wrapping around.
@@ -22,7 +23,6 @@ std::array<std::uint8_t, kWavHeaderBytes> wav_header(std::uint32_t sample_rate, 
                                                      std::uint64_t data_bytes);
 
 // "<system message> (os error N)"
-std::string os_error_text(int err);
 
 enum class WavAppend { Ok, LimitReached, Failed };
 
