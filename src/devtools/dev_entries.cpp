@@ -5,6 +5,8 @@
 
 namespace vantelor {
 
+int run_record_test(int argc, char** argv);
+
 namespace {
 
 struct DevEntry {
@@ -16,6 +18,7 @@ struct DevEntry {
 // One line per entry point; add yours here.
 constexpr DevEntry kEntries[] = {
     {"--help-dev", "list the developer entry points", nullptr},
+    {"--record-test", "SECONDS OUTDIR --monitor N | --window ID | --area X,Y,W,H [--fps N]: record the screen", run_record_test},
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include "platform/capture/synthetic.h"
+
 #include <cstdlib>
 #include <string_view>
 
@@ -28,6 +30,7 @@ Platform make_platform(const PlatformChoice& choice) {
   Platform p;
   p.choice = choice;
   p.system = choice.platform == PlatformKind::X11 ? make_x11_system_backend() : make_synthetic_system_backend();
+  p.capture = choice.platform == PlatformKind::X11 ? make_x11_capture_backend() : make_synthetic_capture_backend();
   return p;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The one place that reads VANTELOR_PLATFORM, VANTELOR_SHELL and DISPLAY and
 // builds the backends behind each seam. Nothing else reads those variables.
+#include "platform/capture/capture_backend.h"
 #include "platform/system/system_backend.h"
 
 #include <memory>
@@ -22,6 +23,7 @@ PlatformChoice choose_platform();
 struct Platform {
   PlatformChoice choice;
   std::unique_ptr<SystemBackend> system;
+  std::unique_ptr<CaptureBackend> capture;
 };
 
 Platform make_platform(const PlatformChoice& choice);

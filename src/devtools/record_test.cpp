@@ -1,0 +1,121 @@
+// vantelor --record-test SECONDS OUTDIR --monitor N | --window ID | --area X,Y,W,H [--fps N]
+// Records the screen alone, without windows: OUTDIR/recording.mp4 and
+// OUTDIR/track_sync.json, then prints how the recording ended.
+#include "encoder/simple_recorder.h"
+#include "platform/platform.h"
+#include "utils/logger.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <thread>
+
+namespace vantelor {
+namespace {
+
+template <class T>
+bool parse_number(std::string_view s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: vantelor --record-test SECONDS OUTDIR --monitor N | --window ID | --area X,Y,W,H [--fps N]\n");
+  return 2;
+}
+
+}  // namespace
+
+int run_record_test(int argc, char** argv) {
+  if (argc < 4) return usage();
+  double seconds = 0;
+  if (!parse_number(std::string_view(argv[0]), seconds) || seconds <= 0) return usage();
+  const std::filesystem::path out_dir = argv[1];
+  if (!logger_installed()) init_logger();
+
+  Platform platform = make_platform(choose_platform());
+  const auto monitors = platform.system->enumerate_monitors();
+  std::optional<CaptureTarget> target;
+  std::uint32_t fps = 30;
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view flag = argv[i];
+    if (i + 1 >= argc) return usage();
+    const std::string_view value = argv[++i];
+    if (flag == "--fps") {
+      if (!parse_number(value, fps)) return usage();
+    } else if (flag == "--monitor") {
+      std::size_t index = 0;
+      if (!parse_number(value, index) || index >= monitors.size()) {
+        std::fprintf(stderr, "no monitor %.*s (%zu listed)\n", int(value.size()), value.data(), monitors.size());
+        return 2;
+      }
+      target = MonitorTarget{monitors[index].display_id};
+    } else if (flag == "--window") {
+      std::int64_t id = 0;
+      if (!parse_number(value, id)) return usage();
+      target = WindowByHwndTarget{id};
+    } else if (flag == "--area") {
+      std::int32_t v[4] = {};
+      std::string_view rest = value;
+      for (int k = 0; k < 4; ++k) {
+        const auto comma = rest.find(',');
+        if (!parse_number(rest.substr(0, comma), v[k])) return usage();
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+      }
+      if (v[2] < 0 || v[3] < 0) return usage();
+      AreaTarget area{std::nullopt, std::nullopt, std::nullopt, v[0], v[1], std::uint32_t(v[2]), std::uint32_t(v[3])};
+      // The monitor that holds the area's centre, as the recording session resolves it.
+      const std::int64_t cx = std::int64_t{v[0]} + v[2] / 2, cy = std::int64_t{v[1]} + v[3] / 2;
+      for (const auto& m : monitors) {
+        if (cx >= m.x && cx < std::int64_t{m.x} + m.width && cy >= m.y && cy < std::int64_t{m.y} + m.height) {
+          area.monitor_handle = m.display_id;
+          area.monitor_x = m.x;
+          area.monitor_y = m.y;
+          break;
+        }
+      }
+      target = area;
+    } else {
+      return usage();
+    }
+  }
+  if (!target) return usage();
+
+  std::error_code ec;
+  std::filesystem::create_directories(out_dir, ec);
+  auto sync = std::make_shared<SharedTrackSync>();
+  const auto sync_reference = std::chrono::steady_clock::now();
+  RecorderSettings settings;
+  settings.capture = platform.capture.get();
+  settings.system = platform.system.get();
+  auto created = SimpleRecorder::create(out_dir / "recording.mp4", fps, std::nullopt, std::nullopt, *target, sync,
+                                        sync_reference, settings);
+  if (auto* e = std::get_if<RecorderError>(&created)) {
+    std::fprintf(stderr, "Failed to create recorder: %s%s%s\n", e->message.c_str(), e->cause.empty() ? "" : ": ",
+                 e->cause.c_str());
+    return 1;
+  }
+  auto recorder = std::move(std::get<std::unique_ptr<SimpleRecorder>>(created));
+  if (auto e = recorder->start(*target)) {
+    std::fprintf(stderr, "Failed to start capture: %s\n", e->c_str());
+    return 1;
+  }
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  recorder->stop();
+  auto failure = recorder->finalize();
+  {
+    std::lock_guard lock(sync->mutex);
+    if (auto e = write_track_sync_file(out_dir / "track_sync.json", sync->value)) std::fprintf(stderr, "%s\n", e->c_str());
+  }
+  std::printf("frames_written=%llu size=%ux%u fps=%u\n", static_cast<unsigned long long>(recorder->frames_written()),
+              recorder->width(), recorder->height(), recorder->fps());
+  if (failure) {
+    std::fprintf(stderr, "Recording failed: %s\n", failure->c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace vantelor

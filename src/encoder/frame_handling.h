@@ -1,0 +1,99 @@
+#pragma once
+// From a delivered frame to the latest-frame slot: crop (area captures), strip the
+// row padding, keep the size promised to FFmpeg, and end the run on stop.
+#include "platform/capture/capture_backend.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantelor {
+
+using FrameBytes = std::vector<std::uint8_t>;
+// One packed RGBA frame, width x height x 4 bytes; shared, never changed once stored.
+using SharedFrame = std::shared_ptr<const FrameBytes>;
+
+struct LatestFrameSlot {
+  std::mutex mutex;
+  SharedFrame frame;  // guarded by mutex
+};
+
+struct GuardedFlag {
+  std::mutex mutex;
+  bool value = false;  // guarded by mutex
+};
+
+struct CropRect {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+// What the capture thread is given: shared handles of the recorder plus copies.
+struct CaptureContext {
+  std::shared_ptr<LatestFrameSlot> latest_frame;
+  std::shared_ptr<GuardedFlag> first_frame_ready;
+  std::shared_ptr<std::atomic<bool>> size_warned;
+  std::shared_ptr<std::atomic<bool>> stride_logged;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::optional<CropRect> crop;  // monitor-relative; area captures only
+  std::shared_ptr<GuardedFlag> stop_flag;
+};
+
+// Exactly rows x row_bytes bytes; a short mapping leaves zeros; padding is dropped.
+FrameBytes destride_frame(const std::uint8_t* data, std::uint64_t byte_length, std::uint64_t row_pitch,
+                          std::uint64_t row_bytes, std::uint64_t rows);
+
+// A frame of W x H: the source anchored top-left, the rest zero (black, alpha 0),
+// the excess cut. Returns the buffer unchanged when it already fits.
+FrameBytes fit_frame_to_size(FrameBytes buffer, std::uint32_t w, std::uint32_t h, std::uint32_t W,
+                             std::uint32_t H);
+
+// The same with the source placed at (offset_x, offset_y) of the target: an area
+// that starts left of or above its monitor keeps its black edge there.
+FrameBytes place_frame(FrameBytes buffer, std::uint32_t w, std::uint32_t h, std::uint32_t W, std::uint32_t H,
+                       std::uint32_t offset_x, std::uint32_t offset_y);
+
+// Once per recording, for a difference of 2 px or more.
+void warn_capture_size_mismatch(const CaptureContext& context, const char* label, std::uint32_t w,
+                                std::uint32_t h);
+
+void store_latest_frame(LatestFrameSlot& latest_frame, GuardedFlag& first_frame_ready, FrameBytes buffer);
+
+// The crop box of an area capture on a w x h frame, with where it lands in the
+// output; nothing when the crop misses the frame.
+struct CropPlacement {
+  PixelBox box;
+  std::uint32_t offset_x = 0;
+  std::uint32_t offset_y = 0;
+};
+std::optional<CropPlacement> crop_placement(const CropRect& crop, std::uint32_t w, std::uint32_t h);
+
+// The recording's handler: one per capture run, called on the capture thread only.
+class FrameHandler final : public CaptureHandler {
+ public:
+  explicit FrameHandler(CaptureContext context) : context_(std::move(context)) {}
+
+  std::optional<std::string> on_frame_arrived(CaptureFrame& frame, bool& stop) override;
+  void on_closed() override;
+  bool stop_requested() override;
+
+ private:
+  std::optional<std::string> handle_whole(CaptureFrame& frame);
+  std::optional<std::string> handle_crop(CaptureFrame& frame, bool& stop);
+
+  CaptureContext context_;
+  // capture thread only
+  bool first_frame_logged_ = false;
+  bool crop_logged_ = false;
+  bool buffer_logged_ = false;
+  bool zero_size_reported_ = false;
+};
+
+}  // namespace vantelor

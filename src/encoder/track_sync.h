@@ -1,0 +1,45 @@
+#pragma once
+// When each track of a capture started and how long it is, so the editor can line
+// them up ("track_sync.json"). One record per capture, shared behind one mutex by
+// the recording session and the recorder.
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace vantelor {
+
+struct TrackSyncMetadata {
+  std::uint64_t reference_timestamp_ms = 0;
+  std::int64_t screen_start_offset_ms = 0;
+  std::optional<std::int64_t> mic_start_offset_ms;
+  std::optional<std::int64_t> system_audio_start_offset_ms;
+  std::optional<std::int64_t> webcam_start_offset_ms;
+  std::optional<std::uint64_t> screen_duration_ms;
+  std::optional<std::uint64_t> mic_duration_ms;
+  std::optional<std::uint64_t> system_audio_duration_ms;
+  std::optional<std::uint64_t> webcam_duration_ms;
+
+  bool operator==(const TrackSyncMetadata&) const = default;
+};
+
+struct SharedTrackSync {
+  std::mutex mutex;
+  TrackSyncMetadata value;  // guarded by mutex
+};
+
+// All nine keys in order, nulls for absent values, two-space indent, no final line feed.
+std::string track_sync_to_json(const TrackSyncMetadata& sync);
+
+// The parser's error text when the text is not a readable record.
+std::variant<TrackSyncMetadata, std::string> track_sync_from_json(const std::string& text);
+
+// A length in seconds as whole milliseconds: truncated, 0 for negative or NaN, saturated.
+std::uint64_t duration_ms_from_seconds(double seconds);
+
+// Writes through "<path>.tmp" and a rename, so a crash never leaves half a file.
+std::optional<std::string> write_track_sync_file(const std::filesystem::path& path, const TrackSyncMetadata& sync);
+
+}  // namespace vantelor

@@ -1,0 +1,109 @@
+#pragma once
+// The capture seam: runs one capture of a monitor or a window on the calling
+// thread and hands every frame to a handler, and lists the windows that can be
+// captured. Monitors come from the system seam (one enumeration for everyone);
+// a monitor capture is given the rectangle that enumeration reported.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace vantelor {
+
+// A top-level window as the window pickers list it. x/y/width/height are the
+// client area in root coordinates: the pixels a window capture delivers.
+struct CaptureWindowInfo {
+  std::string title;
+  std::string class_name;
+  std::int64_t hwnd = 0;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::optional<std::string> icon;  // 32x32 PNG, base64; absent when the window has none
+};
+
+// Start inclusive, end exclusive, in frame pixels.
+struct PixelBox {
+  std::uint32_t start_x = 0;
+  std::uint32_t start_y = 0;
+  std::uint32_t end_x = 0;
+  std::uint32_t end_y = 0;
+};
+
+// RGBA bytes (R, G, B, A in memory) of a frame or a box of it, rows `row_pitch`
+// bytes apart; `byte_length` may be short of row_pitch x rows on a short mapping.
+struct MappedPixels {
+  const std::uint8_t* data = nullptr;
+  std::uint64_t row_pitch = 0;
+  std::uint64_t byte_length = 0;
+};
+
+struct PixelRead {
+  std::optional<MappedPixels> pixels;
+  std::string error;  // set when pixels is empty
+};
+
+// One delivered frame; valid only during the handler's callback.
+class CaptureFrame {
+ public:
+  virtual ~CaptureFrame() = default;
+  virtual std::uint32_t width() const = 0;
+  virtual std::uint32_t height() const = 0;
+  // The whole frame, or the given box (which must lie inside the frame).
+  virtual PixelRead read(const std::optional<PixelBox>& box) = 0;
+};
+
+// Called on the capture thread only, one call at a time.
+class CaptureHandler {
+ public:
+  virtual ~CaptureHandler() = default;
+  // Returns a failure text to end the run with that failure; sets stop to end it cleanly.
+  virtual std::optional<std::string> on_frame_arrived(CaptureFrame& frame, bool& stop) = 0;
+  // The window was destroyed or the monitor went away; the run then returns success.
+  virtual void on_closed() {}
+  // Polled while no frame is due, so a run on a still source still ends promptly.
+  virtual bool stop_requested() { return false; }
+};
+
+struct MonitorItem {
+  std::uint32_t display_id = 0;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+struct WindowItem {
+  std::int64_t window = 0;
+};
+using CaptureItem = std::variant<MonitorItem, WindowItem>;
+
+struct WindowListResult {
+  std::vector<CaptureWindowInfo> windows;
+  std::optional<std::string> error;  // the system's message when the listing failed
+};
+
+class CaptureBackend {
+ public:
+  virtual ~CaptureBackend() = default;
+
+  // Blocks until the run ends: stop requested, item closed, or a failure (returned).
+  virtual std::optional<std::string> run_capture(const CaptureItem& item, CaptureHandler& handler) = 0;
+
+  // Windows a user could sensibly pick, top-most first; own-process windows left out.
+  virtual WindowListResult list_capture_windows() = 0;
+  // Whether the handle names a live window (the IsWindow question).
+  virtual bool window_exists(std::int64_t window) = 0;
+  // Mapped, not ours, not a tool or child window.
+  virtual bool is_capturable_window(std::int64_t window) = 0;
+  virtual bool window_visible(std::int64_t window) = 0;
+  virtual std::string window_title(std::int64_t window) = 0;
+  // The first capturable window whose title contains the text.
+  virtual std::optional<std::int64_t> find_window_by_title(const std::string& text) = 0;
+};
+
+std::unique_ptr<CaptureBackend> make_x11_capture_backend();
+
+}  // namespace vantelor
