@@ -149,7 +149,7 @@ void update_webcam_track_sync(const std::filesystem::path& folder, std::optional
     return;
   }
   auto parsed = track_sync_from_json(text.str());
-  if (auto* error = std::get_if<std::string>(&parsed)) {
+  if (auto* error = std::get_if<1>(&parsed)) {
     LOG_ERROR("[WEBCAM_BLOB] Failed to parse track_sync.json: {}", *error);
     return;
   }
@@ -169,7 +169,7 @@ Outcome<std::string> save_webcam_video(const std::filesystem::path& folder, cons
   const bool is_webm = mime_type.find("webm") != std::string::npos;
   const std::string extension = is_webm ? "webm" : "mp4";
   auto finished = finish_webcam_upload(folder, total_bytes, "webcam_temp." + extension);
-  if (auto* error = std::get_if<std::string>(&finished)) return R(std::in_place_index<1>, *error);
+  if (auto* error = std::get_if<1>(&finished)) return R(std::in_place_index<1>, *error);
   const std::filesystem::path temp = std::get<std::filesystem::path>(finished);
   const std::filesystem::path final_path = folder / "webcam.mp4";
   std::filesystem::path converting = final_path;
