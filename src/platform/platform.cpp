@@ -31,6 +31,7 @@ Platform make_platform(const PlatformChoice& choice) {
   p.choice = choice;
   p.system = choice.platform == PlatformKind::X11 ? make_x11_system_backend() : make_synthetic_system_backend();
   p.capture = choice.platform == PlatformKind::X11 ? make_x11_capture_backend() : make_synthetic_capture_backend();
+  p.input = choice.platform == PlatformKind::X11 ? make_x11_input_backend() : make_synthetic_input_backend();
   return p;
 }
 

@@ -2,6 +2,7 @@
 // The one place that reads VANTELOR_PLATFORM, VANTELOR_SHELL and DISPLAY and
 // builds the backends behind each seam. Nothing else reads those variables.
 #include "platform/capture/capture_backend.h"
+#include "platform/input/input_backend.h"
 #include "platform/system/system_backend.h"
 
 #include <memory>
@@ -24,6 +25,7 @@ struct Platform {
   PlatformChoice choice;
   std::unique_ptr<SystemBackend> system;
   std::unique_ptr<CaptureBackend> capture;
+  std::unique_ptr<InputBackend> input;
 };
 
 Platform make_platform(const PlatformChoice& choice);

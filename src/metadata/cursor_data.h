@@ -1,0 +1,56 @@
+#pragma once
+// The full-sample cursor record: the editor's form of a capture's cursor, the
+// contents of the older "cursor_data.json", and the reply of load_cursor_data.
+#include "metadata/cursor_shape.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace vantelor {
+
+inline constexpr const char* kLegacyCursorFileName = "cursor_data.json";
+
+struct CursorSnapshot {
+  double timestamp = 0;  // seconds since the tracker started
+  std::int32_t x = 0;    // relative to the captured region's top-left corner
+  std::int32_t y = 0;
+  bool button_pressed = false;
+  CursorShape cursor_type = CursorShape::Arrow;
+  bool operator==(const CursorSnapshot&) const = default;
+};
+
+struct CursorMetadata {
+  std::uint32_t video_width = 1920;
+  std::uint32_t video_height = 1080;
+  std::int32_t capture_width = 1920;
+  std::int32_t capture_height = 1080;
+  std::int32_t capture_offset_x = 0;
+  std::int32_t capture_offset_y = 0;
+  std::optional<std::string> editor_version;
+  std::optional<std::string> capture_mode;
+  bool operator==(const CursorMetadata&) const = default;
+};
+
+struct CursorData {
+  CursorMetadata metadata;  // the defaults are those of a file that holds only snapshots
+  std::vector<CursorSnapshot> snapshots;
+  bool operator==(const CursorData&) const = default;
+};
+
+// The compact JSON the editor receives; times shortest round-trip, non-finite null.
+nlohmann::ordered_json cursor_data_to_json_value(const CursorData& data);
+std::string cursor_data_to_json(const CursorData& data);
+
+// Reads the text of "cursor_data.json" as a CursorData (object or array form), or
+// answers the reader's error text, which names the field and the line and column.
+std::variant<CursorData, std::string> parse_cursor_data_json(std::string_view text);
+// Reads the text as a bare array of snapshots.
+std::variant<std::vector<CursorSnapshot>, std::string> parse_cursor_snapshots_json(std::string_view text);
+
+}  // namespace vantelor

@@ -1,0 +1,236 @@
+#include "metadata/metadata_file.h"
+
+#include "metadata/record_reader.h"
+#include "metadata/sections.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <new>
+#include <unistd.h>
+
+namespace vantelor {
+
+namespace {
+
+constexpr std::array<FieldSpec, 5> kMetadataFields{{{"version", Presence::Required},
+                                                    {"recording", Presence::Required},
+                                                    {"cursor", Presence::Required},
+                                                    {"keyboard", Presence::Optional},
+                                                    {"audio", Presence::Optional}}};
+constexpr std::array<FieldSpec, 11> kRecordingInfoFields{{{"video_width", Presence::Required},
+                                                          {"video_height", Presence::Required},
+                                                          {"capture_width", Presence::Required},
+                                                          {"capture_height", Presence::Required},
+                                                          {"capture_offset_x", Presence::Defaulted},
+                                                          {"capture_offset_y", Presence::Defaulted},
+                                                          {"fps", Presence::Required},
+                                                          {"duration", Presence::Required},
+                                                          {"created_at", Presence::Defaulted},
+                                                          {"editor_version", Presence::Defaulted},
+                                                          {"capture_mode", Presence::Defaulted}}};
+
+std::uint32_t read_u32(const MsgHead& h) { return static_cast<std::uint32_t>(read_unsigned(h, 4294967295u, "u32")); }
+std::int32_t read_i32(const MsgHead& h) {
+  return static_cast<std::int32_t>(
+      read_signed(h, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), "i32"));
+}
+std::optional<std::string> read_optional_text(const MsgHead& h) {
+  if (h.kind == MsgKind::Nil) return std::nullopt;
+  return read_text(h);
+}
+
+RecordingMetadataV2 decode_metadata(MsgpackReader& r, const MsgHead& head) {
+  RecordingMetadataV2 out;
+  read_record(r, head, {"struct RecordingMetadataV2", kMetadataFields}, [&](std::size_t i, const MsgHead& h) {
+    switch (i) {
+      case 0: out.version = read_u32(h); break;
+      case 1: out.recording = decode_recording_info(r, h); break;
+      case 2: out.cursor = decode_cursor_data(r, h); break;
+      case 3:
+        if (h.kind == MsgKind::Nil) {
+          out.keyboard.reset();
+        } else {
+          out.keyboard = decode_keyboard_data(r, h);
+        }
+        break;
+      case 4: out.audio = decode_audio_data(r, h); break;
+    }
+  });
+  return out;
+}
+
+std::string os_error_text(int err) { return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")"; }
+
+// Writes all bytes and flushes them to the disk before the rename makes them visible.
+std::optional<std::string> write_and_sync(const std::filesystem::path& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return os_error_text(errno);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      return os_error_text(err);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return os_error_text(err);
+  }
+  if (::close(fd) != 0) return os_error_text(errno);
+  return std::nullopt;
+}
+
+}  // namespace
+
+void encode_recording_info(MsgpackWriter& w, const RecordingInfo& v) {
+  w.map(8 + v.created_at.has_value() + v.editor_version.has_value() + v.capture_mode.has_value());
+  w.key("video_width");
+  w.uinteger(v.video_width);
+  w.key("video_height");
+  w.uinteger(v.video_height);
+  w.key("capture_width");
+  w.integer(v.capture_width);
+  w.key("capture_height");
+  w.integer(v.capture_height);
+  w.key("capture_offset_x");
+  w.integer(v.capture_offset_x);
+  w.key("capture_offset_y");
+  w.integer(v.capture_offset_y);
+  w.key("fps");
+  w.uinteger(v.fps);
+  w.key("duration");
+  w.f64(v.duration);
+  if (v.created_at) {
+    w.key("created_at");
+    w.str(*v.created_at);
+  }
+  if (v.editor_version) {
+    w.key("editor_version");
+    w.str(*v.editor_version);
+  }
+  if (v.capture_mode) {
+    w.key("capture_mode");
+    w.str(*v.capture_mode);
+  }
+}
+
+RecordingInfo decode_recording_info(MsgpackReader& r, const MsgHead& head) {
+  RecordingInfo out;
+  read_record(r, head, {"struct RecordingInfo", kRecordingInfoFields}, [&](std::size_t i, const MsgHead& h) {
+    switch (i) {
+      case 0: out.video_width = read_u32(h); break;
+      case 1: out.video_height = read_u32(h); break;
+      case 2: out.capture_width = read_i32(h); break;
+      case 3: out.capture_height = read_i32(h); break;
+      case 4: out.capture_offset_x = read_i32(h); break;
+      case 5: out.capture_offset_y = read_i32(h); break;
+      case 6: out.fps = read_u32(h); break;
+      case 7: out.duration = read_f64(h); break;
+      case 8: out.created_at = read_optional_text(h); break;
+      case 9: out.editor_version = read_optional_text(h); break;
+      case 10: out.capture_mode = read_optional_text(h); break;
+    }
+  });
+  return out;
+}
+
+std::variant<std::string, EncodeError> encode_metadata_v2(const RecordingMetadataV2& v) {
+  try {
+    return encode_with([&](MsgpackWriter& w) {
+      w.map(3 + v.keyboard.has_value() + v.audio.has_value());
+      w.key("version");
+      w.uinteger(v.version);
+      w.key("recording");
+      encode_recording_info(w, v.recording);
+      w.key("cursor");
+      encode_cursor_data(w, v.cursor);
+      if (v.keyboard) {
+        w.key("keyboard");
+        encode_keyboard_data(w, *v.keyboard);
+      }
+      if (v.audio) {
+        w.key("audio");
+        encode_audio_data(w, *v.audio);
+      }
+    });
+  } catch (const std::bad_alloc&) {
+    return EncodeError{"the output buffer could not grow"};
+  } catch (const std::length_error&) {
+    return EncodeError{"the output buffer could not grow"};
+  }
+}
+
+std::variant<RecordingMetadataV2, DecodeError> decode_metadata_v2(std::string_view bytes) {
+  return decode_with(bytes, decode_metadata);
+}
+
+std::optional<std::string> write_metadata_file(const std::filesystem::path& folder, const RecordingMetadataV2& value) {
+  auto encoded = encode_metadata_v2(value);
+  if (auto* e = std::get_if<EncodeError>(&encoded)) return "Failed to encode metadata: " + e->message;
+  const std::filesystem::path target = folder / kMetadataFileName;
+  std::filesystem::path temp = target;
+  temp += ".tmp";
+  if (auto err = write_and_sync(temp, std::get<std::string>(encoded))) {
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    return "Failed to write " + quoted_path(temp) + ": " + *err;
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    return "Failed to move " + quoted_path(temp) + " into place: " + os_error_text(err);
+  }
+  return std::nullopt;
+}
+
+std::variant<std::string, std::string> read_whole_file(const std::filesystem::path& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rbe");
+  if (!f) return std::variant<std::string, std::string>(std::in_place_index<1>, os_error_text(errno));
+  std::string out;
+  char buf[1 << 16];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  const bool failed = std::ferror(f) != 0;
+  const int err = errno;
+  std::fclose(f);
+  if (failed) return std::variant<std::string, std::string>(std::in_place_index<1>, os_error_text(err));
+  return std::variant<std::string, std::string>(std::in_place_index<0>, std::move(out));
+}
+
+std::string quoted_path(const std::filesystem::path& path) {
+  const std::string text = path.string();
+  std::string out = "\"";
+  for (const char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '"') {
+      out += "\\\"";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7f) {
+      char b[12];
+      std::snprintf(b, sizeof b, "\\u{%x}", c);
+      out += b;
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace vantelor

@@ -1,0 +1,37 @@
+#pragma once
+// "metadata.msgpack": one RecordingMetadataV2 value, nothing around it. Written
+// once at the end of a capture (through "metadata.msgpack.tmp" and a rename, so a
+// crash never leaves a half-written file), read back by the editor's loaders.
+#include "metadata/decode_error.h"
+#include "metadata/types.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace vantelor {
+
+inline constexpr const char* kMetadataFileName = "metadata.msgpack";
+
+struct EncodeError {
+  std::string message;
+};
+
+// The bytes of the whole file, or the writer's error (its buffer could not grow).
+std::variant<std::string, EncodeError> encode_metadata_v2(const RecordingMetadataV2& value);
+// Bytes after the value are not looked at.
+std::variant<RecordingMetadataV2, DecodeError> decode_metadata_v2(std::string_view bytes);
+
+// Encodes and stores the value as <folder>/metadata.msgpack. Answers the failure text.
+std::optional<std::string> write_metadata_file(const std::filesystem::path& folder, const RecordingMetadataV2& value);
+
+// The whole contents of a file, or the cause of the failure ("... (os error N)").
+std::variant<std::string, std::string> read_whole_file(const std::filesystem::path& path);
+
+// A path's text between double quotes, backslashes doubled, quotes and control
+// characters escaped: the form paths take in log lines and messages.
+std::string quoted_path(const std::filesystem::path& path);
+
+}  // namespace vantelor
