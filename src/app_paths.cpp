@@ -61,6 +61,19 @@ fs::path executable_dir() {
   return exe.parent_path();
 }
 
+std::optional<fs::path> local_data_base_dir() {
+  auto usable = [](const std::optional<std::string>& v) { return v && !v->empty() && fs::path(*v).is_absolute(); };
+  if (auto v = env_text("LOCALAPPDATA"); usable(v)) return fs::path(*v);
+  if (auto v = env_text("XDG_DATA_HOME"); usable(v)) return fs::path(*v);
+  if (auto h = env_text("HOME"); usable(h)) return fs::path(*h) / ".local" / "share";
+  return std::nullopt;
+}
+
+std::optional<fs::path> app_local_data_dir() {
+  if (auto base = local_data_base_dir()) return *base / "app.vantelor";
+  return std::nullopt;
+}
+
 AppPaths compute_app_paths() {
   AppPaths p;
   p.recordings_root = choose_recordings_root();

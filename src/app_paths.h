@@ -19,6 +19,12 @@ std::filesystem::path choose_recordings_root();
 // The folder that holds the executable (procfs self/exe).
 std::filesystem::path executable_dir();
 
+// The user's local application-data folder: $LOCALAPPDATA, else $XDG_DATA_HOME,
+// else $HOME/.local/share; nothing when none of them is usable.
+std::optional<std::filesystem::path> local_data_base_dir();
+// The application's own folder inside it ("app.vantelor"). Not created here.
+std::optional<std::filesystem::path> app_local_data_dir();
+
 struct AppPaths {
   std::filesystem::path recordings_root;
   // The file commands' allowed root: the recordings root's parent "Vantelor" folder,

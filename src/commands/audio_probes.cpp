@@ -1,12 +1,16 @@
+#include "app.h"
 #include "commands/commands.h"
-#include "commands/pending.h"
+#include "utils/audio_probes.h"
 
 namespace vantelor {
 
 void register_audio_probe_commands(CommandTable& t) {
   using K = CommandKind;
   t.add("get_audio_level", K::Async, [](CommandCall&) { return CommandAnswer::ok(0.0); });
-  add_pending<std::string>(t, "has_recording_audio", K::Async, {"recordingDir"});
+  t.add("has_recording_audio", K::Async, [](CommandCall& call) {
+    const auto folder = call.arg<std::string>("recordingDir");
+    return CommandAnswer::ok(has_recording_audio(folder, call.app().state.recordings_root));
+  });
 }
 
 }  // namespace vantelor

@@ -1,14 +1,32 @@
+#include "app.h"
 #include "commands/commands.h"
-#include "commands/pending.h"
+#include "utils/ffmpeg_download.h"
+#include "utils/ffmpeg_path.h"
 
 namespace vantelor {
 
+namespace {
+
+template <class T>
+CommandAnswer answer(const Outcome<T>& outcome) {
+  if (!outcome) return CommandAnswer::error(outcome.error());
+  return CommandAnswer::ok(to_json_value(*outcome));
+}
+
+}  // namespace
+
+// The probes start a child with a time limit; they run as tasks, not on the event
+// loop, so a hung FFmpeg can't freeze the windows. Each still answers once.
 void register_ffmpeg_commands(CommandTable& t) {
   using K = CommandKind;
-  add_pending<>(t, "check_ffmpeg", K::Sync);
-  add_pending<>(t, "get_ffmpeg_info", K::Sync);
-  add_pending<>(t, "ensure_ffmpeg_available", K::Async);
-  add_pending<>(t, "install_ffmpeg", K::Async);
+  t.add("check_ffmpeg", K::Async, [](CommandCall&) { return answer(check_ffmpeg()); });
+  t.add("get_ffmpeg_info", K::Async, [](CommandCall&) { return CommandAnswer::ok(to_json_value(get_ffmpeg_info())); });
+  t.add("ensure_ffmpeg_available", K::Async, [](CommandCall& call) {
+    return answer(ensure_ffmpeg_available(call.app().events, default_download_settings()));
+  });
+  t.add("install_ffmpeg", K::Async, [](CommandCall& call) {
+    return answer(install_ffmpeg(call.app().events, default_download_settings()));
+  });
 }
 
 }  // namespace vantelor
