@@ -1,110 +1,31 @@
 #include "session/tool_process.h"
 
-#include "session/atomic_file.h"
+#include "utils/child_process.h"
+#include "utils/ffmpeg_path.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <cctype>
 #include <cstdlib>
 #include <sstream>
 
-extern char** environ;
-
 namespace vantelor {
-
-namespace {
-
-struct Fd {
-  int fd = -1;
-  ~Fd() { reset(); }
-  void reset() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-};
-
-}  // namespace
 
 ToolResult run_tool(const std::string& program, const std::vector<std::string>& args,
                     std::chrono::milliseconds limit) {
+  const ProbeResult probe = run_probe(program, args, probe_options(limit));
   ToolResult result;
-  int out_pipe[2], err_pipe[2];
-  if (::pipe2(out_pipe, O_CLOEXEC) != 0) {
-    result.start_error = errno_text(errno);
-    return result;
-  }
-  Fd out_r{out_pipe[0]}, out_w{out_pipe[1]};
-  if (::pipe2(err_pipe, O_CLOEXEC) != 0) {
-    result.start_error = errno_text(errno);
-    return result;
-  }
-  Fd err_r{err_pipe[0]}, err_w{err_pipe[1]};
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out_w.fd, 1);
-  posix_spawn_file_actions_adddup2(&actions, err_w.fd, 2);
-  std::vector<std::string> argv_store;
-  argv_store.push_back(program);
-  argv_store.insert(argv_store.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : argv_store) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int rc = ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  out_w.reset();
-  err_w.reset();
-  if (rc != 0) {
-    result.start_error = errno_text(rc);
-    return result;
-  }
-  result.started = true;
-
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  bool timed_out = false;
-  char buf[65536];
-  while (out_r.fd >= 0 || err_r.fd >= 0) {
-    pollfd fds[2];
-    int n = 0;
-    if (out_r.fd >= 0) fds[n++] = {out_r.fd, POLLIN, 0};
-    if (err_r.fd >= 0) fds[n++] = {err_r.fd, POLLIN, 0};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      timed_out = true;
-      break;
-    }
-    const int ready = ::poll(fds, n, static_cast<int>(std::min<long long>(left.count(), 1000)));
-    if (ready < 0 && errno != EINTR) break;
-    for (int i = 0; i < n; ++i) {
-      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      const ssize_t got = ::read(fds[i].fd, buf, sizeof buf);
-      Fd& which = fds[i].fd == out_r.fd ? out_r : err_r;
-      std::string& sink = fds[i].fd == out_r.fd ? result.out : result.err;
-      if (got > 0) {
-        sink.append(buf, static_cast<std::size_t>(got));
-      } else if (got == 0 || errno != EINTR) {
-        which.reset();
-      }
-    }
-  }
-  if (timed_out) ::kill(pid, SIGKILL);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (timed_out) {
+  result.started = probe.started();
+  result.start_error = probe.spawn_error;
+  result.out = probe.out;
+  result.err = probe.err;
+  if (probe.timed_out) {
     result.status_text = "timed out";
-  } else if (WIFEXITED(status)) {
-    result.exit_code = WEXITSTATUS(status);
+  } else if (probe.exit.code) {
+    result.exit_code = *probe.exit.code;
     result.status_text = "exit code: " + std::to_string(result.exit_code);
-  } else if (WIFSIGNALED(status)) {
-    result.status_text = "signal: " + std::to_string(WTERMSIG(status));
+  } else {
+    result.status_text = "signal: " + std::to_string(probe.exit.signal);
   }
   return result;
 }
@@ -130,6 +51,8 @@ std::optional<std::filesystem::path> search_path(const std::string& name) {
 }
 
 }  // namespace
+
+std::string session_ffmpeg_path() { return find_ffmpeg_path().string(); }
 
 std::optional<std::string> ffprobe_beside(const std::string& ffmpeg_path) {
   std::filesystem::path ffmpeg = ffmpeg_path;

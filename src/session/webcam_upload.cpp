@@ -16,16 +16,16 @@
 
 namespace vantelor {
 
-Outcome<std::string> read_required_header(const std::map<std::string, std::string>& headers, const std::string& name) {
+UploadOutcome<std::string> read_required_header(const std::map<std::string, std::string>& headers, const std::string& name) {
   auto it = headers.find(name);
-  if (it == headers.end()) return Outcome<std::string>(std::in_place_index<1>, "Missing " + name + " header");
+  if (it == headers.end()) return UploadOutcome<std::string>(std::in_place_index<1>, "Missing " + name + " header");
   for (unsigned char c : it->second) {
     if (c != '\t' && (c < 0x20 || c > 0x7E)) {
-      return Outcome<std::string>(std::in_place_index<1>,
+      return UploadOutcome<std::string>(std::in_place_index<1>,
                                   "Invalid " + name + " header: failed to convert header to a str");
     }
   }
-  return Outcome<std::string>(std::in_place_index<0>, it->second);
+  return UploadOutcome<std::string>(std::in_place_index<0>, it->second);
 }
 
 std::string percent_decode(const std::string& text) {
@@ -47,9 +47,9 @@ std::string percent_decode(const std::string& text) {
   return out;
 }
 
-Outcome<std::uint64_t> parse_chunk_offset(const std::string& text) {
+UploadOutcome<std::uint64_t> parse_chunk_offset(const std::string& text) {
   auto fail = [](const char* why) {
-    return Outcome<std::uint64_t>(std::in_place_index<1>, std::string("Invalid x-chunk-offset header: ") + why);
+    return UploadOutcome<std::uint64_t>(std::in_place_index<1>, std::string("Invalid x-chunk-offset header: ") + why);
   };
   std::size_t i = 0;
   if (!text.empty() && text[0] == '+') i = 1;
@@ -66,14 +66,14 @@ Outcome<std::uint64_t> parse_chunk_offset(const std::string& text) {
     value = value * 10 + digit;
   }
   if (overflow) return fail("number too large to fit in target type");
-  return Outcome<std::uint64_t>(std::in_place_index<0>, value);
+  return UploadOutcome<std::uint64_t>(std::in_place_index<0>, value);
 }
 
-Outcome<std::uint64_t> append_webcam_chunk_blocking(const std::filesystem::path& upload, std::uint64_t offset,
+UploadOutcome<std::uint64_t> append_webcam_chunk_blocking(const std::filesystem::path& upload, std::uint64_t offset,
                                                     const std::string& bytes, std::uint64_t max_bytes) {
   auto fail = [&](std::string text) {
     ::unlink(upload.c_str());
-    return Outcome<std::uint64_t>(std::in_place_index<1>, std::move(text));
+    return UploadOutcome<std::uint64_t>(std::in_place_index<1>, std::move(text));
   };
   const int flags = offset == 0 ? (O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC) : (O_WRONLY | O_CLOEXEC);
   const int fd = ::open(upload.c_str(), flags, 0644);
@@ -108,12 +108,12 @@ Outcome<std::uint64_t> append_webcam_chunk_blocking(const std::filesystem::path&
     done += static_cast<std::size_t>(n);
   }
   if (::close(fd) != 0) return fail("Failed to write webcam chunk: " + errno_text(errno));
-  return Outcome<std::uint64_t>(std::in_place_index<0>, offset + bytes.size());
+  return UploadOutcome<std::uint64_t>(std::in_place_index<0>, offset + bytes.size());
 }
 
-Outcome<std::filesystem::path> finish_webcam_upload(const std::filesystem::path& folder, std::uint64_t total_bytes,
+UploadOutcome<std::filesystem::path> finish_webcam_upload(const std::filesystem::path& folder, std::uint64_t total_bytes,
                                                     const std::string& temp_name) {
-  using R = Outcome<std::filesystem::path>;
+  using R = UploadOutcome<std::filesystem::path>;
   const std::filesystem::path upload = folder / "webcam_upload.part";
   struct stat st {};
   if (::stat(upload.c_str(), &st) != 0) {
@@ -163,9 +163,9 @@ void update_webcam_track_sync(const std::filesystem::path& folder, std::optional
   }
 }
 
-Outcome<std::string> save_webcam_video(const std::filesystem::path& folder, const std::string& mime_type,
+UploadOutcome<std::string> save_webcam_video(const std::filesystem::path& folder, const std::string& mime_type,
                                        std::uint64_t total_bytes, std::optional<std::int64_t> webcam_start_offset_ms) {
-  using R = Outcome<std::string>;
+  using R = UploadOutcome<std::string>;
   const bool is_webm = mime_type.find("webm") != std::string::npos;
   const std::string extension = is_webm ? "webm" : "mp4";
   auto finished = finish_webcam_upload(folder, total_bytes, "webcam_temp." + extension);

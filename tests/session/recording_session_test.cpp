@@ -1,5 +1,7 @@
 #include "session/session_fixture.h"
 
+#include "metadata/metadata_file.h"
+
 #include <regex>
 #include <unistd.h>
 
@@ -20,6 +22,14 @@ std::vector<std::string> top_level_boxes(const fs::path& mp4) {
   return boxes;
 }
 
+void expect_metadata(const fs::path& folder, const std::string& mode) {
+  auto decoded = decode_metadata_v2(read_text(folder / "metadata.msgpack"));
+  ASSERT_TRUE(std::holds_alternative<RecordingMetadataV2>(decoded)) << std::get<DecodeError>(decoded).message;
+  const auto& meta = std::get<RecordingMetadataV2>(decoded);
+  EXPECT_EQ(meta.version, 2u);
+  EXPECT_EQ(meta.recording.capture_mode, std::optional<std::string>(mode));
+}
+
 void expect_no_temporary_files(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder)) {
     EXPECT_EQ(entry.path().extension(), entry.path().extension() == ".tmp" ? "" : entry.path().extension())
@@ -28,7 +38,9 @@ void expect_no_temporary_files(const fs::path& folder) {
 }
 
 // What every finished capture folder holds, whatever its target.
-void expect_complete_folder(const fs::path& folder, std::uint64_t start_ms, double min_seconds) {
+void expect_complete_folder(const fs::path& folder, std::uint64_t start_ms, double min_seconds,
+                            const std::string& mode) {
+  expect_metadata(folder, mode);
   const std::string video = probe(folder / "recording.mp4", "stream=codec_name:format=duration");
   EXPECT_NE(video.find("codec_name=h264"), std::string::npos) << video;
   const std::smatch m = [&] {
@@ -90,7 +102,7 @@ TEST(RecordingSession, MonitorCaptureEndsAsCompleteFolderAndMisuseIsRefused) {
   EXPECT_GE(answer["duration"].get<double>(), 2.5);
   EXPECT_EQ(answer["file_path"], (s.root() / id / "recording.mp4").string());
   EXPECT_EQ(answer["frame_count"], 0);
-  expect_complete_folder(s.root() / id, start_ms, 2.5);
+  expect_complete_folder(s.root() / id, start_ms, 2.5, "monitor");
 
   EXPECT_EQ(s.stop(id).json(), "Recording not found: " + id);
   EXPECT_EQ(s.core.invoke("cancel_recording", {{"recordingId", id}}).json(), "Recording not found: " + id);
@@ -114,7 +126,7 @@ TEST(RecordingSession, LabelsFollowTheCaptureMode) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     const HttpReply stopped = s.stop(id);
     ASSERT_EQ(stopped.status, 200) << stopped.body;
-    expect_complete_folder(s.root() / id, start_ms, 1.0);
+    expect_complete_folder(s.root() / id, start_ms, 1.0, options["capture_mode"].get<std::string>());
   }
 }
 
@@ -203,7 +215,8 @@ TEST(RecordingSession, FinalizeFailureWritesTheMarkerAndKeepsTheTimings) {
                                std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{3}|\.\d{6}|\.\d{9})?\+00:00)")));
   EXPECT_EQ(std::count(marker_text.begin(), marker_text.end(), '\n'), 4);
   EXPECT_EQ(s.core.invoke("is_recording_marked_failed", {{"recordingId", id}}).json(), true);
-  // The timings of a failed capture are kept with it.
+  // The samples and timings of a failed capture are kept with it.
+  expect_metadata(folder, "monitor");
   EXPECT_EQ(OJson::parse(read_text(folder / "track_sync.json"))["reference_timestamp_ms"], start_ms);
   EXPECT_FALSE(fs::exists(folder / "thumbnail.jpg"));
   expect_no_temporary_files(folder);
