@@ -8,6 +8,7 @@
 #include "dispatcher.h"
 #include "server/page_routes.h"
 #include "server/server.h"
+#include "session/recording_session.h"
 #include "utils/device_identifier.h"
 #include "utils/logger.h"
 
@@ -98,6 +99,8 @@ int run(int, char**) {
   EventHub events;
   Platform platform = make_platform(choose_platform());
   App app{state, events, platform, paths, runtime, {}};
+  // Quitting mid-capture must still leave a playable video.
+  app.before_exit.push_back([&app] { stop_active_recording_for_exit(app); });
 
   const CommandTable table = build_command_table();
   Dispatcher dispatcher(table, app);
@@ -110,6 +113,9 @@ int run(int, char**) {
   }
 
   const int code = runtime.run_event_loop();
+  // Whatever ended the loop, the exit hooks run once more; each is a no-op when
+  // its work was already done by the exit request.
+  for (const auto& hook : app.before_exit) hook();
   server.stop();
   return code;
 }

@@ -8,20 +8,6 @@
 namespace vantelor::test {
 namespace {
 
-std::vector<std::string> top_level_boxes(const fs::path& mp4) {
-  const std::string data = read_text(mp4);
-  std::vector<std::string> boxes;
-  std::uint64_t pos = 0;
-  while (pos + 8 <= data.size()) {
-    std::uint64_t size = 0;
-    for (int i = 0; i < 4; ++i) size = (size << 8) | static_cast<unsigned char>(data[pos + i]);
-    boxes.push_back(data.substr(pos + 4, 4));
-    if (size < 8) break;
-    pos += size;
-  }
-  return boxes;
-}
-
 void expect_metadata(const fs::path& folder, const std::string& mode) {
   auto decoded = decode_metadata_v2(read_text(folder / "metadata.msgpack"));
   ASSERT_TRUE(std::holds_alternative<RecordingMetadataV2>(decoded)) << std::get<DecodeError>(decoded).message;
@@ -32,8 +18,7 @@ void expect_metadata(const fs::path& folder, const std::string& mode) {
 
 void expect_no_temporary_files(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder)) {
-    EXPECT_EQ(entry.path().extension(), entry.path().extension() == ".tmp" ? "" : entry.path().extension())
-        << "left behind: " << entry.path();
+    EXPECT_NE(entry.path().extension(), ".tmp") << "left behind: " << entry.path();
   }
 }
 
