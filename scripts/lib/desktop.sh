@@ -20,6 +20,7 @@ desktop_start() {
   export XDG_RUNTIME_DIR="$VANTELOR_DESKTOP_DIR"
   export PULSE_RUNTIME_PATH="$VANTELOR_DESKTOP_DIR/pulse"
   mkdir -p "$PULSE_RUNTIME_PATH"
+  # The pipe source makes its FIFO itself and refuses a path that already exists.
   export VANTELOR_TEST_MIC_FIFO="$VANTELOR_DESKTOP_DIR/mic.fifo"
   env -u DISPLAY HOME="$VANTELOR_DESKTOP_DIR" pulseaudio --daemonize=yes -n --exit-idle-time=-1 --disallow-exit \
     --log-target=file:"$VANTELOR_DESKTOP_DIR/pa.log" \

@@ -1,19 +1,50 @@
+#include "app.h"
 #include "commands/commands.h"
-#include "commands/pending.h"
+#include "utils/audio_devices.h"
+#include "utils/audio_levels.h"
 #include "utils/logger.h"
 
 namespace vantelor {
+namespace {
+
+Json device_json(const AudioDevice& d) {
+  return Json{{"id", d.id}, {"name", d.name}, {"is_default", d.is_default}, {"device_type", d.device_type}};
+}
+
+// One preview for the whole process: its starts and stops are serialised.
+AudioPreview& audio_preview_state() {
+  static AudioPreview preview;
+  return preview;
+}
+
+}  // namespace
 
 void register_audio_commands(CommandTable& t) {
   using K = CommandKind;
-  add_pending<>(t, "get_audio_devices", K::Async);
+  t.add("get_audio_devices", K::Async, [](CommandCall& c) {
+    LOG_INFO("Fetching audio devices via PulseAudio");
+    auto listed = list_audio_devices(*c.app().platform.audio);
+    if (auto e = std::get_if<std::string>(&listed)) return CommandAnswer::error("Failed to list audio devices: " + *e);
+    Json out = Json::array();
+    for (const auto& d : std::get<std::vector<AudioDevice>>(listed)) out.push_back(device_json(d));
+    return CommandAnswer::ok(std::move(out));
+  });
   t.add("set_audio_input", K::Async, [](CommandCall& c) {
     const auto id = c.arg<std::string>("deviceId");
     LOG_INFO("Setting audio input device: {}", id);
     return CommandAnswer::ok();
   });
-  add_pending<>(t, "start_audio_preview", K::Async);
-  add_pending<>(t, "stop_audio_preview", K::Async);
+  t.add("start_audio_preview", K::Async, [](CommandCall& c) {
+    EventHub& events = c.app().events;
+    auto emit = [&events](const std::string& name, const Json& payload) { events.emit(name, payload); };
+    if (auto e = audio_preview_state().start(c.app().platform.audio, emit)) return CommandAnswer::error(*e);
+    return CommandAnswer::ok();
+  });
+  t.add("stop_audio_preview", K::Async, [](CommandCall&) {
+    LOG_INFO("[AUDIO_PREVIEW] Stopping system audio preview");
+    audio_preview_state().stop();
+    return CommandAnswer::ok();
+  });
 }
 
 }  // namespace vantelor

@@ -32,6 +32,7 @@ Platform make_platform(const PlatformChoice& choice) {
   p.system = choice.platform == PlatformKind::X11 ? make_x11_system_backend() : make_synthetic_system_backend();
   p.capture = choice.platform == PlatformKind::X11 ? make_x11_capture_backend() : make_synthetic_capture_backend();
   p.input = choice.platform == PlatformKind::X11 ? make_x11_input_backend() : make_synthetic_input_backend();
+  p.audio = choice.platform == PlatformKind::X11 ? make_pulse_audio_backend() : make_default_synthetic_audio_backend();
   return p;
 }
 

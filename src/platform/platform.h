@@ -3,6 +3,7 @@
 // builds the backends behind each seam. Nothing else reads those variables.
 #include "platform/capture/capture_backend.h"
 #include "platform/input/input_backend.h"
+#include "platform/audio/audio_backend.h"
 #include "platform/system/system_backend.h"
 
 #include <memory>
@@ -26,6 +27,8 @@ struct Platform {
   std::unique_ptr<SystemBackend> system;
   std::unique_ptr<CaptureBackend> capture;
   std::unique_ptr<InputBackend> input;
+  // Shared: audio threads that outlive a bounded stop keep their backend alive.
+  std::shared_ptr<AudioBackend> audio;
 };
 
 Platform make_platform(const PlatformChoice& choice);

@@ -5,6 +5,7 @@
 #include "encoder/simple_recorder.h"
 #include "encoder/track_sync.h"
 #include "session/input_trackers.h"
+#include "utils/audio_levels.h"
 
 #include <filesystem>
 #include <memory>
@@ -15,7 +16,8 @@ namespace vantelor {
 
 struct RecorderSlot {
   std::mutex mutex;
-  std::unique_ptr<SimpleRecorder> recorder;  // guarded by mutex
+  std::unique_ptr<SimpleRecorder> recorder;     // guarded by mutex
+  std::unique_ptr<CaptureLevelMeters> meters;   // guarded by mutex; stopped with the recorder
 };
 
 struct ActiveRecording {

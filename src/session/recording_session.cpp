@@ -115,9 +115,18 @@ SessionOutcome<std::shared_ptr<ActiveRecording>> take_capture(AppState& state, c
   return SessionOutcome<std::shared_ptr<ActiveRecording>>(std::in_place_index<0>, std::move(capture));
 }
 
+// Takes the recorder out; its meters are stopped on the way (they run only as
+// long as the capture does).
 std::unique_ptr<SimpleRecorder> take_recorder(RecorderSlot& slot) {
-  std::lock_guard lock(slot.mutex);
-  return std::move(slot.recorder);
+  std::unique_ptr<CaptureLevelMeters> meters;
+  std::unique_ptr<SimpleRecorder> recorder;
+  {
+    std::lock_guard lock(slot.mutex);
+    meters = std::move(slot.meters);
+    recorder = std::move(slot.recorder);
+  }
+  if (meters) meters->stop();
+  return recorder;
 }
 
 }  // namespace
@@ -185,7 +194,7 @@ SessionOutcome<StartRecordingResult> start_recording(App& app, const RecordingOp
     return fail<R>("Failed to create recorder: " + recorder_error_text(*error));
   }
   std::unique_ptr<SimpleRecorder> recorder = std::move(std::get<std::unique_ptr<SimpleRecorder>>(created));
-  start_level_meters(app, *recorder, mic_device, options.include_system_audio);
+  std::unique_ptr<CaptureLevelMeters> meters = start_level_meters(app, mic_device, options.include_system_audio);
 
   // A failed start releases the recorder right here, which ends every thread it
   // or the meters started.
@@ -221,6 +230,7 @@ SessionOutcome<StartRecordingResult> start_recording(App& app, const RecordingOp
   {
     std::lock_guard lock(active->recorder->mutex);
     active->recorder->recorder = std::move(recorder);
+    active->recorder->meters = std::move(meters);
   }
   undo.keep();
   const std::uint32_t width = geometry.width, height = geometry.height;

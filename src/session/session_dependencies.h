@@ -3,6 +3,7 @@
 // recorders and level meters, the recorder's settings), gathered here so the rest
 // of the session does not depend on how each is built.
 #include "encoder/simple_recorder.h"
+#include "utils/audio_levels.h"
 
 #include <optional>
 #include <string>
@@ -13,10 +14,10 @@ struct App;
 
 RecorderSettings recorder_settings_for(App& app);
 
-// Starts the meters the capture asked for on the recorder's level_stop flag and
-// hands their threads to the recorder, whose stop joins them. Failures are logged.
-void start_level_meters(App& app, SimpleRecorder& recorder, const std::optional<std::string>& mic_device,
-                        bool system_audio);
+// Starts the meters the capture asked for ("audio-level" events); releasing the
+// object stops and joins their threads. Failures to start are only logged.
+std::unique_ptr<CaptureLevelMeters> start_level_meters(App& app, const std::optional<std::string>& mic_device,
+                                                       bool system_audio);
 
 // Ends a capture whose files are about to be deleted, without waiting for FFmpeg
 // to finish a video nobody will keep.

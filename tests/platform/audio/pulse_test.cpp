@@ -1,0 +1,196 @@
+// Against the desktop's PulseAudio (scripts/lib/desktop.sh): null sink "vsink" as the
+// default sink, pipe source "pipemic" ("PipeMic") fed through $VANTELOR_TEST_MIC_FIFO.
+#include "platform/audio/audio_backend.h"
+#include "utils/audio_devices.h"
+#include "utils/audio_levels.h"
+#include "utils/mic_recorder.h"
+#include "utils/wasapi_loopback.h"
+
+#include "../../utils/audio_test_support.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+
+namespace vantelor {
+namespace {
+
+using namespace std::chrono_literals;
+
+class PulseAudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "no PulseAudio (PULSE_SERVER unset)";
+    lock_.emplace();
+    backend_ = make_pulse_audio_backend();
+  }
+  // A sine on the default sink through the real client tools; blocks until played.
+  static void play_tone(double seconds, int hz, double volume) {
+    const std::string cmd = "sox -q -n -t raw -r 48000 -c 2 -e signed -b 16 - synth " + std::to_string(seconds) +
+                            " sine " + std::to_string(hz) + " vol " + std::to_string(volume) +
+                            " | pacat --raw --format=s16le --rate=48000 --channels=2 --latency-msec=20";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  std::optional<testing::SoundServerLock> lock_;
+  std::shared_ptr<AudioBackend> backend_;
+};
+
+TEST_F(PulseAudioTest, DeviceListNamesWhatTheRecorderMatches) {
+  auto listed = list_audio_devices(*backend_);
+  ASSERT_TRUE(std::holds_alternative<std::vector<AudioDevice>>(listed)) << std::get<std::string>(listed);
+  const auto& devices = std::get<std::vector<AudioDevice>>(listed);
+  auto find = [&](const std::string& id) -> const AudioDevice* {
+    for (const auto& d : devices) {
+      if (d.id == id) return &d;
+    }
+    return nullptr;
+  };
+  const AudioDevice* mic = find("audio=PipeMic");
+  ASSERT_NE(mic, nullptr);
+  EXPECT_EQ(mic->name, "PipeMic");
+  EXPECT_EQ(mic->device_type, "input");
+  EXPECT_TRUE(mic->is_default);
+  const AudioDevice* monitor = find("audio=Monitor of VirtualSpeaker");
+  ASSERT_NE(monitor, nullptr);
+  EXPECT_EQ(monitor->device_type, "output");
+  EXPECT_TRUE(monitor->is_default);
+  EXPECT_EQ(devices.front().device_type, "input");
+
+  auto chosen = select_input_device(*backend_, mic->id, "[MIC_FILE]", DeviceListFailure::Fail);
+  ASSERT_TRUE(std::holds_alternative<AudioSourceInfo>(chosen));
+  EXPECT_EQ(std::get<AudioSourceInfo>(chosen).name, "pipemic");
+}
+
+TEST_F(PulseAudioTest, ToneOnTheSinkIsInAudioWav) {
+  const auto dir = testing::fresh_dir("pulse-tone");
+  SystemAudioFileRecorder rec(backend_, dir);
+  ASSERT_FALSE(rec.prepare());
+  ASSERT_TRUE(std::holds_alternative<SteadyTime>(rec.start()));
+  play_tone(0.6, 1000, 0.5);
+  std::this_thread::sleep_for(100ms);
+  rec.stop();
+  const auto wav = testing::read_wav(dir / "audio.wav");
+  ASSERT_TRUE(testing::wav_is_consistent(wav));
+  EXPECT_EQ(wav.sample_rate, 48000u);
+  ASSERT_EQ(wav.channels, 2u);
+  // Left channel: the loud stretch has the tone's peak and its frequency.
+  std::vector<std::int16_t> left;
+  for (std::size_t i = 0; i < wav.samples.size(); i += 2) left.push_back(wav.samples[i]);
+  std::size_t first = 0, last = 0;
+  int peak = 0;
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    if (std::abs(left[i]) > 1000) {
+      if (!first) first = i;
+      last = i;
+    }
+    peak = std::max(peak, std::abs(int(left[i])));
+  }
+  EXPECT_NEAR(peak, 16384, 100);
+  ASSERT_GT(last, first + 24000) << "less than half a second of tone recorded";
+  int crossings = 0;
+  for (std::size_t i = first + 1; i <= last; ++i) crossings += (left[i - 1] < 0) != (left[i] < 0);
+  const double hz = crossings / 2.0 / (double(last - first) / 48000.0);
+  EXPECT_NEAR(hz, 1000.0, 10.0);
+}
+
+TEST_F(PulseAudioTest, PipeMicSamplesComeOutWithTheGain) {
+  const char* fifo = std::getenv("VANTELOR_TEST_MIC_FIFO");
+  if (!fifo) GTEST_SKIP() << "no test microphone FIFO";
+  const auto dir = testing::fresh_dir("pulse-mic");
+  MicFileRecorder rec(backend_, "audio=PipeMic", dir);
+  ASSERT_FALSE(rec.prepare());
+  ASSERT_TRUE(std::holds_alternative<SteadyTime>(rec.start()));
+  std::vector<std::int16_t> fed(4800);
+  for (std::size_t i = 0; i < fed.size(); ++i) fed[i] = std::int16_t(int(i % 600) * 37 - 11000);
+  const int fd = ::open(fifo, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, fed.data(), fed.size() * 2), ssize_t(fed.size() * 2));
+  ::close(fd);
+  std::this_thread::sleep_for(300ms);
+  rec.stop();
+  const auto wav = testing::read_wav(dir / "mic_audio.wav");
+  ASSERT_TRUE(testing::wav_is_consistent(wav));
+  EXPECT_EQ(wav.channels, 1u);
+  EXPECT_EQ(wav.sample_rate, 48000u);
+  std::vector<std::int16_t> expected(fed.size());
+  for (std::size_t i = 0; i < fed.size(); ++i) {
+    const float v = std::clamp(float(fed[i]) / 32767.0f * 2.0f, -1.0f, 1.0f) * 32767.0f;
+    expected[i] = std::int16_t(v);
+  }
+  auto at = std::search(wav.samples.begin(), wav.samples.end(), expected.begin(), expected.end());
+  EXPECT_NE(at, wav.samples.end()) << "the fed samples, doubled, are not in the file (" << wav.samples.size()
+                                   << " samples)";
+}
+
+TEST_F(PulseAudioTest, HandshakeCancelAndTimeoutLeaveValidFiles) {
+  const auto dir = testing::fresh_dir("pulse-hs");
+  {
+    MicFileRecorder rec(backend_, "audio=PipeMic", dir);
+    EXPECT_EQ(*rec.prepare(0ms), "Timeout waiting for mic initialization");
+    rec.stop();
+  }
+  const auto mic = testing::read_wav(dir / "mic_audio.wav");
+  EXPECT_EQ(mic.file_size, 44u);
+  EXPECT_EQ(mic.riff_size, 36u);
+  {
+    WasapiLoopback lb(backend_);
+    ASSERT_FALSE(lb.prepare_file_recording(dir / "audio.wav"));
+    EXPECT_EQ(*lb.wait_file_recording_ready(0), "Timeout waiting for WASAPI initialization");
+    lb.stop_file_recording();
+  }
+  EXPECT_TRUE(testing::wav_is_consistent(testing::read_wav(dir / "audio.wav")));
+  {
+    SystemAudioFileRecorder rec(backend_, dir);
+    ASSERT_FALSE(rec.prepare());
+    rec.stop();  // cancelled before the start signal
+  }
+  EXPECT_EQ(testing::read_wav(dir / "audio.wav").file_size, 44u);
+}
+
+TEST_F(PulseAudioTest, SystemLevelEventsAtMostEvery50ms) {
+  std::mutex m;
+  std::vector<std::pair<SteadyTime, float>> events;
+  {
+    CaptureLevelMeters meters(backend_, [&](const std::string& name, const nlohmann::ordered_json& payload) {
+      if (name != "audio-level" || payload["source"] != "system") return;
+      std::lock_guard lock(m);
+      events.emplace_back(std::chrono::steady_clock::now(), payload["rms"].get<float>());
+    });
+    ASSERT_FALSE(meters.start_system_audio_level_thread());
+    play_tone(1.5, 440, 0.5);
+    meters.stop();
+  }
+  std::lock_guard lock(m);
+  ASSERT_GE(events.size(), 10u);
+  EXPECT_LE(events.size(), 33u);  // 1.5 s of tone plus set-up, one event per 50 ms at most
+  for (std::size_t i = 1; i < events.size(); ++i) {
+    EXPECT_GE(events[i].first - events[i - 1].first, 45ms) << "event " << i;
+  }
+  float loudest = 0;
+  for (const auto& e : events) loudest = std::max(loudest, e.second);
+  EXPECT_EQ(loudest, 1.0f);  // 3 x rms of a half-scale sine is over 1
+}
+
+TEST_F(PulseAudioTest, NoServerIsAClearError) {
+  const std::string saved = std::getenv("PULSE_SERVER");
+  setenv("PULSE_SERVER", "unix:/nonexistent/native", 1);
+  auto none = make_pulse_audio_backend();
+  auto listed = list_audio_devices(*none);
+  setenv("PULSE_SERVER", saved.c_str(), 1);
+  ASSERT_TRUE(std::holds_alternative<std::string>(listed));
+  EXPECT_EQ(std::get<std::string>(listed), "Failed to list sound server sources: Connection refused");
+  const auto dir = testing::fresh_dir("pulse-none");
+  setenv("PULSE_SERVER", "unix:/nonexistent/native", 1);
+  SystemAudioFileRecorder rec(make_pulse_audio_backend(), dir);
+  auto e = rec.prepare();
+  setenv("PULSE_SERVER", saved.c_str(), 1);
+  EXPECT_EQ(e.value_or(""), "Failed to get default render device: Connection refused");
+}
+
+}  // namespace
+}  // namespace vantelor
