@@ -214,3 +214,32 @@ TEST(RecordingSession, FinalizeFailureWritesTheMarkerAndKeepsTheTimings) {
 
 }  // namespace
 }  // namespace vantelor::test
+
+namespace vantelor::test {
+namespace {
+
+TEST(RecordingSession, AudioTracksGetFilesOffsetsAndDurations) {
+  SessionCore s;
+  ASSERT_TRUE(s.core.started());
+  OJson options = monitor_options();
+  options["include_system_audio"] = true;
+  options["include_microphone"] = true;
+  options["audio_device"] = "synth_mic";
+  const auto [id, start_ms] = s.start(options);
+  ASSERT_FALSE(id.empty()) << s.core.log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_EQ(s.stop(id).status, 200) << s.core.log();
+  const fs::path folder = s.root() / id;
+  const OJson sync = OJson::parse(read_text(folder / "track_sync.json"));
+  for (const char* key : {"mic_start_offset_ms", "system_audio_start_offset_ms", "mic_duration_ms",
+                          "system_audio_duration_ms"}) {
+    EXPECT_TRUE(sync[key].is_number_integer()) << key << " in " << sync.dump();
+  }
+  // The audio starts are taken right after frame 0, which is the screen's start.
+  EXPECT_GE(sync["mic_start_offset_ms"].get<std::int64_t>(), sync["screen_start_offset_ms"].get<std::int64_t>());
+  EXPECT_TRUE(fs::exists(folder / "audio.wav"));
+  EXPECT_TRUE(fs::exists(folder / "mic_audio.wav"));
+}
+
+}  // namespace
+}  // namespace vantelor::test
