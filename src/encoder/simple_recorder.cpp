@@ -3,6 +3,8 @@
 #include "encoder/frame_timer.h"
 #include "encoder/frame_writer.h"
 #include "encoder/recorder_child.h"
+#include "utils/encoder_choice.h"
+#include "utils/ffmpeg_path.h"
 #include "utils/logger.h"
 
 #include <unistd.h>
@@ -20,9 +22,6 @@ constexpr auto kLookInterval = std::chrono::milliseconds(50);
 constexpr auto kAudioReadyTimeout = std::chrono::milliseconds(3000);
 constexpr std::uint32_t kMaxFps = 240;
 
-// Debian's FFmpeg encodes H.264 only with libx264.
-const std::vector<std::string> kDefaultEncoderArgs = {"-c:v", "libx264", "-preset", "ultrafast", "-tune",
-                                                      "zerolatency", "-b:v", "5M"};
 
 template <class... Ts>
 struct Overloaded : Ts... {
@@ -318,8 +317,9 @@ std::variant<std::unique_ptr<SimpleRecorder>, RecorderError> SimpleRecorder::cre
   const bool scaling = we != r->width_ || he != r->height_;
   if (scaling) LOG_INFO("Will scale {}x{} -> {}x{} for H.264 compatibility", r->width_, r->height_, we, he);
 
-  const std::string ffmpeg = r->settings_.ffmpeg_path.empty() ? "ffmpeg" : r->settings_.ffmpeg_path;
-  LOG_INFO("Using FFmpeg at: \"{}\"", ffmpeg);
+  const std::filesystem::path ffmpeg =
+      r->settings_.ffmpeg_path.empty() ? find_ffmpeg_path() : std::filesystem::path(r->settings_.ffmpeg_path);
+  LOG_INFO("Using FFmpeg at: {}", quote_path(ffmpeg));
   if (r->mic_device_) LOG_INFO("[SimpleRecorder] Microphone will be recorded to mic_audio.wav");
   if (system_audio_device) LOG_INFO("[SimpleRecorder] System audio will be recorded to audio.wav");
   if (scaling) LOG_INFO("Video filter: scale={}:{}", we, he);
@@ -331,17 +331,22 @@ std::variant<std::unique_ptr<SimpleRecorder>, RecorderError> SimpleRecorder::cre
   } else {
     LOG_INFO("Recording at native resolution: {}x{}", source_w, source_h);
   }
-  const std::vector<std::string> encoder = r->settings_.encoder_args.value_or(kDefaultEncoderArgs);
+  std::vector<std::string> encoder;
+  if (r->settings_.encoder_args) {
+    encoder = *r->settings_.encoder_args;
+  } else {
+    Outcome<EncoderChoice> choice = select_recording_encoder(ffmpeg);
+    if (!choice) return RecorderError{"No H.264 encoder available", choice.error()};
+    encoder = choice->args;
+  }
   LOG_INFO("Using encoder: {}", encoder.size() > 1 ? encoder[1] : std::string("(default)"));
 
-  std::vector<std::string> argv{ffmpeg};
-  auto args = recorder_ffmpeg_args(r->width_, r->height_, fps, encoder, output_path.string());
-  argv.insert(argv.end(), args.begin(), args.end());
-  auto spawned = EncoderChild::spawn(argv);
+  auto spawned =
+      EncoderChild::spawn(ffmpeg, recorder_ffmpeg_args(r->width_, r->height_, fps, encoder, output_path.string()));
   if (auto* e = std::get_if<std::string>(&spawned)) return RecorderError{"Failed to spawn FFmpeg", *e};
   r->ffmpeg_ = std::move(std::get<std::unique_ptr<EncoderChild>>(spawned));
   r->stdin_fd_ = r->ffmpeg_->take_stdin();
-  r->stderr_tail_ = r->ffmpeg_->stderr_tail();
+  if (const StderrDrain* drain = r->ffmpeg_->stderr_drain()) r->drain_ = *drain;
 
   if (output_path.has_parent_path()) r->output_dir_ = output_path.parent_path();
   if (system_audio_device && r->settings_.audio.make_system_audio) {
@@ -642,7 +647,7 @@ void SimpleRecorder::stop() {
 }
 
 std::string SimpleRecorder::with_tail(const std::string& text) const {
-  return text + ". Last output:\n" + (stderr_tail_ ? stderr_tail_->format() : "(FFmpeg output unavailable)");
+  return text + ". Last output:\n" + format_ffmpeg_tail(drain_ ? &*drain_ : nullptr);
 }
 
 std::optional<std::string> SimpleRecorder::finish(RecordingOutcome outcome) {

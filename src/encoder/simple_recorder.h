@@ -5,6 +5,7 @@
 // back to back with the frame timer and writer; stop and finalize end it under a
 // stall watchdog, with one outcome. Used by one thread at a time.
 #include "encoder/capture_target.h"
+#include "encoder/ffmpeg_stderr.h"
 #include "encoder/frame_handling.h"
 #include "encoder/recorder_audio.h"
 #include "encoder/stall_watchdog.h"
@@ -27,7 +28,6 @@ namespace vantelor {
 
 class EncoderChild;
 class FrameInput;
-class StderrTail;
 
 enum class RecorderState : std::uint8_t { Created = 0, Preparing = 1, Prepared = 2, Recording = 3, Stopped = 4 };
 const char* recorder_state_name(RecorderState state);
@@ -56,8 +56,8 @@ struct RecorderSettings {
   CaptureBackend* capture = nullptr;  // not owned; outlives the recorder
   SystemBackend* system = nullptr;    // the monitor enumeration; not owned
   RecorderAudio audio;
-  std::string ffmpeg_path;                              // empty: "ffmpeg" from the PATH
-  std::optional<std::vector<std::string>> encoder_args;  // empty: the chosen H.264 encoder
+  std::string ffmpeg_path;                              // empty: find_ffmpeg_path()
+  std::optional<std::vector<std::string>> encoder_args;  // empty: select_recording_encoder()
   WatchdogSettings watchdog;
 };
 
@@ -145,8 +145,8 @@ class SimpleRecorder {
   // owner's thread only
   RecorderState state_ = RecorderState::Created;
   std::unique_ptr<EncoderChild> ffmpeg_;
+  std::optional<StderrDrain> drain_;  // outlives the child: the failure texts carry its tail
   int stdin_fd_ = -1;
-  std::shared_ptr<StderrTail> stderr_tail_;
   std::unique_ptr<SystemAudioFileSource> system_audio_;
   std::unique_ptr<MicFileSource> mic_;
   std::thread capture_thread_;
