@@ -1,14 +1,64 @@
+#include "app.h"
 #include "commands/commands.h"
 #include "commands/pending.h"
+#include "commands/recording_id.h"
 #include "commands/records.h"
+#include "metadata/keyboard_json.h"
+#include "metadata/metadata_file.h"
+#include "utils/cursor_data_loader.h"
+#include "utils/logger.h"
 
 namespace vantelor {
+
+namespace {
+
+// Any failure of the loader gives the default data: the editor opens either way.
+CommandAnswer load_cursor_data(CommandCall& call) {
+  const auto id = call.arg<std::string>("recordingId");
+  if (auto rejection = validate_recording_id(id)) return CommandAnswer::error(*rejection);
+  auto loaded = load_cursor_snapshots(call.app().state.recordings_root / id);
+  if (auto* data = std::get_if<CursorData>(&loaded)) {
+    const CursorMetadata& m = data->metadata;
+    LOG_INFO("Loaded {} cursor positions for recording {} (video: {}x{}, capture: {}x{})", data->snapshots.size(), id,
+             m.video_width, m.video_height, m.capture_width, m.capture_height);
+    return CommandAnswer::ok(cursor_data_to_json_value(*data));
+  }
+  LOG_WARN("No cursor data found for recording {}: {}. Returning empty data.", id, std::get<std::string>(loaded));
+  return CommandAnswer::ok(cursor_data_to_json_value(CursorData{}));
+}
+
+CommandAnswer load_keyboard_data(CommandCall& call) {
+  const auto id = call.arg<std::string>("recordingId");
+  if (auto rejection = validate_recording_id(id)) return CommandAnswer::error(*rejection);
+  const std::filesystem::path path = call.app().state.recordings_root / id / kMetadataFileName;
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    LOG_INFO("No metadata.msgpack found for recording {}, no keyboard data available", id);
+    return CommandAnswer::ok(nullptr);
+  }
+  auto bytes = read_whole_file(path);
+  if (bytes.index() == 1) return CommandAnswer::error("Failed to read metadata.msgpack: " + std::get<1>(bytes));
+  auto decoded = decode_metadata_v2(std::get<0>(bytes));
+  if (auto* e = std::get_if<DecodeError>(&decoded)) {
+    return CommandAnswer::error("Failed to parse metadata.msgpack: " + e->message);
+  }
+  const auto& metadata = std::get<RecordingMetadataV2>(decoded);
+  if (!metadata.keyboard) {
+    LOG_INFO("No keyboard data in metadata for recording {}", id);
+    return CommandAnswer::ok(nullptr);
+  }
+  LOG_INFO("Loaded {} keyboard events for recording {}", metadata.keyboard->events.size(), id);
+  return CommandAnswer::ok(keyboard_data_to_json_value(*metadata.keyboard));
+}
+
+}  // namespace
 
 void register_editor_commands(CommandTable& t) {
   using K = CommandKind;
   add_pending<std::string>(t, "analyze_cursor", K::Async, {"recordingId"});
-  add_pending<std::string>(t, "load_cursor_data", K::Async, {"recordingId"});
-  add_pending<std::string>(t, "load_keyboard_data", K::Async, {"recordingId"});
+  t.add("load_cursor_data", K::Async, load_cursor_data);
+  t.add("load_keyboard_data", K::Async, load_keyboard_data);
   add_pending<std::string, double, double>(t, "trim_video", K::AsyncPool, {"recordingId", "startTime", "endTime"});
   add_pending<std::string, std::vector<double>>(t, "split_video", K::AsyncPool, {"recordingId", "splitPoints"});
   add_pending<std::string, std::vector<ZoomRegion>>(t, "apply_zoom", K::AsyncPool, {"recordingId", "zoomRegions"});

@@ -7,6 +7,7 @@ namespace vantelor {
 
 int run_record_test(int argc, char** argv);
 int run_record_audio(int argc, char** argv);
+int run_track_input(int argc, char** argv);
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr DevEntry kEntries[] = {
     {"--help-dev", "list the developer entry points", nullptr},
     {"--record-test", "SECONDS OUTDIR --monitor N | --window ID | --area X,Y,W,H [--fps N]: record the screen", run_record_test},
     {"--record-audio", "SECONDS OUTDIR [--mic NAME] [--no-system]: record audio.wav / mic_audio.wav", run_record_audio},
+    {"--track-input", "SECONDS OUTDIR: sample cursor and keyboard, write OUTDIR/metadata.msgpack", run_track_input},
 };
 
 }  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+// A capture folder's cursor as full samples, for the editor and the auto-zoom:
+// from "metadata.msgpack" (the change-based record replayed into one sample per
+// change), or, when that is missing or unreadable, from the older
+// "cursor_data.json" (a CursorData, or a bare list of samples).
+#include "metadata/cursor_data.h"
+#include "metadata/types.h"
+
+#include <filesystem>
+#include <string>
+#include <variant>
+
+namespace vantelor {
+
+std::variant<CursorData, std::string> load_cursor_snapshots(const std::filesystem::path& folder);
+
+// Replays the initial state and the changes; shapes through the file's own type map.
+CursorData convert_v2_to_legacy(const RecordingMetadataV2& metadata);
+
+}  // namespace vantelor
