@@ -235,13 +235,16 @@ AudioStartResult MicFileRecorder::start() {
 }
 
 void MicFileRecorder::stop() {
+  // The start sender stays until the join, so a waiting thread sees the stop flag
+  // (a cancel) rather than a closed channel.
   stop_flag_->store(true);
-  start_sender_.reset();
-  if (!thread_.joinable()) return;
-  LOG_INFO("Waiting for mic file recording thread to finish...");
-  if (join_with_timeout(std::move(thread_), 5000ms, "[MIC_FILE] Timeout waiting for mic file recording thread").joined) {
-    LOG_INFO("Mic file recording thread finished");
+  if (thread_.joinable()) {
+    LOG_INFO("Waiting for mic file recording thread to finish...");
+    if (join_with_timeout(std::move(thread_), 5000ms, "[MIC_FILE] Timeout waiting for mic file recording thread").joined) {
+      LOG_INFO("Mic file recording thread finished");
+    }
   }
+  start_sender_.reset();
 }
 
 }  // namespace vantelor

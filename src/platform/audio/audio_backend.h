@@ -55,8 +55,8 @@ class AudioCaptureStream {
   // Stops and releases the stream; no backend thread touches it after return.
   virtual ~AudioCaptureStream() = default;
   virtual const AudioFormat& format() const = 0;
-  // Streams open paused, so the costly set-up happens before the start signal.
-  // Returns an error text, or nothing when packets now flow.
+  // Nothing is delivered before start(), so the costly set-up can happen before the
+  // start signal. Returns an error text, or nothing when packets now flow.
   virtual std::optional<std::string> start() = 0;
   // The next packet, waiting at most `limit`.
   virtual AudioRead read(std::chrono::milliseconds limit) = 0;

@@ -203,9 +203,11 @@ class PulseCapture final : public AudioCaptureStream {
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(kFragmentUsec, &ss));
-    // Paused until start(); killed rather than moved when its device goes away.
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
-                                                      PA_STREAM_DONT_MOVE);
+    // Running from the start, its fragments discarded until start(): a corked stream
+    // does not count for the device's latency, so an idle playback device would keep
+    // rendering in long blocks and the first stretch after uncorking would be lost.
+    // Killed rather than moved when its device goes away.
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
     if (pa_stream_connect_record(stream_, source.c_str(), &attr, flags) < 0) return stream_failure(stream_);
     return wait_stream_ready(*core_, stream_);
   }
@@ -213,21 +215,9 @@ class PulseCapture final : public AudioCaptureStream {
   const AudioFormat& format() const override { return format_; }
 
   std::optional<std::string> start() override {
-    PulseCore::Lock lock(*core_);
-    struct Done {
-      PulseCore* core;
-      int success = 0;
-    } done{core_.get()};
-    pa_operation* op = pa_stream_cork(
-        stream_, 0,
-        [](pa_stream*, int success, void* userdata) {
-          auto* d = static_cast<Done*>(userdata);
-          d->success = success;
-          d->core->signal();
-        },
-        &done);
-    if (!core_->wait_operation(op)) return std::string("Timed out starting the stream");
-    if (!done.success) return stream_failure(stream_);
+    std::lock_guard lock(mutex_);
+    if (ended_) return *ended_;
+    started_ = true;
     return std::nullopt;
   }
 
@@ -274,6 +264,7 @@ class PulseCapture final : public AudioCaptureStream {
       }
       pa_stream_drop(s);
       std::lock_guard lock(self->mutex_);
+      if (!self->started_) continue;
       if (self->queue_.size() < kMaxQueuedPackets) self->queue_.push_back(std::move(packet));
       self->cv_.notify_one();
     }
@@ -288,6 +279,7 @@ class PulseCapture final : public AudioCaptureStream {
   std::condition_variable cv_;
   std::deque<AudioPacket> queue_;      // guarded by mutex_
   std::optional<std::string> ended_;   // guarded by mutex_
+  bool started_ = false;               // guarded by mutex_
 };
 
 class PulseRender final : public AudioRenderStream {
