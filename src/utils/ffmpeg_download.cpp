@@ -133,7 +133,9 @@ Outcome<std::string> fetch(const FfmpegDownloadSettings& s, const fs::path& arch
     return fail("Download error: the archive is larger than the limit of " + std::to_string(s.max_bytes) + " bytes");
   }
   const std::string reason = error[0] ? std::string(error) : curl_easy_strerror(rc);
-  if (rc != CURLE_OK && !t.started) return fail("Failed to download FFmpeg: " + reason);
+  long answered = 0;  // a status line arrived: the failure is in the body's stream
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &answered);
+  if (rc != CURLE_OK && !t.started && answered == 0) return fail("Failed to download FFmpeg: " + reason);
   if (rc != CURLE_OK) return fail("Download error: " + reason);
   if (!t.started) begin_body(t);  // an empty body
   if (t.status < 200 || t.status >= 300) return fail("Failed to download FFmpeg: HTTP status " + std::to_string(t.status));
