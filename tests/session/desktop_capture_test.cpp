@@ -19,6 +19,12 @@ class TestWindow {
     XStoreName(display_, window_, title);
     XMapRaised(display_, window_);
     XSync(display_, False);
+    // The window manager maps it in its own time.
+    for (int i = 0; i < 100; ++i) {
+      XWindowAttributes attrs;
+      if (XGetWindowAttributes(display_, window_, &attrs) && attrs.map_state == IsViewable) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
   }
   ~TestWindow() {
     if (display_) XCloseDisplay(display_);
