@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace vantelor {
 
@@ -16,6 +18,9 @@ struct AppState {
 
   std::mutex active_recording_mutex;
   std::shared_ptr<ActiveRecording> active_recording;  // guarded by active_recording_mutex
+  // Captures of this process that were stopped: the folders a webcam upload may
+  // go into. Guarded by active_recording_mutex.
+  std::vector<std::string> stopped_recording_ids;
 };
 
 }  // namespace vantelor

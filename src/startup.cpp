@@ -8,6 +8,7 @@
 #include "dispatcher.h"
 #include "server/page_routes.h"
 #include "server/server.h"
+#include "session/recording_session.h"
 #include "shell/setup.h"
 #include "shell/shell_operations.h"
 #include "shell/shell_state.h"
@@ -123,6 +124,8 @@ int run(int argc, char** argv) {
   app.shell->commands = &table;
   const auto api_base = env_text("VANTELOR_API_BASE");
   app.shell->api_base = api_base ? *api_base : VANTELOR_API_BASE;
+  // Quitting mid-capture must still leave a playable video.
+  app.before_exit.push_back([&app] { stop_active_recording_for_exit(app); });
 
   Dispatcher dispatcher(table, app);
   auto pages = make_page_routes(context, paths);
@@ -151,6 +154,9 @@ int run(int argc, char** argv) {
   });
 
   const int code = runtime.run_event_loop();
+  // Whatever ended the loop, the exit hooks run once more; each is a no-op when
+  // its work was already done by the exit request.
+  for (const auto& hook : app.before_exit) hook();
   single_instance.reset();
   platform.shell->shutdown();
   server.stop();

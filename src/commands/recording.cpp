@@ -1,14 +1,37 @@
+#include "app.h"
 #include "commands/commands.h"
-#include "commands/pending.h"
+#include "commands/recording_id.h"
 #include "commands/records.h"
+#include "session/failure_marker.h"
+#include "session/recording_session.h"
 
 namespace vantelor {
 
+namespace {
+
+template <class T>
+CommandAnswer answer(SessionOutcome<T> outcome) {
+  if (auto* error = std::get_if<std::string>(&outcome)) return CommandAnswer::error(*error);
+  if constexpr (std::is_same_v<T, std::monostate>) {
+    return CommandAnswer::ok();
+  } else {
+    return CommandAnswer::ok(to_json_value(std::get<T>(outcome)));
+  }
+}
+
+}  // namespace
+
 void register_recording_commands(CommandTable& t) {
   using K = CommandKind;
-  add_pending<RecordingOptions>(t, "start_recording", K::AsyncPool, {"options"});
-  add_pending<std::string>(t, "stop_recording", K::AsyncPool, {"recordingId"});
-  add_pending<std::string>(t, "cancel_recording", K::AsyncPool, {"recordingId"});
+  t.add("start_recording", K::AsyncPool, [](CommandCall& c) {
+    return answer(start_recording(c.app(), c.arg<RecordingOptions>("options")));
+  });
+  t.add("stop_recording", K::AsyncPool, [](CommandCall& c) {
+    return answer(stop_recording(c.app(), c.arg<std::string>("recordingId")));
+  });
+  t.add("cancel_recording", K::AsyncPool, [](CommandCall& c) {
+    return answer(cancel_recording(c.app(), c.arg<std::string>("recordingId")));
+  });
   t.add("pause_recording", K::Async, [](CommandCall& c) {
     (void)c.arg<std::string>("recordingId");
     return CommandAnswer::error("Pause is not currently supported with FFmpeg screen capture");
@@ -17,7 +40,11 @@ void register_recording_commands(CommandTable& t) {
     (void)c.arg<std::string>("recordingId");
     return CommandAnswer::error("Resume is not currently supported with FFmpeg screen capture");
   });
-  add_pending<std::string>(t, "is_recording_marked_failed", K::Sync, {"recordingId"});
+  t.add("is_recording_marked_failed", K::Sync, [](CommandCall& c) {
+    const auto id = c.arg<std::string>("recordingId");
+    if (auto refused = validate_recording_id(id)) return CommandAnswer::error(*refused);
+    return CommandAnswer::ok(read_failure_marker(c.app().state.recordings_root / id).present);
+  });
 }
 
 }  // namespace vantelor

@@ -1,13 +1,93 @@
+#include "app.h"
 #include "commands/commands.h"
-#include "commands/pending.h"
+#include "commands/recording_id.h"
+#include "session/recording_session.h"
+#include "session/webcam_upload.h"
+#include "utils/logger.h"
 
 namespace vantelor {
 
+namespace {
+
+// The first invalid UTF-8 sequence, worded as a decoder reports it.
+std::optional<std::string> utf8_error(const std::string& s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    bool ok = len != 0 && i + len <= s.size();
+    for (std::size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+    if (!ok) return "invalid utf-8 sequence of 1 bytes from index " + std::to_string(i);
+    i += len;
+  }
+  return std::nullopt;
+}
+
+// Uploads go only into a capture this process has just stopped: the id comes
+// from a page, and any other folder is not the page's to write.
+std::optional<std::string> refuse_foreign_upload(App& app, const std::string& id) {
+  if (recording_was_stopped(app, id)) return std::nullopt;
+  return "Webcam upload refused: " + id + " is not a capture that was just stopped";
+}
+
+CommandAnswer append_chunk(CommandCall& c, const WebcamUploadSettings& settings) {
+  const CommandRequest& request = c.request();
+  std::string bytes;
+  if (const auto* raw = std::get_if<RawBody>(&request.body)) {
+    bytes = raw->bytes;
+  } else {
+    try {
+      const Bytes list = decode_value<Bytes>(std::get<Json>(request.body), &request.buffers);
+      bytes.assign(list.begin(), list.end());
+    } catch (const DecodeFailure& failure) {
+      return CommandAnswer::error("append_webcam_chunk expects a binary body: " + failure.reason);
+    }
+  }
+  auto header = read_required_header(request.headers, "x-recording-id");
+  if (auto* error = std::get_if<1>(&header)) return CommandAnswer::error(*error);
+  const std::string id = percent_decode(std::get<0>(header));
+  if (auto bad = utf8_error(id)) return CommandAnswer::error("Invalid x-recording-id header: " + *bad);
+  if (auto refused = validate_recording_id(id)) return CommandAnswer::error(*refused);
+  auto offset_header = read_required_header(request.headers, "x-chunk-offset");
+  if (auto* error = std::get_if<1>(&offset_header)) return CommandAnswer::error(*error);
+  auto offset = parse_chunk_offset(std::get<0>(offset_header));
+  if (auto* error = std::get_if<1>(&offset)) return CommandAnswer::error(*error);
+  if (auto refused = refuse_foreign_upload(c.app(), id)) return CommandAnswer::error(*refused);
+  const auto upload = c.app().state.recordings_root / id / "webcam_upload.part";
+  auto written = c.app().runtime.run_blocking([&] {
+    return append_webcam_chunk_blocking(upload, std::get<std::uint64_t>(offset), bytes, settings.max_bytes);
+  });
+  if (auto* error = std::get_if<1>(&written)) return CommandAnswer::error(*error);
+  return CommandAnswer::ok();
+}
+
+CommandAnswer save_blob(CommandCall& c, const WebcamUploadSettings& settings) {
+  const auto id = c.arg<std::string>("recordingId");
+  const auto mime_type = c.arg<std::string>("mimeType");
+  const auto total_bytes = c.arg<std::uint64_t>("totalBytes");
+  const auto offset_ms = c.arg<std::optional<std::int64_t>>("webcamStartOffsetMs");
+  LOG_INFO("[WEBCAM_BLOB] Saving webcam blob for recording {}, mime_type: {}, data_len: {}, offset_ms: {}", id,
+           mime_type, total_bytes, offset_ms ? std::to_string(*offset_ms) : "None");
+  if (auto refused = validate_recording_id(id)) return CommandAnswer::error(*refused);
+  if (auto refused = refuse_foreign_upload(c.app(), id)) return CommandAnswer::error(*refused);
+  if (total_bytes > settings.max_bytes) {
+    return CommandAnswer::error("Webcam upload is larger than the limit of " + std::to_string(settings.max_bytes) +
+                                " bytes");
+  }
+  const auto folder = c.app().state.recordings_root / id;
+  auto saved = c.app().runtime.run_blocking(
+      [&] { return save_webcam_video(folder, mime_type, total_bytes, offset_ms); });
+  if (auto* error = std::get_if<1>(&saved)) return CommandAnswer::error(*error);
+  return CommandAnswer::ok(std::get<0>(saved));
+}
+
+}  // namespace
+
 void register_webcam_commands(CommandTable& t) {
   using K = CommandKind;
-  add_pending<>(t, "append_webcam_chunk", K::AsyncPool);
-  add_pending<std::string, std::string, std::uint64_t, std::optional<std::int64_t>>(
-      t, "save_webcam_blob", K::AsyncPool, {"recordingId", "mimeType", "totalBytes", "webcamStartOffsetMs"});
+  const WebcamUploadSettings settings;
+  t.add("append_webcam_chunk", K::AsyncPool, [settings](CommandCall& c) { return append_chunk(c, settings); });
+  t.add("save_webcam_blob", K::AsyncPool, [settings](CommandCall& c) { return save_blob(c, settings); });
 }
 
 }  // namespace vantelor

@@ -1,0 +1,181 @@
+#include "session/failure_marker.h"
+
+#include "session/atomic_file.h"
+#include "startup.h"
+#include "utils/logger.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace vantelor {
+
+namespace {
+
+using OJson = nlohmann::ordered_json;
+
+std::string json_string(const std::string& text) {
+  return OJson(text).dump(-1, ' ', false, OJson::error_handler_t::replace);
+}
+
+bool valid_utf8(const std::string& s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += len;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string format_failed_at(std::chrono::system_clock::time_point when) {
+  using namespace std::chrono;
+  const auto since = when.time_since_epoch();
+  auto secs = duration_cast<seconds>(since);
+  auto nanos = duration_cast<nanoseconds>(since - secs).count();
+  if (nanos < 0) {
+    nanos += 1'000'000'000;
+    secs -= seconds(1);
+  }
+  const std::time_t t = static_cast<std::time_t>(secs.count());
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char base[32];
+  std::strftime(base, sizeof base, "%Y-%m-%dT%H:%M:%S", &utc);
+  std::string out = base;
+  if (nanos != 0) {
+    char frac[16];
+    if (nanos % 1'000'000 == 0) {
+      std::snprintf(frac, sizeof frac, ".%03lld", static_cast<long long>(nanos / 1'000'000));
+    } else if (nanos % 1'000 == 0) {
+      std::snprintf(frac, sizeof frac, ".%06lld", static_cast<long long>(nanos / 1'000));
+    } else {
+      std::snprintf(frac, sizeof frac, ".%09lld", static_cast<long long>(nanos));
+    }
+    out += frac;
+  }
+  return out + "+00:00";
+}
+
+std::string recording_error_to_json(const RecordingError& error) {
+  return "{\n  \"message\": " + json_string(error.message) + ",\n  \"failed_at\": " + json_string(error.failed_at) +
+         ",\n  \"phase\": " + json_string(error.phase) + "\n}";
+}
+
+std::variant<RecordingError, std::string> recording_error_from_json(const std::string& text) {
+  std::set<std::string> top_keys;
+  bool repeated = false;
+  OJson value;
+  try {
+    value = OJson::parse(text, [&](int depth, OJson::parse_event_t event, OJson& parsed) {
+      if (event == OJson::parse_event_t::key && depth == 1 && !top_keys.insert(parsed.get<std::string>()).second) {
+        repeated = true;
+      }
+      return true;
+    });
+  } catch (const std::exception& e) {
+    return std::string(e.what());
+  }
+  if (repeated) return std::string("duplicate field in failure marker");
+  if (!value.is_object()) return std::string("invalid type: expected struct RecordingError");
+  RecordingError out;
+  const std::pair<const char*, std::string*> fields[] = {
+      {"message", &out.message}, {"failed_at", &out.failed_at}, {"phase", &out.phase}};
+  for (const auto& [key, slot] : fields) {
+    auto it = value.find(key);
+    if (it == value.end()) return std::string("missing field `") + key + "`";
+    if (!it->is_string()) return std::string("invalid type for `") + key + "`: expected a string";
+    *slot = it->get<std::string>();
+  }
+  return out;
+}
+
+void write_failure_marker(const std::filesystem::path& folder, const std::string& phase, const std::string& message) {
+  const RecordingError error{message, format_failed_at(std::chrono::system_clock::now()), phase};
+  const std::filesystem::path path = folder / "error.json";
+  if (auto failure = write_file_atomically(path, recording_error_to_json(error))) {
+    LOG_ERROR("Failed to write failure marker {}: {}", quoted_path(path.string()), *failure);
+    return;
+  }
+  LOG_INFO("Wrote recording failure marker to {}", quoted_path(path.string()));
+}
+
+FailureMarker read_failure_marker(const std::filesystem::path& folder) {
+  const std::filesystem::path path = folder / "error.json";
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || status.type() == std::filesystem::file_type::not_found) return {};
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream buffer;
+  if (in) buffer << in.rdbuf();
+  const std::string text = buffer.str();
+  if (!in || std::filesystem::is_directory(status)) {
+    LOG_ERROR("Failed to read failure marker {}: {}", quoted_path(path.string()), errno_text(EISDIR));
+    return {true, std::nullopt};
+  }
+  if (!valid_utf8(text)) {
+    LOG_ERROR("Failed to read failure marker {}: stream did not contain valid UTF-8", quoted_path(path.string()));
+    return {true, std::nullopt};
+  }
+  auto parsed = recording_error_from_json(text);
+  if (auto* error = std::get_if<RecordingError>(&parsed)) return {true, error->message};
+  return {true, std::nullopt};
+}
+
+std::optional<std::string> inspect_unfinished_recording(const std::filesystem::path& folder) {
+  std::error_code ec;
+  if (!std::filesystem::exists(folder / "metadata.msgpack", ec) || ec) return std::nullopt;
+  const std::filesystem::path video = folder / "recording.mp4";
+  if (!std::filesystem::exists(video, ec) || ec) return std::nullopt;
+  std::ifstream in(video, std::ios::binary);
+  const auto size = std::filesystem::file_size(video, ec);
+  if (!in || ec) {
+    LOG_WARN("Could not inspect {}: {}", quoted_path(video.string()), ec ? ec.message() : "cannot open");
+    return std::nullopt;
+  }
+  auto be = [](const unsigned char* p, int n) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
+    return v;
+  };
+  std::uint64_t pos = 0;
+  for (;;) {
+    if (pos >= size || size - pos < 8) return std::string(kUnfinishedVideoText);
+    unsigned char head[8];
+    in.seekg(static_cast<std::streamoff>(pos));
+    if (!in.read(reinterpret_cast<char*>(head), 8)) {
+      LOG_WARN("Could not inspect {}: read failed", quoted_path(video.string()));
+      return std::nullopt;
+    }
+    std::uint64_t box = be(head, 4);
+    const std::string type(reinterpret_cast<char*>(head + 4), 4);
+    if (box == 1) {
+      if (size - pos < 16) return std::string(kUnfinishedVideoText);
+      unsigned char large[8];
+      if (!in.read(reinterpret_cast<char*>(large), 8)) {
+        LOG_WARN("Could not inspect {}: read failed", quoted_path(video.string()));
+        return std::nullopt;
+      }
+      box = be(large, 8);
+    } else if (box == 0) {
+      return std::string(kUnfinishedVideoText);
+    }
+    if (box < 8) return std::string(kUnfinishedVideoText);
+    pos = box > UINT64_MAX - pos ? UINT64_MAX : pos + box;
+    if (type == "moov") {
+      if (pos > size) return std::string(kUnfinishedVideoText);
+      return std::nullopt;
+    }
+  }
+}
+
+}  // namespace vantelor

@@ -1,0 +1,376 @@
+#include "session/recording_session.h"
+
+#include "app.h"
+#include "session/active_recording.h"
+#include "session/capture_options.h"
+#include "session/failure_marker.h"
+#include "session/recording_ids.h"
+#include "session/session_dependencies.h"
+#include "session/thumbnail.h"
+#include "session/tool_process.h"
+#include "startup.h"
+#include "utils/logger.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace vantelor {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+template <class T>
+SessionOutcome<T> fail(std::string text) {
+  return SessionOutcome<T>(std::in_place_index<1>, std::move(text));
+}
+
+std::uint64_t unix_ms(std::chrono::system_clock::time_point t) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+  return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
+}
+
+std::int64_t elapsed_ms(SteadyClock::time_point from, SteadyClock::time_point to) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+}
+
+void emit_saving_progress(App& app, const char* phase, int progress, int overall) {
+  Json payload = Json::object();
+  payload["phase"] = phase;
+  payload["progress"] = progress;
+  payload["overall_progress"] = overall;
+  app.events.emit("saving-progress", payload);
+}
+
+// Window titles end up in bug reports with the log; keep only their start.
+std::string options_for_log(const RecordingOptions& options) {
+  RecordingOptions copy = options;
+  if (copy.target_window && copy.target_window->size() > 24) {
+    copy.target_window = take_first_chars(*copy.target_window, 24) + "…";
+  }
+  return "RecordingOptions " + to_json_value(copy).dump();
+}
+
+std::string recorder_error_text(const RecorderError& e) {
+  return e.cause.empty() ? e.message : e.message + ": " + e.cause;
+}
+
+// Holds the slot reserved from the check until the capture is stored, and frees
+// it when the start fails on the way.
+class SlotReservation {
+ public:
+  SlotReservation(AppState& state, std::shared_ptr<ActiveRecording> placeholder)
+      : state_(state), placeholder_(std::move(placeholder)) {}
+  ~SlotReservation() {
+    if (!placeholder_) return;
+    std::lock_guard lock(state_.active_recording_mutex);
+    if (state_.active_recording == placeholder_) state_.active_recording.reset();
+  }
+  void fill(std::shared_ptr<ActiveRecording> capture) {
+    std::lock_guard lock(state_.active_recording_mutex);
+    state_.active_recording = std::move(capture);
+    placeholder_.reset();
+  }
+
+ private:
+  AppState& state_;
+  std::shared_ptr<ActiveRecording> placeholder_;
+};
+
+// Removes the folder a failed start created: it holds nothing but the start's own
+// files, and left behind it would be listed as a capture that cannot be played.
+class FolderUndo {
+ public:
+  explicit FolderUndo(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  ~FolderUndo() {
+    if (folder_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+    if (ec) LOG_WARN("[RECORDING] Could not remove the folder of the failed start: {}", ec.message());
+  }
+  void keep() { folder_.clear(); }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+// Takes the capture out of the slot when its id matches; puts any other back.
+SessionOutcome<std::shared_ptr<ActiveRecording>> take_capture(AppState& state, const std::string& id,
+                                                              const char* tag) {
+  std::lock_guard lock(state.active_recording_mutex);
+  const auto& slot = state.active_recording;
+  if (!slot || slot->starting) {
+    if (tag) LOG_ERROR("[{}] No active recording found for ID: {}", tag, id);
+    return fail<std::shared_ptr<ActiveRecording>>("Recording not found: " + id);
+  }
+  if (slot->recording_id != id) {
+    if (tag) LOG_ERROR("[{}] ID mismatch! requested={}, active={}", tag, id, slot->recording_id);
+    return fail<std::shared_ptr<ActiveRecording>>("Different recording is active");
+  }
+  std::shared_ptr<ActiveRecording> capture = std::move(state.active_recording);
+  state.active_recording.reset();
+  state.stopped_recording_ids.push_back(id);
+  if (state.stopped_recording_ids.size() > 64) state.stopped_recording_ids.erase(state.stopped_recording_ids.begin());
+  return SessionOutcome<std::shared_ptr<ActiveRecording>>(std::in_place_index<0>, std::move(capture));
+}
+
+// Takes the recorder out; its meters are stopped on the way (they run only as
+// long as the capture does).
+std::unique_ptr<SimpleRecorder> take_recorder(RecorderSlot& slot) {
+  std::unique_ptr<CaptureLevelMeters> meters;
+  std::unique_ptr<SimpleRecorder> recorder;
+  {
+    std::lock_guard lock(slot.mutex);
+    meters = std::move(slot.meters);
+    recorder = std::move(slot.recorder);
+  }
+  if (meters) meters->stop();
+  return recorder;
+}
+
+}  // namespace
+
+SessionOutcome<StartRecordingResult> start_recording(App& app, const RecordingOptions& options) {
+  using R = StartRecordingResult;
+  LOG_INFO("Starting recording with options: {}", options_for_log(options));
+  LOG_INFO("[RECORDING] Audio settings from options: include_system_audio={}, include_microphone={}, audio_device={}",
+           options.include_system_audio, options.include_microphone,
+           options.audio_device ? "Some(\"" + *options.audio_device + "\")" : std::string("None"));
+
+  auto placeholder = std::make_shared<ActiveRecording>();
+  placeholder->starting = true;
+  {
+    std::lock_guard lock(app.state.active_recording_mutex);
+    if (app.state.active_recording) return fail<R>("A recording is already in progress");
+    app.state.active_recording = placeholder;
+  }
+  SlotReservation reservation(app.state, placeholder);
+
+  SystemBackend* system = app.platform.system.get();
+  CaptureBackend* capture = app.platform.capture.get();
+  std::vector<MonitorInfo> monitors = system ? system->enumerate_monitors() : std::vector<MonitorInfo>{};
+  TargetLists lists{[&] { return monitors; },
+                    [&] {
+                      return capture ? capture->list_capture_windows()
+                                     : WindowListResult{{}, std::string("no capture backend")};
+                    }};
+  auto resolution = resolve_capture_target(options, lists);
+  if (auto* error = std::get_if<std::string>(&resolution)) return fail<R>(*error);
+  const ResolvedTarget resolved = std::get<ResolvedTarget>(resolution);
+  const CaptureTarget target = to_recorder_target(resolved, options.capture_mode, options.windows_hwnd);
+  // Refused here, before a folder exists, rather than by the recorder after.
+  if (auto invalid = validate_capture_request(options.fps, target, monitors)) return fail<R>(*invalid);
+
+  const std::string label = folder_label_for(options.capture_mode, resolved_window_title(resolved),
+                                             options.target_window);
+  const std::string id = allocate_recording_id(app.state.recordings_root, label);
+  const std::filesystem::path folder = app.state.recordings_root / id;
+  const std::optional<std::string> folder_error = app.runtime.run_blocking([&]() -> std::optional<std::string> {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return ec.message() + " (os error " + std::to_string(ec.value()) + ")";
+    return std::nullopt;
+  });
+  if (folder_error) return fail<R>("Failed to create output directory: " + *folder_error);
+  FolderUndo undo(folder);
+
+  const std::optional<std::string> mic_device =
+      options.include_microphone && options.audio_device ? options.audio_device : std::nullopt;
+  const SteadyClock::time_point sync_reference = SteadyClock::now();
+  auto active = std::make_shared<ActiveRecording>();
+  active->recording_id = id;
+  active->capture_folder = folder;
+
+  LOG_INFO("Using SimpleRecorder with timer-based guaranteed FPS");
+  std::optional<std::string> system_device;
+  if (options.include_system_audio) {
+    LOG_INFO("System audio capture enabled (WASAPI loopback)");
+    system_device = "default";
+  }
+  auto created = SimpleRecorder::create(folder / "recording.mp4", options.fps, mic_device, system_device, target,
+                                        active->track_sync, sync_reference, recorder_settings_for(app));
+  if (auto* error = std::get_if<RecorderError>(&created)) {
+    return fail<R>("Failed to create recorder: " + recorder_error_text(*error));
+  }
+  std::unique_ptr<SimpleRecorder> recorder = std::move(std::get<std::unique_ptr<SimpleRecorder>>(created));
+  std::unique_ptr<CaptureLevelMeters> meters = start_level_meters(app, mic_device, options.include_system_audio);
+
+  // A failed start releases the recorder right here, which ends every thread it
+  // or the meters started.
+  if (auto error = recorder->start(target)) return fail<R>("Failed to start capture: " + *error);
+  const std::optional<SteadyClock::time_point> t0 = recorder->recording_start();
+
+  const CursorGeometry geometry = cursor_geometry(resolved, primary_monitor(monitors));
+  active->trackers = make_input_trackers(app);
+  if (auto error = active->trackers->start_cursor(geometry, options.capture_mode, t0)) {
+    active->trackers->stop_discarding("");
+    return fail<R>("Failed to start cursor tracking: " + *error);
+  }
+  LOG_INFO("Cursor tracking started with actual video dimensions: {}x{}, offset: ({}, {}), scale_factor: {:.2f}",
+           geometry.width, geometry.height, geometry.offset_x, geometry.offset_y, geometry.scale);
+  if (auto error = active->trackers->start_keyboard()) {
+    active->trackers->stop_discarding("");
+    return fail<R>("Failed to start keyboard tracking: " + *error);
+  }
+  LOG_INFO("Keyboard tracking started");
+
+  // The screen track begins at frame 0 (T0): its offset and the start time both
+  // refer to that instant, so audio, cursor and webcam line up with the video.
+  const SteadyClock::time_point screen_start = t0.value_or(SteadyClock::now());
+  const auto wall_now = std::chrono::system_clock::now();
+  const auto wall_start = wall_now - std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                         SteadyClock::now() - screen_start);
+  const std::uint64_t start_ms = unix_ms(wall_start);
+  {
+    std::lock_guard lock(active->track_sync->mutex);
+    active->track_sync->value.reference_timestamp_ms = start_ms;
+    active->track_sync->value.screen_start_offset_ms = elapsed_ms(sync_reference, screen_start);
+  }
+  {
+    std::lock_guard lock(active->recorder->mutex);
+    active->recorder->recorder = std::move(recorder);
+    active->recorder->meters = std::move(meters);
+  }
+  undo.keep();
+  const std::uint32_t width = geometry.width, height = geometry.height;
+  reservation.fill(active);
+  LOG_INFO("Recording started: {} (FPS: {}, Resolution: {}x{}, start_timestamp_ms: {})", id, options.fps, width,
+           height, start_ms);
+  return SessionOutcome<R>(std::in_place_index<0>, R{id, start_ms});
+}
+
+SessionOutcome<StopRecordingResult> stop_recording(App& app, const std::string& recording_id) {
+  using R = StopRecordingResult;
+  LOG_INFO("[STOP] Stopping recording - requested ID: {}", recording_id);
+  emit_saving_progress(app, "encoding", 0, 0);
+  auto taken = take_capture(app.state, recording_id, "STOP");
+  if (auto* error = std::get_if<std::string>(&taken)) return fail<R>(*error);
+  std::shared_ptr<ActiveRecording> capture = std::get<0>(std::move(taken));
+  LOG_INFO("[STOP] Recording ID matched: {}", recording_id);
+  emit_saving_progress(app, "encoding", 10, 5);
+
+  std::optional<std::string> failure;
+  if (std::unique_ptr<SimpleRecorder> recorder = take_recorder(*capture->recorder)) {
+    recorder->stop();
+    emit_saving_progress(app, "encoding", 50, 25);
+    failure = app.runtime.run_blocking([r = std::move(recorder)]() mutable -> std::optional<std::string> {
+      try {
+        std::optional<std::string> outcome = r->finalize();
+        r.reset();
+        if (outcome) return "Failed to finalize encoding: " + *outcome;
+        return std::nullopt;
+      } catch (const std::exception& e) {
+        return std::string("Failed to wait for encoder: ") + e.what();
+      }
+    });
+  }
+  const std::filesystem::path folder = capture->capture_folder;
+  const std::filesystem::path video = folder / "recording.mp4";
+
+  if (failure) {
+    LOG_ERROR("{}", *failure);
+    // The cursor, keyboard and timing data are the capture's too; they outlive a
+    // video that could not be finished.
+    if (capture->trackers) capture->trackers->stop_and_write_metadata(folder);
+  } else {
+    emit_saving_progress(app, "encoding", 100, 50);
+    emit_saving_progress(app, "metadata", 0, 50);
+    if (capture->trackers) capture->trackers->stop_and_write_metadata(folder);
+    emit_saving_progress(app, "metadata", 100, 60);
+  }
+
+  const double video_seconds = failure ? 0.0 : probe_media_duration(video).value_or(0.0);
+  auto audio_ms = [&](const char* name) -> std::optional<std::uint64_t> {
+    std::error_code ec;
+    if (!std::filesystem::exists(folder / name, ec)) return std::nullopt;
+    auto seconds = probe_media_duration(folder / name);
+    if (!seconds) return std::nullopt;
+    return duration_ms_from_seconds(*seconds);
+  };
+  const auto mic_ms = audio_ms("mic_audio.wav");
+  const auto system_ms = audio_ms("audio.wav");
+  {
+    std::lock_guard lock(capture->track_sync->mutex);
+    TrackSyncMetadata& sync = capture->track_sync->value;
+    sync.screen_duration_ms = duration_ms_from_seconds(video_seconds);
+    sync.mic_duration_ms = mic_ms;
+    sync.system_audio_duration_ms = system_ms;
+    const std::filesystem::path path = folder / "track_sync.json";
+    if (auto error = write_track_sync_file(path, sync)) {
+      LOG_ERROR("[STOP] Failed to write track_sync.json: {}", *error);
+    } else {
+      LOG_INFO("[STOP] Saved track_sync.json to {}", path.string());
+      LOG_INFO("[STOP] Sync metadata: screen={}ms, mic={}ms, system={}ms", *sync.screen_duration_ms,
+               mic_ms ? std::to_string(*mic_ms) : "None", system_ms ? std::to_string(*system_ms) : "None");
+    }
+  }
+
+  if (failure) {
+    write_failure_marker(folder, "encoding", *failure);
+    return fail<R>(*failure);
+  }
+
+  emit_saving_progress(app, "finalizing", 0, 60);
+  app.runtime.run_blocking([&] { generate_recording_thumbnail(video, folder); });
+  LOG_INFO("Recording stopped: {}", recording_id);
+  return SessionOutcome<R>(std::in_place_index<0>, R{recording_id, video_seconds, video.string(), 0});
+}
+
+SessionOutcome<std::monostate> cancel_recording(App& app, const std::string& recording_id) {
+  using R = std::monostate;
+  LOG_INFO("[CANCEL] Canceling recording: {}", recording_id);
+  auto taken = take_capture(app.state, recording_id, nullptr);
+  if (auto* error = std::get_if<std::string>(&taken)) return fail<R>(*error);
+  std::shared_ptr<ActiveRecording> capture = std::get<0>(std::move(taken));
+  {
+    std::lock_guard lock(app.state.active_recording_mutex);
+    // A cancelled capture gets no webcam upload.
+    auto& ids = app.state.stopped_recording_ids;
+    ids.erase(std::remove(ids.begin(), ids.end(), recording_id), ids.end());
+  }
+  if (std::unique_ptr<SimpleRecorder> recorder = take_recorder(*capture->recorder)) {
+    LOG_INFO("[CANCEL] Stopping encoder");
+    abort_recorder(std::move(recorder));
+  }
+  if (capture->trackers) capture->trackers->stop_discarding("[CANCEL] ");
+  LOG_INFO("[CANCEL] Deleting recording files: {}", capture->capture_folder.string());
+  const std::optional<std::string> error = app.runtime.run_blocking([&]() -> std::optional<std::string> {
+    std::error_code ec;
+    std::filesystem::remove_all(capture->capture_folder, ec);
+    if (ec) return ec.message() + " (os error " + std::to_string(ec.value()) + ")";
+    return std::nullopt;
+  });
+  if (error) return fail<R>("Failed to delete recording files: " + *error);
+  LOG_INFO("[CANCEL] Recording canceled and files deleted");
+  return SessionOutcome<R>(std::in_place_index<0>);
+}
+
+void stop_active_recording_for_exit(App& app) {
+  // A start in progress settles within its bounded waits (first frame, audio).
+  const auto deadline = SteadyClock::now() + std::chrono::seconds(15);
+  std::string id;
+  for (;;) {
+    {
+      std::lock_guard lock(app.state.active_recording_mutex);
+      if (!app.state.active_recording) return;
+      if (!app.state.active_recording->starting) {
+        id = app.state.active_recording->recording_id;
+        break;
+      }
+    }
+    if (SteadyClock::now() > deadline) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  LOG_INFO("[STOP] Finishing the running capture before exit: {}", id);
+  auto result = stop_recording(app, id);
+  if (auto* error = std::get_if<std::string>(&result)) LOG_ERROR("[STOP] Capture stopped at exit failed: {}", *error);
+}
+
+bool recording_was_stopped(App& app, const std::string& recording_id) {
+  std::lock_guard lock(app.state.active_recording_mutex);
+  const auto& ids = app.state.stopped_recording_ids;
+  return std::find(ids.begin(), ids.end(), recording_id) != ids.end();
+}
+
+}  // namespace vantelor

@@ -1,0 +1,115 @@
+#include "session/session_dependencies.h"
+
+#include "app.h"
+#include "session/tool_process.h"
+#include "utils/encoder_choice.h"
+#include "utils/logger.h"
+#include "utils/mic_recorder.h"
+#include "utils/wasapi_loopback.h"
+
+namespace vantelor {
+
+namespace {
+
+std::optional<std::string> start_error(const AudioStartResult& result) {
+  if (const auto* error = std::get_if<std::string>(&result)) return *error;
+  return std::nullopt;
+}
+
+// The recorder's view of the system-audio file recorder.
+class LoopbackFileSource final : public SystemAudioFileSource {
+ public:
+  explicit LoopbackFileSource(std::shared_ptr<AudioBackend> backend) : loopback_(std::move(backend)) {}
+  std::optional<std::string> prepare_file_recording(const std::filesystem::path& wav) override {
+    return loopback_.prepare_file_recording(wav);
+  }
+  std::optional<std::string> wait_file_recording_ready(std::chrono::milliseconds timeout) override {
+    return loopback_.wait_file_recording_ready(static_cast<std::uint64_t>(timeout.count()));
+  }
+  std::optional<std::string> signal_file_recording_start() override {
+    return start_error(loopback_.signal_file_recording_start());
+  }
+  void stop_file_recording() override { loopback_.stop_file_recording(); }
+
+ private:
+  WasapiLoopback loopback_;
+};
+
+// The recorder's view of the microphone file recorder: its thread starts and
+// readies in one step, so the readiness wait is where it is built.
+class MicRecorderSource final : public MicFileSource {
+ public:
+  explicit MicRecorderSource(std::shared_ptr<AudioBackend> backend) : backend_(std::move(backend)) {}
+  std::optional<std::string> start_thread(const std::string& device, const std::filesystem::path& wav,
+                                          std::shared_ptr<std::atomic<bool>>) override {
+    recorder_ = std::make_unique<MicFileRecorder>(backend_, device, wav.parent_path());
+    return std::nullopt;
+  }
+  std::optional<std::string> wait_ready(std::chrono::milliseconds timeout) override {
+    if (!recorder_) return std::string("Mic thread disconnected during initialization");
+    auto error = recorder_->prepare(timeout);
+    ready_ = !error;
+    return error;
+  }
+  std::optional<std::string> send_start() override {
+    if (!recorder_ || !ready_) return std::string("Failed to send mic start signal");
+    ready_ = false;
+    return start_error(recorder_->start());
+  }
+  bool has_start_sender() const override { return recorder_ && ready_; }
+  void join() override {
+    if (recorder_) recorder_->stop();
+  }
+
+ private:
+  const std::shared_ptr<AudioBackend> backend_;
+  std::unique_ptr<MicFileRecorder> recorder_;  // owner thread only
+  bool ready_ = false;
+};
+
+}  // namespace
+
+RecorderSettings recorder_settings_for(App& app) {
+  RecorderSettings settings;
+  settings.capture = app.platform.capture.get();
+  settings.system = app.platform.system.get();
+  settings.ffmpeg_path = session_ffmpeg_path();
+  auto encoder = select_recording_encoder(settings.ffmpeg_path);
+  if (encoder) {
+    settings.encoder_args = encoder->args;
+  } else {
+    LOG_WARN("[RECORDING] {}; the recorder falls back to its own encoder choice", encoder.error());
+  }
+  std::shared_ptr<AudioBackend> audio = app.platform.audio;
+  if (audio) {
+    settings.audio.make_system_audio = [audio] { return std::make_unique<LoopbackFileSource>(audio); };
+    settings.audio.make_mic = [audio] { return std::make_unique<MicRecorderSource>(audio); };
+  }
+  return settings;
+}
+
+std::unique_ptr<CaptureLevelMeters> start_level_meters(App& app, const std::optional<std::string>& mic_device,
+                                                       bool system_audio) {
+  if (!app.platform.audio || (!mic_device && !system_audio)) return nullptr;
+  EventHub& events = app.events;
+  auto meters = std::make_unique<CaptureLevelMeters>(
+      app.platform.audio, [&events](const std::string& event, const Json& payload) { events.emit(event, payload); });
+  if (mic_device) {
+    if (auto error = meters->start_mic_level_thread(*mic_device)) {
+      LOG_WARN("Failed to start mic level thread: {}", *error);
+    }
+  }
+  if (system_audio) {
+    if (auto error = meters->start_system_audio_level_thread()) {
+      LOG_WARN("Failed to start system audio level thread: {}", *error);
+    }
+  }
+  return meters;
+}
+
+void abort_recorder(std::unique_ptr<SimpleRecorder> recorder) {
+  recorder->stop();
+  recorder.reset();
+}
+
+}  // namespace vantelor

@@ -1,0 +1,26 @@
+#pragma once
+// What the session takes from the neighbouring units (FFmpeg lookup, audio
+// recorders and level meters, the recorder's settings), gathered here so the rest
+// of the session does not depend on how each is built.
+#include "encoder/simple_recorder.h"
+#include "utils/audio_levels.h"
+
+#include <optional>
+#include <string>
+
+namespace vantelor {
+
+struct App;
+
+RecorderSettings recorder_settings_for(App& app);
+
+// Starts the meters the capture asked for ("audio-level" events); releasing the
+// object stops and joins their threads. Failures to start are only logged.
+std::unique_ptr<CaptureLevelMeters> start_level_meters(App& app, const std::optional<std::string>& mic_device,
+                                                       bool system_audio);
+
+// Ends a capture whose files are about to be deleted, without waiting for FFmpeg
+// to finish a video nobody will keep.
+void abort_recorder(std::unique_ptr<SimpleRecorder> recorder);
+
+}  // namespace vantelor

@@ -1,0 +1,224 @@
+#include "session/webcam_upload.h"
+
+#include "encoder/track_sync.h"
+#include "session/atomic_file.h"
+#include "session/tool_process.h"
+#include "startup.h"
+#include "utils/logger.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+namespace vantelor {
+
+UploadOutcome<std::string> read_required_header(const std::map<std::string, std::string>& headers, const std::string& name) {
+  auto it = headers.find(name);
+  if (it == headers.end()) return UploadOutcome<std::string>(std::in_place_index<1>, "Missing " + name + " header");
+  for (unsigned char c : it->second) {
+    if (c != '\t' && (c < 0x20 || c > 0x7E)) {
+      return UploadOutcome<std::string>(std::in_place_index<1>,
+                                  "Invalid " + name + " header: failed to convert header to a str");
+    }
+  }
+  return UploadOutcome<std::string>(std::in_place_index<0>, it->second);
+}
+
+std::string percent_decode(const std::string& text) {
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+UploadOutcome<std::uint64_t> parse_chunk_offset(const std::string& text) {
+  auto fail = [](const char* why) {
+    return UploadOutcome<std::uint64_t>(std::in_place_index<1>, std::string("Invalid x-chunk-offset header: ") + why);
+  };
+  std::size_t i = 0;
+  if (!text.empty() && text[0] == '+') i = 1;
+  if (i == text.size()) {
+    return text.empty() ? fail("cannot parse integer from empty string") : fail("invalid digit found in string");
+  }
+  std::uint64_t value = 0;
+  bool overflow = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return fail("invalid digit found in string");
+    const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+    if (value > (UINT64_MAX - digit) / 10) overflow = true;
+    value = value * 10 + digit;
+  }
+  if (overflow) return fail("number too large to fit in target type");
+  return UploadOutcome<std::uint64_t>(std::in_place_index<0>, value);
+}
+
+UploadOutcome<std::uint64_t> append_webcam_chunk_blocking(const std::filesystem::path& upload, std::uint64_t offset,
+                                                    const std::string& bytes, std::uint64_t max_bytes) {
+  auto fail = [&](std::string text) {
+    ::unlink(upload.c_str());
+    return UploadOutcome<std::uint64_t>(std::in_place_index<1>, std::move(text));
+  };
+  const int flags = offset == 0 ? (O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC) : (O_WRONLY | O_CLOEXEC);
+  const int fd = ::open(upload.c_str(), flags, 0644);
+  if (fd < 0) {
+    return fail("Failed to open webcam upload " + quoted_path(upload.string()) + ": " + errno_text(errno));
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return fail("Failed to read webcam upload size: " + errno_text(err));
+  }
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  if (offset != size) {
+    ::close(fd);
+    return fail("Webcam chunk at byte " + std::to_string(offset) + " does not continue the upload, which has " +
+                std::to_string(size) + " bytes");
+  }
+  if (bytes.size() > max_bytes || offset > max_bytes - bytes.size()) {
+    ::close(fd);
+    return fail("Webcam upload is larger than the limit of " + std::to_string(max_bytes) + " bytes");
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int err = n < 0 ? errno : EIO;
+      ::close(fd);
+      return fail("Failed to write webcam chunk: " + errno_text(err));
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) return fail("Failed to write webcam chunk: " + errno_text(errno));
+  return UploadOutcome<std::uint64_t>(std::in_place_index<0>, offset + bytes.size());
+}
+
+UploadOutcome<std::filesystem::path> finish_webcam_upload(const std::filesystem::path& folder, std::uint64_t total_bytes,
+                                                    const std::string& temp_name) {
+  using R = UploadOutcome<std::filesystem::path>;
+  const std::filesystem::path upload = folder / "webcam_upload.part";
+  struct stat st {};
+  if (::stat(upload.c_str(), &st) != 0) {
+    return R(std::in_place_index<1>,
+             "Webcam upload not found at " + quoted_path(upload.string()) + ": " + errno_text(errno));
+  }
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  if (size != total_bytes) {
+    ::unlink(upload.c_str());
+    return R(std::in_place_index<1>, "Webcam upload is incomplete: " + std::to_string(size) + " of " +
+                                         std::to_string(total_bytes) + " bytes arrived");
+  }
+  const std::filesystem::path temp = folder / temp_name;
+  if (::rename(upload.c_str(), temp.c_str()) != 0) {
+    return R(std::in_place_index<1>, "Failed to move webcam upload into place: " + errno_text(errno));
+  }
+  return R(std::in_place_index<0>, temp);
+}
+
+void update_webcam_track_sync(const std::filesystem::path& folder, std::optional<std::int64_t> offset_ms,
+                              std::optional<std::uint64_t> duration_ms) {
+  const std::filesystem::path path = folder / "track_sync.json";
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    LOG_WARN("[WEBCAM_BLOB] track_sync.json not found at {}, skipping sync update", quoted_path(path.string()));
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  if (!in) {
+    LOG_ERROR("[WEBCAM_BLOB] Failed to read track_sync.json: {}", errno_text(errno));
+    return;
+  }
+  auto parsed = track_sync_from_json(text.str());
+  if (auto* error = std::get_if<1>(&parsed)) {
+    LOG_ERROR("[WEBCAM_BLOB] Failed to parse track_sync.json: {}", *error);
+    return;
+  }
+  TrackSyncMetadata sync = std::get<TrackSyncMetadata>(parsed);
+  sync.webcam_start_offset_ms = offset_ms;
+  sync.webcam_duration_ms = duration_ms;
+  LOG_INFO("[WEBCAM_BLOB] Updating track_sync.json: webcam_offset={}ms, webcam_duration={}ms",
+           offset_ms ? std::to_string(*offset_ms) : "None", duration_ms ? std::to_string(*duration_ms) : "None");
+  if (auto failure = write_track_sync_file(path, sync)) {
+    LOG_ERROR("[WEBCAM_BLOB] Failed to update track_sync.json: {}", *failure);
+  }
+}
+
+UploadOutcome<std::string> save_webcam_video(const std::filesystem::path& folder, const std::string& mime_type,
+                                       std::uint64_t total_bytes, std::optional<std::int64_t> webcam_start_offset_ms) {
+  using R = UploadOutcome<std::string>;
+  const bool is_webm = mime_type.find("webm") != std::string::npos;
+  const std::string extension = is_webm ? "webm" : "mp4";
+  auto finished = finish_webcam_upload(folder, total_bytes, "webcam_temp." + extension);
+  if (auto* error = std::get_if<1>(&finished)) return R(std::in_place_index<1>, *error);
+  const std::filesystem::path temp = std::get<std::filesystem::path>(finished);
+  const std::filesystem::path final_path = folder / "webcam.mp4";
+  std::filesystem::path converting = final_path;
+  converting += ".tmp";
+  LOG_INFO("[WEBCAM_BLOB] {} bytes assembled in temp file {} (is_webm: {})", total_bytes,
+           quoted_path(temp.string()), is_webm);
+  LOG_INFO("[WEBCAM_BLOB] Processing with ffmpeg for faststart optimization (re-encode: {})...", is_webm);
+
+  // The conversion writes a temporary name, so "webcam.mp4" is either absent or
+  // complete; the muxer is named because the extension no longer says it.
+  std::vector<std::string> args = {"-y", "-i", temp.string()};
+  if (is_webm) {
+    args.insert(args.end(), {"-c:v", "libx264", "-preset", "fast", "-crf", "23", "-c:a", "aac", "-b:a", "128k"});
+  } else {
+    args.insert(args.end(), {"-c", "copy"});
+  }
+  args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4", converting.string()});
+  const ToolResult run = run_tool(session_ffmpeg_path(), args);
+
+  auto keep_original = [&] {
+    // The upload is the only copy of the webcam video: keep it where a user can find it.
+    const std::filesystem::path kept = folder / ("webcam_original." + extension);
+    ::unlink(converting.c_str());
+    if (::rename(temp.c_str(), kept.c_str()) == 0) {
+      LOG_WARN("[WEBCAM_BLOB] Kept the uploaded webcam video as {}", quoted_path(kept.string()));
+    }
+  };
+  if (!run.started) {
+    LOG_ERROR("[WEBCAM_BLOB] Failed to run ffmpeg: {}", run.start_error);
+    keep_original();
+    return R(std::in_place_index<1>, "Failed to run ffmpeg: " + run.start_error);
+  }
+  if (run.exit_code != 0) {
+    LOG_ERROR("[WEBCAM_BLOB] FFmpeg failed: {}", run.err);
+    keep_original();
+    return R(std::in_place_index<1>, "FFmpeg faststart processing failed: " + run.err);
+  }
+  if (::rename(converting.c_str(), final_path.c_str()) != 0) {
+    const std::string cause = errno_text(errno);
+    keep_original();
+    return R(std::in_place_index<1>, "Failed to move webcam video into place: " + cause);
+  }
+  ::unlink(temp.c_str());
+  LOG_INFO("[WEBCAM_BLOB] Webcam saved with faststart optimization to {}", final_path.string());
+
+  std::optional<std::uint64_t> duration;
+  if (auto seconds = probe_media_duration(final_path)) duration = duration_ms_from_seconds(*seconds);
+  update_webcam_track_sync(folder, webcam_start_offset_ms, duration);
+  return R(std::in_place_index<0>, final_path.string());
+}
+
+}  // namespace vantelor

@@ -1,0 +1,245 @@
+#include "session/session_fixture.h"
+
+#include "metadata/metadata_file.h"
+
+#include <regex>
+#include <unistd.h>
+
+namespace vantelor::test {
+namespace {
+
+void expect_metadata(const fs::path& folder, const std::string& mode) {
+  auto decoded = decode_metadata_v2(read_text(folder / "metadata.msgpack"));
+  ASSERT_TRUE(std::holds_alternative<RecordingMetadataV2>(decoded)) << std::get<DecodeError>(decoded).message;
+  const auto& meta = std::get<RecordingMetadataV2>(decoded);
+  EXPECT_EQ(meta.version, 2u);
+  EXPECT_EQ(meta.recording.capture_mode, std::optional<std::string>(mode));
+}
+
+void expect_no_temporary_files(const fs::path& folder) {
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    EXPECT_NE(entry.path().extension(), ".tmp") << "left behind: " << entry.path();
+  }
+}
+
+// What every finished capture folder holds, whatever its target.
+void expect_complete_folder(const fs::path& folder, std::uint64_t start_ms, double min_seconds,
+                            const std::string& mode) {
+  expect_metadata(folder, mode);
+  const std::string video = probe(folder / "recording.mp4", "stream=codec_name:format=duration");
+  EXPECT_NE(video.find("codec_name=h264"), std::string::npos) << video;
+  const std::smatch m = [&] {
+    std::smatch match;
+    std::regex_search(video, match, std::regex("duration=([0-9.]+)"));
+    return match;
+  }();
+  ASSERT_FALSE(m.empty()) << video;
+  EXPECT_GE(std::stod(m[1]), min_seconds);
+
+  const std::string sync_text = read_text(folder / "track_sync.json");
+  const OJson sync = OJson::parse(sync_text);
+  std::vector<std::string> keys;
+  for (auto it = sync.begin(); it != sync.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"reference_timestamp_ms", "screen_start_offset_ms",
+                                            "mic_start_offset_ms", "system_audio_start_offset_ms",
+                                            "webcam_start_offset_ms", "screen_duration_ms", "mic_duration_ms",
+                                            "system_audio_duration_ms", "webcam_duration_ms"}));
+  EXPECT_EQ(sync["reference_timestamp_ms"].get<std::uint64_t>(), start_ms);
+  EXPECT_GE(sync["screen_start_offset_ms"].get<std::int64_t>(), 0);
+  EXPECT_LT(sync["screen_start_offset_ms"].get<std::int64_t>(), 10000);
+  EXPECT_GE(sync["screen_duration_ms"].get<std::uint64_t>(), std::uint64_t(min_seconds * 1000));
+  EXPECT_NE(sync_text.back(), '\n');
+
+  const std::string thumb = probe(folder / "thumbnail.jpg", "stream=codec_name,width");
+  EXPECT_NE(thumb.find("codec_name=mjpeg"), std::string::npos) << thumb;
+  EXPECT_NE(thumb.find("width=1280"), std::string::npos) << thumb;
+  EXPECT_FALSE(fs::exists(folder / "error.json"));
+  expect_no_temporary_files(folder);
+}
+
+TEST(RecordingSession, MonitorCaptureEndsAsCompleteFolderAndMisuseIsRefused) {
+  SessionCore s;
+  ASSERT_TRUE(s.core.started());
+  // Nothing runs yet.
+  EXPECT_EQ(s.stop("nope").json(), "Recording not found: nope");
+  EXPECT_EQ(s.core.invoke("cancel_recording", {{"recordingId", "nope"}}).json(), "Recording not found: nope");
+
+  const auto [id, start_ms] = s.start(monitor_options());
+  ASSERT_FALSE(id.empty());
+  EXPECT_TRUE(std::regex_match(id, std::regex(R"(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d,_Monitor)"))) << id;
+
+  const HttpReply second = s.core.invoke("start_recording", {{"options", monitor_options()}});
+  EXPECT_EQ(second.status, 400);
+  EXPECT_EQ(second.json(), "A recording is already in progress");
+  EXPECT_EQ(std::distance(fs::directory_iterator(s.root()), fs::directory_iterator()), 1);
+
+  EXPECT_EQ(s.stop("other").json(), "Different recording is active");
+  EXPECT_EQ(s.core.invoke("cancel_recording", {{"recordingId", "other"}}).json(), "Different recording is active");
+  for (const char* cmd : {"pause_recording", "resume_recording"}) {
+    EXPECT_EQ(s.core.invoke(cmd, {{"recordingId", id}}).status, 400);
+  }
+
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const HttpReply stopped = s.stop(id);
+  ASSERT_EQ(stopped.status, 200) << stopped.body << s.core.log();
+  const OJson answer = stopped.json();
+  EXPECT_EQ(answer["id"], id);
+  EXPECT_GE(answer["duration"].get<double>(), 2.5);
+  EXPECT_EQ(answer["file_path"], (s.root() / id / "recording.mp4").string());
+  EXPECT_EQ(answer["frame_count"], 0);
+  expect_complete_folder(s.root() / id, start_ms, 2.5, "monitor");
+
+  EXPECT_EQ(s.stop(id).json(), "Recording not found: " + id);
+  EXPECT_EQ(s.core.invoke("cancel_recording", {{"recordingId", id}}).json(), "Recording not found: " + id);
+  EXPECT_EQ(s.core.invoke("is_recording_marked_failed", {{"recordingId", id}}).json(), false);
+}
+
+TEST(RecordingSession, LabelsFollowTheCaptureMode) {
+  SessionCore s;
+  ASSERT_TRUE(s.core.started());
+  OJson area = monitor_options("area");
+  // Inside the synthetic source's small frames.
+  area["capture_area"] = {{"x", 8}, {"y", 8}, {"width", 32}, {"height", 24}};
+  OJson macos = monitor_options("macos_window");
+  macos["target_window"] = "My App – Notes 2.0 (beta)";
+  const std::pair<OJson, std::string> cases[] = {
+      {area, ",_Area"}, {monitor_options("screen"), ",_Recording"}, {macos, ",_My_App__Notes_20_beta"}};
+  for (const auto& [options, suffix] : cases) {
+    const auto [id, start_ms] = s.start(options);
+    ASSERT_FALSE(id.empty());
+    EXPECT_NE(id.find(suffix), std::string::npos) << id;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    const HttpReply stopped = s.stop(id);
+    ASSERT_EQ(stopped.status, 200) << stopped.body;
+    expect_complete_folder(s.root() / id, start_ms, 1.0, options["capture_mode"].get<std::string>());
+  }
+}
+
+TEST(RecordingSession, RefusedStartsLeaveNoFolder) {
+  SessionCore s;
+  ASSERT_TRUE(s.core.started());
+  OJson by_id = monitor_options();
+  by_id["target_monitor_id"] = 999;
+  OJson zero_fps = monitor_options();
+  zero_fps["fps"] = 0;
+  OJson hwnd = monitor_options("windows_window");
+  hwnd["windows_hwnd"] = 4242;
+  OJson no_area = monitor_options("area");
+  OJson gap = monitor_options("area");
+  gap["capture_area"] = {{"x", 5000}, {"y", 0}, {"width", 100}, {"height", 100}};
+  const std::pair<OJson, std::string> cases[] = {
+      {by_id, "Monitor with display ID 999 not found"},
+      {zero_fps, "Invalid fps: 0"},
+      {hwnd, "Window with HWND 4242 not found"},
+      {no_area, "Capture area not specified"},
+      {gap, "No monitor contains the selected area"},
+  };
+  for (const auto& [options, text] : cases) {
+    const HttpReply r = s.core.invoke("start_recording", {{"options", options}});
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(r.json(), text);
+  }
+  OJson missing_fps = monitor_options();
+  missing_fps.erase("fps");
+  EXPECT_NE(s.core.invoke("start_recording", {{"options", missing_fps}}).json().get<std::string>().find("fps"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(s.root()) && !fs::is_empty(s.root()));
+  // The slot is free again after every refusal.
+  const auto [id, start_ms] = s.start(monitor_options());
+  ASSERT_FALSE(id.empty());
+  EXPECT_EQ(s.core.invoke("cancel_recording", {{"recordingId", id}}).json(), nullptr);
+}
+
+TEST(RecordingSession, CancelRemovesTheFolder) {
+  SessionCore s;
+  ASSERT_TRUE(s.core.started());
+  const auto [id, start_ms] = s.start(monitor_options());
+  ASSERT_TRUE(fs::is_directory(s.root() / id));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const HttpReply r = s.core.invoke("cancel_recording", {{"recordingId", id}});
+  EXPECT_EQ(r.status, 200) << r.body;
+  EXPECT_EQ(r.json(), nullptr);
+  EXPECT_FALSE(fs::exists(s.root() / id));
+  EXPECT_EQ(s.stop(id).json(), "Recording not found: " + id);
+}
+
+// An FFmpeg that takes the frames and then fails, as a full disk would make it.
+fs::path make_failing_ffmpeg(const fs::path& dir) {
+  fs::create_directories(dir);
+  const fs::path script = dir / "ffmpeg";
+  std::ofstream(script) << "#!/bin/sh\n"
+                           "for a in \"$@\"; do case \"$a\" in *recording.mp4) cat >/dev/null;"
+                           " echo 'fake encoder: disk full' >&2; exit 1;; esac; done\n"
+                           "exec /usr/bin/ffmpeg \"$@\"\n";
+  fs::permissions(script, fs::perms::owner_all);
+  fs::create_symlink("/usr/bin/ffprobe", dir / "ffprobe");
+  return dir;
+}
+
+TEST(RecordingSession, FinalizeFailureWritesTheMarkerAndKeepsTheTimings) {
+  const fs::path bin = fs::temp_directory_path() / ("vantelor-fake-ffmpeg-" + std::to_string(::getpid()));
+  fs::remove_all(bin);
+  make_failing_ffmpeg(bin);
+  SessionCore s({{"PATH", bin.string() + ":" + std::string(std::getenv("PATH"))}});
+  ASSERT_TRUE(s.core.started());
+  const auto [id, start_ms] = s.start(monitor_options());
+  ASSERT_FALSE(id.empty()) << s.core.log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  const HttpReply r = s.stop(id);
+  EXPECT_EQ(r.status, 400);
+  const std::string error = r.json().get<std::string>();
+  EXPECT_EQ(error.rfind("Failed to finalize encoding: FFmpeg exited with exit code: 1", 0), 0u) << error;
+  EXPECT_NE(error.find("fake encoder: disk full"), std::string::npos) << error;
+
+  const fs::path folder = s.root() / id;
+  const std::string marker_text = read_text(folder / "error.json");
+  const OJson marker = OJson::parse(marker_text);
+  EXPECT_EQ(marker["message"], error);
+  EXPECT_EQ(marker["phase"], "encoding");
+  EXPECT_TRUE(std::regex_match(marker["failed_at"].get<std::string>(),
+                               std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{3}|\.\d{6}|\.\d{9})?\+00:00)")));
+  EXPECT_EQ(std::count(marker_text.begin(), marker_text.end(), '\n'), 4);
+  EXPECT_EQ(s.core.invoke("is_recording_marked_failed", {{"recordingId", id}}).json(), true);
+  // The samples and timings of a failed capture are kept with it.
+  expect_metadata(folder, "monitor");
+  EXPECT_EQ(OJson::parse(read_text(folder / "track_sync.json"))["reference_timestamp_ms"], start_ms);
+  EXPECT_FALSE(fs::exists(folder / "thumbnail.jpg"));
+  expect_no_temporary_files(folder);
+
+  EXPECT_EQ(s.core.invoke("is_recording_marked_failed", {{"recordingId", ".."}}).json(),
+            "Invalid recording ID: contains invalid characters");
+  EXPECT_EQ(s.core.invoke("is_recording_marked_failed", {{"recordingId", "absent"}}).json(), false);
+  fs::remove_all(bin);
+}
+
+}  // namespace
+}  // namespace vantelor::test
+
+namespace vantelor::test {
+namespace {
+
+TEST(RecordingSession, AudioTracksGetFilesOffsetsAndDurations) {
+  SessionCore s;
+  ASSERT_TRUE(s.core.started());
+  OJson options = monitor_options();
+  options["include_system_audio"] = true;
+  options["include_microphone"] = true;
+  options["audio_device"] = "synth_mic";
+  const auto [id, start_ms] = s.start(options);
+  ASSERT_FALSE(id.empty()) << s.core.log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_EQ(s.stop(id).status, 200) << s.core.log();
+  const fs::path folder = s.root() / id;
+  const OJson sync = OJson::parse(read_text(folder / "track_sync.json"));
+  for (const char* key : {"mic_start_offset_ms", "system_audio_start_offset_ms", "mic_duration_ms",
+                          "system_audio_duration_ms"}) {
+    EXPECT_TRUE(sync[key].is_number_integer()) << key << " in " << sync.dump();
+  }
+  // The audio starts are taken right after frame 0, which is the screen's start.
+  EXPECT_GE(sync["mic_start_offset_ms"].get<std::int64_t>(), sync["screen_start_offset_ms"].get<std::int64_t>());
+  EXPECT_TRUE(fs::exists(folder / "audio.wav"));
+  EXPECT_TRUE(fs::exists(folder / "mic_audio.wav"));
+}
+
+}  // namespace
+}  // namespace vantelor::test

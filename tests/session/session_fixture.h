@@ -1,0 +1,71 @@
+#pragma once
+// A real core over its real transport, with what the capture tests look at: the
+// recordings root, a capture started and stopped, ffprobe's view of a file.
+#include "support/core_process.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace vantelor::test {
+
+using OJson = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+inline std::string read_text(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline std::string run_output(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  ::pclose(pipe);
+  return out;
+}
+
+// ffprobe's "key=value" lines for the first video stream and the container.
+inline std::string probe(const fs::path& media, const std::string& entries) {
+  return run_output("ffprobe -v error -select_streams v:0 -show_entries " + entries +
+                    " -of default=noprint_wrappers=1 '" + media.string() + "' 2>&1");
+}
+
+inline OJson monitor_options(const std::string& mode = "monitor") {
+  return OJson{{"capture_mode", mode},  {"target_window", nullptr},   {"target_monitor", 0},
+               {"target_monitor_id", nullptr}, {"capture_area", nullptr}, {"windows_hwnd", nullptr},
+               {"fps", 30},            {"resolution", "auto"},       {"audio_device", nullptr},
+               {"include_system_audio", false}, {"include_microphone", false}, {"enable_auto_edit", false},
+               {"camera", nullptr},    {"macos_window_id", nullptr}};
+}
+
+class SessionCore {
+ public:
+  explicit SessionCore(std::map<std::string, std::string> env = {}) : core(std::move(env)) {}
+
+  fs::path root() const { return core.home() / "Documents" / "Vantelor" / "Recordings"; }
+
+  // The id and start time; fails the test when the start is refused.
+  std::pair<std::string, std::uint64_t> start(const OJson& options) {
+    const HttpReply r = core.invoke("start_recording", {{"options", options}});
+    EXPECT_EQ(r.status, 200) << r.body;
+    const OJson j = r.json();
+    if (r.status != 200) return {"", 0};
+    return {j["recording_id"].get<std::string>(), j["start_timestamp_ms"].get<std::uint64_t>()};
+  }
+
+  HttpReply stop(const std::string& id) { return core.invoke("stop_recording", {{"recordingId", id}}); }
+
+  CoreProcess core;
+};
+
+}  // namespace vantelor::test

@@ -1,0 +1,145 @@
+#include "session/session_fixture.h"
+
+namespace vantelor::test {
+namespace {
+
+HttpReply send_slice(const CoreProcess& core, const std::string& id, const std::string& offset,
+                     const std::string& bytes) {
+  HttpCall call;
+  call.target = "/ipc/append_webcam_chunk";
+  call.body = bytes;
+  call.headers = {{"Content-Type", "application/octet-stream"}, {"x-recording-id", id}, {"x-chunk-offset", offset}};
+  return core.request(call);
+}
+
+// Top-level box types of an MP4, in file order.
+std::vector<std::string> top_level_boxes(const std::string& data) {
+  std::vector<std::string> boxes;
+  std::uint64_t pos = 0;
+  while (pos + 8 <= data.size()) {
+    std::uint64_t size = 0;
+    for (int i = 0; i < 4; ++i) size = (size << 8) | static_cast<unsigned char>(data[pos + i]);
+    boxes.push_back(data.substr(pos + 4, 4));
+    if (size < 8) break;
+    pos += size;
+  }
+  return boxes;
+}
+
+class WebcamUpload : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(s.core.started());
+    auto started = s.start(monitor_options());
+    id = started.first;
+    ASSERT_FALSE(id.empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    ASSERT_EQ(s.stop(id).status, 200);
+    folder = s.root() / id;
+  }
+
+  HttpReply save(const std::string& mime, std::uint64_t total, OJson offset = 120) {
+    return s.core.invoke("save_webcam_blob",
+                         {{"recordingId", id}, {"mimeType", mime}, {"totalBytes", total}, {"webcamStartOffsetMs", offset}});
+  }
+
+  SessionCore s;
+  std::string id;
+  fs::path folder;
+};
+
+TEST_F(WebcamUpload, SlicesOfAWebmEndAsFastStartH264WithItsTiming) {
+  const fs::path webm = s.core.home() / "cam.webm";
+  run_output("ffmpeg -v error -f lavfi -i testsrc=size=320x240:rate=30 -f lavfi -i sine=frequency=440 -t 2 "
+             "-c:v libvpx -b:v 400k -c:a libopus -y '" + webm.string() + "'");
+  const std::string video = read_text(webm);
+  ASSERT_GT(video.size(), 3u * 16384);
+  const std::size_t slice = 16384;  // several slices, the last one short
+  for (std::size_t off = 0; off < video.size(); off += slice) {
+    const HttpReply r = send_slice(s.core, id, std::to_string(off), video.substr(off, slice));
+    ASSERT_EQ(r.status, 200) << r.body;
+  }
+  const HttpReply saved = save("video/webm;codecs=vp8,opus", video.size());
+  ASSERT_EQ(saved.status, 200) << saved.body << s.core.log();
+  EXPECT_EQ(saved.json(), (folder / "webcam.mp4").string());
+
+  const std::string info = probe(folder / "webcam.mp4", "stream=codec_name");
+  EXPECT_NE(info.find("codec_name=h264"), std::string::npos) << info;
+  const auto boxes = top_level_boxes(read_text(folder / "webcam.mp4"));
+  const auto moov = std::find(boxes.begin(), boxes.end(), "moov");
+  const auto mdat = std::find(boxes.begin(), boxes.end(), "mdat");
+  ASSERT_NE(moov, boxes.end());
+  EXPECT_LT(moov, mdat) << "the index must come before the media";
+
+  const OJson sync = OJson::parse(read_text(folder / "track_sync.json"));
+  EXPECT_EQ(sync.size(), 9u);
+  EXPECT_EQ(sync["webcam_start_offset_ms"], 120);
+  EXPECT_GE(sync["webcam_duration_ms"].get<std::uint64_t>(), 1900u);
+  EXPECT_EQ(sync.begin().key(), "reference_timestamp_ms");
+  for (const char* gone : {"webcam_upload.part", "webcam_temp.webm", "webcam.mp4.tmp", "track_sync.json.tmp"}) {
+    EXPECT_FALSE(fs::exists(folder / gone)) << gone;
+  }
+
+  // A second save with no offset clears the one stored before.
+  const std::string mp4 = read_text(folder / "webcam.mp4");
+  ASSERT_EQ(send_slice(s.core, id, "0", mp4).status, 200);
+  ASSERT_EQ(save("video/mp4", mp4.size(), nullptr).status, 200);
+  EXPECT_TRUE(OJson::parse(read_text(folder / "track_sync.json"))["webcam_start_offset_ms"].is_null());
+}
+
+TEST_F(WebcamUpload, BadSlicesAndSizesGiveTheirTexts) {
+  const std::string part = (folder / "webcam_upload.part").string();
+  EXPECT_EQ(save("video/webm", 10).json().get<std::string>().rfind("Webcam upload not found at \"" + part + "\": ", 0),
+            0u);
+
+  ASSERT_EQ(send_slice(s.core, id, "0", "abcd").status, 200);
+  EXPECT_EQ(send_slice(s.core, id, "+4", "efgh").status, 200);
+  // The same slice again does not continue the upload, which is then dropped.
+  EXPECT_EQ(send_slice(s.core, id, "4", "efgh").json(),
+            "Webcam chunk at byte 4 does not continue the upload, which has 8 bytes");
+  EXPECT_FALSE(fs::exists(part));
+  EXPECT_EQ(send_slice(s.core, id, "8", "ijkl").json().get<std::string>().rfind("Failed to open webcam upload ", 0), 0u);
+
+  ASSERT_EQ(send_slice(s.core, id, "0", "abcd").status, 200);
+  EXPECT_EQ(save("video/webm", 5).json(), "Webcam upload is incomplete: 4 of 5 bytes arrived");
+  EXPECT_FALSE(fs::exists(part));
+
+  const std::pair<std::string, std::string> offsets[] = {
+      {"", "Invalid x-chunk-offset header: cannot parse integer from empty string"},
+      {"-1", "Invalid x-chunk-offset header: invalid digit found in string"},
+      {"1e3", "Invalid x-chunk-offset header: invalid digit found in string"},
+      {"18446744073709551616", "Invalid x-chunk-offset header: number too large to fit in target type"},
+  };
+  for (const auto& [offset, text] : offsets) EXPECT_EQ(send_slice(s.core, id, offset, "x").json(), text) << offset;
+
+  HttpCall no_offset;
+  no_offset.target = "/ipc/append_webcam_chunk";
+  no_offset.body = "x";
+  no_offset.headers = {{"Content-Type", "application/octet-stream"}, {"x-recording-id", id}};
+  EXPECT_EQ(s.core.request(no_offset).json(), "Missing x-chunk-offset header");
+
+  // A JSON body is taken only as a list of bytes.
+  EXPECT_EQ(s.core.invoke("append_webcam_chunk", OJson::array({1, 2, 3}),
+                          {{"x-recording-id", id}, {"x-chunk-offset", "0"}}).status, 200);
+  EXPECT_EQ(fs::file_size(part), 3u);
+  EXPECT_EQ(s.core.invoke("append_webcam_chunk", OJson::object(), {{"x-recording-id", id}, {"x-chunk-offset", "0"}})
+                .json().get<std::string>().rfind("append_webcam_chunk expects a binary body: ", 0), 0u);
+
+  // Ids are checked before any path is built, and only a stopped capture takes uploads.
+  EXPECT_EQ(send_slice(s.core, "..%2Fescape", "0", "x").json(), "Invalid recording ID: contains invalid characters");
+  EXPECT_EQ(send_slice(s.core, "other", "0", "x").json().get<std::string>().rfind("Webcam upload refused: ", 0), 0u);
+}
+
+TEST_F(WebcamUpload, AFailedConversionKeepsTheUpload) {
+  const std::string junk(5000, 'j');
+  ASSERT_EQ(send_slice(s.core, id, "0", junk).status, 200);
+  const HttpReply r = save("video/webm", junk.size());
+  EXPECT_EQ(r.status, 400);
+  EXPECT_EQ(r.json().get<std::string>().rfind("FFmpeg faststart processing failed: ", 0), 0u) << r.body;
+  EXPECT_FALSE(fs::exists(folder / "webcam.mp4"));
+  EXPECT_FALSE(fs::exists(folder / "webcam.mp4.tmp"));
+  EXPECT_EQ(read_text(folder / "webcam_original.webm"), junk);
+}
+
+}  // namespace
+}  // namespace vantelor::test
