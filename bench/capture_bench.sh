@@ -29,8 +29,8 @@ measure() {  # label, then the command; prints CPU seconds and max RSS
 }
 
 printf '%-10s %-9s %8s %8s %9s %8s %9s\n' size tool frames fps cpu_s cpu_%core rss_MiB
-for spec in "1920x1080:--area 0,0,1920,1080" "2560x1440:--monitor 0"; do
-  size=${spec%%:*}; target=${spec#*:}
+for launch in "1920x1080:--area 0,0,1920,1080" "2560x1440:--monitor 0"; do
+  size=${launch%%:*}; target=${launch#*:}
   read -r u s rss < <(measure ours "$root/build/vantelor" --record-test "$secs" "$work/ours" $target --fps 30)
   n=$(frames "$work/ours/recording.mp4")
   awk -v sz=$size -v n=$n -v t=$secs -v u=$u -v s=$s -v r=$rss 'BEGIN{printf "%-10s %-9s %8d %8.1f %9.2f %8.0f %9.1f\n", sz, "vantelor", n, n/t, u+s, 100*(u+s)/t, r/1024}'

@@ -21,13 +21,13 @@ ChildExit to_exit(const ExitInfo& info) {
 
 std::variant<std::unique_ptr<EncoderChild>, std::string> EncoderChild::spawn(const std::filesystem::path& program,
                                                                             const std::vector<std::string>& args) {
-  ChildSpec spec;
-  spec.program = program;
-  spec.args = args;
-  spec.stdin_mode = StdinMode::Pipe;
-  spec.capture_stdout = false;
-  spec.capture_stderr = true;
-  Outcome<ChildProcess> spawned = ChildProcess::spawn(spec);
+  ChildSpec launch;
+  launch.program = program;
+  launch.args = args;
+  launch.stdin_mode = StdinMode::Pipe;
+  launch.capture_stdout = false;
+  launch.capture_stderr = true;
+  Outcome<ChildProcess> spawned = ChildProcess::spawn(launch);
   if (!spawned) return spawned.error();
   std::unique_ptr<EncoderChild> child(new EncoderChild(std::move(*spawned)));
   // Raw 1080p frames are 8 MB; the default 64 KiB pipe costs a quarter of the rate.

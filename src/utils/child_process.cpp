@@ -87,7 +87,7 @@ std::string ExitInfo::describe() const {
   return "signal " + std::to_string(signal);
 }
 
-Outcome<ChildProcess> ChildProcess::spawn(const ChildSpec& spec) {
+Outcome<ChildProcess> ChildProcess::spawn(const ChildSpec& launch) {
   SpawnSetup setup;
   std::optional<Pipe> in, out, err;
   auto plumb = [&](bool piped, int target, bool child_reads, std::optional<Pipe>& slot) -> Status {
@@ -105,9 +105,9 @@ Outcome<ChildProcess> ChildProcess::spawn(const ChildSpec& spec) {
     if (rc != 0) return fail(os_error_text(rc));
     return done();
   };
-  if (auto s = plumb(spec.stdin_mode == StdinMode::Pipe, 0, true, in); !s) return fail(s.error());
-  if (auto s = plumb(spec.capture_stdout, 1, false, out); !s) return fail(s.error());
-  if (auto s = plumb(spec.capture_stderr, 2, false, err); !s) return fail(s.error());
+  if (auto s = plumb(launch.stdin_mode == StdinMode::Pipe, 0, true, in); !s) return fail(s.error());
+  if (auto s = plumb(launch.capture_stdout, 1, false, out); !s) return fail(s.error());
+  if (auto s = plumb(launch.capture_stderr, 2, false, err); !s) return fail(s.error());
 
   // Own process group (a time-limit kill reaches grandchildren too), no blocked
   // signals, and default dispositions for what the core ignores (SIGPIPE).
@@ -120,10 +120,10 @@ Outcome<ChildProcess> ChildProcess::spawn(const ChildSpec& spec) {
   posix_spawnattr_setsigmask(&setup.attr, &none);
   posix_spawnattr_setsigdefault(&setup.attr, &defaults);
 
-  const std::string program = spec.program.string();
+  const std::string program = launch.program.string();
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& a : spec.args) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : launch.args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
   pid_t pid = -1;
@@ -262,8 +262,8 @@ void ChildProcess::kill() { signal_group(SIGKILL); }
 ProbeResult run_probe(const std::filesystem::path& program, const std::vector<std::string>& args,
                       const ProbeOptions& options) {
   ProbeResult result;
-  ChildSpec spec{program, args, options.stdin_data.empty() ? StdinMode::Null : StdinMode::Pipe, true, true};
-  auto spawned = ChildProcess::spawn(spec);
+  ChildSpec launch{program, args, options.stdin_data.empty() ? StdinMode::Null : StdinMode::Pipe, true, true};
+  auto spawned = ChildProcess::spawn(launch);
   if (!spawned) {
     result.spawn_error = spawned.error();
     return result;

@@ -70,7 +70,7 @@ struct ExitInfo {
 class ChildProcess {
  public:
   // Starts the child. The failure text is the operating system's reason.
-  static Outcome<ChildProcess> spawn(const ChildSpec& spec);
+  static Outcome<ChildProcess> spawn(const ChildSpec& launch);
 
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&& other) noexcept;

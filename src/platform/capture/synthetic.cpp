@@ -11,14 +11,14 @@ constexpr std::uint8_t kPaddingByte = 0xEE;
 
 class SyntheticFrameView final : public CaptureFrame {
  public:
-  SyntheticFrameView(const SyntheticFrame& spec, std::uint64_t number) : spec_(spec) {
-    pitch_ = spec.row_pitch ? spec.row_pitch : std::uint64_t{spec.width} * 4;
-    const std::uint64_t full = pitch_ * spec.height;
+  SyntheticFrameView(const SyntheticFrame& launch, std::uint64_t number) : launch_(launch) {
+    pitch_ = launch.row_pitch ? launch.row_pitch : std::uint64_t{launch.width} * 4;
+    const std::uint64_t full = pitch_ * launch.height;
     bytes_.assign(full, kPaddingByte);
-    for (std::uint32_t y = 0; y < spec.height; ++y) {
+    for (std::uint32_t y = 0; y < launch.height; ++y) {
       std::uint8_t* row = bytes_.data() + y * pitch_;
-      for (std::uint32_t x = 0; x < spec.width; ++x) {
-        const std::uint32_t px = spec.pattern == SyntheticPattern::Solid ? spec.colour
+      for (std::uint32_t x = 0; x < launch.width; ++x) {
+        const std::uint32_t px = launch.pattern == SyntheticPattern::Solid ? launch.colour
                                                                          : synthetic_position_pixel(x, y, number);
         row[x * 4 + 0] = std::uint8_t(px >> 24);
         row[x * 4 + 1] = std::uint8_t(px >> 16);
@@ -26,16 +26,16 @@ class SyntheticFrameView final : public CaptureFrame {
         row[x * 4 + 3] = std::uint8_t(px);
       }
     }
-    length_ = full - std::min(full, spec.short_by);
+    length_ = full - std::min(full, launch.short_by);
   }
 
-  std::uint32_t width() const override { return spec_.width; }
-  std::uint32_t height() const override { return spec_.height; }
+  std::uint32_t width() const override { return launch_.width; }
+  std::uint32_t height() const override { return launch_.height; }
 
   PixelRead read(const std::optional<PixelBox>& box) override {
-    if (spec_.fail_read) return {std::nullopt, "synthetic pixel read failed"};
+    if (launch_.fail_read) return {std::nullopt, "synthetic pixel read failed"};
     if (!box) return {MappedPixels{bytes_.data(), pitch_, length_}, {}};
-    if (box->end_x > spec_.width || box->end_y > spec_.height || box->start_x >= box->end_x ||
+    if (box->end_x > launch_.width || box->end_y > launch_.height || box->start_x >= box->end_x ||
         box->start_y >= box->end_y) {
       return {std::nullopt, "box outside the frame"};
     }
@@ -48,7 +48,7 @@ class SyntheticFrameView final : public CaptureFrame {
   }
 
  private:
-  SyntheticFrame spec_;
+  SyntheticFrame launch_;
   std::uint64_t pitch_ = 0;
   std::uint64_t length_ = 0;
   std::vector<std::uint8_t> bytes_;
@@ -82,9 +82,9 @@ class SyntheticCapture final : public CaptureBackend {
         if (s.end == SyntheticEnd::Fail) return s.failure_text;
         if (s.end == SyntheticEnd::Hold) return hold(handler);
       }
-      const SyntheticFrame& spec = scripted ? s.frames[i] : s.frames.back();
-      if (!wait(handler, spec.delay)) return std::nullopt;
-      SyntheticFrameView frame(spec, number++);
+      const SyntheticFrame& launch = scripted ? s.frames[i] : s.frames.back();
+      if (!wait(handler, launch.delay)) return std::nullopt;
+      SyntheticFrameView frame(launch, number++);
       ++stats_->frames_delivered;
       bool stop = false;
       if (auto failure = handler.on_frame_arrived(frame, stop)) return failure;
