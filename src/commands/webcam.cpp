@@ -1,4 +1,5 @@
 #include "app.h"
+#include "server/url_codec.h"
 #include "commands/commands.h"
 #include "commands/recording_id.h"
 #include "session/recording_session.h"
@@ -45,7 +46,7 @@ CommandAnswer append_chunk(CommandCall& c, const WebcamUploadSettings& settings)
   }
   auto header = read_required_header(request.headers, "x-recording-id");
   if (auto* error = std::get_if<1>(&header)) return CommandAnswer::error(*error);
-  const std::string id = percent_decode(std::get<0>(header));
+  const std::string id = percent_decode_lenient(std::get<0>(header));
   if (auto bad = utf8_error(id)) return CommandAnswer::error("Invalid x-recording-id header: " + *bad);
   if (auto refused = validate_recording_id(id)) return CommandAnswer::error(*refused);
   auto offset_header = read_required_header(request.headers, "x-chunk-offset");

@@ -1,6 +1,7 @@
 #include "server/events_session.h"
 
 #include "server/event_hub.h"
+#include "server/url_codec.h"
 #include "utils/logger.h"
 
 #include <boost/asio/post.hpp>
@@ -18,20 +19,8 @@ namespace websocket = beast::websocket;
 namespace {
 
 std::string label_from_target(std::string_view target) {
-  const std::size_t q = target.find("label=");
-  if (q == std::string_view::npos) return {};
-  std::string_view v = target.substr(q + 6);
-  v = v.substr(0, v.find('&'));
-  std::string out;
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    if (v[i] == '%' && i + 2 < v.size() + 0 && i + 2 <= v.size() - 1) {
-      out += static_cast<char>(std::stoi(std::string(v.substr(i + 1, 2)), nullptr, 16));
-      i += 2;
-    } else {
-      out += v[i];
-    }
-  }
-  return out;
+  const auto raw = query_param(target, "label");
+  return raw ? percent_decode_lenient(*raw) : std::string();
 }
 
 class EventsSession : public EventSink, public std::enable_shared_from_this<EventsSession> {

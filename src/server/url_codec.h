@@ -13,6 +13,13 @@ std::optional<std::string> percent_decode(std::string_view text);
 // Every byte other than A-Z a-z 0-9 - . _ ~ as "%XX" (upper case).
 std::string percent_encode(std::string_view text);
 
+// Decodes valid "%XX" sequences and keeps any other "%" as it is, as browsers'
+// header values are read.
+std::string percent_decode_lenient(std::string_view text);
+
+// The raw (still encoded) value of one query parameter of a request target.
+std::optional<std::string_view> query_param(std::string_view target, std::string_view name);
+
 // Invalid UTF-8 sequences replaced by U+FFFD.
 std::string sanitize_utf8(std::string_view text);
 

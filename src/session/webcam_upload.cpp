@@ -28,25 +28,6 @@ UploadOutcome<std::string> read_required_header(const std::map<std::string, std:
   return UploadOutcome<std::string>(std::in_place_index<0>, it->second);
 }
 
-std::string percent_decode(const std::string& text) {
-  auto hex = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2])));
-      i += 2;
-    } else {
-      out.push_back(text[i]);
-    }
-  }
-  return out;
-}
-
 UploadOutcome<std::uint64_t> parse_chunk_offset(const std::string& text) {
   auto fail = [](const char* why) {
     return UploadOutcome<std::uint64_t>(std::in_place_index<1>, std::string("Invalid x-chunk-offset header: ") + why);

@@ -23,7 +23,6 @@ using UploadOutcome = std::variant<T, std::string>;  // the value, or the error 
 // "Missing x-chunk-offset header", "Invalid ... header: failed to convert header to a str".
 UploadOutcome<std::string> read_required_header(const std::map<std::string, std::string>& headers, const std::string& name);
 // "%XX" becomes the byte; anything else, "+" included, stays.
-std::string percent_decode(const std::string& text);
 // An optional "+", then decimal digits; the integer parser's texts on failure.
 UploadOutcome<std::uint64_t> parse_chunk_offset(const std::string& text);
 

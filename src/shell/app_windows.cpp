@@ -52,22 +52,6 @@ WindowOptions main_window_options(const App& app) {
 
 }  // namespace
 
-std::string percent_encode(const std::string& value) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : value) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
-
 std::string editor_window_label(const std::string& recording_id) {
   std::string label = "editor-";
   for (char32_t c : utf8_to_u32(recording_id)) {

@@ -4,6 +4,7 @@
 // window (label=) and carries the launch token once, which the server trades for a
 // cookie. Builders answer the window or the error text the commands pass on.
 #include "platform/shell/shell_backend.h"
+#include "server/url_codec.h"
 
 #include <optional>
 #include <string>
@@ -13,7 +14,6 @@ namespace vantelor {
 struct App;
 
 // Every byte but A-Z a-z 0-9 - . _ ~ as %XX in upper case.
-std::string percent_encode(const std::string& value);
 // "editor-" + the id with every character that is not a letter or digit as "-".
 std::string editor_window_label(const std::string& recording_id);
 // origin + page + "label=" + label + "&vantelor_token=" + token.

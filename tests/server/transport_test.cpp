@@ -105,6 +105,15 @@ TEST_F(Transport, OutOfBandBytesReachTheDecoder) {
                           "\"no\", expected a boolean");
 }
 
+TEST_F(Transport, AnEventsSocketWithABrokenLabelStillOpens) {
+  HttpCall upgrade{"GET", "/events?label=%zz%4", "",
+                   {{"Connection", "Upgrade"}, {"Upgrade", "websocket"}, {"Sec-WebSocket-Version", "13"},
+                    {"Sec-WebSocket-Key", "dGhlIHNhbXBsZSBub25jZQ=="}},
+                   true, true};
+  EXPECT_EQ(core_->request(upgrade).status, 101);
+  EXPECT_EQ(core_->invoke("get_displays").status, 200);
+}
+
 TEST_F(Transport, SynchronousAndAsynchronousCommandsOverlap) {
   // Many calls at once, from several threads: every one answered exactly once.
   std::vector<std::thread> threads;

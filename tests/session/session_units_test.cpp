@@ -1,3 +1,4 @@
+#include "server/url_codec.h"
 #include "session/capture_options.h"
 #include "session/failure_marker.h"
 #include "session/recording_ids.h"
@@ -182,7 +183,7 @@ TEST(UnfinishedRecording, TopLevelBoxWalk) {
 }
 
 TEST(WebcamUploadPieces, HeadersAndPercentDecoding) {
-  EXPECT_EQ(percent_decode("%C3%A9cran%2b+x%zz%4"), "écran+" "+x%zz%4");
+  EXPECT_EQ(percent_decode_lenient("%C3%A9cran%2b+x%zz%4"), "écran+" "+x%zz%4");
   const std::map<std::string, std::string> headers = {{"x-recording-id", "caf\xc3\xa9"}, {"x-ok", "a\tb"}};
   EXPECT_EQ(std::get<1>(read_required_header(headers, "x-recording-id")),
             "Invalid x-recording-id header: failed to convert header to a str");

@@ -12,6 +12,7 @@
 // - Transparency and the acrylic backdrop: app windows always paint an opaque
 //   background; the flag is recorded and otherwise ignored.
 // A browser that ends unexpectedly is started again with the windows that were open.
+#include "server/url_codec.h"
 #include "platform/shell/cdp_pipe.h"
 #include "platform/shell/ewmh.h"
 #include "platform/shell/opener.h"
@@ -225,29 +226,8 @@ class ChromiumShell final : public ShellBackend {
 
   // The label a page address names ("label=" in its query).
   static std::string label_of(const std::string& url) {
-    const auto q = url.find('?');
-    if (q == std::string::npos) return {};
-    std::string query = url.substr(q + 1);
-    std::size_t pos = 0;
-    while (pos <= query.size()) {
-      const auto end = query.find('&', pos);
-      const std::string item = query.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-      if (item.rfind("label=", 0) == 0) {
-        std::string raw = item.substr(6), out;
-        for (std::size_t i = 0; i < raw.size(); ++i) {
-          if (raw[i] == '%' && i + 2 < raw.size()) {
-            out += static_cast<char>(std::stoi(raw.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-          } else {
-            out += raw[i];
-          }
-        }
-        return out;
-      }
-      if (end == std::string::npos) break;
-      pos = end + 1;
-    }
-    return {};
+    const auto raw = query_param(url, "label");
+    return raw ? percent_decode_lenient(*raw) : std::string();
   }
 
   // Reader thread: hand everything that calls back into the browser to the worker.
