@@ -74,7 +74,7 @@ bool parse_multipart(std::string_view body, std::string_view boundary, std::stri
     if (name == "args") {
       args_json.assign(data);
       have_args = true;
-    } else if (name.size() > 1 && name[0] == 'b' &&
+    } else if (name.size() > 1 && name.size() < 10 && name[0] == 'b' &&
                std::all_of(name.begin() + 1, name.end(), [](char c) { return std::isdigit(c); })) {
       indexed.emplace_back(std::stoul(name.substr(1)), std::string(data));
     }

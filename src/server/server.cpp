@@ -97,7 +97,17 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     if (ec) return fail(ec, "read");
     HttpRequest req = parser_->release();
     stream_.expires_never();
-    handle(std::move(req));
+    const unsigned version = req.version();
+    try {
+      handle(std::move(req));
+    } catch (const std::exception& e) {
+      // A route that throws must cost one request, never the server.
+      LOG_ERROR("[SHELL] Request failed: {}", e.what());
+      HttpRequest head;
+      head.version(version);
+      head.keep_alive(false);
+      send(text_response(head, http::status::internal_server_error, "Internal error"));
+    }
   }
 
   void handle(HttpRequest req) {
