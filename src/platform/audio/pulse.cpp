@@ -228,6 +228,20 @@ class PulseCapture final : public AudioCaptureStream {
     return std::nullopt;
   }
 
+  std::vector<AudioPacket> finish() override {
+    PulseCore::Lock core_lock(*core_);  // no fragment arrives while the queue is handed over
+    std::lock_guard lock(mutex_);
+    std::vector<AudioPacket> owed;
+    if (started_ && !first_kept_) {
+      first_kept_ = true;
+      if (auto hole = start_gap_until(std::chrono::steady_clock::now())) owed.push_back(std::move(*hole));
+    }
+    for (auto& p : queue_) owed.push_back(std::move(p));
+    queue_.clear();
+    started_ = false;
+    return owed;
+  }
+
   AudioRead read(std::chrono::milliseconds limit) override {
     std::unique_lock lock(mutex_);
     cv_.wait_for(lock, limit, [this] { return !queue_.empty() || ended_; });
@@ -289,17 +303,21 @@ class PulseCapture final : public AudioCaptureStream {
   // clock from start() on: a recording then lasts as long as it ran and stays in
   // step with whatever was captured beside it.
   void pad_start_gap(std::uint32_t first_frames) {
-    const auto arrived = std::chrono::steady_clock::now();
     const auto first_span = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(double(first_frames) / format_.sample_rate));
-    const auto gap = arrived - first_span - start_time_;
-    if (gap <= kStartGapThreshold) return;
+    if (auto hole = start_gap_until(std::chrono::steady_clock::now() - first_span)) queue_.push_back(std::move(*hole));
+  }
+
+  // mutex_ held. The silence owed from start() to `resumed`, when that is more than noise.
+  std::optional<AudioPacket> start_gap_until(std::chrono::steady_clock::time_point resumed) const {
+    const auto gap = resumed - start_time_;
+    if (gap <= kStartGapThreshold) return std::nullopt;
+    LOG_INFO("[AUDIO] {} delivered nothing for the first {} ms after the start; that stretch is recorded as silence",
+             source_, std::chrono::duration_cast<std::chrono::milliseconds>(gap).count());
     AudioPacket hole;
     hole.silent = true;
     hole.frames = static_cast<std::uint32_t>(std::chrono::duration<double>(gap).count() * format_.sample_rate);
-    LOG_INFO("[AUDIO] {} delivered its first samples {} ms after the start; that stretch is recorded as silence",
-             source_, std::chrono::duration_cast<std::chrono::milliseconds>(gap).count());
-    queue_.push_back(std::move(hole));
+    return hole;
   }
 
   const std::shared_ptr<PulseCore> core_;
