@@ -115,7 +115,10 @@ void BM_AudioCaptureCpuPerMinute(benchmark::State& state) {
 }
 BENCHMARK(BM_AudioCaptureCpuPerMinute)->Iterations(1)->Unit(benchmark::kSecond);
 
-// From handing a tone to the sink to its first sample in "audio.wav".
+// From handing a tone to the sink to its first sample in "audio.wav", the tone played
+// the argument's milliseconds after the start. An idle null sink renders ahead in
+// blocks of about 2 s and plays a new stream only when its block runs out, so an early
+// tone measures the sink; a tone after that block measures the capture road.
 void BM_AudioToneLatency(benchmark::State& state) {
   if (!std::getenv("PULSE_SERVER")) return state.SkipWithError("no PulseAudio");
   auto backend = make_pulse_audio_backend();
@@ -126,7 +129,7 @@ void BM_AudioToneLatency(benchmark::State& state) {
     SystemAudioFileRecorder rec(backend, dir);
     rec.prepare();
     const auto started = std::get<SteadyTime>(rec.start());
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
     SteadyTime played;
     {
       Player p;
@@ -157,7 +160,7 @@ void BM_AudioToneLatency(benchmark::State& state) {
   state.counters["latency_ms_median"] = ms[ms.size() / 2];
   state.counters["latency_ms_max"] = ms.back();
 }
-BENCHMARK(BM_AudioToneLatency)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AudioToneLatency)->Arg(300)->Arg(2500)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vantelor

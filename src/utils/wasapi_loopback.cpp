@@ -133,15 +133,26 @@ std::optional<std::string> loopback_file_record_loop(FileThreadInputs& in) {
   LOG_INFO("[WASAPI FILE] Recording started");
 
   std::uint64_t samples = 0;
+  bool stopped = true;  // false when the device or the file ended the recording
   while (in.file_recording->load()) {
     AudioRead r = stream->read(100ms);
     if (auto* ended = std::get_if<AudioEnded>(&r)) {
       LOG_ERROR("[WASAPI FILE] Capture device lost: {}", ended->reason);
+      stopped = false;
       break;
     }
     auto* packet = std::get_if<AudioPacket>(&r);
     if (!packet || packet->frames == 0) continue;
-    if (!write_packet(wav, *packet, format, samples, in.path)) break;
+    if (!write_packet(wav, *packet, format, samples, in.path)) {
+      stopped = false;
+      break;
+    }
+  }
+  // What the stream still owes belongs to the time the recording ran; without it a
+  // short recording on an idle device could end up empty.
+  for (const auto& packet : stream->finish()) {
+    if (!stopped) break;
+    if (packet.frames > 0) stopped = write_packet(wav, packet, format, samples, in.path);
   }
   stream.reset();
   const std::uint64_t bytes = wav.data_bytes();

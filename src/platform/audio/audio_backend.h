@@ -60,6 +60,10 @@ class AudioCaptureStream {
   virtual std::optional<std::string> start() = 0;
   // The next packet, waiting at most `limit`.
   virtual AudioRead read(std::chrono::milliseconds limit) = 0;
+  // Ends the capture at this instant and hands over what it still owes: packets
+  // received but not yet read, and silence for a stretch since start() that the
+  // server skipped and has not made up for yet. read() delivers nothing afterwards.
+  virtual std::vector<AudioPacket> finish() { return {}; }
 };
 
 class AudioRenderStream {

@@ -3,6 +3,8 @@
 // Streams keep the core alive, so a stream may outlive the backend object.
 #include "platform/audio/audio_backend.h"
 
+#include "utils/logger.h"
+
 #include <pulse/pulseaudio.h>
 
 #include <condition_variable>
@@ -16,6 +18,9 @@ namespace {
 constexpr std::chrono::milliseconds kRequestLimit{5000};
 constexpr std::size_t kMaxQueuedPackets = 512;  // about 5 s of 10 ms fragments
 constexpr pa_usec_t kFragmentUsec = 10'000;
+// A first fragment arriving later than this after start() means the server skipped
+// a stretch (see PulseCapture::pad_start_gap); smaller delays are scheduling noise.
+constexpr std::chrono::milliseconds kStartGapThreshold{30};
 
 AudioFormat from_pa(const pa_sample_spec& ss) {
   SampleFormat f = SampleFormat::Unsupported;
@@ -193,6 +198,7 @@ class PulseCapture final : public AudioCaptureStream {
     pa_sample_spec ss{};
     if (!to_pa(format_, &ss)) return std::string("Invalid sample specification");
     frame_bytes_ = pa_frame_size(&ss);
+    source_ = source;
     pa_channel_map map;
     pa_channel_map_init_extend(&map, ss.channels, PA_CHANNEL_MAP_DEFAULT);
     stream_ = pa_stream_new(core_->context(), name.c_str(), &ss, &map);
@@ -218,7 +224,22 @@ class PulseCapture final : public AudioCaptureStream {
     std::lock_guard lock(mutex_);
     if (ended_) return *ended_;
     started_ = true;
+    start_time_ = std::chrono::steady_clock::now();
     return std::nullopt;
+  }
+
+  std::vector<AudioPacket> finish() override {
+    PulseCore::Lock core_lock(*core_);  // no fragment arrives while the queue is handed over
+    std::lock_guard lock(mutex_);
+    std::vector<AudioPacket> owed;
+    if (started_ && !first_kept_) {
+      first_kept_ = true;
+      if (auto hole = start_gap_until(std::chrono::steady_clock::now())) owed.push_back(std::move(*hole));
+    }
+    for (auto& p : queue_) owed.push_back(std::move(p));
+    queue_.clear();
+    started_ = false;
+    return owed;
   }
 
   AudioRead read(std::chrono::milliseconds limit) override {
@@ -265,21 +286,53 @@ class PulseCapture final : public AudioCaptureStream {
       pa_stream_drop(s);
       std::lock_guard lock(self->mutex_);
       if (!self->started_) continue;
+      if (!self->first_kept_) {
+        self->first_kept_ = true;
+        self->pad_start_gap(packet.frames);
+      }
       if (self->queue_.size() < kMaxQueuedPackets) self->queue_.push_back(std::move(packet));
       self->cv_.notify_one();
     }
+  }
+
+  // mutex_ held. A sink with nothing to play renders up to about 2 s ahead in one
+  // block and posts it to its monitor at once; a record stream that joins after such
+  // a block gets nothing until the sink catches up with the clock, and what the block
+  // held never reaches it. Lowering the latency only shortens the blocks after that
+  // one. The skipped stretch becomes silence here, so that the samples stay on the
+  // clock from start() on: a recording then lasts as long as it ran and stays in
+  // step with whatever was captured beside it.
+  void pad_start_gap(std::uint32_t first_frames) {
+    const auto first_span = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(double(first_frames) / format_.sample_rate));
+    if (auto hole = start_gap_until(std::chrono::steady_clock::now() - first_span)) queue_.push_back(std::move(*hole));
+  }
+
+  // mutex_ held. The silence owed from start() to `resumed`, when that is more than noise.
+  std::optional<AudioPacket> start_gap_until(std::chrono::steady_clock::time_point resumed) const {
+    const auto gap = resumed - start_time_;
+    if (gap <= kStartGapThreshold) return std::nullopt;
+    LOG_INFO("[AUDIO] {} delivered nothing for the first {} ms after the start; that stretch is recorded as silence",
+             source_, std::chrono::duration_cast<std::chrono::milliseconds>(gap).count());
+    AudioPacket hole;
+    hole.silent = true;
+    hole.frames = static_cast<std::uint32_t>(std::chrono::duration<double>(gap).count() * format_.sample_rate);
+    return hole;
   }
 
   const std::shared_ptr<PulseCore> core_;
   const AudioFormat format_;
   pa_stream* stream_ = nullptr;  // guarded by the mainloop lock
   std::size_t frame_bytes_ = 1;  // immutable after open
+  std::string source_;           // immutable after open
 
   std::mutex mutex_;  // leaf lock, taken inside the mainloop lock
   std::condition_variable cv_;
   std::deque<AudioPacket> queue_;      // guarded by mutex_
   std::optional<std::string> ended_;   // guarded by mutex_
   bool started_ = false;               // guarded by mutex_
+  std::chrono::steady_clock::time_point start_time_{};  // guarded by mutex_
+  bool first_kept_ = false;                             // guarded by mutex_
 };
 
 class PulseRender final : public AudioRenderStream {

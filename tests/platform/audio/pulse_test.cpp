@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -96,6 +97,32 @@ TEST_F(PulseAudioTest, ToneOnTheSinkIsInAudioWav) {
   for (std::size_t i = first + 1; i <= last; ++i) crossings += (left[i - 1] < 0) != (left[i] < 0);
   const double hz = crossings / 2.0 / (double(last - first) / 48000.0);
   EXPECT_NEAR(hz, 1000.0, 10.0);
+}
+
+// An idle sink renders far ahead in one block; a recording that starts inside such
+// a block must still hold one sample per frame of the time it ran, all silent.
+TEST_F(PulseAudioTest, IdleSystemAudioKeepsItsLength) {
+  // A stream that has just left makes the sink render a fresh long block now.
+  ASSERT_EQ(std::system("head -c 19200 /dev/zero | pacat --raw --format=s16le --rate=48000 --channels=2 "
+                        "--latency-msec=20"),
+            0);
+  for (const double seconds : {2.0, 1.0}) {
+    SCOPED_TRACE(seconds);
+    const auto dir = testing::fresh_dir("pulse-idle");
+    SystemAudioFileRecorder rec(backend_, dir);
+    ASSERT_FALSE(rec.prepare());
+    const auto started = rec.start();
+    ASSERT_TRUE(std::holds_alternative<SteadyTime>(started));
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - std::get<SteadyTime>(started)).count();
+    rec.stop();
+    const auto wav = testing::read_wav(dir / "audio.wav");
+    ASSERT_TRUE(testing::wav_is_consistent(wav));
+    ASSERT_EQ(wav.channels, 2u);
+    const double held = double(wav.samples.size()) / 2 / wav.sample_rate;
+    EXPECT_NEAR(held, ran, 0.15 * ran) << "seconds of samples for " << ran << " s of recording";
+    EXPECT_TRUE(std::all_of(wav.samples.begin(), wav.samples.end(), [](std::int16_t v) { return v == 0; }));
+  }
 }
 
 TEST_F(PulseAudioTest, PipeMicSamplesComeOutWithTheGain) {
