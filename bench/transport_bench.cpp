@@ -1,5 +1,6 @@
-// The transport's costs: a small command's round trip over loopback, and decoding
-// 1 MiB byte-list arguments as JSON number arrays versus out-of-band multipart.
+// The transport's costs: a small command's round trip over loopback, large raw
+// bodies through the server, and decoding 1 MiB byte-list arguments as JSON number
+// arrays versus out-of-band multipart.
 #include "app.h"
 #include "commands/commands.h"
 #include "dispatcher.h"
@@ -12,6 +13,7 @@
 #include <boost/beast/http.hpp>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -37,13 +39,13 @@ struct BenchCore {
   AppPaths paths{};
   Runtime runtime;
   App app{state, events, platform, paths, runtime, {}};
-  CommandTable table = build_command_table();
+  CommandTable table;
   Dispatcher dispatcher{table, app};
   NoPages pages;
   Server server{dispatcher, events, pages, ServerOptions{0, 0, "benchtoken", 64u << 20}};
   std::thread loop;
 
-  BenchCore() {
+  explicit BenchCore(CommandTable commands = build_command_table()) : table(std::move(commands)) {
     server.start();
     loop = std::thread([this] { runtime.run_event_loop(); });
   }
@@ -86,6 +88,51 @@ void BM_RoundTrip(benchmark::State& st) {
   st.counters["p99_us"] = us[us.size() * 99 / 100];
 }
 BENCHMARK(BM_RoundTrip)->Iterations(5000);
+
+// A table with one command that only takes its raw body, so the figure is the
+// transport's own: socket, parser, codec and dispatch to the async runtime.
+CommandTable body_sink_table() {
+  CommandTable t;
+  t.add("take_body", CommandKind::AsyncPool, [](CommandCall& c) {
+    const auto* raw = std::get_if<RawBody>(&c.request().body);
+    return raw ? CommandAnswer::ok(raw->bytes.size()) : CommandAnswer::error("not a raw body");
+  });
+  return t;
+}
+
+// 8 MiB application/octet-stream bodies, the webcam upload's slices. Arg 1: a
+// new connection per request, as a page's fetch may do; arg 0: keep-alive.
+void BM_RawBodyUpload(benchmark::State& st) {
+  BenchCore core(body_sink_table());
+  const bool fresh_connection = st.range(0) != 0;
+  const Bytes payload = random_bytes(8u << 20);
+  http::request<http::string_body> req{http::verb::post, "/ipc/take_body", 11};
+  req.set(http::field::host, "127.0.0.1:" + std::to_string(core.server.port()));
+  req.set("X-Vantelor-Token", "benchtoken");
+  req.set(http::field::content_type, "application/octet-stream");
+  req.body().assign(payload.begin(), payload.end());
+  req.prepare_payload();
+  const net::ip::tcp::endpoint endpoint(net::ip::make_address("127.0.0.1"), core.server.port());
+  net::io_context io;
+  std::optional<beast::tcp_stream> stream;
+  beast::flat_buffer buf;
+  for (auto _ : st) {
+    if (!stream || fresh_connection) {
+      stream.emplace(io);
+      stream->connect(endpoint);
+      buf.clear();
+    }
+    http::write(*stream, req);
+    http::response<http::string_body> res;
+    http::read(*stream, buf, res);
+    if (res.result() != http::status::ok || res.body() != std::to_string(payload.size())) {
+      st.SkipWithError("take_body was refused");
+      break;
+    }
+  }
+  st.SetBytesProcessed(st.iterations() * payload.size());
+}
+BENCHMARK(BM_RawBodyUpload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DecodeBytesJsonArray(benchmark::State& st) {
   const Bytes payload = random_bytes(1 << 20);

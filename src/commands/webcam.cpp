@@ -33,13 +33,15 @@ std::optional<std::string> refuse_foreign_upload(App& app, const std::string& id
 
 CommandAnswer append_chunk(CommandCall& c, const WebcamUploadSettings& settings) {
   const CommandRequest& request = c.request();
-  std::string bytes;
+  // A raw body is written from the request itself: slices are megabytes each.
+  std::string from_list;
+  const std::string* bytes = &from_list;
   if (const auto* raw = std::get_if<RawBody>(&request.body)) {
-    bytes = raw->bytes;
+    bytes = &raw->bytes;
   } else {
     try {
       const Bytes list = decode_value<Bytes>(std::get<Json>(request.body), &request.buffers);
-      bytes.assign(list.begin(), list.end());
+      from_list.assign(list.begin(), list.end());
     } catch (const DecodeFailure& failure) {
       return CommandAnswer::error("append_webcam_chunk expects a binary body: " + failure.reason);
     }
@@ -56,7 +58,7 @@ CommandAnswer append_chunk(CommandCall& c, const WebcamUploadSettings& settings)
   if (auto refused = refuse_foreign_upload(c.app(), id)) return CommandAnswer::error(*refused);
   const auto upload = c.app().state.recordings_root / id / "webcam_upload.part";
   auto written = c.app().runtime.run_blocking([&] {
-    return append_webcam_chunk_blocking(upload, std::get<std::uint64_t>(offset), bytes, settings.max_bytes);
+    return append_webcam_chunk_blocking(upload, std::get<std::uint64_t>(offset), *bytes, settings.max_bytes);
   });
   if (auto* error = std::get_if<1>(&written)) return CommandAnswer::error(*error);
   return CommandAnswer::ok();

@@ -7,6 +7,7 @@
 #include "utils/logger.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
@@ -58,6 +59,10 @@ ServerOptions server_options_from_env() {
 
 namespace {
 
+constexpr std::size_t kReadBufferBytes = 64 * 1024;
+// Bodies from this size on skip the parser's buffer.
+constexpr std::size_t kDirectBodyBytes = 256 * 1024;
+
 void fail(beast::error_code ec, const char* what) {
   if (ec == net::error::operation_aborted || ec == beast::websocket::error::closed ||
       ec == http::error::end_of_stream || ec == beast::error::timeout || ec == net::error::eof ||
@@ -69,7 +74,12 @@ void fail(beast::error_code ec, const char* what) {
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(tcp::socket&& socket, ServerContext& ctx) : stream_(std::move(socket)), ctx_(ctx) {}
+  HttpSession(tcp::socket&& socket, ServerContext& ctx) : stream_(std::move(socket)), ctx_(ctx) {
+    // Beast reads no more than the buffer's free capacity at a time (512 bytes at
+    // least): a buffer left at its first small size turns a body into thousands of
+    // tiny reads.
+    buffer_.reserve(kReadBufferBytes);
+  }
 
   void run() {
     net::dispatch(stream_.get_executor(), beast::bind_front_handler(&HttpSession::do_read, shared_from_this()));
@@ -81,20 +91,51 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     parser_->body_limit(ctx_.body_limit);
     parser_->header_limit(64 * 1024);
     stream_.expires_after(std::chrono::seconds(120));
+    http::async_read_header(stream_, buffer_, *parser_,
+                            beast::bind_front_handler(&HttpSession::on_header, shared_from_this()));
+  }
+
+  void on_header(beast::error_code ec, std::size_t) {
+    if (ec == http::error::body_limit) return refuse_oversized_body();
+    if (ec) return fail(ec, "read");
+    if (parser_->is_done()) return on_request();
+    const auto length = parser_->content_length();
+    if (length && !parser_->chunked() && *length >= kDirectBodyBytes) return read_body_directly(*length);
     http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&HttpSession::on_read, shared_from_this()));
   }
 
   void on_read(beast::error_code ec, std::size_t) {
-    if (ec == http::error::body_limit) {
-      HttpRequest head;
-      head.version(11);
-      head.keep_alive(false);
-      draining_ = true;
-      send(text_response(head, http::status::payload_too_large,
-                         "Request body is larger than " + std::to_string(ctx_.body_limit) + " bytes"));
-      return;
-    }
+    if (ec == http::error::body_limit) return refuse_oversized_body();
     if (ec) return fail(ec, "read");
+    on_request();
+  }
+
+  // A large body of known length (a webcam slice, a file) goes from the socket
+  // straight into the request's string: one copy, and reads as large as the
+  // kernel hands out instead of the parser's 64 KiB steps.
+  void read_body_directly(std::uint64_t length) {
+    direct_request_.emplace(parser_->release());
+    parser_.reset();
+    std::string& body = direct_request_->body();
+    body.resize(static_cast<std::size_t>(length));
+    const std::size_t buffered = std::min<std::size_t>(buffer_.size(), body.size());
+    net::buffer_copy(net::buffer(body.data(), buffered), buffer_.data());
+    buffer_.consume(buffered);
+    const std::size_t rest = body.size() - buffered;
+    net::async_read(stream_, net::buffer(body.data() + buffered, rest),
+                    [rest](beast::error_code ec, std::size_t done) -> std::size_t {
+                      return ec ? 0 : rest - done;
+                    },
+                    [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                      if (ec) return fail(ec, "read");
+                      HttpRequest req = std::move(*self->direct_request_);
+                      self->direct_request_.reset();
+                      self->stream_.expires_never();
+                      self->handle(std::move(req));
+                    });
+  }
+
+  void on_request() {
     HttpRequest req = parser_->release();
     stream_.expires_never();
     const unsigned version = req.version();
@@ -108,6 +149,15 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       head.keep_alive(false);
       send(text_response(head, http::status::internal_server_error, "Internal error"));
     }
+  }
+
+  void refuse_oversized_body() {
+    HttpRequest head;
+    head.version(11);
+    head.keep_alive(false);
+    draining_ = true;
+    send(text_response(head, http::status::payload_too_large,
+                       "Request body is larger than " + std::to_string(ctx_.body_limit) + " bytes"));
   }
 
   void handle(HttpRequest req) {
@@ -199,6 +249,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::size_t drained_ = 0;
   std::array<char, 65536> drain_buffer_{};
   std::optional<http::request_parser<http::string_body>> parser_;
+  std::optional<HttpRequest> direct_request_;  // the request whose body read_body_directly fills
 };
 
 class Listener : public std::enable_shared_from_this<Listener> {

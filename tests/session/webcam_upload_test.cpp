@@ -1,5 +1,11 @@
 #include "session/session_fixture.h"
 
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <random>
+
 namespace vantelor::test {
 namespace {
 
@@ -85,6 +91,42 @@ TEST_F(WebcamUpload, SlicesOfAWebmEndAsFastStartH264WithItsTiming) {
   ASSERT_EQ(send_slice(s.core, id, "0", mp4).status, 200);
   ASSERT_EQ(save("video/mp4", mp4.size(), nullptr).status, 200);
   EXPECT_TRUE(OJson::parse(read_text(folder / "track_sync.json"))["webcam_start_offset_ms"].is_null());
+}
+
+// Slices of every size, sent back to back on one connection without waiting for
+// the answers: each body is taken whole, and the bytes after it begin the next request.
+TEST_F(WebcamUpload, PipelinedSlicesOfEverySizeArriveIntact) {
+  std::mt19937 rng(11);
+  std::string video(6u << 20, '\0');
+  for (char& c : video) c = static_cast<char>(rng());
+  const std::size_t sizes[] = {100, 300 * 1024, 1, (1u << 20) - 7, 4u << 20, 256 * 1024};
+  std::string wire;
+  std::size_t off = 0;
+  for (std::size_t size : sizes) {
+    size = std::min(size, video.size() - off);
+    wire += "POST /ipc/append_webcam_chunk HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(s.core.port()) +
+            "\r\nX-Vantelor-Token: " + s.core.token() +
+            "\r\nContent-Type: application/octet-stream\r\nx-recording-id: " + id +
+            "\r\nx-chunk-offset: " + std::to_string(off) + "\r\nContent-Length: " + std::to_string(size) +
+            "\r\n\r\n" + video.substr(off, size);
+    off += size;
+  }
+  namespace net = boost::asio;
+  namespace http = boost::beast::http;
+  net::io_context io;
+  boost::beast::tcp_stream stream(io);
+  stream.expires_after(std::chrono::seconds(60));
+  stream.connect(net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), s.core.port()));
+  net::write(stream, net::buffer(wire));
+  boost::beast::flat_buffer buffer;
+  for (std::size_t i = 0; i < std::size(sizes); ++i) {
+    http::response<http::string_body> res;
+    http::read(stream, buffer, res);
+    ASSERT_EQ(res.result_int(), 200u) << "slice " << i << ": " << res.body();
+  }
+  const std::string part = read_text(folder / "webcam_upload.part");
+  ASSERT_EQ(part.size(), off);
+  EXPECT_TRUE(part == video.substr(0, off));
 }
 
 TEST_F(WebcamUpload, BadSlicesAndSizesGiveTheirTexts) {
