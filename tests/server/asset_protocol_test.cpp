@@ -1,7 +1,10 @@
 // The asset protocol against the real core over its real transport.
 #include "server/url_codec.h"
-#include "core_process.h"
+#include "support/core_process.h"
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,7 +15,8 @@ namespace vantelor {
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::CoreProcess;
+using test::CoreProcess;
+using test::HttpReply;
 namespace http = boost::beast::http;
 
 std::string pattern(std::size_t size) {
@@ -28,9 +32,14 @@ void write_file(const fs::path& p, const std::string& data) {
 
 std::string asset_target(const fs::path& p) { return "/asset/" + percent_encode(p.string()); }
 
+HttpReply fetch(const CoreProcess& core, const std::string& method, const std::string& target,
+                std::map<std::string, std::string> headers = {}) {
+  return core.request({method, target, "", std::move(headers)});
+}
+
 class AssetProtocol : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(core_.running()) << core_.log(); }
+  void SetUp() override { ASSERT_TRUE(core_.started()) << core_.log(); }
   CoreProcess core_;
 };
 
@@ -43,41 +52,41 @@ TEST_F(AssetProtocol, RangesHeadAndWholeFiles) {
 
   struct Case {
     const char* range;
-    http::status status;
+    int status;
     std::string content_range;
     std::size_t first, size;
   } cases[] = {
-      {"bytes=0-", http::status::partial_content, "bytes 0-1023999/" + len, 0, 1'024'000},
-      {"bytes=0-2999999", http::status::partial_content, "bytes 0-1023999/" + len, 0, 1'024'000},
-      {"bytes=2500000-", http::status::partial_content, "bytes 2500000-2999999/" + len, 2'500'000, 500'000},
-      {"bytes=10-19", http::status::partial_content, "bytes 10-19/" + len, 10, 10},
-      {"bytes=-5", http::status::partial_content, "bytes 2999995-2999999/" + len, 2'999'995, 5},
-      {"bytes=3000000-", http::status::range_not_satisfiable, "bytes */" + len, 0, 0},
-      {"bytes=20-10", http::status::range_not_satisfiable, "bytes */" + len, 0, 0},
-      {"bytes=junk", http::status::range_not_satisfiable, "bytes */" + len, 0, 0},
+      {"bytes=0-", 206, "bytes 0-1023999/" + len, 0, 1'024'000},
+      {"bytes=0-2999999", 206, "bytes 0-1023999/" + len, 0, 1'024'000},
+      {"bytes=2500000-", 206, "bytes 2500000-2999999/" + len, 2'500'000, 500'000},
+      {"bytes=10-19", 206, "bytes 10-19/" + len, 10, 10},
+      {"bytes=-5", 206, "bytes 2999995-2999999/" + len, 2'999'995, 5},
+      {"bytes=3000000-", 416, "bytes */" + len, 0, 0},
+      {"bytes=20-10", 416, "bytes */" + len, 0, 0},
+      {"bytes=junk", 416, "bytes */" + len, 0, 0},
   };
   for (const auto& c : cases) {
-    auto res = core_.request(http::verb::get, target, {{"Range", c.range}});
-    EXPECT_EQ(res.result(), c.status) << c.range;
-    EXPECT_EQ(res[http::field::content_range], c.content_range) << c.range;
-    EXPECT_EQ(res[http::field::accept_ranges], "bytes") << c.range;
-    EXPECT_EQ(res[http::field::access_control_expose_headers], "content-range") << c.range;
-    EXPECT_EQ(res.body(), data.substr(c.first, c.size)) << c.range;
+    auto res = fetch(core_, "GET", target, {{"Range", c.range}});
+    EXPECT_EQ(res.status, c.status) << c.range;
+    EXPECT_EQ(res.headers["content-range"], c.content_range) << c.range;
+    EXPECT_EQ(res.headers["accept-ranges"], "bytes") << c.range;
+    EXPECT_EQ(res.headers["access-control-expose-headers"], "content-range") << c.range;
+    EXPECT_EQ(res.body, data.substr(c.first, c.size)) << c.range;
   }
 
-  auto head = core_.request(http::verb::head, target);
-  EXPECT_EQ(head.result(), http::status::ok);
-  EXPECT_EQ(head[http::field::content_length], len);
-  EXPECT_TRUE(head.body().empty());
+  auto head = fetch(core_, "HEAD", target);
+  EXPECT_EQ(head.status, 200);
+  EXPECT_EQ(head.headers["content-length"], len);
+  EXPECT_TRUE(head.body.empty());
 
-  auto whole = core_.request(http::verb::get, target, {{"Origin", "http://127.0.0.1:" + std::to_string(core_.port())}});
-  EXPECT_EQ(whole.result(), http::status::ok);
-  EXPECT_EQ(whole[http::field::content_type], "video/mp4");
-  EXPECT_EQ(whole[http::field::access_control_allow_origin], "http://127.0.0.1:" + std::to_string(core_.port()));
-  EXPECT_TRUE(whole.body() == data);
+  auto whole = fetch(core_, "GET", target, {{"Origin", "http://127.0.0.1:" + std::to_string(core_.port())}});
+  EXPECT_EQ(whole.status, 200);
+  EXPECT_EQ(whole.headers["content-type"], "video/mp4");
+  EXPECT_EQ(whole.headers["access-control-allow-origin"], "http://127.0.0.1:" + std::to_string(core_.port()));
+  EXPECT_TRUE(whole.body == data);
 
   // A cache-busting query is not part of the path.
-  EXPECT_EQ(core_.request(http::verb::get, target + "?t=1", {{"Range", "bytes=0-3"}}).body(), data.substr(0, 4));
+  EXPECT_EQ(fetch(core_, "GET", target + "?t=1", {{"Range", "bytes=0-3"}}).body, data.substr(0, 4));
 }
 
 TEST_F(AssetProtocol, RefusalsEachWithTheirStatusAndLogLine) {
@@ -90,29 +99,29 @@ TEST_F(AssetProtocol, RefusalsEachWithTheirStatusAndLogLine) {
 
   struct Case {
     std::string target;
-    http::status status;
+    int status;
     const char* log;
   } cases[] = {
-      {asset_target("/etc/passwd"), http::status::forbidden, "asset protocol not configured to allow the path: /etc/passwd"},
-      {asset_target(core_.home() / "outside.txt"), http::status::forbidden, "asset protocol not configured to allow"},
-      {asset_target(root / ".." / "Recordings" / "ok.txt"), http::status::forbidden, "parent-directory component"},
-      {asset_target(root / "escape.txt"), http::status::forbidden, "asset protocol not configured to allow"},
-      {asset_target("relative/ok.txt"), http::status::forbidden, "asset protocol not configured to allow"},
-      {asset_target(root / "missing.mp4"), http::status::not_found, "File does not exist at path: "},
-      {asset_target(root / "folder"), http::status::not_found, "it is a directory"},
-      {asset_target(root / "pipe.mp4"), http::status::forbidden, "not a regular file"},
-      {"/asset/%2Ftmp%2Fbad%zz", http::status::bad_request, "Bad percent-encoding"},
-      {"/asset/%2Ftmp%00x", http::status::bad_request, "NUL byte"},
-      {asset_target("/" + std::string(5000, 'a')), http::status::uri_too_long, "too long"},
+      {asset_target("/etc/passwd"), 403, "asset protocol not configured to allow the path: /etc/passwd"},
+      {asset_target(core_.home() / "outside.txt"), 403, "asset protocol not configured to allow"},
+      {asset_target(root / ".." / "Recordings" / "ok.txt"), 403, "parent-directory component"},
+      {asset_target(root / "escape.txt"), 403, "asset protocol not configured to allow"},
+      {asset_target("relative/ok.txt"), 403, "asset protocol not configured to allow"},
+      {asset_target(root / "missing.mp4"), 404, "File does not exist at path: "},
+      {asset_target(root / "folder"), 404, "it is a directory"},
+      {asset_target(root / "pipe.mp4"), 403, "not a regular file"},
+      {"/asset/%2Ftmp%2Fbad%zz", 400, "Bad percent-encoding"},
+      {"/asset/%2Ftmp%00x", 400, "NUL byte"},
+      {asset_target("/" + std::string(5000, 'a')), 414, "too long"},
   };
   for (const auto& c : cases) {
-    auto res = core_.request(http::verb::get, c.target);
-    EXPECT_EQ(res.result(), c.status) << c.target.substr(0, 120);
-    EXPECT_TRUE(res.body().empty()) << c.target.substr(0, 120);
+    const HttpReply res = fetch(core_, "GET", c.target);
+    EXPECT_EQ(res.status, c.status) << c.target.substr(0, 120);
+    EXPECT_TRUE(res.body.empty()) << c.target.substr(0, 120);
     EXPECT_TRUE(core_.wait_for_log(c.log, std::chrono::seconds(5))) << c.log;
   }
   // Still serving after all of that.
-  EXPECT_EQ(core_.request(http::verb::get, asset_target(root / "ok.txt")).body(), "fine");
+  EXPECT_EQ(fetch(core_, "GET", asset_target(root / "ok.txt")).body, "fine");
 }
 
 TEST_F(AssetProtocol, AFileCutShortMidStreamEndsTheConnectionNotTheServer) {
@@ -154,8 +163,7 @@ TEST_F(AssetProtocol, AFileCutShortMidStreamEndsTheConnectionNotTheServer) {
   EXPECT_NE(ec, boost::beast::error::timeout);
   EXPECT_LT(received, 256u * 1024 * 1024);
   EXPECT_TRUE(core_.wait_for_log("[SHELL] write:", std::chrono::seconds(5)));
-  EXPECT_EQ(core_.request(http::verb::head, asset_target(file))[http::field::content_length],
-            std::to_string(1024 * 1024));
+  EXPECT_EQ(fetch(core_, "HEAD", asset_target(file)).headers["content-length"], std::to_string(1024 * 1024));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ class TestWindow {
 TEST(DesktopCapture, MonitorWindowAndAreaFolders) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
   TestWindow window("Session test window");
-  SessionCore s(std::map<std::string, std::string>{{"VANTELOR_PLATFORM", "x11"}});
+  SessionCore s(CoreProcess::Env{{"VANTELOR_PLATFORM", "x11"}});
   ASSERT_TRUE(s.core.started());
 
   std::optional<std::int64_t> hwnd;

@@ -50,9 +50,9 @@ inline OJson monitor_options(const std::string& mode = "monitor") {
 
 class SessionCore {
  public:
-  explicit SessionCore(std::map<std::string, std::string> env = {}) : core(std::move(env)) {}
+  explicit SessionCore(CoreProcess::Env env = {}) : core(std::move(env)) {}
 
-  fs::path root() const { return core.home() / "Documents" / "Vantelor" / "Recordings"; }
+  fs::path root() const { return core.recordings(); }
 
   // The id and start time; fails the test when the start is refused.
   std::pair<std::string, std::uint64_t> start(const OJson& options) {

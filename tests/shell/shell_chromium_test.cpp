@@ -4,7 +4,7 @@
 // gtest first: the X headers define None, which gtest uses as a name.
 #include <gtest/gtest.h>
 
-#include "support/controlled_core.h"
+#include "support/core_process.h"
 #include "platform/shell/ewmh.h"
 #include "platform/x11_display.h"
 
@@ -22,14 +22,16 @@ class ChromiumShellTest : public ::testing::Test {
     ASSERT_TRUE(x_);
   }
 
-  static ControlledCore::Env chromium_env() { return {{"VANTELOR_SHELL", "chromium"}}; }
+  static CoreProcess::Options chromium(std::function<void(const std::filesystem::path&)> prepare = {}) {
+    return {.env = {{"VANTELOR_SHELL", "chromium"}}, .prepare = std::move(prepare), .test_control = true};
+  }
 
   // The window's X id once its app window is attached.
-  unsigned long native(ControlledCore& core, const std::string& label) {
+  unsigned long native(CoreProcess& core, const std::string& label) {
     unsigned long id = 0;
-    ControlledCore::wait_until(
+    wait_until(
         [&] {
-          for (auto& w : core.call("test:windows").json()) {
+          for (auto& w : core.invoke("test:windows").json()) {
             if (w["label"] == label) id = w["native_window"].get<unsigned long>();
           }
           return id != 0;
@@ -56,13 +58,13 @@ class ChromiumShellTest : public ::testing::Test {
 };
 
 TEST_F(ChromiumShellTest, TermsWindowOpensCentredAndItsCloseReachesTheCore) {
-  ControlledCore core(chromium_env());
-  ASSERT_TRUE(core.ready()) << core.log();
+  CoreProcess core(chromium());
+  ASSERT_TRUE(core.started()) << core.log();
   const unsigned long id = native(core, "terms");
   ASSERT_NE(id, 0u) << core.log();
   const auto area = ewmh::primary_area(x_.get());
   Geometry g;
-  ASSERT_TRUE(ControlledCore::wait_until(
+  ASSERT_TRUE(wait_until(
       [&] {
         g = geometry(id);
         return g.width == 540 && g.height == 620;
@@ -83,45 +85,45 @@ TEST_F(ChromiumShellTest, TermsWindowOpensCentredAndItsCloseReachesTheCore) {
   e.xclient.data.l[1] = 2;
   XSendEvent(x_.get(), DefaultRootWindow(x_.get()), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   XFlush(x_.get());
-  EXPECT_TRUE(core.wait_log("[WINDOW_EVENT] CloseRequested for window: terms", 20s)) << core.log();
-  EXPECT_TRUE(core.wait_log("[RunEvent] Window-triggered exit prevented", 20s));
-  EXPECT_FALSE(core.exited());
+  EXPECT_TRUE(core.wait_for_log("[WINDOW_EVENT] CloseRequested for window: terms", 20s)) << core.log();
+  EXPECT_TRUE(core.wait_for_log("[RunEvent] Window-triggered exit prevented", 20s));
+  EXPECT_TRUE(core.running());
 }
 
 TEST_F(ChromiumShellTest, MainWindowIsKeptAboveWithoutAFrame) {
-  ControlledCore core(chromium_env(), [](const std::string& home) { write_agreement(home); });
-  ASSERT_TRUE(core.ready()) << core.log();
+  CoreProcess core(chromium(write_agreement));
+  ASSERT_TRUE(core.started()) << core.log();
   const unsigned long id = native(core, "main");
   ASSERT_NE(id, 0u) << core.log();
-  ASSERT_EQ(core.call("show_main_window").status, 200);
-  EXPECT_TRUE(ControlledCore::wait_until([&] { return ewmh::has_state(x_.get(), id, "_NET_WM_STATE_ABOVE"); }, 10s));
+  ASSERT_EQ(core.invoke("show_main_window").status, 200);
+  EXPECT_TRUE(wait_until([&] { return ewmh::has_state(x_.get(), id, "_NET_WM_STATE_ABOVE"); }, 10s));
   EXPECT_TRUE(
-      ControlledCore::wait_until([&] { return !ewmh::has_state(x_.get(), id, "_NET_WM_STATE_HIDDEN"); }, 10s));
+      wait_until([&] { return !ewmh::has_state(x_.get(), id, "_NET_WM_STATE_HIDDEN"); }, 10s));
   const Geometry g = geometry(id);
   EXPECT_EQ(g.width, 320u);
   EXPECT_EQ(g.height, 220u);
   // The user's close of main is refused by the core: recorded hidden, shown again on request.
-  core.call("test:close_request", {{"label", "main"}});
-  EXPECT_TRUE(core.wait_log("Main window hidden (use tray to reopen or quit)", 10s));
+  core.invoke("test:close_request", {{"label", "main"}});
+  EXPECT_TRUE(core.wait_for_log("Main window hidden (use tray to reopen or quit)", 10s));
 }
 
 TEST_F(ChromiumShellTest, CrashedBrowserIsStartedAgainWithItsWindows) {
-  ControlledCore core(chromium_env());
-  ASSERT_TRUE(core.ready()) << core.log();
+  CoreProcess core(chromium());
+  ASSERT_TRUE(core.started()) << core.log();
   ASSERT_NE(native(core, "terms"), 0u);
   int loads_before = 0;
-  for (auto& w : core.call("test:windows").json()) loads_before = w["page_loads"].get<int>();
+  for (auto& w : core.invoke("test:windows").json()) loads_before = w["page_loads"].get<int>();
   // The browser of this run is the process holding this run's profile.
-  const std::string profile = core.home() + "/.local/share/Vantelor/chromium-profile";
+  const std::string profile = (core.home() / ".local/share/Vantelor/chromium-profile").string();
   // "[-]" keeps the pattern from matching the shell that runs pkill.
   const std::string kill = "pkill -KILL -f -- '[-]-user-data-dir=" + profile + "'";
   ASSERT_EQ(std::system(kill.c_str()), 0);
-  EXPECT_TRUE(core.wait_log("Chromium ended unexpectedly; starting it again with 1 windows", 20s)) << core.log();
+  EXPECT_TRUE(core.wait_for_log("Chromium ended unexpectedly; starting it again with 1 windows", 20s)) << core.log();
   // The reopened app window loads its page again and is found on the display (the
   // X server may hand out the same window id).
-  EXPECT_TRUE(ControlledCore::wait_until(
+  EXPECT_TRUE(wait_until(
       [&] {
-        for (auto& w : core.call("test:windows").json()) {
+        for (auto& w : core.invoke("test:windows").json()) {
           if (w["label"] == "terms" && w["page_loads"].get<int>() > loads_before && w["native_window"] != 0) {
             return true;
           }
@@ -129,7 +131,7 @@ TEST_F(ChromiumShellTest, CrashedBrowserIsStartedAgainWithItsWindows) {
         return false;
       },
       40s));
-  EXPECT_FALSE(core.exited());
+  EXPECT_TRUE(core.running());
 }
 
 }  // namespace

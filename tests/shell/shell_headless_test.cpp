@@ -1,6 +1,6 @@
 // The window, terms, tray and event behaviours of the real binary with the
 // headless shell, driven through the test control surface.
-#include "support/controlled_core.h"
+#include "support/core_process.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +11,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-Json windows_of(ControlledCore& core) { return core.call("test:windows").json(); }
+Json windows_of(CoreProcess& core) { return core.invoke("test:windows").json(); }
 
-std::optional<Json> window(ControlledCore& core, const std::string& label) {
+std::optional<Json> window(CoreProcess& core, const std::string& label) {
   for (auto& w : windows_of(core)) {
     if (w["label"] == label) return w;
   }
   return std::nullopt;
 }
 
-bool has_window(ControlledCore& core, const std::string& label) { return window(core, label).has_value(); }
+bool has_window(CoreProcess& core, const std::string& label) { return window(core, label).has_value(); }
 
-bool wait_window(ControlledCore& core, const std::string& label, std::function<bool(const Json&)> ok = {}) {
-  return ControlledCore::wait_until(
+bool wait_window(CoreProcess& core, const std::string& label, std::function<bool(const Json&)> ok = {}) {
+  return wait_until(
       [&] {
         auto w = window(core, label);
         return w && (!ok || ok(*w));
@@ -32,16 +32,16 @@ bool wait_window(ControlledCore& core, const std::string& label, std::function<b
 }
 
 struct Agreed : ::testing::Test {
-  ControlledCore core{{}, [](const std::string& home) { write_agreement(home); }};
+  CoreProcess core{{.prepare = write_agreement, .test_control = true}};
   void SetUp() override {
-    ASSERT_TRUE(core.ready()) << core.log();
+    ASSERT_TRUE(core.started()) << core.log();
     ASSERT_TRUE(wait_window(core, "main")) << core.log();
   }
 };
 
 TEST(TermsGate, WithoutAgreementOnlyTheTermsWindow) {
-  ControlledCore core;
-  ASSERT_TRUE(core.ready()) << core.log();
+  CoreProcess core({.test_control = true});
+  ASSERT_TRUE(core.started()) << core.log();
   ASSERT_TRUE(wait_window(core, "terms"));
   const Json all = windows_of(core);
   ASSERT_EQ(all.size(), 1u) << all.dump();
@@ -55,66 +55,66 @@ TEST(TermsGate, WithoutAgreementOnlyTheTermsWindow) {
   EXPECT_EQ(t["x"], (1920 - 540) / 2);  // centred on the work area
   EXPECT_EQ(t["y"], (1080 - 620) / 2);
   EXPECT_NE(t["url"].get<std::string>().find("/?terms=true&label=terms&vantelor_token="), std::string::npos);
-  EXPECT_EQ(core.call("test:tray").json()["exists"], false);
+  EXPECT_EQ(core.invoke("test:tray").json()["exists"], false);
   EXPECT_NE(core.log().find("Terms of service agreed: false"), std::string::npos);
   // The token travels in the window's address only, never in the log.
-  EXPECT_EQ(core.log().find(core.target().token), std::string::npos);
+  EXPECT_EQ(core.log().find(core.token()), std::string::npos);
 }
 
 TEST(TermsGate, NothingOpensTheMainWindowBeforeAgreement) {
-  ControlledCore core;
-  ASSERT_TRUE(core.ready());
+  CoreProcess core({.test_control = true});
+  ASSERT_TRUE(core.started());
   ASSERT_TRUE(wait_window(core, "terms"));
-  auto r = core.call("open_main_window_from_terms");
+  auto r = core.invoke("open_main_window_from_terms");
   EXPECT_EQ(r.status, 400);
   EXPECT_EQ(r.json(), "Terms of service not agreed");
-  core.call("test:close_request", {{"label", "terms"}});
-  ASSERT_TRUE(ControlledCore::wait_until([&] { return windows_of(core).empty(); }, 5s));
+  core.invoke("test:close_request", {{"label", "terms"}});
+  ASSERT_TRUE(wait_until([&] { return windows_of(core).empty(); }, 5s));
   // With every window gone the process stays; a second launch brings the terms back.
-  EXPECT_TRUE(core.wait_log("[RunEvent] Window-triggered exit prevented; app stays in tray"));
+  EXPECT_TRUE(core.wait_for_log("[RunEvent] Window-triggered exit prevented; app stays in tray"));
   EXPECT_EQ(core.second_launch({"--x"}), 0);
   ASSERT_TRUE(wait_window(core, "terms", [](const Json& w) { return w["focused"] == true; }));
   EXPECT_FALSE(has_window(core, "main"));
 }
 
 TEST(TermsGate, AgreeingStoresTheRecordAndOpensMainWithTray) {
-  ControlledCore core;
-  ASSERT_TRUE(core.ready());
+  CoreProcess core({.test_control = true});
+  ASSERT_TRUE(core.started());
   ASSERT_TRUE(wait_window(core, "terms"));
-  ASSERT_EQ(core.call("save_terms_agreement").status, 200);
-  std::ifstream in(core.home() + "/.config/Vantelor/terms-agreed.json");
+  ASSERT_EQ(core.invoke("save_terms_agreement").status, 200);
+  std::ifstream in(core.home() / ".config/Vantelor/terms-agreed.json");
   std::string line;
   std::vector<std::string> lines;
   while (std::getline(in, line)) lines.push_back(line);
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[1], "  \"version\": \"v1\",");
   EXPECT_EQ(lines[4], "  \"platform\": \"linux\"");
-  ASSERT_EQ(core.call("open_main_window_from_terms").status, 200) << core.log();
-  ASSERT_TRUE(ControlledCore::wait_until([&] { return !has_window(core, "terms"); }, 5s));
+  ASSERT_EQ(core.invoke("open_main_window_from_terms").status, 200) << core.log();
+  ASSERT_TRUE(wait_until([&] { return !has_window(core, "terms"); }, 5s));
   auto main = window(core, "main");
   ASSERT_TRUE(main);
   EXPECT_EQ((*main)["visible"], true);
   EXPECT_EQ((*main)["focused"], true);
-  EXPECT_EQ(core.call("test:tray").json()["exists"], true);
+  EXPECT_EQ(core.invoke("test:tray").json()["exists"], true);
   // A second call reuses the main window rather than failing on its label.
-  EXPECT_EQ(core.call("open_main_window_from_terms").status, 200);
+  EXPECT_EQ(core.invoke("open_main_window_from_terms").status, 200);
 }
 
 TEST(TermsGate, RecordUnderAppDataWhenSet) {
-  const std::string appdata = make_temp_dir("vantelor-appdata-");
+  const std::filesystem::path appdata = make_temp_dir("vantelor-appdata-");
   {
-    ControlledCore core({{"APPDATA", appdata}});
-    ASSERT_TRUE(core.ready());
-    ASSERT_EQ(core.call("save_terms_agreement").status, 200);
+    CoreProcess core({.env = {{"APPDATA", appdata.string()}}, .test_control = true});
+    ASSERT_TRUE(core.started());
+    ASSERT_EQ(core.invoke("save_terms_agreement").status, 200);
   }
-  EXPECT_TRUE(std::filesystem::exists(appdata + "/Vantelor/terms-agreed.json"));
+  EXPECT_TRUE(std::filesystem::exists(appdata / "Vantelor/terms-agreed.json"));
   std::filesystem::remove_all(appdata);
 }
 
 TEST(TermsGate, ExitAppEndsWithZero) {
-  ControlledCore core;
-  ASSERT_TRUE(core.ready());
-  core.call("exit_app");
+  CoreProcess core({.test_control = true});
+  ASSERT_TRUE(core.started());
+  core.invoke("exit_app");
   EXPECT_EQ(core.wait_exit(), 0);
   EXPECT_NE(core.log().find("[TERMS] User declined terms of service, exiting application"), std::string::npos);
 }
@@ -130,17 +130,17 @@ TEST_F(Agreed, MainWindowIsBuiltHiddenWithItsTitleBar) {
   EXPECT_EQ(m["always_on_top"], true);
   EXPECT_EQ(m["scripts_run"], Json::array({"titlebar"}));
   EXPECT_FALSE(has_window(core, "terms"));
-  const Json tray = core.call("test:tray").json();
+  const Json tray = core.invoke("test:tray").json();
   EXPECT_EQ(tray["tooltip"], "Vantelor");
   EXPECT_EQ(tray["menu"][0], (Json{{"id", "open_app"}, {"label", "Open Vantelor"}}));
   EXPECT_EQ(tray["menu"][4], (Json{{"id", "quit"}, {"label", "Quit Vantelor"}}));
-  ASSERT_EQ(core.call("show_main_window").status, 200);
+  ASSERT_EQ(core.invoke("show_main_window").status, 200);
   EXPECT_TRUE(wait_window(core, "main", [](const Json& w) { return w["visible"] == true && w["focused"] == true; }));
 }
 
 TEST_F(Agreed, ClosingMainHidesItAndKeepsTheProcess) {
-  core.call("show_main_window");
-  core.call("test:close_request", {{"label", "main"}});
+  core.invoke("show_main_window");
+  core.invoke("test:close_request", {{"label", "main"}});
   ASSERT_TRUE(wait_window(core, "main", [](const Json& w) { return w["visible"] == false; }));
   const std::string log = core.log();
   const auto a = log.find("[WINDOW_EVENT] CloseRequested for window: main");
@@ -148,41 +148,41 @@ TEST_F(Agreed, ClosingMainHidesItAndKeepsTheProcess) {
   ASSERT_NE(a, std::string::npos);
   ASSERT_NE(b, std::string::npos);
   EXPECT_LT(a, b);
-  EXPECT_FALSE(core.exited());
+  EXPECT_TRUE(core.running());
 }
 
 TEST_F(Agreed, ClosingSecondaryWindowsBringsMainBack) {
-  ASSERT_EQ(core.call("show_settings_window", {{"title", "Settings"}}).status, 200);
+  ASSERT_EQ(core.invoke("show_settings_window", {{"title", "Settings"}}).status, 200);
   ASSERT_TRUE(wait_window(core, "settings"));
   auto s = *window(core, "settings");
   EXPECT_EQ(s["visible"], false);
   EXPECT_EQ(s["min_size"], (Json{{"width", 600}, {"height", 400}}));
   EXPECT_EQ(s["scripts_run"], Json::array({"overlay-titlebar"}));
-  core.call("make_settings_window_visible");
+  core.invoke("make_settings_window_visible");
   EXPECT_EQ(window(core, "main")->at("visible"), false);
-  core.call("test:close_request", {{"label", "settings"}});
-  ASSERT_TRUE(ControlledCore::wait_until([&] { return !has_window(core, "settings"); }, 5s));
+  core.invoke("test:close_request", {{"label", "settings"}});
+  ASSERT_TRUE(wait_until([&] { return !has_window(core, "settings"); }, 5s));
   EXPECT_TRUE(wait_window(core, "main", [](const Json& w) { return w["visible"] == true && w["focused"] == true; }));
-  EXPECT_TRUE(core.wait_log("settings window closing, showing main window"));
+  EXPECT_TRUE(core.wait_for_log("settings window closing, showing main window"));
 }
 
 TEST_F(Agreed, LibraryCloseAfterMainDestroyedBuildsNothing) {
-  core.call("show_library_window", {{"title", "Library"}});
+  core.invoke("show_library_window", {{"title", "Library"}});
   ASSERT_TRUE(wait_window(core, "library"));
-  ASSERT_EQ(core.call("plugin:window|destroy", Json::object(), "main").status, 200);
-  core.call("test:close_request", {{"label", "library"}});
-  ASSERT_TRUE(ControlledCore::wait_until([&] { return windows_of(core).empty(); }, 5s));
-  EXPECT_EQ(core.call("show_main_window").json(), "Main window not found");
+  ASSERT_EQ(core.invoke_as("main", "plugin:window|destroy", Json::object()).status, 200);
+  core.invoke("test:close_request", {{"label", "library"}});
+  ASSERT_TRUE(wait_until([&] { return windows_of(core).empty(); }, 5s));
+  EXPECT_EQ(core.invoke("show_main_window").json(), "Main window not found");
 }
 
 TEST_F(Agreed, WindowCommandsOnExistingWindows) {
-  EventsClient events(core.target(), "settings");
-  core.call("show_settings_window", {{"title", "S"}, {"initialTab", "x&library=true"}});
+  EventsClient events(core, "settings");
+  core.invoke("show_settings_window", {{"title", "S"}, {"initialTab", "x&library=true"}});
   ASSERT_TRUE(wait_window(core, "settings"));
   EXPECT_NE(window(core, "settings")->at("url").get<std::string>().find("tab=x%26library%3Dtrue&label=settings"),
             std::string::npos);
-  core.call("show_main_window");
-  core.call("show_settings_window", {{"title", "S"}, {"initialTab", "general"}});
+  core.invoke("show_main_window");
+  core.invoke("show_settings_window", {{"title", "S"}, {"initialTab", "general"}});
   auto tab = events.wait_for("change-settings-tab", 5s);
   ASSERT_TRUE(tab);
   EXPECT_EQ((*tab)["payload"], "general");
@@ -194,10 +194,10 @@ TEST_F(Agreed, WindowCommandsOnExistingWindows) {
   const Json id{{"recordingId", "2024-05-01 10:00:00 (1)"}};
   const Json editor{{"recordingId", "2024-05-01 10:00:00 (1)"}, {"videoPath", "/v/a b.mp4"}, {"isV2", false},
                     {"title", "E"}};
-  EXPECT_EQ(core.call("make_editor_window_visible", id).json(),
+  EXPECT_EQ(core.invoke("make_editor_window_visible", id).json(),
             "Editor window not found: editor-2024-05-01-10-00-00--1-");
-  ASSERT_EQ(core.call("show_editor_window", editor).status, 200);
-  ASSERT_EQ(core.call("show_editor_window", editor).status, 200);
+  ASSERT_EQ(core.invoke("show_editor_window", editor).status, 200);
+  ASSERT_EQ(core.invoke("show_editor_window", editor).status, 200);
   int editors = 0;
   for (auto& w : windows_of(core)) editors += w["label"].get<std::string>().rfind("editor-", 0) == 0;
   EXPECT_EQ(editors, 1);
@@ -206,12 +206,12 @@ TEST_F(Agreed, WindowCommandsOnExistingWindows) {
                                              "&videoPath=%2Fv%2Fa%20b.mp4"),
             std::string::npos);
   EXPECT_EQ(e["width"], 1600);
-  EXPECT_EQ(core.call("make_editor_window_visible", id).status, 200);
+  EXPECT_EQ(core.invoke("make_editor_window_visible", id).status, 200);
 
-  EXPECT_EQ(core.call("close_window", {{"label", "nope"}}).status, 200);
-  EXPECT_EQ(core.call("close_window", {{"label", "main"}}).status, 200);
+  EXPECT_EQ(core.invoke("close_window", {{"label", "nope"}}).status, 200);
+  EXPECT_EQ(core.invoke("close_window", {{"label", "main"}}).status, 200);
   EXPECT_TRUE(has_window(core, "main"));
-  EXPECT_EQ(core.call("close_window", {{"label", "settings"}}).status, 200);
+  EXPECT_EQ(core.invoke("close_window", {{"label", "settings"}}).status, 200);
   EXPECT_FALSE(has_window(core, "settings"));
   EXPECT_EQ(window(core, "main")->at("visible"), true);
 }
@@ -220,43 +220,43 @@ TEST_F(Agreed, WindowCommandsOnExistingWindows) {
 // the label within the 5 s.
 TEST_F(Agreed, DelayedEditorDestroyKeepsAReopenedEditor) {
   const Json editor{{"recordingId", "rec1"}, {"videoPath", "/v.mp4"}, {"isV2", true}, {"title", "E"}};
-  core.call("show_editor_window", editor);
+  core.invoke("show_editor_window", editor);
   ASSERT_TRUE(wait_window(core, "editor-rec1"));
-  ASSERT_EQ(core.call("plugin:event|listen", {{"event", "close-requested"}}, "editor-rec1").status, 200);
-  core.call("test:close_request", {{"label", "editor-rec1"}});
-  ASSERT_TRUE(core.wait_log("Editor window closing, showing main window"));
+  ASSERT_EQ(core.invoke_as("editor-rec1", "plugin:event|listen", {{"event", "close-requested"}}).status, 200);
+  core.invoke("test:close_request", {{"label", "editor-rec1"}});
+  ASSERT_TRUE(core.wait_for_log("Editor window closing, showing main window"));
   EXPECT_TRUE(wait_window(core, "main", [](const Json& w) { return w["visible"] == true; }));
   // The page finishes and destroys its window; the user opens the editor again.
-  ASSERT_EQ(core.call("plugin:window|destroy", Json::object(), "editor-rec1").status, 200);
-  ASSERT_EQ(core.call("show_editor_window", editor).status, 200);
+  ASSERT_EQ(core.invoke_as("editor-rec1", "plugin:window|destroy", Json::object()).status, 200);
+  ASSERT_EQ(core.invoke("show_editor_window", editor).status, 200);
   std::this_thread::sleep_for(5500ms);
   EXPECT_TRUE(has_window(core, "editor-rec1"));
 }
 
 TEST_F(Agreed, ClosedEditorIsDestroyedLaterWhenItsPageDoesNot) {
-  core.call("show_editor_window", {{"recordingId", "r"}, {"videoPath", "/v.mp4"}, {"isV2", true}, {"title", "E"}});
+  core.invoke("show_editor_window", {{"recordingId", "r"}, {"videoPath", "/v.mp4"}, {"isV2", true}, {"title", "E"}});
   ASSERT_TRUE(wait_window(core, "editor-r"));
-  core.call("plugin:event|listen", {{"event", "close-requested"}}, "editor-r");
-  core.call("test:close_request", {{"label", "editor-r"}});
-  ASSERT_TRUE(core.wait_log("Editor window closing"));
+  core.invoke_as("editor-r", "plugin:event|listen", {{"event", "close-requested"}});
+  core.invoke("test:close_request", {{"label", "editor-r"}});
+  ASSERT_TRUE(core.wait_for_log("Editor window closing"));
   EXPECT_TRUE(has_window(core, "editor-r"));
-  EXPECT_TRUE(ControlledCore::wait_until([&] { return !has_window(core, "editor-r"); }, 8s));
+  EXPECT_TRUE(wait_until([&] { return !has_window(core, "editor-r"); }, 8s));
 }
 
 TEST_F(Agreed, TrayRelabelsOnLanguageChange) {
   auto emit = [&](Json payload) {
-    return core.call("plugin:event|emit", {{"event", "language-changed"}, {"payload", payload}}, "main");
+    return core.invoke_as("main", "plugin:event|emit", {{"event", "language-changed"}, {"payload", payload}});
   };
-  auto open_label = [&] { return core.call("test:tray").json()["menu"][0]["label"]; };
+  auto open_label = [&] { return core.invoke("test:tray").json()["menu"][0]["label"]; };
   ASSERT_EQ(emit({{"language", "zh-TW"}}).status, 200);
-  EXPECT_TRUE(ControlledCore::wait_until([&] { return open_label() == "開啟 Vantelor"; }, 3s));
+  EXPECT_TRUE(wait_until([&] { return open_label() == "開啟 Vantelor"; }, 3s));
   emit({{"language", "ko"}});
   emit({{"language", "ko"}});
-  EXPECT_TRUE(ControlledCore::wait_until([&] { return open_label() == "Vantelor 열기"; }, 3s));
+  EXPECT_TRUE(wait_until([&] { return open_label() == "Vantelor 열기"; }, 3s));
   emit(Json{{"lang", "fr"}});
   emit(Json{{"language", 5}});
   emit({{"language", "zh-CN"}});
-  EXPECT_TRUE(ControlledCore::wait_until([&] { return open_label() == "Open Vantelor"; }, 3s));
+  EXPECT_TRUE(wait_until([&] { return open_label() == "Open Vantelor"; }, 3s));
   const std::string log = core.log();
   std::size_t updates = 0;
   for (auto p = log.find("Updating tray menu to language: ko"); p != std::string::npos;
@@ -265,75 +265,75 @@ TEST_F(Agreed, TrayRelabelsOnLanguageChange) {
   }
   EXPECT_EQ(updates, 1u);
   EXPECT_EQ(log.find("Updating tray menu to language: fr"), std::string::npos);
-  EXPECT_EQ(core.call("test:tray").json()["language"], "zh-CN");
+  EXPECT_EQ(core.invoke("test:tray").json()["language"], "zh-CN");
 }
 
 TEST_F(Agreed, TrayBringsMainBackAndOpensWindows) {
-  ASSERT_EQ(core.call("plugin:window|destroy", Json::object(), "main").status, 200);
-  ASSERT_TRUE(ControlledCore::wait_until([&] { return !has_window(core, "main"); }, 3s));
-  core.call("test:tray_double_click");
+  ASSERT_EQ(core.invoke_as("main", "plugin:window|destroy", Json::object()).status, 200);
+  ASSERT_TRUE(wait_until([&] { return !has_window(core, "main"); }, 3s));
+  core.invoke("test:tray_double_click");
   EXPECT_TRUE(wait_window(core, "main", [](const Json& w) { return w["visible"] == true && w["focused"] == true; }));
-  EXPECT_TRUE(core.wait_log("Main window not found; recreating it"));
-  core.call("test:close_request", {{"label", "main"}});
+  EXPECT_TRUE(core.wait_for_log("Main window not found; recreating it"));
+  core.invoke("test:close_request", {{"label", "main"}});
   ASSERT_TRUE(wait_window(core, "main", [](const Json& w) { return w["visible"] == false; }));
-  core.call("test:tray_click", {{"id", "open_app"}});
+  core.invoke("test:tray_click", {{"id", "open_app"}});
   EXPECT_TRUE(wait_window(core, "main", [](const Json& w) { return w["visible"] == true; }));
 
-  core.call("test:tray_click", {{"id", "library"}});
+  core.invoke("test:tray_click", {{"id", "library"}});
   ASSERT_TRUE(wait_window(core, "library"));
   EXPECT_EQ(window(core, "library")->at("title"), "Library");
   EXPECT_EQ(window(core, "main")->at("visible"), true);  // until the library page asks to be shown
-  core.call("test:tray_click", {{"id", "library"}});
+  core.invoke("test:tray_click", {{"id", "library"}});
   EXPECT_TRUE(wait_window(core, "main", [](const Json& w) { return w["visible"] == false; }));
   EXPECT_EQ(window(core, "library")->at("visible"), true);
-  core.call("test:tray_click", {{"id", "settings"}});
+  core.invoke("test:tray_click", {{"id", "settings"}});
   EXPECT_TRUE(wait_window(core, "settings", [](const Json& w) { return w["title"] == "Settings"; }));
 }
 
 TEST_F(Agreed, TrayQuitEndsWithZeroWhileWindowsAreOpen) {
-  core.call("show_main_window");
-  core.call("test:tray_click", {{"id", "quit"}});
+  core.invoke("show_main_window");
+  core.invoke("test:tray_click", {{"id", "quit"}});
   EXPECT_EQ(core.wait_exit(), 0);
   EXPECT_NE(core.log().find("Tray: Quit clicked"), std::string::npos);
 }
 
 TEST_F(Agreed, SecondLaunchHandsOverAndRebuildsMain) {
-  core.call("plugin:window|destroy", Json::object(), "main");
-  ASSERT_TRUE(ControlledCore::wait_until([&] { return !has_window(core, "main"); }, 3s));
+  core.invoke_as("main", "plugin:window|destroy", Json::object());
+  ASSERT_TRUE(wait_until([&] { return !has_window(core, "main"); }, 3s));
   EXPECT_EQ(core.second_launch({"one", "two \"2\""}), 0);
-  EXPECT_TRUE(core.wait_log(R"(New instance attempted with args: [")"));
+  EXPECT_TRUE(core.wait_for_log(R"(New instance attempted with args: [")"));
   EXPECT_NE(core.log().find(R"(", "one", "two \"2\""])"), std::string::npos) << core.log();
   EXPECT_TRUE(wait_window(core, "main", [](const Json& w) { return w["visible"] == true && w["focused"] == true; }));
-  EXPECT_TRUE(core.wait_log("[SingleInstance] Focused main window"));
+  EXPECT_TRUE(core.wait_for_log("[SingleInstance] Focused main window"));
 }
 
 TEST_F(Agreed, ShellOperationsFollowTheGrants) {
-  EXPECT_EQ(core.call("plugin:window|set_title", {{"value", "Picked"}}, "main").status, 200);
+  EXPECT_EQ(core.invoke_as("main", "plugin:window|set_title", {{"value", "Picked"}}).status, 200);
   EXPECT_EQ(window(core, "main")->at("title"), "Picked");
-  const auto os = core.call("plugin:os|locale", Json::object(), "main");
+  const auto os = core.invoke_as("main", "plugin:os|locale", Json::object());
   EXPECT_EQ(os.status, 400);
-  EXPECT_EQ(core.call("plugin:window|set_fullscreen", Json::object(), "main").status, 404);
-  EXPECT_EQ(core.call("plugin:opener|open_url", {{"url", "https://example.org"}}, "main").status, 200);
-  EXPECT_EQ(core.call("plugin:opener|open_url", {{"url", "file:///etc/passwd"}}, "main").status, 400);
-  EXPECT_EQ(core.call("plugin:opener|open_path", {{"path", "/etc/passwd"}}, "main").status, 400);
-  EXPECT_EQ(core.call("test:opened").json(), Json::array({"url https://example.org"}));
-  EXPECT_EQ(core.call("plugin:app|version").json(), "1.0.6");
+  EXPECT_EQ(core.invoke_as("main", "plugin:window|set_fullscreen", Json::object()).status, 404);
+  EXPECT_EQ(core.invoke_as("main", "plugin:opener|open_url", {{"url", "https://example.org"}}).status, 200);
+  EXPECT_EQ(core.invoke_as("main", "plugin:opener|open_url", {{"url", "file:///etc/passwd"}}).status, 400);
+  EXPECT_EQ(core.invoke_as("main", "plugin:opener|open_path", {{"path", "/etc/passwd"}}).status, 400);
+  EXPECT_EQ(core.invoke("test:opened").json(), Json::array({"url https://example.org"}));
+  EXPECT_EQ(core.invoke("plugin:app|version").json(), "1.0.6");
 }
 
 TEST_F(Agreed, FileDialogAnswersAndCancels) {
-  EXPECT_EQ(core.call("plugin:dialog|open", Json::object(), "editor-x").json(), nullptr);
-  core.call("test:answer_dialog", {{"paths", {"/tmp/a.png"}}});
-  EXPECT_EQ(core.call("plugin:dialog|open", Json::object(), "editor-x").json(), "/tmp/a.png");
-  core.call("test:answer_dialog", {{"paths", nullptr}});
-  EXPECT_EQ(core.call("plugin:dialog|save", Json::object(), "editor-x").json(), nullptr);
+  EXPECT_EQ(core.invoke_as("editor-x", "plugin:dialog|open", Json::object()).json(), nullptr);
+  core.invoke("test:answer_dialog", {{"paths", {"/tmp/a.png"}}});
+  EXPECT_EQ(core.invoke_as("editor-x", "plugin:dialog|open", Json::object()).json(), "/tmp/a.png");
+  core.invoke("test:answer_dialog", {{"paths", nullptr}});
+  EXPECT_EQ(core.invoke_as("editor-x", "plugin:dialog|save", Json::object()).json(), nullptr);
 }
 
 TEST(TestControl, AbsentWithoutTheSwitch) {
-  ControlledCore core({{"VANTELOR_TEST_CONTROL", std::nullopt}});
-  ASSERT_TRUE(ControlledCore::wait_until([&] { return core.log().find("Serving on") != std::string::npos; }, 20s));
-  EXPECT_EQ(core.call("test:windows").status, 404);
-  HttpTarget no_token{core.target().port, ""};
-  EXPECT_EQ(invoke(no_token, "show_main_window").status, 403);
+  CoreProcess core;
+  ASSERT_TRUE(core.started()) << core.log();
+  EXPECT_EQ(core.invoke("test:windows").status, 404);
+  const HttpCall no_token{"POST", "/ipc/show_main_window", "{}", {{"Content-Type", "application/json"}}, false, true};
+  EXPECT_EQ(core.request(no_token).status, 403);
 }
 
 }  // namespace

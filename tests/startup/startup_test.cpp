@@ -21,17 +21,17 @@ std::vector<std::string> log_messages(const std::string& log) {
 
 struct RootCase {
   const char* what;
-  std::map<std::string, std::string> env;
+  CoreProcess::Env env;
   std::string expected;  // the quoted path
 };
 
 TEST(StartUp, FirstLinesAndTheRecordingsRootFallBacks) {
   const std::vector<RootCase> cases = {
-      {"profile only", {{"USERPROFILE", "/profile"}, {"HOME", "<unset>"}},
+      {"profile only", {{"USERPROFILE", "/profile"}, {"HOME", std::nullopt}},
        "\"/profile/Videos/Vantelor/Recordings\""},
       {"home only", {{"HOME", "/home/me"}}, "\"/home/me/Documents/Vantelor/Recordings\""},
-      {"neither", {{"HOME", "<unset>"}}, "\"./Vantelor/Recordings\""},
-      {"profile not UTF-8", {{"USERPROFILE", "/pro\xff"}, {"HOME", "<unset>"}}, "\"./Vantelor/Recordings\""},
+      {"neither", {{"HOME", std::nullopt}}, "\"./Vantelor/Recordings\""},
+      {"profile not UTF-8", {{"USERPROFILE", "/pro\xff"}, {"HOME", std::nullopt}}, "\"./Vantelor/Recordings\""},
       {"backslashes doubled", {{"HOME", "C:\\Users\\me"}}, "\"C:\\\\Users\\\\me/Documents/Vantelor/Recordings\""},
   };
   for (const RootCase& c : cases) {

@@ -9,7 +9,7 @@ namespace {
 
 TEST(X11Displays, ListsTheRandrMonitorsInOrder) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
-  CoreProcess core(std::map<std::string, std::string>{{"VANTELOR_PLATFORM", "x11"}});
+  CoreProcess core(CoreProcess::Env{{"VANTELOR_PLATFORM", "x11"}});
   ASSERT_TRUE(core.started()) << core.log();
   const auto displays = core.invoke("get_all_displays").json();
   ASSERT_EQ(displays.size(), 2u) << displays.dump();

@@ -1,21 +1,33 @@
 #pragma once
-// Runs the real vantelor binary for a test, over its real transport: a private
-// HOME, synthetic backends by default, a known token, and a free port.
+// Runs the real vantelor binary for a black-box test, over its real transport.
+// Each process gets a folder of its own holding HOME and XDG_RUNTIME_DIR (the
+// single-instance socket lives there, so two tests' cores never hand launches to
+// each other), plus a free port, a fresh token, the synthetic platform and the
+// headless shell unless the test says otherwise. Stopped and reaped on scope exit.
 #include <nlohmann/json.hpp>
 
+#include <sys/types.h>
+
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vantelor::test {
 
+using Json = nlohmann::ordered_json;
+
 struct HttpReply {
-  int status = 0;
+  int status = 0;  // 0: no answer (the body then says why)
   std::map<std::string, std::string> headers;  // lower-case names
   std::string body;
-  nlohmann::ordered_json json() const { return nlohmann::ordered_json::parse(body, nullptr, false); }
+  Json json() const { return Json::parse(body, nullptr, false); }
 };
 
 struct HttpCall {
@@ -28,11 +40,37 @@ struct HttpCall {
 };
 
 std::uint16_t free_port();
+// A fresh folder under the temporary directory; the caller removes it.
+std::filesystem::path make_temp_dir(const std::string& prefix);
+
+// Polls until the condition holds or the time is up; the last poll's answer.
+template <class F>
+bool wait_until(F condition, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return condition();
+}
 
 class CoreProcess {
  public:
-  // env entries override the defaults (VANTELOR_PLATFORM=synthetic, VANTELOR_SHELL=headless, HOME=<tmp>).
-  explicit CoreProcess(std::map<std::string, std::string> env = {});
+  // Variables on top of the test's own environment; nullopt removes one.
+  using Env = std::map<std::string, std::optional<std::string>>;
+  struct Options {
+    Env env;
+    // Runs on the new HOME before the process starts (to place a stored record).
+    std::function<void(const std::filesystem::path& home)> prepare;
+    bool test_control = false;  // the test:* commands (VANTELOR_TEST_CONTROL)
+    std::vector<std::string> args;
+  };
+
+  CoreProcess() : CoreProcess(Options{}) {}
+  explicit CoreProcess(Env env) : CoreProcess(Options{std::move(env), {}, false, {}}) {}
+  // Returns once the core serves (and, with test control, answers test:windows),
+  // once it ended, or after 20 seconds; started() says which.
+  explicit CoreProcess(Options options);
   ~CoreProcess();
   CoreProcess(const CoreProcess&) = delete;
   CoreProcess& operator=(const CoreProcess&) = delete;
@@ -41,28 +79,54 @@ class CoreProcess {
   std::uint16_t port() const { return port_; }
   const std::string& token() const { return token_; }
   const std::filesystem::path& home() const { return home_; }
+  std::filesystem::path recordings() const { return home_ / "Documents" / "Vantelor" / "Recordings"; }
 
   HttpReply request(const HttpCall& call) const;
   // POST /ipc/<name> with a JSON body.
-  HttpReply invoke(const std::string& name, const nlohmann::ordered_json& args = nlohmann::ordered_json::object(),
+  HttpReply invoke(const std::string& name, const Json& args = Json::object(),
                    std::map<std::string, std::string> headers = {}) const;
+  // The same call as the page of the window `label` makes it.
+  HttpReply invoke_as(const std::string& label, const std::string& name, const Json& args = Json::object()) const;
 
   // Everything the core wrote to standard error so far.
   std::string log() const;
-  // Waits until the log contains the text (true) or the time is up.
   bool wait_for_log(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
-  // Exit code once the process ended within the limit, else -1.
-  int wait_exit(std::chrono::milliseconds limit);
+  // The exit code once the process ended within the limit (128 + signal when killed).
+  std::optional<int> wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(10));
   bool running();
 
+  // Runs the binary once more with the same environment and folders, and waits
+  // for that launch to end: its exit code.
+  std::optional<int> second_launch(const std::vector<std::string>& args);
+
  private:
+  std::filesystem::path dir_;   // holds home/, run/ and the logs; removed on exit
   std::filesystem::path home_;
-  std::filesystem::path log_path_;
   std::string token_;
   std::uint16_t port_ = 0;
-  int pid_ = -1;
-  int exit_code_ = -1;
+  std::vector<std::string> env_;  // "NAME=value", as the process got it
+  pid_t pid_ = -1;
+  std::optional<int> exit_code_;
   bool started_ = false;
+};
+
+// A valid terms agreement record where a core with this HOME looks for it.
+void write_agreement(const std::filesystem::path& home);
+
+// The /events WebSocket of one window.
+class EventsClient {
+ public:
+  EventsClient(const CoreProcess& core, const std::string& label);
+  ~EventsClient();
+  EventsClient(const EventsClient&) = delete;
+  EventsClient& operator=(const EventsClient&) = delete;
+
+  // The next event named `name` within the limit, as {"event", "payload"}.
+  std::optional<Json> wait_for(const std::string& name, std::chrono::milliseconds limit);
+
+ private:
+  struct Socket;
+  std::unique_ptr<Socket> socket_;
 };
 
 }  // namespace vantelor::test

@@ -12,6 +12,7 @@
 #undef None
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -29,13 +30,7 @@ class PrivateXvfb : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "DISPLAY is not set";
-    // A server that announces a number another one holds takes no connections;
-    // start again on a fresh number then.
-    for (int attempt = 0; attempt < 4; ++attempt) {
-      if (start_server()) return;
-      stop_server();
-    }
-    FAIL() << "no private Xvfb could be started";
+    ASSERT_TRUE(start_server()) << "no private Xvfb could be started";
   }
 
   bool start_server() {
@@ -53,19 +48,25 @@ class PrivateXvfb : public ::testing::Test {
       _exit(127);
     }
     ::close(fds[1]);
-    char buf[16] = {};
-    const ssize_t n = read(fds[0], buf, sizeof buf - 1);
-    ::close(fds[0]);
-    if (n <= 0) return false;
-    display_ = ":" + std::string(buf, static_cast<std::size_t>(n - (buf[n - 1] == '\n')));
-    for (int wait = 0; wait < 50; ++wait) {
-      if (Display* d = XOpenDisplay(display_.c_str())) {
-        XCloseDisplay(d);
-        return true;
+    // The server writes its number and its newline in two writes, ends itself when
+    // the second finds the pipe closed, and closes its side once both are out:
+    // read to the end, never just the first piece.
+    std::string announced;
+    char buf[16];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) != 0;) {
+      if (n > 0) {
+        announced.append(buf, static_cast<std::size_t>(n));
+      } else if (errno != EINTR) {
+        break;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return false;
+    ::close(fds[0]);
+    while (!announced.empty() && announced.back() == '\n') announced.pop_back();
+    if (announced.empty()) return false;
+    display_ = ":" + announced;
+    Display* d = XOpenDisplay(display_.c_str());
+    if (d) XCloseDisplay(d);
+    return d != nullptr;
   }
   void TearDown() override { stop_server(); }
 
