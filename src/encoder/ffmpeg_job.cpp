@@ -166,16 +166,9 @@ void StderrCollector::join() {
   if (thread_.joinable()) thread_.join();
 }
 
-void read_collector_lines(int fd, const std::function<void(std::string)>& on_line) {
+void for_each_output_line(int fd, std::size_t keep_bytes, const std::function<void(const std::string&)>& on_raw) {
   std::string pending;
-  auto end_line = [&] {
-    if (pending.empty()) return;
-    const std::string text = utf8_lossy(pending);
-    const std::string_view kept = utf8_prefix(trim(text), kCollectorMaxLineBytes);
-    if (!kept.empty()) on_line(std::string(kept));
-    pending.clear();
-  };
-  char buffer[4096];
+  char buffer[8192];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
@@ -183,13 +176,23 @@ void read_collector_lines(int fd, const std::function<void(std::string)>& on_lin
     for (ssize_t i = 0; i < n; ++i) {
       const char c = buffer[i];
       if (c == '\r' || c == '\n') {
-        end_line();
-      } else if (pending.size() < 4 * kCollectorMaxLineBytes) {  // room for blanks trimmed later
+        if (!pending.empty()) on_raw(pending);
+        pending.clear();
+      } else if (pending.size() < keep_bytes) {
         pending += c;
       }
     }
   }
-  end_line();
+  if (!pending.empty()) on_raw(pending);
+}
+
+void read_collector_lines(int fd, const std::function<void(std::string)>& on_line) {
+  // Room for blanks that are trimmed afterwards.
+  for_each_output_line(fd, 4 * kCollectorMaxLineBytes, [&](const std::string& raw) {
+    const std::string text = utf8_lossy(raw);
+    const std::string_view kept = utf8_prefix(trim(text), kCollectorMaxLineBytes);
+    if (!kept.empty()) on_line(std::string(kept));
+  });
 }
 
 Outcome<StderrCollector> spawn_stderr_collector(UniqueFd pipe) {

@@ -82,6 +82,10 @@ Outcome<StderrCollector> spawn_stderr_collector(UniqueFd pipe);
 // each cut to 1000 bytes.
 void read_collector_lines(int fd, const std::function<void(std::string)>& on_line);
 
+// Reads a child's output to its end, splitting at CR or LF (progress lines end in
+// CR); empty lines are skipped and at most keep_bytes of a line are kept.
+void for_each_output_line(int fd, std::size_t keep_bytes, const std::function<void(const std::string&)>& on_raw);
+
 // Every line waiting now, oldest first, joined by line feeds; "" without a channel.
 std::string collect_stderr_tail(StderrLineChannel* channel);
 

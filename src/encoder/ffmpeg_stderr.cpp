@@ -63,30 +63,11 @@ void handle_stderr_line(StderrDrainState& state, std::string line) {
 }
 
 void read_stderr_lines(int fd, const std::function<void(std::string)>& on_line) {
-  std::string pending;
-  pending.reserve(256);
-  auto end_line = [&] {
-    if (pending.empty()) return;
-    std::string text = utf8_lossy(pending);
+  for_each_output_line(fd, kDrainMaxLineBytes, [&](const std::string& raw) {
+    std::string text = utf8_lossy(raw);
     if (text.size() > kDrainMaxLineBytes) text = std::string(utf8_prefix(text, kDrainMaxLineBytes));
     on_line(std::move(text));
-    pending.clear();
-  };
-  char buffer[8192];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    for (ssize_t i = 0; i < n; ++i) {
-      const char c = buffer[i];
-      if (c == '\r' || c == '\n') {
-        end_line();
-      } else if (pending.size() < kDrainMaxLineBytes) {
-        pending += c;
-      }
-    }
-  }
-  end_line();
+  });
 }
 
 Outcome<StderrDrain> spawn_stderr_drain(UniqueFd pipe) {
