@@ -46,6 +46,23 @@ desktop_start() {
   openbox >"$VANTELOR_DESKTOP_DIR/openbox.log" 2>&1 &
   DESKTOP_PIDS="$DESKTOP_PIDS $!"
   for _ in $(seq 1 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+  # openbox names itself on the root window before it handles map requests, and a
+  # window mapped in between is never managed (it stays unmapped). Ready means a
+  # probe window of ours gets managed; a probe that got lost is replaced.
+  local probe managed=""
+  for _ in $(seq 1 20); do
+    xmessage -name vantelor-wm-probe -geometry +0+0 -timeout 10 probe >/dev/null 2>&1 &
+    probe=$!
+    for _ in $(seq 1 20); do
+      xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '0x' && managed=1 && break
+      sleep 0.05
+    done
+    kill "$probe" 2>/dev/null
+    wait "$probe" 2>/dev/null
+    [ -n "$managed" ] && break
+  done
+  [ -n "$managed" ] || echo "[desktop] openbox manages no windows"
+  for _ in $(seq 1 100); do xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '0x' || break; sleep 0.05; done
   export VANTELOR_DESKTOP_DIR DESKTOP_PIDS
   echo "[desktop] DISPLAY=$DISPLAY PULSE_SERVER=$PULSE_SERVER"
 }

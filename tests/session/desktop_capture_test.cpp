@@ -1,44 +1,65 @@
 #include "session/session_fixture.h"
+#include "platform/shell/ewmh.h"
+#include "platform/x11_display.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vantelor::test {
 namespace {
 
-// A plain window of our own to capture, kept open for the test's life.
+// A plain window of our own to capture, kept open for the test's life. It counts
+// as there once the window manager lists it among its clients (the list the core
+// reads) and it is viewable; a display that would not open leaves none.
 class TestWindow {
  public:
-  explicit TestWindow(const char* title) {
-    display_ = XOpenDisplay(nullptr);
-    if (!display_) return;
-    const int screen = DefaultScreen(display_);
-    window_ = XCreateSimpleWindow(display_, RootWindow(display_, screen), 200, 150, 480, 320, 0, 0, 0x3366cc);
-    XStoreName(display_, window_, title);
-    XMapRaised(display_, window_);
-    XSync(display_, False);
-    // The window manager maps it in its own time.
-    for (int i = 0; i < 100; ++i) {
-      XWindowAttributes attrs;
-      if (XGetWindowAttributes(display_, window_, &attrs) && attrs.map_state == IsViewable) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+  explicit TestWindow(const char* title) : display_(X11Display::open()) {
+    Display* d = display_.get();
+    if (!d) return;
+    window_ = XCreateSimpleWindow(d, DefaultRootWindow(d), 200, 150, 480, 320, 0, 0, 0x3366cc);
+    XStoreName(d, window_, title);
+    XMapRaised(d, window_);
+    XSync(d, False);
+    ready_ = wait_until(
+        [&] {
+          const auto clients = ewmh::client_list(d);
+          XWindowAttributes attrs;
+          return std::find(clients.begin(), clients.end(), window_) != clients.end() &&
+                 XGetWindowAttributes(d, window_, &attrs) && attrs.map_state == IsViewable;
+        },
+        std::chrono::seconds(10));
   }
-  ~TestWindow() {
-    if (display_) XCloseDisplay(display_);
+
+  bool ready() const { return ready_; }
+  std::string state() const {
+    Display* d = display_.get();
+    if (!d) return "no display";
+    std::string out = "window " + std::to_string(window_) + " clients:";
+    for (auto c : ewmh::client_list(d)) out += " " + std::to_string(c);
+    XWindowAttributes attrs{};
+    XGetWindowAttributes(d, window_, &attrs);
+    out += " map_state " + std::to_string(attrs.map_state);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    XQueryTree(d, window_, &root, &parent, &children, &n);
+    if (children) XFree(children);
+    out += " parent " + std::to_string(parent) + " root " + std::to_string(root);
+    return out;
   }
 
  private:
-  Display* display_ = nullptr;
+  X11Display display_;
   Window window_ = 0;
+  bool ready_ = false;
 };
 
 // Three seconds of each kind of target on the X11 desktop, into complete folders.
 TEST(DesktopCapture, MonitorWindowAndAreaFolders) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
   TestWindow window("Session test window");
+  ASSERT_TRUE(window.ready()) << "the window manager never listed the test window: " << window.state();
   SessionCore s(CoreProcess::Env{{"VANTELOR_PLATFORM", "x11"}});
   ASSERT_TRUE(s.core.started());
 
