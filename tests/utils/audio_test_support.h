@@ -1,4 +1,5 @@
 #pragma once
+#include "utils/log_capture.h"
 // Helpers of the audio tests: reading back the WAV files, capturing log lines,
 // and one lock so tests that share the desktop's sound server run one at a time.
 #include "utils/logger.h"
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace vantelor::testing {
+
+using test::LogCapture;
 
 struct WavFile {
   std::uint64_t file_size = 0;
@@ -62,44 +65,6 @@ inline bool wav_is_consistent(const WavFile& w) {
          w.riff_size == w.file_size - 8 && w.block_align == w.channels * 2 &&
          w.byte_rate == w.sample_rate * w.channels * 2;
 }
-
-class LogCapture {
- public:
-  LogCapture() {
-    init_logger();
-    std::lock_guard lock(mutex());
-    lines().clear();
-    set_log_sink_for_tests(&LogCapture::sink);
-  }
-  ~LogCapture() { set_log_sink_for_tests(nullptr); }
-  bool contains(const std::string& text) const {
-    std::lock_guard lock(mutex());
-    for (const auto& l : lines()) {
-      if (l.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-  int count(const std::string& text) const {
-    std::lock_guard lock(mutex());
-    int n = 0;
-    for (const auto& l : lines()) n += l.find(text) != std::string::npos;
-    return n;
-  }
-
- private:
-  static void sink(std::string_view line) {
-    std::lock_guard lock(mutex());
-    lines().emplace_back(line);
-  }
-  static std::mutex& mutex() {
-    static std::mutex m;
-    return m;
-  }
-  static std::vector<std::string>& lines() {
-    static std::vector<std::string> l;
-    return l;
-  }
-};
 
 // Held while a test plays into or records from the desktop's shared devices.
 class SoundServerLock {

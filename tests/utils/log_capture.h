@@ -25,6 +25,12 @@ class LogCapture {
     }
     return false;
   }
+  int count(std::string_view text) const {
+    std::lock_guard lock(mutex());
+    int n = 0;
+    for (const auto& l : lines()) n += l.find(text) != std::string::npos;
+    return n;
+  }
 
  private:
   static void sink(std::string_view line) {
