@@ -2,10 +2,10 @@
 // (scripts/lib/desktop.sh); the processing run needs nothing.
 //   bash -c '. scripts/lib/desktop.sh; desktop_start; ./build/vantelor_bench --benchmark_filter=Audio; desktop_cleanup'
 #include "platform/audio/synthetic.h"
-#include "utils/audio_levels.h"
-#include "utils/pcm_convert.h"
-#include "utils/wasapi_loopback.h"
-#include "utils/wav_writer.h"
+#include "audio/audio_levels.h"
+#include "audio/pcm_convert.h"
+#include "audio/wasapi_loopback.h"
+#include "audio/wav_writer.h"
 
 #include <benchmark/benchmark.h>
 #include <pulse/error.h>

@@ -1,8 +1,8 @@
 // What FFmpeg probing costs at capture start: the encoder choice runs before every
 // capture (five probes on a machine without hardware encoders), the version probe
 // before every export. Run: ./build/vantelor_bench --benchmark_filter=Ffmpeg
-#include "utils/encoder_choice.h"
-#include "utils/ffmpeg_path.h"
+#include "ffmpeg/encoder_choice.h"
+#include "ffmpeg/ffmpeg_path.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Frame handling against a plain memcpy of the same bytes: crop + de-stride + fit
 // of one captured frame, as the capture thread does it per frame.
-#include "encoder/frame_handling.h"
+#include "recorder/frame_handling.h"
 
 #include <benchmark/benchmark.h>
 

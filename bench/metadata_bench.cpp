@@ -4,8 +4,8 @@
 #include "metadata/metadata_file.h"
 #include "metadata/cursor_shape.h"
 #include "platform/input/input_backend.h"
-#include "utils/cursor_tracker.h"
-#include "utils/keyboard_tracker.h"
+#include "input/cursor_tracker.h"
+#include "input/keyboard_tracker.h"
 
 #include <benchmark/benchmark.h>
 

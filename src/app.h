@@ -1,7 +1,7 @@
 #pragma once
 // What the dispatcher lends to every command: the shared state, the event hub,
 // the platform backends, the fixed folders and the runtime. Built once at start-up.
-#include "app_paths.h"
+#include "config/app_paths.h"
 #include "app_state.h"
 #include "platform/platform.h"
 #include "runtime.h"

@@ -1,6 +1,6 @@
 #include "app_context.h"
 
-#include "app_paths.h"
+#include "config/app_paths.h"
 
 #include <algorithm>
 #include <cmath>

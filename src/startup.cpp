@@ -13,8 +13,8 @@
 #include "shell/shell_operations.h"
 #include "shell/shell_state.h"
 #include "shell/window_events.h"
-#include "utils/device_identifier.h"
-#include "utils/logger.h"
+#include "config/device_identifier.h"
+#include "base/logger.h"
 
 #include <pthread.h>
 #include <signal.h>

@@ -1,6 +1,6 @@
 #include "analytics/analytics_client.h"
 
-#include "app_paths.h"
+#include "config/app_paths.h"
 
 #include <mutex>
 #include <shared_mutex>

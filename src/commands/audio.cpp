@@ -1,8 +1,8 @@
 #include "app.h"
 #include "commands/commands.h"
-#include "utils/audio_devices.h"
-#include "utils/audio_levels.h"
-#include "utils/logger.h"
+#include "audio/audio_devices.h"
+#include "audio/audio_levels.h"
+#include "base/logger.h"
 
 namespace vantelor {
 namespace {

@@ -1,6 +1,6 @@
 #include "app.h"
 #include "commands/commands.h"
-#include "utils/audio_probes.h"
+#include "ffmpeg/audio_probes.h"
 
 namespace vantelor {
 

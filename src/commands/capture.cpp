@@ -1,6 +1,6 @@
 #include "app.h"
 #include "commands/commands.h"
-#include "utils/logger.h"
+#include "base/logger.h"
 
 namespace vantelor {
 namespace {

@@ -1,6 +1,6 @@
 #include "commands/command.h"
 
-#include "utils/logger.h"
+#include "base/logger.h"
 
 #include <exception>
 

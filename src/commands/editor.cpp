@@ -5,8 +5,8 @@
 #include "commands/records.h"
 #include "metadata/keyboard_json.h"
 #include "metadata/metadata_file.h"
-#include "utils/cursor_data_loader.h"
-#include "utils/logger.h"
+#include "metadata/cursor_data_loader.h"
+#include "base/logger.h"
 
 namespace vantelor {
 

@@ -1,7 +1,7 @@
 #include "app.h"
 #include "commands/commands.h"
-#include "utils/ffmpeg_download.h"
-#include "utils/ffmpeg_path.h"
+#include "ffmpeg/ffmpeg_download.h"
+#include "ffmpeg/ffmpeg_path.h"
 
 namespace vantelor {
 

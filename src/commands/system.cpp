@@ -1,6 +1,6 @@
 #include "app.h"
 #include "commands/commands.h"
-#include "utils/system_info.h"
+#include "commands/system_info.h"
 
 namespace vantelor {
 

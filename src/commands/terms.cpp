@@ -3,8 +3,8 @@
 #include "shell/shell_state.h"
 #include "shell/terms_record.h"
 #include "shell/window_events.h"
-#include "utils/device_identifier.h"
-#include "utils/logger.h"
+#include "config/device_identifier.h"
+#include "base/logger.h"
 
 #include <boost/asio/post.hpp>
 

@@ -1,10 +1,10 @@
 #include "app.h"
-#include "server/url_codec.h"
+#include "base/url_codec.h"
 #include "commands/commands.h"
 #include "commands/recording_id.h"
 #include "session/recording_session.h"
 #include "session/webcam_upload.h"
-#include "utils/logger.h"
+#include "base/logger.h"
 
 namespace vantelor {
 

@@ -2,7 +2,7 @@
 #include "commands/commands.h"
 #include "shell/app_windows.h"
 #include "shell/shell_state.h"
-#include "utils/logger.h"
+#include "base/logger.h"
 
 namespace vantelor {
 namespace {

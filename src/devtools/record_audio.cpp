@@ -3,10 +3,10 @@
 // the screen recorder's handshake: meters first, then prepare both, start both,
 // record their start offsets, stop. Prints one JSON summary line.
 #include "platform/platform.h"
-#include "utils/audio_levels.h"
-#include "utils/logger.h"
-#include "utils/mic_recorder.h"
-#include "utils/wasapi_loopback.h"
+#include "audio/audio_levels.h"
+#include "base/logger.h"
+#include "audio/mic_recorder.h"
+#include "audio/wasapi_loopback.h"
 
 #include <nlohmann/json.hpp>
 

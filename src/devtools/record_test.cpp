@@ -1,9 +1,9 @@
 // vantelor --record-test SECONDS OUTDIR --monitor N | --window ID | --area X,Y,W,H [--fps N]
 // Records the screen alone, without windows: OUTDIR/recording.mp4 and
 // OUTDIR/track_sync.json, then prints how the recording ended.
-#include "encoder/simple_recorder.h"
+#include "recorder/simple_recorder.h"
 #include "platform/platform.h"
-#include "utils/logger.h"
+#include "base/logger.h"
 
 #include <charconv>
 #include <cstdio>

@@ -2,9 +2,9 @@
 // SECONDS and writes OUTDIR/metadata.msgpack, as a capture's end would.
 #include "metadata/metadata_file.h"
 #include "platform/platform.h"
-#include "utils/cursor_tracker.h"
-#include "utils/keyboard_tracker.h"
-#include "utils/logger.h"
+#include "input/cursor_tracker.h"
+#include "input/keyboard_tracker.h"
+#include "base/logger.h"
 
 #include <charconv>
 #include <cstdio>

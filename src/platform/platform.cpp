@@ -1,7 +1,7 @@
 #include "platform/platform.h"
 
 #include "platform/capture/synthetic.h"
-#include "utils/data_dirs.h"
+#include "config/data_dirs.h"
 
 #include <unistd.h>
 

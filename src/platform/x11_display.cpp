@@ -1,6 +1,6 @@
 #include "platform/x11_display.h"
 
-#include "utils/logger.h"
+#include "base/logger.h"
 
 #include <mutex>
 

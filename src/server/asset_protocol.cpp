@@ -2,8 +2,8 @@
 
 #include "server/byte_range.h"
 #include "server/content_type.h"
-#include "server/url_codec.h"
-#include "utils/logger.h"
+#include "base/url_codec.h"
+#include "base/logger.h"
 
 #include <boost/beast/core/file_posix.hpp>
 #include <fcntl.h>

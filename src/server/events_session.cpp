@@ -1,8 +1,8 @@
 #include "server/events_session.h"
 
 #include "server/event_hub.h"
-#include "server/url_codec.h"
-#include "utils/logger.h"
+#include "base/url_codec.h"
+#include "base/logger.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>

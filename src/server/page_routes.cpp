@@ -1,10 +1,10 @@
 #include "server/page_routes.h"
 
-#include "app_paths.h"
+#include "config/app_paths.h"
 #include "server/byte_range.h"
 #include "server/content_type.h"
-#include "server/url_codec.h"
-#include "utils/logger.h"
+#include "base/url_codec.h"
+#include "base/logger.h"
 
 #include <mutex>
 #include <unordered_map>

@@ -4,7 +4,7 @@
 #include "server/access.h"
 #include "server/events_session.h"
 #include "server/ipc_codec.h"
-#include "utils/logger.h"
+#include "base/logger.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>

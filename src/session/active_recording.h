@@ -2,10 +2,10 @@
 // The running capture as the session keeps it in AppState's slot. The recorder and
 // the trackers each sit behind a lock of their own, so stop and cancel take them
 // out and stop them without holding AppState's lock.
-#include "encoder/simple_recorder.h"
-#include "encoder/track_sync.h"
+#include "recorder/simple_recorder.h"
+#include "metadata/track_sync.h"
 #include "session/input_trackers.h"
-#include "utils/audio_levels.h"
+#include "audio/audio_levels.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "session/capture_options.h"
 
-#include "utils/logger.h"
+#include "base/logger.h"
 
 namespace vantelor {
 

@@ -3,7 +3,7 @@
 // resolved against the monitor and window lists, the recorder's target, and the
 // geometry the cursor tracker maps positions with.
 #include "commands/records.h"
-#include "encoder/capture_target.h"
+#include "recorder/capture_target.h"
 #include "platform/capture/capture_backend.h"
 #include "platform/system/system_backend.h"
 

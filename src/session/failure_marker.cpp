@@ -1,8 +1,8 @@
 #include "session/failure_marker.h"
 
-#include "session/atomic_file.h"
+#include "base/atomic_file.h"
 #include "startup.h"
-#include "utils/logger.h"
+#include "base/logger.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,9 +2,9 @@
 
 #include "app.h"
 #include "metadata/metadata_file.h"
-#include "utils/cursor_tracker.h"
-#include "utils/keyboard_tracker.h"
-#include "utils/logger.h"
+#include "input/cursor_tracker.h"
+#include "input/keyboard_tracker.h"
+#include "base/logger.h"
 
 #include <mutex>
 

@@ -7,9 +7,9 @@
 #include "session/recording_ids.h"
 #include "session/session_dependencies.h"
 #include "session/thumbnail.h"
-#include "session/tool_process.h"
+#include "process/tool_process.h"
 #include "startup.h"
-#include "utils/logger.h"
+#include "base/logger.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,11 +1,11 @@
 #include "session/session_dependencies.h"
 
 #include "app.h"
-#include "session/tool_process.h"
-#include "utils/encoder_choice.h"
-#include "utils/logger.h"
-#include "utils/mic_recorder.h"
-#include "utils/wasapi_loopback.h"
+#include "process/tool_process.h"
+#include "ffmpeg/encoder_choice.h"
+#include "base/logger.h"
+#include "audio/mic_recorder.h"
+#include "audio/wasapi_loopback.h"
 
 namespace vantelor {
 

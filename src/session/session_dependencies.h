@@ -2,8 +2,8 @@
 // What the session takes from the neighbouring units (FFmpeg lookup, audio
 // recorders and level meters, the recorder's settings), gathered here so the rest
 // of the session does not depend on how each is built.
-#include "encoder/simple_recorder.h"
-#include "utils/audio_levels.h"
+#include "recorder/simple_recorder.h"
+#include "audio/audio_levels.h"
 
 #include <optional>
 #include <string>

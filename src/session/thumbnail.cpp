@@ -1,7 +1,7 @@
 #include "session/thumbnail.h"
 
-#include "session/tool_process.h"
-#include "utils/logger.h"
+#include "process/tool_process.h"
+#include "base/logger.h"
 
 #include <unistd.h>
 

@@ -1,10 +1,10 @@
 #include "session/webcam_upload.h"
 
-#include "encoder/track_sync.h"
-#include "session/atomic_file.h"
-#include "session/tool_process.h"
+#include "metadata/track_sync.h"
+#include "base/atomic_file.h"
+#include "process/tool_process.h"
 #include "startup.h"
-#include "utils/logger.h"
+#include "base/logger.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

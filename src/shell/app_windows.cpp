@@ -6,7 +6,7 @@
 #include "shell/terms_record.h"
 #include "shell/titlebar_scripts.h"
 #include "shell/tray.h"
-#include "utils/logger.h"
+#include "base/logger.h"
 
 
 namespace vantelor {

@@ -4,7 +4,7 @@
 // window (label=) and carries the launch token once, which the server trades for a
 // cookie. Builders answer the window or the error text the commands pass on.
 #include "platform/shell/shell_backend.h"
-#include "server/url_codec.h"
+#include "base/url_codec.h"
 
 #include <optional>
 #include <string>

@@ -4,7 +4,7 @@
 #include "shell/app_windows.h"
 #include "shell/terms_record.h"
 #include "shell/tray.h"
-#include "utils/logger.h"
+#include "base/logger.h"
 
 #include <cstdio>
 #include <cstdlib>

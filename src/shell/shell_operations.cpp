@@ -4,7 +4,7 @@
 #include "shell/app_windows.h"
 #include "shell/capabilities.h"
 #include "shell/shell_state.h"
-#include "utils/logger.h"
+#include "base/logger.h"
 
 #include <unistd.h>
 

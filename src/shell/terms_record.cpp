@@ -1,9 +1,9 @@
 #include "shell/terms_record.h"
 
 #include "platform/platform.h"
-#include "utils/data_dirs.h"
-#include "utils/device_identifier.h"
-#include "utils/logger.h"
+#include "config/data_dirs.h"
+#include "config/device_identifier.h"
+#include "base/logger.h"
 #include "startup.h"
 
 #include <curl/curl.h>

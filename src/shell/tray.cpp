@@ -5,7 +5,7 @@
 #include "shell/app_windows.h"
 #include "shell/shell_state.h"
 #include "shell/window_events.h"
-#include "utils/logger.h"
+#include "base/logger.h"
 
 #include <boost/asio/post.hpp>
 #include <png.h>

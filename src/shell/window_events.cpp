@@ -4,7 +4,7 @@
 #include "shell/app_windows.h"
 #include "shell/shell_state.h"
 #include "shell/tray.h"
-#include "utils/logger.h"
+#include "base/logger.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>

@@ -2,7 +2,7 @@
 #include "app.h"
 #include "commands/commands.h"
 
-#include "../utils/audio_test_support.h"
+#include "support/audio_test_support.h"
 
 #include <gtest/gtest.h>
 

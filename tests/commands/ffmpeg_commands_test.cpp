@@ -1,7 +1,7 @@
 #include "app.h"
 #include "commands/commands.h"
 
-#include "../utils/test_support.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "app.h"
 #include "commands/commands.h"
-#include "encoder/simple_recorder.h"
+#include "recorder/simple_recorder.h"
 #include "platform/platform.h"
 
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The asset protocol against the real core over its real transport.
-#include "server/url_codec.h"
+#include "base/url_codec.h"
 #include "support/core_process.h"
 
 #include <boost/asio/ip/tcp.hpp>

@@ -2,7 +2,7 @@
 #include "server/byte_range.h"
 #include "server/content_type.h"
 #include "server/page_routes.h"
-#include "server/url_codec.h"
+#include "base/url_codec.h"
 
 #include <brotli/encode.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "server/url_codec.h"
+#include "base/url_codec.h"
 #include "session/capture_options.h"
 #include "session/failure_marker.h"
 #include "session/recording_ids.h"

@@ -3,7 +3,7 @@
 // Streams keep the core alive, so a stream may outlive the backend object.
 #include "platform/audio/audio_backend.h"
 
-#include "utils/logger.h"
+#include "base/logger.h"
 
 #include <pulse/pulseaudio.h>
 

@@ -8,7 +8,7 @@
 #include "platform/capture/x11_shm.h"
 #include "platform/capture/x11_window_list.h"
 #include "platform/x11_display.h"
-#include "utils/logger.h"
+#include "base/logger.h"
 
 #include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/Xrandr.h>

@@ -1,6 +1,6 @@
 #include "platform/shell/cdp_pipe.h"
 
-#include "utils/logger.h"
+#include "base/logger.h"
 
 #include <fcntl.h>
 #include <signal.h>

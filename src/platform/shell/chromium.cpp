@@ -12,14 +12,14 @@
 // - Transparency and the acrylic backdrop: app windows always paint an opaque
 //   background; the flag is recorded and otherwise ignored.
 // A browser that ends unexpectedly is started again with the windows that were open.
-#include "server/url_codec.h"
+#include "base/url_codec.h"
 #include "platform/shell/cdp_pipe.h"
 #include "platform/shell/ewmh.h"
 #include "platform/shell/opener.h"
 #include "platform/shell/shell_backend.h"
 #include "platform/shell/window_registry.h"
 #include "platform/x11_display.h"
-#include "utils/logger.h"
+#include "base/logger.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>

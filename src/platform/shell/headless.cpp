@@ -4,7 +4,7 @@
 // drives the user's side (closing, tray clicks, dialog answers) through TestHooks.
 #include "platform/shell/shell_backend.h"
 #include "platform/shell/window_registry.h"
-#include "utils/logger.h"
+#include "base/logger.h"
 
 #include <deque>
 

@@ -1,6 +1,6 @@
 #include "platform/shell/single_instance.h"
 
-#include "utils/logger.h"
+#include "base/logger.h"
 
 #include <nlohmann/json.hpp>
 #include <fcntl.h>

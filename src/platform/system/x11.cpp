@@ -1,7 +1,7 @@
 #include "platform/system/system_backend.h"
 
 #include "platform/x11_display.h"
-#include "utils/logger.h"
+#include "base/logger.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>

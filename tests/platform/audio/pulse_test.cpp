@@ -1,12 +1,12 @@
 // Against the desktop's PulseAudio (scripts/lib/desktop.sh): null sink "vsink" as the
 // default sink, pipe source "pipemic" ("PipeMic") fed through $VANTELOR_TEST_MIC_FIFO.
 #include "platform/audio/audio_backend.h"
-#include "utils/audio_devices.h"
-#include "utils/audio_levels.h"
-#include "utils/mic_recorder.h"
-#include "utils/wasapi_loopback.h"
+#include "audio/audio_devices.h"
+#include "audio/audio_levels.h"
+#include "audio/mic_recorder.h"
+#include "audio/wasapi_loopback.h"
 
-#include "../../utils/audio_test_support.h"
+#include "support/audio_test_support.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,0 +1,331 @@
+#include "audio/wasapi_loopback.h"
+
+#include "startup.h"
+#include "base/logger.h"
+#include "audio/pcm_convert.h"
+#include "audio/wav_writer.h"
+#include "base/worker_thread.h"
+
+namespace vantelor {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint32_t kKeepaliveMaxErrors = 50;
+
+template <class T>
+const std::string* error_of(const AudioResult<T>& r) {
+  return std::get_if<std::string>(&r);
+}
+
+// The default playback device: its mix format and the source that carries it.
+AudioResult<AudioSinkInfo> default_render_device(AudioBackend& backend) {
+  auto defaults = backend.defaults();
+  if (auto e = error_of(defaults)) return *e;
+  const std::string& sink = std::get<AudioServerDefaults>(defaults).default_sink;
+  if (sink.empty()) return std::string("No default playback device");
+  return backend.sink_info(sink);
+}
+
+std::string format_text(const AudioFormat& f) {
+  return fmt::format("{}Hz, {} ch, {} bits, block_align={}", f.sample_rate, f.channels, f.bits_per_sample,
+                     f.block_align());
+}
+
+// Live capture; an error text when the set-up fails or the device goes away.
+std::optional<std::string> loopback_capture_loop(AudioBackend& backend, std::atomic<bool>& capturing,
+                                                 Sender<AudioChunk>& chunks,
+                                                 Sender<std::optional<std::string>>& ready) {
+  auto device = default_render_device(backend);
+  if (auto e = error_of(device)) return "Failed to get default render device: " + *e;
+  const AudioSinkInfo& sink = std::get<AudioSinkInfo>(device);
+  LOG_INFO("[WASAPI] Format: {}", format_text(sink.format));
+  auto opened = backend.open_capture(sink.monitor_source, sink.format, "Vantelor system audio");
+  if (auto e = error_of(opened)) return "Failed to initialize audio client: " + *e;
+  auto& stream = std::get<std::unique_ptr<AudioCaptureStream>>(opened);
+  if (auto e = stream->start()) return "Failed to start audio client: " + *e;
+  ready.try_send(std::nullopt);
+  ready.reset();
+  const AudioFormat format = stream->format();
+  while (capturing.load()) {
+    AudioRead r = stream->read(100ms);
+    if (auto* ended = std::get_if<AudioEnded>(&r)) return "Capture stream ended: " + ended->reason;
+    auto* packet = std::get_if<AudioPacket>(&r);
+    if (!packet || packet->frames == 0) continue;
+    auto samples = packet_to_float_samples(*packet, format);
+    if (!samples) {
+      LOG_WARN("[WASAPI] Unsupported bits per sample: {}", format.bits_per_sample);
+      samples.emplace();
+    }
+    chunks.try_send(std::move(*samples));  // dropped when 32 wait or the reader is gone
+  }
+  return std::nullopt;
+}
+
+struct FileThreadInputs {
+  std::shared_ptr<AudioBackend> backend;
+  std::filesystem::path path;
+  std::shared_ptr<std::atomic<bool>> file_recording;
+  Sender<std::optional<std::string>> ready;
+  Receiver<bool> start;
+  Sender<AudioStartResult> started;
+};
+
+// Writes one converted packet; false when recording must end.
+bool write_packet(WavWriter& wav, const AudioPacket& packet, const AudioFormat& format, std::uint64_t& samples,
+                  const std::filesystem::path& path) {
+  auto pcm = packet_to_pcm16(packet, format);
+  samples += std::uint64_t(packet.frames) * format.channels;
+  if (!pcm) {
+    LOG_WARN("[WASAPI] Unsupported bits per sample for PCM conversion: {}", format.bits_per_sample);
+    return true;
+  }
+  switch (wav.append(*pcm)) {
+    case WavAppend::Ok: return true;
+    case WavAppend::Failed:
+      LOG_ERROR("[WASAPI FILE] Write error: {}", wav.last_error());
+      return false;
+    case WavAppend::LimitReached:
+      LOG_WARN("[WASAPI FILE] {} reached the WAV size limit ({} data bytes); closing it", quoted_path(path.string()),
+               kWavMaxDataBytes);
+      return false;
+  }
+  return false;
+}
+
+std::optional<std::string> loopback_file_record_loop(FileThreadInputs& in) {
+  auto fail_ready = [&](std::string text) {
+    in.ready.try_send(text);
+    return std::optional<std::string>(std::move(text));
+  };
+  auto device = default_render_device(*in.backend);
+  if (auto e = error_of(device)) return fail_ready("Failed to get default render device: " + *e);
+  const AudioSinkInfo& sink = std::get<AudioSinkInfo>(device);
+  LOG_INFO("[WASAPI FILE] Device: {}", sink.description);
+  LOG_INFO("[WASAPI FILE] Format: {}", format_text(sink.format));
+  auto opened = in.backend->open_capture(sink.monitor_source, sink.format, "Vantelor system audio file");
+  if (auto e = error_of(opened)) return fail_ready("Failed to initialize audio client: " + *e);
+  auto stream = std::move(std::get<std::unique_ptr<AudioCaptureStream>>(opened));
+  const AudioFormat format = stream->format();
+  auto created = WavWriter::create(in.path, format.sample_rate, format.channels);
+  if (auto e = std::get_if<std::string>(&created)) return fail_ready("Failed to create WAV file: " + *e);
+  WavWriter wav = std::move(std::get<WavWriter>(created));
+  in.ready.try_send(std::nullopt);
+  in.ready.reset();
+
+  // Ready: the stream is open but paused; nothing is written until the start signal.
+  bool go = false;
+  while (in.file_recording->load() && !go) {
+    auto r = in.start.recv_for(100ms);
+    if (r.status == RecvStatus::Value) go = true;
+    if (r.status == RecvStatus::Disconnected) break;
+  }
+  if (!go || !in.file_recording->load()) return wav.finish();  // a 44-byte file, data size 0
+
+  if (auto e = stream->start()) {
+    const std::string text = "Failed to start audio client: " + *e;
+    in.started.try_send(text);
+    wav.finish();
+    return text;
+  }
+  in.started.try_send(std::chrono::steady_clock::now());
+  in.started.reset();
+  LOG_INFO("[WASAPI FILE] Recording started");
+
+  std::uint64_t samples = 0;
+  bool stopped = true;  // false when the device or the file ended the recording
+  while (in.file_recording->load()) {
+    AudioRead r = stream->read(100ms);
+    if (auto* ended = std::get_if<AudioEnded>(&r)) {
+      LOG_ERROR("[WASAPI FILE] Capture device lost: {}", ended->reason);
+      stopped = false;
+      break;
+    }
+    auto* packet = std::get_if<AudioPacket>(&r);
+    if (!packet || packet->frames == 0) continue;
+    if (!write_packet(wav, *packet, format, samples, in.path)) {
+      stopped = false;
+      break;
+    }
+  }
+  // What the stream still owes belongs to the time the recording ran; without it a
+  // short recording on an idle device could end up empty.
+  for (const auto& packet : stream->finish()) {
+    if (!stopped) break;
+    if (packet.frames > 0) stopped = write_packet(wav, packet, format, samples, in.path);
+  }
+  stream.reset();
+  const std::uint64_t bytes = wav.data_bytes();
+  if (auto e = wav.finish()) return e;
+  LOG_INFO("[WASAPI FILE] Recording stopped. Wrote {} samples ({} bytes)", samples, std::min(bytes, kWavMaxDataBytes));
+  return std::nullopt;
+}
+
+std::optional<std::string> silent_render_keepalive_loop(AudioBackend& backend, std::atomic<bool>& stop) {
+  auto device = default_render_device(backend);
+  if (auto e = error_of(device)) return "Failed to get default render device: " + *e;
+  const AudioSinkInfo& sink = std::get<AudioSinkInfo>(device);
+  auto opened = backend.open_render(sink.name, sink.format);
+  if (auto e = error_of(opened)) return "Failed to initialize render client: " + *e;
+  auto& render = std::get<std::unique_ptr<AudioRenderStream>>(opened);
+  std::uint32_t errors = 0;
+  auto count_error = [&](const char* what, const std::string& text) {
+    ++errors;
+    LOG_WARN("[WASAPI KEEPALIVE] {} error ({}/{}): {}", what, errors, kKeepaliveMaxErrors, text);
+    if (errors >= kKeepaliveMaxErrors) {
+      LOG_WARN("[WASAPI KEEPALIVE] giving up after {} consecutive errors", errors);
+      return false;
+    }
+    std::this_thread::sleep_for(10ms);
+    return true;
+  };
+  while (!stop.load()) {
+    render->wait(100ms);
+    if (stop.load()) break;
+    auto available = render->available_frames();
+    if (auto e = std::get_if<std::string>(&available)) {
+      if (!count_error("get_available_space", *e)) break;
+      continue;
+    }
+    const std::uint32_t frames = std::get<std::uint32_t>(available);
+    if (frames == 0) continue;
+    if (auto e = render->write_silence(frames)) {
+      if (!count_error("write_to_device", *e)) break;
+      continue;
+    }
+    errors = 0;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+WasapiLoopback::WasapiLoopback(std::shared_ptr<AudioBackend> backend)
+    : backend_(std::move(backend)),
+      capturing_(std::make_shared<std::atomic<bool>>(false)),
+      file_recording_(std::make_shared<std::atomic<bool>>(false)),
+      keepalive_stop_(std::make_shared<std::atomic<bool>>(false)) {}
+
+WasapiLoopback::~WasapiLoopback() {
+  stop_loopback_capture();
+  stop_file_recording();
+}
+
+std::variant<Receiver<AudioChunk>, std::string> WasapiLoopback::start_loopback_capture() {
+  if (capturing_->load()) return std::string("Already capturing");
+  auto [chunk_tx, chunk_rx] = make_channel<AudioChunk>(kLoopbackQueueChunks);
+  auto [ready_tx, ready_rx] = make_channel<std::optional<std::string>>();
+  capturing_->store(true);
+  auto body = [backend = backend_, capturing = capturing_, chunks = std::move(chunk_tx),
+               ready = std::move(ready_tx)]() mutable {
+    if (auto e = loopback_capture_loop(*backend, *capturing, chunks, ready)) {
+      LOG_ERROR("[WASAPI] Capture loop error: {}", *e);
+      ready.try_send(*e);
+    }
+    capturing->store(false);
+  };
+  if (auto e = spawn_named("wasapi-loopback-capture", std::move(body), capture_thread_)) {
+    capturing_->store(false);
+    return "Failed to spawn capture thread: " + *e;
+  }
+  capture_ready_receiver_ = std::move(ready_rx);
+  return std::move(chunk_rx);
+}
+
+std::optional<std::string> WasapiLoopback::wait_capture_ready(std::chrono::milliseconds limit) {
+  Receiver<std::optional<std::string>> ready = std::move(capture_ready_receiver_);
+  if (!ready) return std::string("No pending capture");
+  auto r = ready.recv_for(limit);
+  if (r.status == RecvStatus::Value) return *r.value;
+  if (r.status == RecvStatus::Timeout) return std::string("Timeout waiting for WASAPI initialization");
+  return std::string("WASAPI thread disconnected during initialization");
+}
+
+void WasapiLoopback::stop_loopback_capture() {
+  capturing_->store(false);
+  if (!capture_thread_.joinable()) return;
+  join_with_timeout(std::move(capture_thread_), 2000ms, "[WASAPI] Timeout waiting for capture thread, continuing anyway");
+}
+
+std::optional<std::string> WasapiLoopback::prepare_file_recording(const std::filesystem::path& path) {
+  if (file_recording_->load()) return std::string("Already recording to file");
+  keepalive_stop_->store(false);
+  auto [ready_tx, ready_rx] = make_channel<std::optional<std::string>>();
+  auto [start_tx, start_rx] = make_channel<bool>();
+  auto [started_tx, started_rx] = make_channel<AudioStartResult>();
+  file_recording_->store(true);
+  auto inputs = std::make_shared<FileThreadInputs>(
+      FileThreadInputs{backend_, path, file_recording_, std::move(ready_tx), std::move(start_rx), std::move(started_tx)});
+  auto body = [inputs] {
+    if (auto e = loopback_file_record_loop(*inputs)) LOG_ERROR("[WASAPI] File record loop error: {}", *e);
+    inputs->file_recording->store(false);
+    // Release the channel ends now, so waiters see the end at once.
+    inputs->ready.reset();
+    inputs->started.reset();
+  };
+  if (auto e = spawn_named("wasapi-file-record", std::move(body), file_record_thread_)) {
+    file_recording_->store(false);
+    return "Failed to spawn file record thread: " + *e;
+  }
+  file_start_sender_ = std::move(start_tx);
+  file_ready_receiver_ = std::move(ready_rx);
+  file_started_receiver_ = std::move(started_rx);
+  return std::nullopt;
+}
+
+std::optional<std::string> WasapiLoopback::wait_file_recording_ready(std::uint64_t limit_ms) {
+  Receiver<std::optional<std::string>> ready = std::move(file_ready_receiver_);
+  if (!ready) return std::string("No pending preparation");
+  auto r = ready.recv_for(std::chrono::milliseconds(limit_ms));
+  if (r.status == RecvStatus::Value) return *r.value;
+  if (r.status == RecvStatus::Timeout) return std::string("Timeout waiting for WASAPI initialization");
+  return std::string("WASAPI thread disconnected during initialization");
+}
+
+AudioStartResult WasapiLoopback::signal_file_recording_start() {
+  Sender<bool> start = std::move(file_start_sender_);
+  if (!start) return std::string("No pending preparation or already started");
+  if (keepalive_stop_->load()) return std::string("signal_file_recording_start called without a fresh prepare_file_recording");
+  auto body = [backend = backend_, stop = keepalive_stop_] {
+    if (auto e = silent_render_keepalive_loop(*backend, *stop)) LOG_WARN("[WASAPI KEEPALIVE] Loop error: {}", *e);
+  };
+  if (auto e = spawn_named("wasapi-silent-render-keepalive", std::move(body), keepalive_thread_)) {
+    LOG_WARN("[WASAPI] Silent render keep-alive unavailable: Failed to spawn silent render thread: {} (silence may be trimmed)", *e);
+  }
+  if (!start.try_send(true)) return std::string("Failed to send start signal");
+  start.reset();
+  // Only a stream that really started gets a start instant (and so an offset).
+  Receiver<AudioStartResult> started = std::move(file_started_receiver_);
+  auto r = started.recv_for(3000ms);
+  if (r.status == RecvStatus::Value) return std::move(*r.value);
+  if (r.status == RecvStatus::Timeout) return std::string("Timeout waiting for WASAPI start");
+  return std::string("WASAPI thread ended before starting");
+}
+
+void WasapiLoopback::stop_file_recording() {
+  file_recording_->store(false);
+  if (file_record_thread_.joinable()) {
+    join_with_timeout(std::move(file_record_thread_), 3000ms, "[WASAPI] Timeout waiting for file record thread");
+  }
+  if (!keepalive_thread_.joinable()) return;
+  keepalive_stop_->store(true);
+  join_with_timeout(std::move(keepalive_thread_), 2000ms, "[WASAPI] Timeout waiting for silent render thread");
+}
+
+SystemAudioFileRecorder::SystemAudioFileRecorder(std::shared_ptr<AudioBackend> backend, std::filesystem::path folder)
+    : path_(std::move(folder) / "audio.wav"), loopback_(std::move(backend)) {}
+
+std::optional<std::string> SystemAudioFileRecorder::prepare(std::chrono::milliseconds limit) {
+  if (auto e = loopback_.prepare_file_recording(path_)) return e;
+  if (auto e = loopback_.wait_file_recording_ready(std::uint64_t(limit.count()))) {
+    loopback_.stop_file_recording();
+    return e;
+  }
+  return std::nullopt;
+}
+
+AudioStartResult SystemAudioFileRecorder::start() { return loopback_.signal_file_recording_start(); }
+
+void SystemAudioFileRecorder::stop() { loopback_.stop_file_recording(); }
+
+}  // namespace vantelor

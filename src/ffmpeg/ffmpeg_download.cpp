@@ -1,0 +1,372 @@
+#include "ffmpeg/ffmpeg_download.h"
+
+#include "config/app_paths.h"
+#include "server/event_hub.h"
+#include "base/file_digest.h"
+#include "base/logger.h"
+#include "base/utf8_lossy.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
+namespace vantelor {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kProgramName = "ffmpeg";
+
+// Installs share the temporary archive path: one at a time.
+std::mutex install_mutex;
+
+CURL* new_curl() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  return curl_easy_init();
+}
+
+struct CurlHandle {
+  CURL* curl = new_curl();
+  ~CurlHandle() {
+    if (curl) curl_easy_cleanup(curl);
+  }
+};
+
+struct ArchiveReader {
+  struct archive* a = archive_read_new();
+  ~ArchiveReader() {
+    if (a) archive_read_free(a);
+  }
+};
+
+// What the write callback needs while the body streams past.
+struct Transfer {
+  CURL* curl = nullptr;
+  UniqueFd file;
+  Sha256 sha;
+  std::uint64_t received = 0;
+  std::uint64_t total = 0;
+  std::uint64_t max_bytes = 0;
+  bool started = false;
+  long status = 0;
+  std::string failure;  // set by the callback when it stops the transfer
+  const DownloadProgress* progress = nullptr;
+};
+
+void begin_body(Transfer& t) {
+  t.started = true;
+  curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &t.status);
+  curl_off_t length = -1;
+  curl_easy_getinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  t.total = length > 0 ? static_cast<std::uint64_t>(length) : 0;
+  LOG_INFO("FFmpeg download size: {} bytes", t.total);
+}
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  if (!t.started) begin_body(t);
+  // A server error page is no archive: stop at once rather than saving it.
+  if (t.status < 200 || t.status >= 300) {
+    t.failure = "Failed to download FFmpeg: HTTP status " + std::to_string(t.status);
+    return 0;
+  }
+  if (t.received + n > t.max_bytes) {
+    t.failure = "Download error: the archive is larger than the limit of " + std::to_string(t.max_bytes) + " bytes";
+    return 0;
+  }
+  for (size_t done_bytes = 0; done_bytes < n;) {
+    const ssize_t w = ::write(t.file.get(), data + done_bytes, n - done_bytes);
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) {
+      t.failure = "Failed to write chunk: " + os_error_text(errno);
+      return 0;
+    }
+    done_bytes += static_cast<size_t>(w);
+  }
+  t.sha.update(data, n);
+  t.received += n;
+  if (t.progress && *t.progress) (*t.progress)(t.received, t.total);
+  return n;
+}
+
+// Streams the URL into `archive`; answers the archive's SHA-256.
+Outcome<std::string> fetch(const FfmpegDownloadSettings& s, const fs::path& archive, const DownloadProgress& progress) {
+  CurlHandle handle;
+  if (!handle.curl) return fail("Failed to download FFmpeg: the HTTP client could not start");
+  Transfer t;
+  t.curl = handle.curl;
+  t.max_bytes = s.max_bytes;
+  t.progress = &progress;
+  t.file = UniqueFd(::open(archive.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  if (!t.file.valid()) return fail("Failed to create temp file: " + os_error_text(errno));
+
+  char error[CURL_ERROR_SIZE] = {};
+  CURL* c = handle.curl;
+  curl_easy_setopt(c, CURLOPT_URL, s.url.c_str());
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https,http");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https,http");
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(s.connect_timeout.count()));
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1024L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(s.stall_timeout.count()));
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(s.total_timeout.count()));
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.max_bytes));
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  const CURLcode rc = curl_easy_perform(c);
+
+  if (!t.failure.empty()) return fail(t.failure);
+  if (rc == CURLE_FILESIZE_EXCEEDED) {
+    return fail("Download error: the archive is larger than the limit of " + std::to_string(s.max_bytes) + " bytes");
+  }
+  const std::string reason = error[0] ? std::string(error) : curl_easy_strerror(rc);
+  long answered = 0;  // a status line arrived: the failure is in the body's stream
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &answered);
+  if (rc != CURLE_OK && !t.started && answered == 0) return fail("Failed to download FFmpeg: " + reason);
+  if (rc != CURLE_OK) return fail("Download error: " + reason);
+  if (!t.started) begin_body(t);  // an empty body
+  if (t.status < 200 || t.status >= 300) return fail("Failed to download FFmpeg: HTTP status " + std::to_string(t.status));
+  if (::fsync(t.file.get()) != 0) return fail("Failed to write chunk: " + os_error_text(errno));
+  return t.sha.hex();
+}
+
+bool is_program_entry(std::string_view name) {
+  const std::string unix_suffix = std::string("bin/") + kProgramName;
+  const std::string windows_suffix = std::string("bin\\") + kProgramName;
+  auto ends_with = [&](const std::string& suffix) {
+    return name.size() >= suffix.size() && name.substr(name.size() - suffix.size()) == suffix;
+  };
+  return ends_with(unix_suffix) || ends_with(windows_suffix);
+}
+
+// Copies the current entry into a new temporary file in `dir`; answers its path.
+Outcome<fs::path> extract_entry(struct archive* a, const fs::path& dir, std::uint64_t max_bytes) {
+  std::string pattern = (dir / ".ffmpeg-XXXXXX").string();
+  UniqueFd out(::mkostemp(pattern.data(), O_CLOEXEC));
+  if (!out.valid()) return fail("Failed to create ffmpeg: " + os_error_text(errno));
+  const fs::path temp(pattern);
+  auto abandon = [&](std::string text) -> Outcome<fs::path> {
+    out.reset();
+    std::error_code ec;
+    fs::remove(temp, ec);
+    return fail(std::move(text));
+  };
+  char buffer[1 << 16];
+  std::uint64_t written = 0;
+  for (;;) {
+    const la_ssize_t n = archive_read_data(a, buffer, sizeof buffer);
+    if (n < 0) return abandon(std::string("Failed to extract ffmpeg: ") + archive_error_string(a));
+    if (n == 0) break;
+    written += static_cast<std::uint64_t>(n);
+    if (written > max_bytes) return abandon("Failed to extract ffmpeg: the program is larger than the limit");
+    for (la_ssize_t off = 0; off < n;) {
+      const ssize_t w = ::write(out.get(), buffer + off, static_cast<size_t>(n - off));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) return abandon("Failed to extract ffmpeg: " + os_error_text(errno));
+      off += w;
+    }
+  }
+  if (::fchmod(out.get(), 0755) != 0 || ::fsync(out.get()) != 0) {
+    return abandon("Failed to extract ffmpeg: " + os_error_text(errno));
+  }
+  return temp;
+}
+
+Status write_text_atomically(const fs::path& target, const std::string& text) {
+  const fs::path temp = target.string() + ".tmp";
+  {
+    UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!fd.valid() || ::write(fd.get(), text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
+        ::fsync(fd.get()) != 0) {
+      const int e = errno;
+      std::error_code ec;
+      fs::remove(temp, ec);
+      return fail(os_error_text(e));
+    }
+  }
+  std::error_code ec;
+  fs::rename(temp, target, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    return fail(ec.message());
+  }
+  return done();
+}
+
+// Probes the extracted file under its temporary name, then records its digest and
+// renames it into place: an old program stays until a working one replaces it.
+Outcome<fs::path> install_program(const fs::path& temp, const fs::path& target, std::chrono::milliseconds limit) {
+  std::error_code ec;
+  auto discard = [&](std::string text) -> Outcome<fs::path> {
+    fs::remove(temp, ec);
+    return fail(std::move(text));
+  };
+  if (auto version = get_ffmpeg_version(temp, limit); !version) {
+    return discard("The downloaded FFmpeg does not run: " + version.error());
+  }
+  auto digest = sha256_file(temp);
+  if (!digest) return discard("Failed to extract ffmpeg: " + digest.error());
+  // The record goes first: until the rename the old program no longer matches it,
+  // so nothing half-replaced is ever trusted.
+  if (auto s = write_text_atomically(installed_digest_path(target), *digest + "\n"); !s) {
+    return discard("Failed to create ffmpeg: " + s.error());
+  }
+  fs::rename(temp, target, ec);
+  if (ec) return discard("Failed to create ffmpeg: " + ec.message());
+  return target;
+}
+
+Outcome<fs::path> extract_program(const fs::path& archive, const fs::path& bin_dir, const FfmpegDownloadSettings& s) {
+  ArchiveReader reader;
+  archive_read_support_format_zip(reader.a);
+  archive_read_support_filter_all(reader.a);
+  UniqueFd probe_open(::open(archive.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!probe_open.valid()) return fail("Failed to open zip file: " + os_error_text(errno));
+  probe_open.reset();
+  if (archive_read_open_filename(reader.a, archive.c_str(), 1 << 16) != ARCHIVE_OK) {
+    return fail(std::string("Failed to read zip archive: ") + archive_error_string(reader.a));
+  }
+  for (;;) {
+    struct archive_entry* entry = nullptr;
+    const int rc = archive_read_next_header(reader.a, &entry);
+    if (rc == ARCHIVE_EOF) break;
+    if (rc < ARCHIVE_WARN) return fail(std::string("Failed to read zip entry: ") + archive_error_string(reader.a));
+    const char* raw_name = archive_entry_pathname(entry);
+    const std::string name = raw_name ? raw_name : "";
+    if (!is_program_entry(name) || archive_entry_filetype(entry) != AE_IFREG) continue;
+    LOG_INFO("Found {} in archive: {}", kProgramName, utf8_lossy(name));
+    auto temp = extract_entry(reader.a, bin_dir, s.max_program_bytes);
+    if (!temp) return fail(temp.error());
+    return install_program(*temp, bin_dir / kProgramName, s.probe_limit);
+  }
+  return fail(std::string(kProgramName) + " not found in the downloaded archive");
+}
+
+void remove_quietly(const fs::path& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+}
+
+std::optional<std::uint64_t> env_u64(const char* name) {
+  const auto text = env_text(name);
+  if (!text || text->empty()) return std::nullopt;
+  try {
+    return std::stoull(*text);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+FfmpegDownloadSettings default_download_settings() {
+  FfmpegDownloadSettings s;
+  if (auto url = env_text("VANTELOR_FFMPEG_URL")) s.url = *url;
+  if (auto sha = env_text("VANTELOR_FFMPEG_SHA256")) s.sha256 = *sha;
+  if (auto max = env_u64("VANTELOR_FFMPEG_MAX_BYTES")) s.max_bytes = *max;
+  return s;
+}
+
+Outcome<fs::path> download_ffmpeg(const FfmpegDownloadSettings& s, const DownloadProgress& progress) {
+  if (s.url.empty() || s.sha256.empty()) {
+    return fail("FFmpeg download is not configured for this platform: set VANTELOR_FFMPEG_URL and "
+                "VANTELOR_FFMPEG_SHA256 to a Linux build's archive and its SHA-256");
+  }
+  LOG_INFO("Starting FFmpeg download from: {}", s.url);
+  const auto data_dir = app_local_data_dir();
+  if (!data_dir) return fail("Failed to get app data directory");
+  const fs::path bin_dir = downloaded_bin_dir(*data_dir);
+  const fs::path temp_dir = bin_dir / "temp";
+  const fs::path archive = temp_dir / "ffmpeg.zip";
+  std::error_code ec;
+  fs::create_directories(bin_dir, ec);
+  if (ec) return fail("Failed to create bin directory: " + ec.message());
+  fs::create_directories(temp_dir, ec);
+  if (ec) return fail("Failed to create temp directory: " + ec.message());
+  LOG_INFO("Downloading FFmpeg to: {}", quote_path(archive));
+
+  // Whatever happens, the archive and its folder go: only a whole, verified,
+  // working program is ever left behind.
+  struct Cleanup {
+    fs::path archive, temp_dir;
+    ~Cleanup() {
+      remove_quietly(archive);
+      remove_quietly(temp_dir);  // only when empty
+    }
+  } cleanup{archive, temp_dir};
+
+  auto digest = fetch(s, archive, progress);
+  if (!digest) return fail(digest.error());
+  LOG_INFO("Download complete, extracting...");
+  if (!same_digest(*digest, s.sha256)) {
+    return fail("The downloaded FFmpeg archive does not match the expected build (SHA-256 " + *digest +
+                ", expected " + s.sha256 + ")");
+  }
+  auto installed = extract_program(archive, bin_dir, s);
+  if (!installed) return fail(installed.error());
+  LOG_INFO("FFmpeg installed successfully at: {}", quote_path(*installed));
+  return *installed;
+}
+
+Json download_progress_payload(std::uint64_t downloaded, std::uint64_t total) {
+  std::uint64_t percent = 0;
+  if (total > 0) {
+    const double p = static_cast<double>(downloaded) / static_cast<double>(total) * 100.0;
+    percent = static_cast<std::uint64_t>(std::clamp(p, 0.0, 4294967295.0));
+  }
+  Json payload = Json::object();
+  payload["downloaded"] = downloaded;
+  payload["total"] = total;
+  payload["percent"] = percent;
+  return payload;
+}
+
+void emit_ffmpeg_download_progress(EventHub& events, std::uint64_t downloaded, std::uint64_t total) {
+  try {
+    events.emit("ffmpeg-download-progress", download_progress_payload(downloaded, total));
+  } catch (...) {  // a failed emit never fails the install
+  }
+}
+
+Outcome<std::string> install_ffmpeg(EventHub& events, const FfmpegDownloadSettings& s) {
+  std::lock_guard lock(install_mutex);
+  LOG_INFO("Starting FFmpeg installation...");
+  if (get_ffmpeg_version(find_ffmpeg_path(), s.probe_limit)) {
+    const FfmpegStatus status = get_ffmpeg_info(s.probe_limit);
+    LOG_INFO("FFmpeg is already installed: {}",
+             status.version ? "Some(\"" + *status.version + "\")" : std::string("None"));
+    return status.path;
+  }
+  auto installed = download_ffmpeg(s, [&](std::uint64_t downloaded, std::uint64_t total) {
+    emit_ffmpeg_download_progress(events, downloaded, total);
+  });
+  if (!installed) return fail(installed.error());
+  const std::string path = utf8_lossy(installed->string());
+  try {
+    events.emit("ffmpeg-download-complete", Json(path));
+  } catch (...) {
+  }
+  return path;
+}
+
+Outcome<FfmpegStatus> ensure_ffmpeg_available(EventHub& events, const FfmpegDownloadSettings& s) {
+  if (get_ffmpeg_version(find_ffmpeg_path(), s.probe_limit)) return get_ffmpeg_info(s.probe_limit);
+  auto installed = install_ffmpeg(events, s);
+  if (!installed) return fail(installed.error());
+  return get_ffmpeg_info(s.probe_limit);
+}
+
+}  // namespace vantelor

@@ -1,0 +1,159 @@
+#pragma once
+#include "base/os_error.h"
+// One process layer for every child program (FFmpeg, ffprobe, helpers): an argument
+// vector, never a shell; standard streams piped with close-on-exec so no other child
+// inherits them; the child in its own process group so a time-limit kill reaches
+// whatever it started. SIGPIPE is ignored by the core, so writing to a child that
+// died is a write error (EPIPE), not the end of the process.
+#include "base/outcome.h"
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantelor {
+
+// Owns one file descriptor; closes it in its destructor. Move-only.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  ~UniqueFd() { reset(); }
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) reset(other.release());
+    return *this;
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void reset(int fd = -1);
+
+ private:
+  int fd_ = -1;
+};
+
+// "No such file or directory (os error 2)".
+
+enum class StdinMode { Null, Pipe };
+
+struct ChildSpec {
+  std::filesystem::path program;  // a name without '/' is searched on PATH
+  std::vector<std::string> args;  // without the program name
+  StdinMode stdin_mode = StdinMode::Null;
+  bool capture_stdout = true;     // otherwise the null device
+  bool capture_stderr = true;     // otherwise the null device
+};
+
+// How a child ended.
+struct ExitInfo {
+  std::optional<int> code;  // exit code, when it exited
+  int signal = 0;           // the signal that ended it, when it was killed
+  bool success() const { return code && *code == 0; }
+  // "ExitStatus(ExitStatus(1))", or "signal 9" for a killed child.
+  std::string describe() const;
+};
+
+class ChildProcess {
+ public:
+  // Starts the child. The failure text is the operating system's reason.
+  static Outcome<ChildProcess> spawn(const ChildSpec& launch);
+
+  ChildProcess(ChildProcess&& other) noexcept;
+  ChildProcess& operator=(ChildProcess&& other) noexcept;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  // A child still running is killed (its whole group) and reaped: callers who want
+  // a graceful end (FFmpeg finalising its file) close stdin and wait first.
+  ~ChildProcess();
+
+  pid_t pid() const { return pid_; }
+  bool running() const { return pid_ > 0 && !exit_; }
+
+  // Writes every byte or answers the error ("Broken pipe (os error 32)" once the
+  // child is gone). Blocking.
+  Status write_stdin(const void* data, std::size_t size);
+  Status write_stdin(std::string_view data) { return write_stdin(data.data(), data.size()); }
+  void close_stdin() { stdin_.reset(); }
+  // Raises the stdin pipe's capacity (Linux caps unprivileged pipes at 1 MiB);
+  // answers the capacity now in force, or 0 when there is no stdin pipe.
+  int raise_stdin_pipe_size(int bytes = 1 << 20);
+
+  int stdin_fd() const { return stdin_.get(); }
+  int stdout_fd() const { return stdout_.get(); }
+  int stderr_fd() const { return stderr_.get(); }
+  // Hands a pipe to a reader thread (the error-output drain) that owns it from now on.
+  UniqueFd take_stdout() { return std::move(stdout_); }
+  UniqueFd take_stderr() { return std::move(stderr_); }
+
+  // Reads what stdout offers: >0 bytes, 0 at end of stream, -1 on error (errno set).
+  long read_stdout(void* buffer, std::size_t size);
+
+  // Waits for the end, at most `limit`; nothing when the child still runs.
+  std::optional<ExitInfo> wait_for(std::chrono::milliseconds limit);
+  ExitInfo wait();
+  std::optional<ExitInfo> exit_info() const { return exit_; }
+
+  // Signals the child's whole process group (no-op once reaped).
+  void interrupt();  // SIGINT: FFmpeg finalises its output and exits
+  void terminate();  // SIGTERM
+  void kill();       // SIGKILL
+
+ private:
+  ChildProcess() = default;
+  void signal_group(int sig);
+  bool try_reap(bool block);
+  void end_now();
+
+  pid_t pid_ = -1;
+  UniqueFd pidfd_;  // for waiting with a time limit; may be invalid on old kernels
+  UniqueFd stdin_;
+  UniqueFd stdout_;
+  UniqueFd stderr_;
+  std::optional<ExitInfo> exit_;
+};
+
+// The outcome of a short-lived child whose output is collected whole.
+struct ProbeResult {
+  std::string spawn_error;  // non-empty when the child could not start
+  std::string out;          // raw bytes of stdout (capped)
+  std::string err;          // raw bytes of stderr (capped)
+  ExitInfo exit;
+  bool timed_out = false;   // the limit passed: the group was killed
+  bool started() const { return spawn_error.empty(); }
+};
+
+struct ProbeOptions {
+  std::chrono::milliseconds limit{15000};
+  std::size_t max_output = 8u << 20;  // per stream; more is read and dropped
+  std::string stdin_data;             // fed then closed; empty means the null device
+};
+
+inline ProbeOptions probe_options(std::chrono::milliseconds limit) {
+  ProbeOptions options;
+  options.limit = limit;
+  return options;
+}
+
+// The time limit every probe uses unless its caller says otherwise.
+constexpr std::chrono::milliseconds kProbeLimit{15000};
+
+// Runs a child to its end (or to the limit, then kills its group), collecting both
+// streams. Never throws.
+ProbeResult run_probe(const std::filesystem::path& program, const std::vector<std::string>& args,
+                      const ProbeOptions& options = {});
+
+}  // namespace vantelor

@@ -1,0 +1,121 @@
+#include "recorder/frame_timer.h"
+
+#include "base/logger.h"
+
+#include <thread>
+
+namespace vantelor {
+
+std::uint64_t due_frame_index(std::uint32_t fps, std::chrono::microseconds elapsed) {
+  const std::uint64_t e = elapsed.count() > 0 ? std::uint64_t(elapsed.count()) : 0;
+  return std::uint64_t{fps} * e / 1'000'000;
+}
+
+namespace {
+
+bool try_stop_flag(GuardedFlag& flag) {
+  std::unique_lock lock(flag.mutex, std::try_to_lock);
+  return lock.owns_lock() && flag.value;
+}
+
+double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+void pace_until(Clock::time_point deadline) {
+  const auto now = Clock::now();
+  if (deadline <= now) return;
+  const auto r = deadline - now;
+  if (r > std::chrono::milliseconds(2)) {
+    std::this_thread::sleep_for(r - std::chrono::milliseconds(1));
+  } else if (r > std::chrono::microseconds(100)) {
+    std::this_thread::yield();
+  }
+}
+
+}  // namespace
+
+FrameTimerStats frame_timer_loop(Clock::time_point t0, std::shared_ptr<FrameQueue> queue,
+                                 std::chrono::microseconds interval, std::shared_ptr<GuardedFlag> stop_flag,
+                                 std::shared_ptr<LatestFrameSlot> latest_frame, std::uint32_t fps) {
+  struct SenderEnd {
+    FrameQueue& q;
+    ~SenderEnd() { q.close_sender(); }
+  } sender_end{*queue};
+
+  LOG_INFO("Timer thread started ({}fps, {}us interval) at {}ns", fps, interval.count(),
+           t0.time_since_epoch().count());
+  FrameTimerStats stats;
+  std::uint64_t& n = stats.frames_sent;
+  SharedFrame last;
+  auto progress_mark = Clock::now();
+
+  // Sends one reference; false when the timer must end (stop seen or writer gone).
+  bool stop_seen = false;
+  auto send = [&](const SharedFrame& frame) -> bool {
+    for (;;) {
+      switch (queue->send_for(frame, kTimerSendPatience)) {
+        case FrameQueue::SendResult::Sent:
+          return true;
+        case FrameQueue::SendResult::Closed:
+          LOG_ERROR("Channel send failed: sending on a closed channel");
+          return false;
+        case FrameQueue::SendResult::TimedOut:
+          // FFmpeg is not reading; a stop must not wait for it.
+          if (try_stop_flag(*stop_flag)) {
+            stop_seen = true;
+            return false;
+          }
+          break;
+      }
+    }
+  };
+
+  for (;;) {
+    if (try_stop_flag(*stop_flag)) {
+      stop_seen = true;
+      break;
+    }
+    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0);
+    const std::uint64_t d = due_frame_index(fps, elapsed);
+    if (n <= d) {
+      std::unique_lock lock(latest_frame->mutex, std::try_to_lock);
+      if (lock.owns_lock() && latest_frame->frame) last = latest_frame->frame;
+    }
+    if (!last) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
+    bool ok = true;
+    while (ok && n < d) {
+      ok = send(last);
+      if (!ok) break;
+      if (n > 0 && n < d - 1) ++stats.catch_up;
+      ++n;
+    }
+    if (ok && n == d) {
+      ok = send(last);
+      if (ok) ++n;
+    }
+    if (!ok) {
+      if (!stop_seen) return stats;  // the writer has gone
+      break;
+    }
+    if (Clock::now() - progress_mark >= std::chrono::seconds(1)) {
+      const double t = seconds_since(t0);
+      LOG_INFO("Timer: {} frames sent in {:.1f}s ({:.1f} fps), catch-up frames: {}", n, t, t > 0 ? n / t : 0.0,
+               stats.catch_up);
+      progress_mark = Clock::now();
+    }
+    pace_until(t0 + interval * static_cast<std::int64_t>(n));
+  }
+
+  LOG_INFO("Stop flag detected, exiting timer loop");
+  queue->close_sender();
+  const double t = seconds_since(t0);
+  const auto expected = static_cast<std::uint64_t>(fps * t);
+  LOG_INFO("Timer ended: {} frames in {:.2f}s = {:.1f} fps (expected: {}, catch-up: {})", n, t, t > 0 ? n / t : 0.0,
+           expected, stats.catch_up);
+  stats.ended_by_stop = true;
+  return stats;
+}
+
+}  // namespace vantelor

@@ -1,0 +1,33 @@
+#pragma once
+// The frame timer: at a constant rate it sends the newest captured frame once for
+// every frame that is due since T0, repeating a still frame and catching up after
+// a stall, so the video's length follows the wall clock.
+#include "recorder/frame_handling.h"
+#include "recorder/frame_queue.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+namespace vantelor {
+
+using Clock = std::chrono::steady_clock;
+
+struct FrameTimerStats {
+  std::uint64_t frames_sent = 0;  // n at the end
+  std::uint64_t catch_up = 0;
+  bool ended_by_stop = false;
+};
+
+// Frame k is due once k x 1,000,000 / fps microseconds have passed since T0.
+std::uint64_t due_frame_index(std::uint32_t fps, std::chrono::microseconds elapsed);
+
+// How long a full-queue send waits before the stop flag is looked at again.
+inline constexpr std::chrono::milliseconds kTimerSendPatience{50};
+
+// Body of the timer thread; fps is at least 1. The queue's sender side is closed on return.
+FrameTimerStats frame_timer_loop(Clock::time_point t0, std::shared_ptr<FrameQueue> queue,
+                                 std::chrono::microseconds interval, std::shared_ptr<GuardedFlag> stop_flag,
+                                 std::shared_ptr<LatestFrameSlot> latest_frame, std::uint32_t fps);
+
+}  // namespace vantelor

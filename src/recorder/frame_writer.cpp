@@ -1,0 +1,74 @@
+#include "recorder/frame_writer.h"
+
+#include "analytics/crash_reporter.h"
+#include "base/logger.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace vantelor {
+
+FdFrameInput::~FdFrameInput() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<std::string> FdFrameInput::write_all(const std::uint8_t* data, std::size_t size) {
+  std::lock_guard lock(mutex_);
+  while (size > 0) {
+    const ssize_t n = ::write(fd_, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int e = errno;
+      return fmt::format("{} (os error {})", std::strerror(e), e);
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return std::nullopt;
+}
+
+FrameWriterStats frame_writer_loop(std::shared_ptr<FrameQueue> queue, std::shared_ptr<FrameInput> input,
+                                   std::shared_ptr<std::atomic<std::uint64_t>> frames_written,
+                                   std::uint64_t expected_length) {
+  LOG_INFO("Writer thread started");
+  const auto start = std::chrono::steady_clock::now();
+  FrameWriterStats stats;
+  bool reported = false;
+  while (std::optional<SharedFrame> frame = queue->receive()) {
+    const FrameBytes& bytes = **frame;
+    if (bytes.size() != expected_length) {
+      ++stats.dropped_wrong_length;
+      if (!reported) {
+        reported = true;
+        LOG_ERROR(
+            "[WRITER] Dropping frame with wrong length: got {} bytes, expected {} - writing it would desync the pipe "
+            "permanently",
+            bytes.size(), expected_length);
+        CrashReporter& reporter = CrashReporter::instance();
+        if (reporter.active()) {
+          reporter.add_breadcrumb(
+              "Recorder produced a frame of the wrong length; frame dropped to keep the FFmpeg pipe in sync");
+        }
+      }
+      continue;
+    }
+    if (auto error = input->write_all(bytes.data(), bytes.size())) {
+      LOG_ERROR("Write failed: {}", *error);
+      stats.write_failed = true;
+      break;
+    }
+    ++stats.written;
+    frames_written->store(stats.written);
+  }
+  input.reset();  // the last holder: FFmpeg sees the end of its input
+  const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  LOG_INFO("Writer ended: {} frames written in {:.2f}s = {:.1f} fps", stats.written, t,
+           t > 0 ? stats.written / t : 0.0);
+  queue->close_receiver();
+  return stats;
+}
+
+}  // namespace vantelor

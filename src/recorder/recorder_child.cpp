@@ -1,0 +1,75 @@
+#include "recorder/recorder_child.h"
+
+#include "base/logger.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+
+namespace vantelor {
+
+std::string ChildExit::text() const {
+  return exited ? fmt::format("exit code: {}", code) : fmt::format("signal: {}", code);
+}
+
+namespace {
+ChildExit to_exit(const ExitInfo& info) {
+  return info.code ? ChildExit{true, *info.code} : ChildExit{false, info.signal};
+}
+}  // namespace
+
+std::variant<std::unique_ptr<EncoderChild>, std::string> EncoderChild::spawn(const std::filesystem::path& program,
+                                                                            const std::vector<std::string>& args) {
+  ChildSpec launch;
+  launch.program = program;
+  launch.args = args;
+  launch.stdin_mode = StdinMode::Pipe;
+  launch.capture_stdout = false;
+  launch.capture_stderr = true;
+  Outcome<ChildProcess> spawned = ChildProcess::spawn(launch);
+  if (!spawned) return spawned.error();
+  std::unique_ptr<EncoderChild> child(new EncoderChild(std::move(*spawned)));
+  // Raw 1080p frames are 8 MB; the default 64 KiB pipe costs a quarter of the rate.
+  child->child_.raise_stdin_pipe_size(1 << 20);
+  Outcome<StderrDrain> drain = spawn_stderr_drain(child->child_.take_stderr());
+  if (drain) {
+    child->drain_ = *drain;
+  } else {
+    LOG_WARN("[SimpleRecorder] FFmpeg error output not drained: {}", drain.error());
+  }
+  return child;
+}
+
+int EncoderChild::take_stdin() {
+  // The process layer owns the descriptor; hand it over whole.
+  if (child_.stdin_fd() < 0) return -1;
+  const int fd = ::fcntl(child_.stdin_fd(), F_DUPFD_CLOEXEC, 0);
+  child_.close_stdin();
+  return fd;
+}
+
+std::variant<std::optional<ChildExit>, std::string> EncoderChild::try_wait() {
+  if (auto info = child_.exit_info()) return std::optional<ChildExit>(to_exit(*info));
+  if (child_.pid() <= 0) return std::string("no child to wait for");
+  if (auto info = child_.wait_for(std::chrono::milliseconds(0))) return std::optional<ChildExit>(to_exit(*info));
+  return std::optional<ChildExit>{};
+}
+
+std::uint64_t EncoderChild::io_bytes() const {
+  std::ifstream io("/proc/" + std::to_string(child_.pid()) + "/io");
+  std::string key;
+  std::uint64_t value = 0, total = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:" || key == "wchar:") total += value;
+  }
+  return total;
+}
+
+void EncoderChild::kill_and_wait() {
+  if (!child_.running()) return;
+  child_.kill();
+  child_.wait();
+}
+
+}  // namespace vantelor

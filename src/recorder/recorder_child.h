@@ -1,0 +1,48 @@
+#pragma once
+// The recorder's FFmpeg child over the shared process layer: standard input a
+// pipe raised to 1 MiB, standard output to the null device, error output drained
+// into the tail the failure texts carry. Adds what the stall watchdog needs.
+#include "ffmpeg/ffmpeg_stderr.h"
+#include "process/child_process.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace vantelor {
+
+struct ChildExit {
+  bool exited = false;  // false: killed by a signal
+  int code = 0;         // exit code or signal number
+  // "exit code: 1"; a killed child has no code: "signal: 9".
+  std::string text() const;
+};
+
+class EncoderChild {
+ public:
+  // The OS error text when it cannot be started.
+  static std::variant<std::unique_ptr<EncoderChild>, std::string> spawn(const std::filesystem::path& program,
+                                                                        const std::vector<std::string>& args);
+
+  // The write end of standard input (close-on-exec); -1 once taken.
+  int take_stdin();
+  // Nothing when the drain thread could not be started.
+  const StderrDrain* stderr_drain() const { return drain_ ? &*drain_ : nullptr; }
+
+  // Non-blocking: the exit once the child has ended; an error text when the question fails.
+  std::variant<std::optional<ChildExit>, std::string> try_wait();
+  // Read + write bytes of the process (procfs rchar + wchar); 0 when unreadable.
+  std::uint64_t io_bytes() const;
+  // SIGKILL, then reap.
+  void kill_and_wait();
+
+ private:
+  explicit EncoderChild(ChildProcess child) : child_(std::move(child)) {}
+  ChildProcess child_;  // killed and reaped on destruction if still running
+  std::optional<StderrDrain> drain_;
+};
+
+}  // namespace vantelor

@@ -1,0 +1,717 @@
+#include "recorder/simple_recorder.h"
+
+#include "recorder/frame_timer.h"
+#include "recorder/frame_writer.h"
+#include "recorder/recorder_child.h"
+#include "ffmpeg/encoder_choice.h"
+#include "ffmpeg/ffmpeg_path.h"
+#include "base/logger.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace vantelor {
+namespace {
+
+constexpr std::size_t kFrameQueueCapacity = 600;
+constexpr int kSizeProbeLooks = 40;
+constexpr int kFirstFrameLooks = 101;
+constexpr auto kLookInterval = std::chrono::milliseconds(50);
+constexpr auto kAudioReadyTimeout = std::chrono::milliseconds(3000);
+constexpr std::uint32_t kMaxFps = 240;
+
+
+template <class... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+const MonitorInfo* primary_monitor(const std::vector<MonitorInfo>& monitors) {
+  for (const auto& m : monitors) {
+    if (m.is_primary) return &m;
+  }
+  return monitors.empty() ? nullptr : &monitors.front();
+}
+
+const MonitorInfo* monitor_by_handle(const std::vector<MonitorInfo>& monitors, std::uint64_t handle) {
+  for (const auto& m : monitors) {
+    if (m.display_id == handle) return &m;
+  }
+  return nullptr;
+}
+
+MonitorItem to_item(const MonitorInfo& m) { return MonitorItem{m.display_id, m.x, m.y, m.width, m.height}; }
+
+std::string target_description(const CaptureTarget& target) {
+  return std::visit(Overloaded{
+                        [](const PrimaryMonitorTarget&) { return std::string("monitor"); },
+                        [](const MonitorTarget& t) { return fmt::format("monitor (HMONITOR: {})", t.handle); },
+                        [](const WindowTarget& t) { return fmt::format("window '{}'", t.title); },
+                        [](const WindowByHwndTarget& t) { return fmt::format("window (HWND: {})", t.hwnd); },
+                        [](const AreaTarget& t) { return fmt::format("area {}x{}", t.width, t.height); },
+                    },
+                    target);
+}
+
+// Window titles end up in bug reports with the logs; keep them short there.
+std::string short_title(const std::string& title) {
+  if (title.size() <= 40) return title;
+  std::size_t cut = 40;
+  while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) --cut;
+  return title.substr(0, cut) + "...";
+}
+
+std::int64_t whole_ms_since(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+  return std::max<std::int64_t>(ms, 0);
+}
+
+// Stores the first frame's size and stops; gives up when told to.
+class SizeProbeHandler final : public CaptureHandler {
+ public:
+  struct Slot {
+    std::mutex mutex;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> size;  // guarded by mutex
+    std::atomic<bool> give_up{false};
+  };
+  explicit SizeProbeHandler(std::shared_ptr<Slot> slot) : slot_(std::move(slot)) {}
+  std::optional<std::string> on_frame_arrived(CaptureFrame& frame, bool& stop) override {
+    std::lock_guard lock(slot_->mutex);
+    slot_->size = std::pair{frame.width(), frame.height()};
+    stop = true;
+    return std::nullopt;
+  }
+  bool stop_requested() override { return slot_->give_up.load(); }
+
+ private:
+  std::shared_ptr<Slot> slot_;
+};
+
+struct ResolvedItem {
+  std::optional<CaptureItem> item;
+  std::optional<MonitorInfo> monitor;  // area and monitor targets
+  std::optional<RecorderError> error;
+};
+
+ResolvedItem resolve_item(const CaptureTarget& target, RecorderSettings& s) {
+  ResolvedItem r;
+  auto monitors = [&] { return s.system ? s.system->enumerate_monitors() : std::vector<MonitorInfo>{}; };
+  auto from_monitor = [&](const MonitorInfo* m) {
+    if (!m) {
+      r.error = RecorderError{"Failed to get monitor", {}};
+    } else {
+      r.monitor = *m;
+      r.item = to_item(*m);
+    }
+  };
+  std::visit(Overloaded{
+                 [&](const PrimaryMonitorTarget&) {
+                   auto list = monitors();
+                   from_monitor(primary_monitor(list));
+                 },
+                 [&](const MonitorTarget& t) {
+                   LOG_INFO("[SimpleRecorder] Detecting size for monitor with HMONITOR: {}", t.handle);
+                   auto list = monitors();
+                   const MonitorInfo* m = monitor_by_handle(list, t.handle);
+                   if (!m) {
+                     r.error = RecorderError{fmt::format("Monitor with display ID {} not found", t.handle), {}};
+                   } else {
+                     from_monitor(m);
+                   }
+                 },
+                 [&](const AreaTarget& t) {
+                   auto list = monitors();
+                   const MonitorInfo* m = t.monitor_handle ? monitor_by_handle(list, *t.monitor_handle)
+                                                           : primary_monitor(list);
+                   from_monitor(m);
+                 },
+                 [&](const WindowTarget& t) {
+                   // Looked up once: every later step captures this handle, never a
+                   // different window whose title also matches.
+                   auto hwnd = s.capture->find_window_by_title(t.title);
+                   if (!hwnd) {
+                     r.error = RecorderError{"Failed to find window: " + t.title, "no capturable window matches"};
+                   } else {
+                     r.item = WindowItem{*hwnd};
+                   }
+                 },
+                 [&](const WindowByHwndTarget& t) {
+                   LOG_INFO("[SimpleRecorder] Attempting to capture window with HWND: {}", t.hwnd);
+                   if (!s.capture->window_exists(t.hwnd)) {
+                     LOG_ERROR("[SimpleRecorder] Window HWND {} is not valid (window may have been closed)", t.hwnd);
+                     r.error = RecorderError{
+                         fmt::format("Target window is no longer available (HWND: {}). The window may have been "
+                                     "closed. Please select the window again.",
+                                     t.hwnd),
+                         {}};
+                     return;
+                   }
+                   std::string title = s.capture->window_title(t.hwnd);
+                   if (title.empty()) title = "(no title)";
+                   LOG_INFO("[SimpleRecorder] Window HWND {} - Title: '{}', Visible: {}", t.hwnd, short_title(title),
+                            s.capture->window_visible(t.hwnd));
+                   if (!s.capture->is_capturable_window(t.hwnd)) {
+                     LOG_ERROR("[SimpleRecorder] Capture validity test failed for window HWND {}", t.hwnd);
+                     r.error = RecorderError{
+                         fmt::format("Failed to initialize window capture for HWND {}. Please try selecting the "
+                                     "window again.",
+                                     t.hwnd),
+                         {}};
+                     return;
+                   }
+                   LOG_INFO("[SimpleRecorder] Window HWND {} validated successfully", t.hwnd);
+                   r.item = WindowItem{t.hwnd};
+                 },
+             },
+             target);
+  return r;
+}
+
+std::variant<std::pair<std::uint32_t, std::uint32_t>, RecorderError> detect_capture_size(
+    const CaptureTarget& target, const CaptureItem& item, CaptureBackend& capture) {
+  auto slot = std::make_shared<SizeProbeHandler::Slot>();
+  std::thread probe([slot, item, &capture] {
+    SizeProbeHandler handler(slot);
+    (void)capture.run_capture(item, handler);  // a failure shows as no size
+  });
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> size;
+  for (int i = 0; i < kSizeProbeLooks && !size; ++i) {
+    std::this_thread::sleep_for(kLookInterval);
+    std::lock_guard lock(slot->mutex);
+    size = slot->size;
+  }
+  // Joined, not left running: a probe that never saw a frame is told to give up.
+  slot->give_up = true;
+  probe.join();
+  if (!size) {
+    return RecorderError{fmt::format("Failed to detect actual capture size for {}. Possible causes: capture target "
+                                     "not ready, permissions issue, or target closed during detection.",
+                                     target_description(target)),
+                         {}};
+  }
+  LOG_INFO("[DETECTION] Actual capture size detected: {}x{}", size->first, size->second);
+  return *size;
+}
+
+}  // namespace
+
+const char* recorder_state_name(RecorderState state) {
+  switch (state) {
+    case RecorderState::Created: return "Created";
+    case RecorderState::Preparing: return "Preparing";
+    case RecorderState::Prepared: return "Prepared";
+    case RecorderState::Recording: return "Recording";
+    case RecorderState::Stopped: return "Stopped";
+  }
+  return "Unknown";
+}
+
+std::optional<std::string> validate_capture_request(std::uint32_t fps, const CaptureTarget& target,
+                                                    const std::vector<MonitorInfo>& monitors) {
+  if (fps == 0 || fps > kMaxFps) return fmt::format("Invalid fps: {}", fps);
+  const auto* area = std::get_if<AreaTarget>(&target);
+  if (!area) return std::nullopt;
+  if (area->width < 2 || area->height < 2) {
+    return fmt::format("Invalid capture area: {}x{} is too small (at least 2x2 pixels)", area->width, area->height);
+  }
+  const MonitorInfo* m =
+      area->monitor_handle ? monitor_by_handle(monitors, *area->monitor_handle) : primary_monitor(monitors);
+  if (!m) return std::string("Failed to get monitor");
+  if (area->width > m->width || area->height > m->height) {
+    return fmt::format("Invalid capture area: {}x{} is larger than its monitor ({}x{})", area->width, area->height,
+                       m->width, m->height);
+  }
+  // 64-bit throughout: x + width must not wrap.
+  const std::int64_t ax0 = area->x, ay0 = area->y;
+  const std::int64_t ax1 = ax0 + area->width, ay1 = ay0 + area->height;
+  const std::int64_t mx0 = m->x, my0 = m->y;
+  const std::int64_t mx1 = mx0 + m->width, my1 = my0 + m->height;
+  const std::int64_t iw = std::max<std::int64_t>(0, std::min(ax1, mx1) - std::max(ax0, mx0));
+  const std::int64_t ih = std::max<std::int64_t>(0, std::min(ay1, my1) - std::max(ay0, my0));
+  if (2 * iw * ih < std::int64_t{area->width} * area->height) {
+    return fmt::format("Invalid capture area: {}x{} at ({}, {}) lies mostly outside its monitor", area->width,
+                       area->height, area->x, area->y);
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> recorder_ffmpeg_args(std::uint32_t w, std::uint32_t h, std::uint32_t fps,
+                                              const std::vector<std::string>& encoder_args,
+                                              const std::string& output_path) {
+  const std::uint32_t we = w & ~1u, he = h & ~1u;
+  std::vector<std::string> a = {"-hide_banner", "-nostats", "-f", "rawvideo", "-pix_fmt", "rgba",
+                                "-video_size", fmt::format("{}x{}", w, h), "-framerate", std::to_string(fps),
+                                "-i", "pipe:0"};
+  if (we != w || he != h) {
+    a.push_back("-vf");
+    a.push_back(fmt::format("scale={}:{}", we, he));
+  }
+  a.push_back("-fps_mode");
+  a.push_back("cfr");
+  a.insert(a.end(), encoder_args.begin(), encoder_args.end());
+  for (const char* s : {"-pix_fmt", "yuv420p", "-threads", "0", "-g"}) a.push_back(s);
+  a.push_back(std::to_string(2 * fps));
+  for (const char* s : {"-movflags", "+faststart", "-y"}) a.push_back(s);
+  a.push_back(output_path);
+  return a;
+}
+
+std::variant<std::unique_ptr<SimpleRecorder>, RecorderError> SimpleRecorder::create(
+    const std::filesystem::path& output_path, std::uint32_t fps, std::optional<std::string> mic_device,
+    std::optional<std::string> system_audio_device, const CaptureTarget& target,
+    std::shared_ptr<SharedTrackSync> track_sync, std::optional<Clock::time_point> sync_reference,
+    RecorderSettings settings) {
+  LOG_INFO("Creating SimpleRecorder @ {}fps -> {}", fps, output_path.string());
+  if (!settings.capture) return RecorderError{"No capture backend", {}};
+  {
+    const auto monitors = settings.system ? settings.system->enumerate_monitors() : std::vector<MonitorInfo>{};
+    if (auto invalid = validate_capture_request(fps, target, monitors)) return RecorderError{*invalid, {}};
+  }
+
+  std::unique_ptr<SimpleRecorder> r(new SimpleRecorder());
+  r->settings_ = std::move(settings);
+  r->output_path_ = output_path;
+  r->fps_ = fps;
+  r->mic_device_ = std::move(mic_device);
+  r->track_sync_ = std::move(track_sync);
+  r->sync_reference_ = sync_reference;
+
+  // Area crop, relative to the captured monitor.
+  if (const auto* area = std::get_if<AreaTarget>(&target)) {
+    CropRect crop{area->x, area->y, area->width, area->height};
+    if (area->monitor_x && area->monitor_y) {
+      crop.x = static_cast<std::int32_t>(std::int64_t{area->x} - *area->monitor_x);
+      crop.y = static_cast<std::int32_t>(std::int64_t{area->y} - *area->monitor_y);
+      LOG_INFO("Area crop: global ({}, {}) → monitor-relative ({}, {})", area->x, area->y, crop.x, crop.y);
+    }
+    r->crop_ = crop;
+  }
+
+  ResolvedItem resolved = resolve_item(target, r->settings_);
+  if (resolved.error) return *resolved.error;
+  r->item_ = resolved.item;
+
+  auto size = detect_capture_size(target, *r->item_, *r->settings_.capture);
+  if (auto* e = std::get_if<RecorderError>(&size)) return *e;
+  const auto [source_w, source_h] = std::get<std::pair<std::uint32_t, std::uint32_t>>(size);
+  LOG_INFO("Source capture size: {}x{}", source_w, source_h);
+
+  if (r->crop_) {
+    const CropRect& c = *r->crop_;
+    if (c.x < 0 || c.y < 0 || std::int64_t{c.x} + c.width > source_w || std::int64_t{c.y} + c.height > source_h) {
+      LOG_WARN("Area crop {}x{} at ({}, {}) extends past the {}x{} source frame; the part outside will come out black",
+               c.width, c.height, c.x, c.y, source_w, source_h);
+    }
+    LOG_INFO("Area capture: cropping to {}x{} at ({}, {}) in the frame buffer", c.width, c.height, c.x, c.y);
+    r->width_ = c.width;
+    r->height_ = c.height;
+  } else {
+    r->width_ = source_w;
+    r->height_ = source_h;
+  }
+  const std::uint32_t we = r->width_ & ~1u, he = r->height_ & ~1u;
+  const bool scaling = we != r->width_ || he != r->height_;
+  if (scaling) LOG_INFO("Will scale {}x{} -> {}x{} for H.264 compatibility", r->width_, r->height_, we, he);
+
+  const std::filesystem::path ffmpeg =
+      r->settings_.ffmpeg_path.empty() ? find_ffmpeg_path() : std::filesystem::path(r->settings_.ffmpeg_path);
+  LOG_INFO("Using FFmpeg at: {}", quote_path(ffmpeg));
+  if (r->mic_device_) LOG_INFO("[SimpleRecorder] Microphone will be recorded to mic_audio.wav");
+  if (system_audio_device) LOG_INFO("[SimpleRecorder] System audio will be recorded to audio.wav");
+  if (scaling) LOG_INFO("Video filter: scale={}:{}", we, he);
+  if (r->crop_) {
+    LOG_INFO("Recording area: source {}x{} -> cropped {}x{} -> output {}x{}", source_w, source_h, r->width_,
+             r->height_, we, he);
+  } else if (scaling) {
+    LOG_INFO("Recording with scaling: {}x{} -> {}x{}", source_w, source_h, we, he);
+  } else {
+    LOG_INFO("Recording at native resolution: {}x{}", source_w, source_h);
+  }
+  std::vector<std::string> encoder;
+  if (r->settings_.encoder_args) {
+    encoder = *r->settings_.encoder_args;
+  } else {
+    Outcome<EncoderChoice> choice = select_recording_encoder(ffmpeg);
+    if (!choice) return RecorderError{"No H.264 encoder available", choice.error()};
+    encoder = choice->args;
+  }
+  LOG_INFO("Using encoder: {}", encoder.size() > 1 ? encoder[1] : std::string("(default)"));
+
+  auto spawned =
+      EncoderChild::spawn(ffmpeg, recorder_ffmpeg_args(r->width_, r->height_, fps, encoder, output_path.string()));
+  if (auto* e = std::get_if<std::string>(&spawned)) return RecorderError{"Failed to spawn FFmpeg", *e};
+  r->ffmpeg_ = std::move(std::get<std::unique_ptr<EncoderChild>>(spawned));
+  r->stdin_fd_ = r->ffmpeg_->take_stdin();
+  if (const StderrDrain* drain = r->ffmpeg_->stderr_drain()) r->drain_ = *drain;
+
+  if (output_path.has_parent_path()) r->output_dir_ = output_path.parent_path();
+  if (system_audio_device && r->settings_.audio.make_system_audio) {
+    r->system_audio_ = r->settings_.audio.make_system_audio();
+    LOG_INFO("[SimpleRecorder] WASAPI file recorder initialized");
+  } else if (system_audio_device) {
+    LOG_WARN("[SimpleRecorder] System audio requested but no system-audio recorder is available");
+  }
+  return r;
+}
+
+SimpleRecorder::~SimpleRecorder() {
+  stop();
+  (void)finalize();
+  release_threads();
+  ffmpeg_.reset();
+  if (stdin_fd_ >= 0) ::close(stdin_fd_);
+  stdin_fd_ = -1;
+  if (system_audio_) system_audio_->stop_file_recording();
+  system_audio_.reset();
+}
+
+void SimpleRecorder::adopt_level_threads(std::thread mic_level, std::thread system_level) {
+  if (mic_level.joinable()) mic_level_thread_ = std::move(mic_level);
+  if (system_level.joinable()) system_level_thread_ = std::move(system_level);
+}
+
+// Every thread this recorder started ends here, whatever state it reached.
+void SimpleRecorder::release_threads() {
+  {
+    std::lock_guard lock(stop_flag_->mutex);
+    stop_flag_->value = true;
+  }
+  level_stop_->store(true);
+  mic_stop_->store(true);
+  if (mic_) mic_->join();
+  for (std::thread* t : {&mic_level_thread_, &system_level_thread_, &timer_thread_}) {
+    if (t->joinable()) t->join();
+  }
+  if (writer_thread_.joinable()) join_writer_bounded();
+  if (capture_thread_.joinable()) capture_thread_.join();
+}
+
+void SimpleRecorder::start_capture_thread(const CaptureTarget& target) {
+  CaptureContext ctx{latest_frame_, first_frame_ready_, size_warned_, stride_logged_,
+                     width_,        height_,            crop_,       stop_flag_};
+  const bool by_hwnd = std::holds_alternative<WindowByHwndTarget>(target);
+  const char* label = std::visit(Overloaded{
+                                     [](const PrimaryMonitorTarget&) { return "Monitor"; },
+                                     [](const MonitorTarget&) { return "Monitor (HMONITOR)"; },
+                                     [](const WindowTarget&) { return "Window"; },
+                                     [](const WindowByHwndTarget&) { return "Window (HWND)"; },
+                                     [](const AreaTarget&) { return "Area"; },
+                                 },
+                                 target);
+  CaptureBackend* capture = settings_.capture;
+  const CaptureItem item = *item_;
+  capture_thread_ = std::thread([ctx, label, by_hwnd, capture, item] {
+    if (by_hwnd) {
+      const std::int64_t hwnd = std::get<WindowItem>(item).window;
+      LOG_INFO("[SimpleRecorder] Starting capture for window HWND: {}", hwnd);
+      if (!capture->window_exists(hwnd)) {
+        LOG_ERROR("[SimpleRecorder] Window HWND {} is not valid at capture start (window closed)", hwnd);
+        return;
+      }
+      if (!capture->is_capturable_window(hwnd)) {
+        LOG_ERROR("[SimpleRecorder] Window HWND {} failed the capture validity test at capture start", hwnd);
+        return;
+      }
+      LOG_INFO("[SimpleRecorder] Window HWND {} validated, starting capture...", hwnd);
+    } else if (const auto* m = std::get_if<MonitorItem>(&item)) {
+      LOG_INFO("[SimpleRecorder] Starting capture for monitor with HMONITOR: {}", m->display_id);
+    }
+    LOG_INFO("Capture settings: cursor excluded, 8-bit RGBA, default dirty-region handling");
+    LOG_INFO("{} capture thread started", label);
+    FrameHandler handler(ctx);
+    if (auto failure = capture->run_capture(item, handler)) LOG_ERROR("{} capture failed: {}", label, *failure);
+    LOG_INFO("{} capture thread ended", label);
+  });
+}
+
+std::optional<std::string> SimpleRecorder::wait_for_first_frame() {
+  LOG_INFO("Waiting for first frame...");
+  for (int i = 0; i < kFirstFrameLooks; ++i) {
+    {
+      std::lock_guard lock(first_frame_ready_->mutex);
+      if (first_frame_ready_->value) return std::nullopt;
+    }
+    std::this_thread::sleep_for(kLookInterval);
+  }
+  return std::string("Timeout waiting for first frame");
+}
+
+void SimpleRecorder::prepare_audio() {
+  LOG_INFO("[SYNC] Pre-initializing audio recording...");
+  if (system_audio_ && output_dir_) {
+    if (auto e = system_audio_->prepare_file_recording(*output_dir_ / "audio.wav")) {
+      LOG_WARN("[SYNC] Failed to prepare WASAPI file recording: {}", *e);
+    } else {
+      LOG_INFO("[SYNC] WASAPI file recording prepared, waiting for ready...");
+      if (auto w = system_audio_->wait_file_recording_ready(kAudioReadyTimeout)) {
+        LOG_WARN("[SYNC] WASAPI initialization timeout or error: {}", *w);
+        system_audio_->stop_file_recording();
+      } else {
+        LOG_INFO("[SYNC] WASAPI ready!");
+      }
+    }
+  }
+  if (mic_device_) {
+    auto mic_step = [&]() -> std::optional<std::string> {
+      if (!output_dir_) return std::string("No output directory set");
+      if (!settings_.audio.make_mic) return std::string("No microphone recorder on this platform");
+      const auto path = *output_dir_ / "mic_audio.wav";
+      LOG_INFO("[MIC_FILE] Preparing mic file recording to: {}", path.string());
+      mic_stop_->store(false);
+      mic_ = settings_.audio.make_mic();
+      if (auto e = mic_->start_thread(*mic_device_, path, mic_stop_)) return e;
+      LOG_INFO("[SYNC] Mic file recording prepared, waiting for ready...");
+      if (auto w = mic_->wait_ready(kAudioReadyTimeout)) {
+        LOG_WARN("[SYNC] Mic initialization timeout or error: {}", *w);
+        mic_stop_->store(true);
+      } else {
+        LOG_INFO("[SYNC] Mic ready!");
+      }
+      return std::nullopt;
+    };
+    if (auto e = mic_step()) LOG_WARN("[SYNC] Failed to prepare mic file recording: {}", *e);
+  }
+  LOG_INFO("[SYNC] All audio sources pre-initialized, recorder prepared");
+}
+
+std::optional<std::string> SimpleRecorder::prepare(const CaptureTarget& target) {
+  if (state_ != RecorderState::Created) return std::string("Recorder already prepared or recording");
+  LOG_INFO("Preparing SimpleRecorder...");
+  state_ = RecorderState::Preparing;
+  try {
+    start_capture_thread(target);
+  } catch (const std::system_error& e) {
+    return std::string("Failed to start capture thread: ") + e.what();
+  }
+  if (auto e = wait_for_first_frame()) {
+    // Nothing may keep running after a failed start.
+    release_threads();
+    return e;
+  }
+  LOG_INFO("First frame ready");
+  prepare_audio();
+  state_ = RecorderState::Prepared;
+  return std::nullopt;
+}
+
+std::optional<std::string> SimpleRecorder::start(const CaptureTarget& target) {
+  if (state_ == RecorderState::Created) {
+    if (auto e = prepare(target)) return e;
+  }
+  if (state_ != RecorderState::Prepared) return std::string("Recorder not prepared. Call prepare() first");
+  if (stdin_fd_ < 0) return std::string("No stdin");
+  auto input = std::make_shared<FdFrameInput>(stdin_fd_);
+  stdin_fd_ = -1;
+  auto queue = std::make_shared<FrameQueue>(kFrameQueueCapacity);
+
+  const Clock::time_point t0 = Clock::now();
+  recording_start_ = t0;
+  const Clock::time_point reference = sync_reference_.value_or(t0);
+  LOG_INFO("[SYNC] Sending synchronized start signals to all audio sources...");
+  if (system_audio_) {
+    if (auto e = system_audio_->signal_file_recording_start()) {
+      LOG_WARN("[SYNC] Failed to signal WASAPI start: {}", *e);
+    } else {
+      const std::int64_t offset = whole_ms_since(reference, Clock::now());
+      if (track_sync_) {
+        std::lock_guard lock(track_sync_->mutex);
+        track_sync_->value.system_audio_start_offset_ms = offset;
+      }
+      LOG_INFO("[SYNC] system_audio_start_offset_ms = {}ms", offset);
+      LOG_INFO("[SYNC] WASAPI start signal sent");
+    }
+  }
+  if (mic_device_) {
+    // Only a microphone whose thread is ready and took the start message gets an offset.
+    std::optional<std::string> failure;
+    if (!mic_ || !mic_->has_start_sender() || mic_stop_->load()) {
+      failure = std::string("Failed to send mic start signal");
+    } else {
+      failure = mic_->send_start();
+    }
+    if (failure) {
+      LOG_WARN("[SYNC] Failed to signal mic start: {}", *failure);
+    } else {
+      const std::int64_t offset = whole_ms_since(reference, Clock::now());
+      if (track_sync_) {
+        std::lock_guard lock(track_sync_->mutex);
+        track_sync_->value.mic_start_offset_ms = offset;
+      }
+      LOG_INFO("[SYNC] mic_start_offset_ms = {}ms", offset);
+      LOG_INFO("[SYNC] Mic start signal sent");
+    }
+  }
+  // Frame 0 shows the screen at T0: the video's start is T0, not the moment start returns.
+  if (track_sync_) {
+    std::lock_guard lock(track_sync_->mutex);
+    track_sync_->value.screen_start_offset_ms = whole_ms_since(reference, t0);
+  }
+  LOG_INFO("[SYNC] All start signals sent at {}ns", t0.time_since_epoch().count());
+
+  const auto interval = std::chrono::microseconds(1'000'000 / fps_);
+  const std::uint64_t expected_length = std::uint64_t{width_} * height_ * 4;
+  try {
+    timer_thread_ = std::thread([t0, queue, interval, stop = stop_flag_, latest = latest_frame_, fps = fps_] {
+      frame_timer_loop(t0, queue, interval, stop, latest, fps);
+    });
+    writer_done_->store(false);
+    writer_thread_ = std::thread([queue, input, written = frames_written_, done = writer_done_, expected_length] {
+      frame_writer_loop(queue, input, written, expected_length);
+      done->store(true);
+    });
+  } catch (const std::system_error& e) {
+    queue->close_sender();
+    queue->close_receiver();
+    release_threads();
+    return std::string("Failed to start frame threads: ") + e.what();
+  }
+  state_ = RecorderState::Recording;
+  LOG_INFO("Screen recording started at {}ns", t0.time_since_epoch().count());
+  return std::nullopt;
+}
+
+// The writer drains what is queued as long as FFmpeg takes it. When FFmpeg stops
+// reading, the writer is stuck in a write; past the stall window FFmpeg is killed,
+// the write fails with a broken pipe, and the join returns.
+void SimpleRecorder::join_writer_bounded() {
+  StallWatchdog watchdog(settings_.watchdog, Clock::now());
+  while (!writer_done_->load()) {
+    std::this_thread::sleep_for(settings_.watchdog.poll_interval);
+    if (!ffmpeg_ || writer_done_->load()) continue;
+    const auto now = Clock::now();
+    if (watchdog.poll(now, ffmpeg_->io_bytes()) == StallWatchdog::Verdict::Stalled) {
+      LOG_ERROR("FFmpeg did under {} bytes of I/O in {} while taking frames, killing",
+                settings_.watchdog.min_progress_bytes, watchdog.window_text());
+      ffmpeg_->kill_and_wait();
+      stalled_ = true;
+      break;
+    }
+  }
+  writer_thread_.join();
+}
+
+void SimpleRecorder::stop() {
+  if (state_ != RecorderState::Recording) {
+    LOG_WARN("Stop called but not recording (state: {})", recorder_state_name(state_));
+    return;
+  }
+  LOG_INFO("Stopping SimpleRecorder");
+  state_ = RecorderState::Stopped;
+  {
+    std::lock_guard lock(stop_flag_->mutex);
+    stop_flag_->value = true;
+  }
+  level_stop_->store(true);
+  if (system_audio_) {
+    LOG_INFO("Stopping WASAPI file recording (system audio)...");
+    system_audio_->stop_file_recording();
+    LOG_INFO("WASAPI file recording stopped");
+  }
+  mic_stop_->store(true);
+  if (mic_) {
+    LOG_INFO("Waiting for mic file recording thread to finish...");
+    mic_->join();
+    LOG_INFO("Mic file recording thread finished");
+  }
+  if (mic_level_thread_.joinable()) {
+    LOG_INFO("Waiting for mic level thread to finish...");
+    mic_level_thread_.join();
+    LOG_INFO("Mic level thread finished");
+  }
+  if (system_level_thread_.joinable()) {
+    LOG_INFO("Waiting for system audio level thread to finish...");
+    system_level_thread_.join();
+    LOG_INFO("System audio level thread finished");
+  }
+  if (timer_thread_.joinable()) {
+    LOG_INFO("Waiting for timer thread to finish...");
+    timer_thread_.join();
+    LOG_INFO("Timer thread finished");
+  }
+  if (writer_thread_.joinable()) {
+    LOG_INFO("Waiting for writer thread to finish...");
+    join_writer_bounded();
+    LOG_INFO("Writer thread finished - all frames written to FFmpeg");
+  }
+  if (capture_thread_.joinable()) capture_thread_.join();
+  if (stdin_fd_ >= 0) {
+    LOG_INFO("Closing FFmpeg stdin to signal end of input");
+    ::close(stdin_fd_);
+    stdin_fd_ = -1;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+std::string SimpleRecorder::with_tail(const std::string& text) const {
+  return text + ". Last output:\n" + format_ffmpeg_tail(drain_ ? &*drain_ : nullptr);
+}
+
+std::optional<std::string> SimpleRecorder::finish(RecordingOutcome outcome) {
+  outcome_ = std::move(outcome);
+  if (outcome_->ok()) return std::nullopt;
+  return outcome_->message;
+}
+
+std::optional<std::string> SimpleRecorder::finalize() {
+  LOG_INFO("Finalizing");
+  if (outcome_) {
+    // Decided once; a repeat only reports it again.
+    if (outcome_->ok()) LOG_INFO("Finalized: {} frames written to FFmpeg", frames_written_->load());
+    return outcome_->ok() ? std::nullopt : std::optional<std::string>(outcome_->message);
+  }
+  if (stdin_fd_ >= 0) {
+    LOG_INFO("Closing FFmpeg stdin before finalize");
+    ::close(stdin_fd_);
+    stdin_fd_ = -1;
+  }
+  using Reason = RecordingOutcome::Reason;
+  const std::string stall_text = fmt::format("FFmpeg stopped making progress (under {} bytes of I/O in {})",
+                                             settings_.watchdog.min_progress_bytes,
+                                             StallWatchdog(settings_.watchdog, Clock::now()).window_text());
+  // SIGKILL leaves the MP4 without its index; say so.
+  const std::string stall_message = with_tail(stall_text + "; FFmpeg was killed and the video is lost");
+  if (ffmpeg_) {
+    std::unique_ptr<EncoderChild> child = std::move(ffmpeg_);
+    StallWatchdog watchdog(settings_.watchdog, Clock::now());
+    for (;;) {
+      auto waited = child->try_wait();
+      if (std::holds_alternative<std::string>(waited)) {
+        return finish({Reason::WaitFailed, with_tail("Wait failed")});
+      }
+      if (auto exit = std::get<std::optional<ChildExit>>(waited)) {
+        if (stalled_) return finish({Reason::EncoderStalled, stall_message});
+        LOG_INFO("FFmpeg exited: {}", exit->text());
+        if (!(exit->exited && exit->code == 0)) {
+          return finish({Reason::EncoderExited, with_tail("FFmpeg exited with " + exit->text())});
+        }
+        break;
+      }
+      const auto now = Clock::now();
+      const std::uint64_t io = child->io_bytes();
+      const auto verdict = watchdog.poll(now, io);
+      if (verdict == StallWatchdog::Verdict::Stalled) {
+        LOG_ERROR("FFmpeg did under {} bytes of I/O in {} ({}s into finalize), killing",
+                  settings_.watchdog.min_progress_bytes, watchdog.window_text(), watchdog.seconds_since_start(now));
+        child->kill_and_wait();
+        return finish({Reason::EncoderStalled, stall_message});
+      }
+      if (verdict == StallWatchdog::Verdict::Status) {
+        LOG_INFO("Still waiting for FFmpeg to finalize ({}s elapsed, {} bytes of I/O)",
+                 watchdog.seconds_since_start(now), io);
+      }
+      std::this_thread::sleep_for(settings_.watchdog.poll_interval);
+    }
+  }
+  const std::uint64_t written = frames_written_->load();
+  if (written == 0) {
+    return finish({Reason::Empty, with_tail("No frames were written to FFmpeg - the recording is empty")});
+  }
+  LOG_INFO("Finalized: {} frames written to FFmpeg", written);
+  return finish({Reason::Completed, {}});
+}
+
+}  // namespace vantelor

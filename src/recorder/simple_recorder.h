@@ -1,0 +1,162 @@
+#pragma once
+// The screen recorder of one capture. Construction measures the real capture
+// size and starts FFmpeg reading raw RGBA frames on its standard input; start
+// runs the capture until the first frame, readies the audio files, starts them
+// back to back with the frame timer and writer; stop and finalize end it under a
+// stall watchdog, with one outcome. Used by one thread at a time.
+#include "recorder/capture_target.h"
+#include "ffmpeg/ffmpeg_stderr.h"
+#include "recorder/frame_handling.h"
+#include "recorder/recorder_audio.h"
+#include "recorder/stall_watchdog.h"
+#include "metadata/track_sync.h"
+#include "platform/capture/capture_backend.h"
+#include "platform/system/system_backend.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+namespace vantelor {
+
+class EncoderChild;
+class FrameInput;
+
+enum class RecorderState : std::uint8_t { Created = 0, Preparing = 1, Prepared = 2, Recording = 3, Stopped = 4 };
+const char* recorder_state_name(RecorderState state);
+
+// How a recording ended, decided once by the first finalize.
+struct RecordingOutcome {
+  enum class Reason {
+    Completed,       // FFmpeg exited 0 and frames were written
+    Empty,           // FFmpeg exited 0 but no frame was written
+    EncoderExited,   // FFmpeg exited with another status
+    EncoderStalled,  // under 1 MiB of I/O within the stall window; FFmpeg was killed
+    WaitFailed,      // the child's state could not be queried
+  };
+  Reason reason = Reason::Completed;
+  std::string message;  // the error text; empty on Completed
+  bool ok() const { return reason == Reason::Completed; }
+};
+
+struct RecorderError {
+  std::string message;  // what the caller shows ("Failed to create recorder: " + message)
+  std::string cause;    // the OS error behind it, when there is one
+};
+
+// What the recorder needs of the rest of the system; tests swap any part.
+struct RecorderSettings {
+  CaptureBackend* capture = nullptr;  // not owned; outlives the recorder
+  SystemBackend* system = nullptr;    // the monitor enumeration; not owned
+  RecorderAudio audio;
+  std::string ffmpeg_path;                              // empty: find_ffmpeg_path()
+  std::optional<std::vector<std::string>> encoder_args;  // empty: select_recording_encoder()
+  WatchdogSettings watchdog;
+};
+
+// Refuses what would break the pipeline before anything starts: a frame rate of 0
+// or above 240, an area under 2 px, larger than its monitor, or mostly outside it.
+std::optional<std::string> validate_capture_request(std::uint32_t fps, const CaptureTarget& target,
+                                                    const std::vector<MonitorInfo>& monitors);
+
+// The FFmpeg command line (without the program) for W x H raw RGBA at fps.
+std::vector<std::string> recorder_ffmpeg_args(std::uint32_t width, std::uint32_t height, std::uint32_t fps,
+                                              const std::vector<std::string>& encoder_args,
+                                              const std::string& output_path);
+
+class SimpleRecorder {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  static std::variant<std::unique_ptr<SimpleRecorder>, RecorderError> create(
+      const std::filesystem::path& output_path, std::uint32_t fps, std::optional<std::string> mic_device,
+      std::optional<std::string> system_audio_device, const CaptureTarget& target,
+      std::shared_ptr<SharedTrackSync> track_sync, std::optional<Clock::time_point> sync_reference,
+      RecorderSettings settings);
+
+  // Releases in any state: stops, finalizes, and joins every thread it started.
+  ~SimpleRecorder();
+  SimpleRecorder(const SimpleRecorder&) = delete;
+  SimpleRecorder& operator=(const SimpleRecorder&) = delete;
+
+  // Prepares (capture, first frame, audio readiness) when still Created, then
+  // starts audio and frames back to back. A failure leaves no thread running.
+  std::optional<std::string> start(const CaptureTarget& target);
+  std::optional<std::string> prepare(const CaptureTarget& target);
+  // Quick; never fails; always returns, even while FFmpeg does not read.
+  void stop();
+  // Waits for FFmpeg to finish the file under the stall watchdog; nullopt on success.
+  std::optional<std::string> finalize();
+
+  RecorderState state() const { return state_; }
+  std::optional<RecordingOutcome> outcome() const { return outcome_; }
+  std::uint32_t width() const { return width_; }
+  std::uint32_t height() const { return height_; }
+  std::uint32_t fps() const { return fps_; }
+  std::uint64_t frames_written() const { return frames_written_->load(); }
+  // T0: frame 0's time, the base of the audio offsets; set by start.
+  std::optional<Clock::time_point> recording_start() const { return recording_start_; }
+  // The level meters of the session stop on this flag; their threads are joined by stop.
+  std::shared_ptr<std::atomic<bool>> level_stop() const { return level_stop_; }
+  void adopt_level_threads(std::thread mic_level, std::thread system_level);
+
+ private:
+  SimpleRecorder() = default;
+
+  std::optional<std::string> wait_for_first_frame();
+  void prepare_audio();
+  void start_capture_thread(const CaptureTarget& target);
+  void join_writer_bounded();
+  void release_threads();
+  std::optional<std::string> finish(RecordingOutcome outcome);
+  std::string with_tail(const std::string& text) const;
+
+  // immutable after create()
+  RecorderSettings settings_;
+  std::filesystem::path output_path_;
+  std::optional<std::filesystem::path> output_dir_;
+  std::uint32_t fps_ = 0;
+  std::uint32_t width_ = 0;
+  std::uint32_t height_ = 0;
+  std::optional<CropRect> crop_;
+  std::optional<CaptureItem> item_;
+  std::optional<std::string> mic_device_;
+  std::shared_ptr<SharedTrackSync> track_sync_;
+  std::optional<Clock::time_point> sync_reference_;
+
+  // shared with the capture, timer and writer threads
+  std::shared_ptr<LatestFrameSlot> latest_frame_ = std::make_shared<LatestFrameSlot>();
+  std::shared_ptr<GuardedFlag> first_frame_ready_ = std::make_shared<GuardedFlag>();
+  std::shared_ptr<std::atomic<bool>> size_warned_ = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::atomic<bool>> stride_logged_ = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<GuardedFlag> stop_flag_ = std::make_shared<GuardedFlag>();
+  std::shared_ptr<std::atomic<bool>> level_stop_ = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::atomic<bool>> mic_stop_ = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::atomic<std::uint64_t>> frames_written_ = std::make_shared<std::atomic<std::uint64_t>>(0);
+  std::shared_ptr<std::atomic<bool>> writer_done_ = std::make_shared<std::atomic<bool>>(false);
+
+  // owner's thread only
+  RecorderState state_ = RecorderState::Created;
+  std::unique_ptr<EncoderChild> ffmpeg_;
+  std::optional<StderrDrain> drain_;  // outlives the child: the failure texts carry its tail
+  int stdin_fd_ = -1;
+  std::unique_ptr<SystemAudioFileSource> system_audio_;
+  std::unique_ptr<MicFileSource> mic_;
+  std::thread capture_thread_;
+  std::thread timer_thread_;
+  std::thread writer_thread_;
+  std::thread mic_level_thread_;
+  std::thread system_level_thread_;
+  std::optional<Clock::time_point> recording_start_;
+  bool stalled_ = false;  // the watchdog killed FFmpeg during stop
+  std::optional<RecordingOutcome> outcome_;
+};
+
+}  // namespace vantelor

@@ -1,0 +1,68 @@
+#include "audio/wav_writer.h"
+
+#include "support/audio_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace vantelor {
+namespace {
+
+using testing::read_wav;
+
+TEST(WavWriter, HeaderStatesWhatReachedTheFile) {
+  const auto dir = testing::fresh_dir("wav");
+  {
+    auto created = WavWriter::create(dir / "a.wav", 48000, 2);
+    auto& w = std::get<WavWriter>(created);
+    std::vector<std::uint8_t> frames(10000 * 4, 7);  // crosses the 8 KiB buffer several times
+    EXPECT_EQ(w.append(frames), WavAppend::Ok);
+    EXPECT_FALSE(w.finish());
+  }
+  const auto wav = read_wav(dir / "a.wav");
+  EXPECT_TRUE(testing::wav_is_consistent(wav));
+  EXPECT_EQ(wav.data_size, 40000u);
+  EXPECT_EQ(wav.byte_rate, 192000u);
+  EXPECT_EQ(wav.block_align, 4u);
+
+  // A writer dropped without finish() still leaves a valid header.
+  { auto created = WavWriter::create(dir / "b.wav", 44100, 1); }
+  const auto empty = read_wav(dir / "b.wav");
+  EXPECT_EQ(empty.file_size, 44u);
+  EXPECT_EQ(empty.riff_size, 36u);
+  EXPECT_EQ(empty.data_size, 0u);
+}
+
+TEST(WavWriter, StopsAtTheRiffLimitInsteadOfWrapping) {
+  EXPECT_EQ(wav_header(48000, 2, kWavMaxDataBytes + 1000)[40], 0xdb);  // 0xFFFFFFDB
+  const auto dir = testing::fresh_dir("wav-limit");
+  {
+    auto created = WavWriter::create(dir / "big.wav", 48000, 2);
+    auto& w = std::get<WavWriter>(created);
+    w.pretend_written_for_tests(kWavMaxDataBytes - 10);  // room for two whole frames
+    std::vector<std::uint8_t> frames(400, 1);
+    EXPECT_EQ(w.append(frames), WavAppend::LimitReached);
+    EXPECT_EQ(w.data_bytes(), kWavMaxDataBytes - 2);
+    EXPECT_EQ(w.append(frames), WavAppend::LimitReached);
+    EXPECT_FALSE(w.finish());
+  }
+  const auto wav = read_wav(dir / "big.wav");
+  EXPECT_EQ(wav.data_size, std::uint32_t(kWavMaxDataBytes - 2));
+  EXPECT_EQ(wav.riff_size, 0xFFFFFFFFu - 2);
+  EXPECT_EQ(wav.file_size, 44u + 8u);  // only the real bytes are on disk
+}
+
+TEST(WavWriter, ErrorsNameTheStep) {
+  auto missing = WavWriter::create("/nonexistent-folder/x.wav", 48000, 2);
+  ASSERT_TRUE(std::holds_alternative<std::string>(missing));
+  EXPECT_NE(std::get<std::string>(missing).find("No such file or directory (os error 2)"), std::string::npos);
+
+  auto full = WavWriter::create("/dev/full", 48000, 2);
+  auto& w = std::get<WavWriter>(full);
+  std::vector<std::uint8_t> frames(16384, 0);
+  EXPECT_EQ(w.append(frames), WavAppend::Failed);
+  EXPECT_NE(w.last_error().find("No space left on device"), std::string::npos);
+  EXPECT_EQ(w.data_bytes(), 0u);  // nothing reached the file, so nothing is counted
+}
+
+}  // namespace
+}  // namespace vantelor

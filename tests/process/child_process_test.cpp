@@ -1,0 +1,168 @@
+#include "process/child_process.h"
+
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <fcntl.h>
+
+#include <chrono>
+#include <set>
+#include <sstream>
+#include <thread>
+
+namespace vantelor {
+namespace {
+
+using namespace std::chrono_literals;
+using test::TempDir;
+
+// A killed grandchild may linger as a zombie until init reaps it: that is dead too.
+bool process_alive(pid_t pid) {
+  if (::kill(pid, 0) != 0) return false;
+  const std::string stat = test::read_file("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t paren = stat.rfind(')');
+  return paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'Z';
+}
+
+TEST(ChildProcess, StartFailuresAnswerTheOsReason) {
+  TempDir dir;
+  test::write_file(dir / "plain", "not a program");
+  auto missing = ChildProcess::spawn({dir / "absent", {}});
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+  auto not_executable = ChildProcess::spawn({dir / "plain", {}});
+  ASSERT_FALSE(not_executable);
+  EXPECT_EQ(not_executable.error(), "Permission denied (os error 13)");
+  auto not_on_path = run_probe("vantelor-no-such-program", {});
+  EXPECT_FALSE(not_on_path.started());
+  EXPECT_EQ(not_on_path.spawn_error, "No such file or directory (os error 2)");
+}
+
+TEST(ChildProcess, ArgumentsReachTheChildUnchangedWithoutAShell) {
+  const std::vector<std::string> args{"a b", "$HOME", "; echo no", "", "\"q\""};
+  auto r = run_probe("/usr/bin/printf", [&] {
+    std::vector<std::string> v{"[%s]"};
+    v.insert(v.end(), args.begin(), args.end());
+    return v;
+  }());
+  ASSERT_TRUE(r.started());
+  EXPECT_EQ(r.out, "[a b][$HOME][; echo no][][\"q\"]");
+}
+
+TEST(ChildProcess, WritingToADeadChildIsAnErrorNotACrash) {
+  auto child = ChildProcess::spawn({"/bin/true", {}, StdinMode::Pipe});
+  ASSERT_TRUE(child);
+  child->wait();
+  const std::string block(1 << 16, 'x');
+  Status s = done();
+  for (int i = 0; i < 64 && s; ++i) s = child->write_stdin(block);
+  ASSERT_FALSE(s);
+  EXPECT_EQ(s.error(), "Broken pipe (os error 32)");
+}
+
+// A pipe end leaked into a second child would keep the first child's stdin open,
+// so it would never see the end of its input.
+TEST(ChildProcess, PipesAreNotInheritedByLaterChildren) {
+  auto cat = ChildProcess::spawn({"/bin/cat", {}, StdinMode::Pipe});
+  ASSERT_TRUE(cat);
+  auto sleeper = ChildProcess::spawn({"/bin/sleep", {"5"}});
+  ASSERT_TRUE(sleeper);
+  // Whatever the test runner itself passes on is not ours; beyond that the child
+  // holds its three streams and ls's own directory handle.
+  std::set<std::string> inherited{"0", "1", "2"};
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::stoi(entry.path().filename().string());
+    const int flags = fcntl(fd, F_GETFD);
+    if (flags >= 0 && !(flags & FD_CLOEXEC)) inherited.insert(entry.path().filename().string());
+  }
+  const auto listing = run_probe("/bin/ls", {"/proc/self/fd"});
+  std::istringstream lines(listing.out);
+  std::vector<std::string> extra;
+  for (std::string fd; std::getline(lines, fd);) {
+    if (!inherited.count(fd)) extra.push_back(fd);
+  }
+  EXPECT_EQ(extra.size(), 1u) << listing.out;
+  ASSERT_TRUE(cat->write_stdin("hello"));
+  cat->close_stdin();
+  auto ended = cat->wait_for(3s);
+  ASSERT_TRUE(ended) << "cat did not see the end of its input";
+  EXPECT_TRUE(ended->success());
+  char buffer[16] = {};
+  EXPECT_EQ(cat->read_stdout(buffer, sizeof buffer), 5);
+  EXPECT_TRUE(sleeper->running());
+}
+
+TEST(ChildProcess, DestructorEndsAndReapsTheChild) {
+  pid_t pid = -1;
+  {
+    auto child = ChildProcess::spawn({"/bin/sleep", {"30"}});
+    ASSERT_TRUE(child);
+    pid = child->pid();
+    EXPECT_TRUE(process_alive(pid));
+  }
+  EXPECT_FALSE(process_alive(pid));
+  EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), -1);  // already reaped
+}
+
+TEST(ChildProcess, StdinPipeCanBeRaisedToOneMebibyte) {
+  auto child = ChildProcess::spawn({"/bin/cat", {}, StdinMode::Pipe});
+  ASSERT_TRUE(child);
+  EXPECT_EQ(child->raise_stdin_pipe_size(), 1 << 20);
+}
+
+TEST(ChildProcess, ExitCodesAndSignalsAreTold) {
+  auto code = run_probe("/bin/sh", {"-c", "exit 3"});
+  EXPECT_EQ(code.exit.code, 3);
+  EXPECT_EQ(code.exit.describe(), "ExitStatus(ExitStatus(3))");
+  auto child = ChildProcess::spawn({"/bin/sleep", {"30"}});
+  ASSERT_TRUE(child);
+  child->terminate();
+  const ExitInfo info = child->wait();
+  EXPECT_FALSE(info.code);
+  EXPECT_EQ(info.signal, SIGTERM);
+}
+
+TEST(RunProbe, CollectsBothStreamsWithoutDeadlock) {
+  // Each stream carries more than a pipe holds, so reading one after the other would hang.
+  auto r = run_probe("/bin/sh", {"-c", "head -c 300000 /dev/zero; head -c 300000 /dev/zero >&2; echo done"});
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.out.size(), 300005u);
+  EXPECT_EQ(r.err.size(), 300000u);
+  EXPECT_TRUE(r.exit.success());
+}
+
+TEST(RunProbe, FeedsStdin) {
+  ProbeOptions options;
+  options.stdin_data = "piped text";
+  auto r = run_probe("/bin/cat", {}, options);
+  EXPECT_EQ(r.out, "piped text");
+}
+
+TEST(RunProbe, TimeLimitKillsTheWholeGroup) {
+  TempDir dir;
+  // The grandchild keeps the pipes open, so only the limit ends the wait.
+  const auto script = test::write_script(dir / "hang", "sleep 30 & echo $! > '" + (dir / "pid").string() + "'\nsleep 30");
+  const auto start = std::chrono::steady_clock::now();
+  auto r = run_probe(script, {}, probe_options(300ms));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  EXPECT_TRUE(r.timed_out);
+  EXPECT_EQ(r.exit.signal, SIGKILL);
+  const pid_t grandchild = std::stoi(test::read_file(dir / "pid"));
+  for (int i = 0; i < 100 && process_alive(grandchild); ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_FALSE(process_alive(grandchild));
+}
+
+TEST(RunProbe, OutputBeyondTheCapIsDropped) {
+  ProbeOptions options;
+  options.max_output = 1000;
+  auto r = run_probe("/bin/sh", {"-c", "head -c 100000 /dev/zero"}, options);
+  EXPECT_EQ(r.out.size(), 1000u);
+  EXPECT_TRUE(r.exit.success());
+}
+
+}  // namespace
+}  // namespace vantelor

@@ -1,0 +1,262 @@
+#include "recorder/frame_timer.h"
+#include "recorder/simple_recorder.h"
+#include "platform/capture/synthetic.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+namespace vantelor {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+std::string run_text(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+// Frames in the file as FFmpeg's own decoder counts them.
+int decoded_frames(const fs::path& mp4) {
+  const std::string out = run_text("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                   "stream=nb_read_frames -of default=nw=1:nk=1 '" + mp4.string() + "'");
+  return out.empty() ? -1 : std::stoi(out);
+}
+
+struct RecorderFixture {
+  fs::path dir;
+  std::shared_ptr<SyntheticCaptureScript> script = std::make_shared<SyntheticCaptureScript>();
+  std::shared_ptr<SyntheticCaptureStats> stats = std::make_shared<SyntheticCaptureStats>();
+  std::unique_ptr<CaptureBackend> capture;
+  std::unique_ptr<SystemBackend> system = make_synthetic_system_backend();
+  std::shared_ptr<SharedTrackSync> sync = std::make_shared<SharedTrackSync>();
+  RecorderSettings settings;
+
+  RecorderFixture() {
+    dir = fs::temp_directory_path() / ("vantelor-rec-" + std::to_string(::getpid()) + "-" +
+                                       std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    fs::create_directories(dir);
+    script->frames = {SyntheticFrame{5ms, 64, 48}};
+    script->windows = {CaptureWindowInfo{"Synthetic Editor", "Editor", 42, 0, 0, 64, 48, std::nullopt}};
+    settings.watchdog.stall_window = 1500ms;
+    settings.encoder_args = std::vector<std::string>{"-c:v", "libx264", "-preset", "ultrafast"};
+  }
+  ~RecorderFixture() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  std::variant<std::unique_ptr<SimpleRecorder>, RecorderError> create(std::uint32_t fps, const CaptureTarget& target) {
+    capture = make_synthetic_capture_backend(script, stats);
+    settings.capture = capture.get();
+    settings.system = system.get();
+    return SimpleRecorder::create(dir / "recording.mp4", fps, std::nullopt, std::nullopt, target, sync,
+                                  std::chrono::steady_clock::now(), settings);
+  }
+  std::unique_ptr<SimpleRecorder> created(std::uint32_t fps, const CaptureTarget& target) {
+    auto r = create(fps, target);
+    if (auto* e = std::get_if<RecorderError>(&r)) {
+      ADD_FAILURE() << e->message << " / " << e->cause;
+      return nullptr;
+    }
+    return std::move(std::get<std::unique_ptr<SimpleRecorder>>(r));
+  }
+  std::string error_of(std::uint32_t fps, const CaptureTarget& target) {
+    auto r = create(fps, target);
+    auto* e = std::get_if<RecorderError>(&r);
+    return e ? e->message : std::string("(created)");
+  }
+};
+
+TEST(SimpleRecorder, RecordsAConstantRateVideoWhoseFramesMatchTheTimer) {
+  RecorderFixture f;
+  auto recorder = f.created(30, MonitorTarget{1});
+  ASSERT_TRUE(recorder);
+  EXPECT_EQ(recorder->width(), 64u);
+  EXPECT_EQ(recorder->height(), 48u);
+  ASSERT_EQ(recorder->start(MonitorTarget{1}), std::nullopt);
+  EXPECT_EQ(recorder->state(), RecorderState::Recording);
+  std::this_thread::sleep_for(1000ms);
+  recorder->stop();
+  EXPECT_EQ(recorder->state(), RecorderState::Stopped);
+  const auto stopped_after = std::chrono::steady_clock::now() - *recorder->recording_start();
+  ASSERT_EQ(recorder->finalize(), std::nullopt);
+  ASSERT_TRUE(recorder->outcome() && recorder->outcome()->ok());
+
+  const std::uint64_t written = recorder->frames_written();
+  const auto due = due_frame_index(30, std::chrono::duration_cast<std::chrono::microseconds>(stopped_after));
+  // Catch-up keeps the count near the wall clock; a loaded machine may lag, so
+  // only a gross shortfall is a fault here (the bench measures the rate).
+  EXPECT_GE(written * 2, due) << "about 30 frames per second of wall time";
+  EXPECT_LE(written, due + 1);
+  EXPECT_EQ(decoded_frames(f.dir / "recording.mp4"), static_cast<int>(written))
+      << "every frame written is one frame of the video";
+  EXPECT_EQ(f.stats->runs_active.load(), 0) << "the capture thread has ended";
+  // The second finalize repeats the outcome without waiting.
+  EXPECT_EQ(recorder->finalize(), std::nullopt);
+  std::lock_guard lock(f.sync->mutex);
+  EXPECT_GE(f.sync->value.screen_start_offset_ms, 0);
+  EXPECT_FALSE(f.sync->value.mic_start_offset_ms);
+  EXPECT_FALSE(f.sync->value.system_audio_start_offset_ms);
+}
+
+TEST(SimpleRecorder, OddAreasAreScaledToEvenSizesByFfmpeg) {
+  const auto args = recorder_ffmpeg_args(1921, 1081, 30, {"-c:v", "libx264"}, "/x/recording.mp4");
+  const std::vector<std::string> want = {"-hide_banner", "-nostats", "-f", "rawvideo", "-pix_fmt", "rgba",
+                                         "-video_size", "1921x1081", "-framerate", "30", "-i", "pipe:0", "-vf",
+                                         "scale=1920:1080", "-fps_mode", "cfr", "-c:v", "libx264", "-pix_fmt",
+                                         "yuv420p", "-threads", "0", "-g", "60", "-movflags", "+faststart", "-y",
+                                         "/x/recording.mp4"};
+  EXPECT_EQ(args, want);
+  const auto even = recorder_ffmpeg_args(1920, 1080, 60, {}, "o.mp4");
+  EXPECT_EQ(std::count(even.begin(), even.end(), std::string("-vf")), 0);
+
+  RecorderFixture f;
+  auto recorder = f.created(30, AreaTarget{1, 0, 0, 5, 7, 33, 21});
+  ASSERT_TRUE(recorder);
+  EXPECT_EQ(recorder->width(), 33u);
+  ASSERT_EQ(recorder->start(AreaTarget{1, 0, 0, 5, 7, 33, 21}), std::nullopt);
+  std::this_thread::sleep_for(300ms);
+  recorder->stop();
+  ASSERT_EQ(recorder->finalize(), std::nullopt);
+  EXPECT_EQ(run_text("ffprobe -v error -show_entries stream=width,height -of csv=p=0 '" +
+                     (f.dir / "recording.mp4").string() + "'"),
+            "32,20\n");
+}
+
+TEST(SimpleRecorder, RefusesBadRequestsBeforeAnythingStarts) {
+  struct Case {
+    std::uint32_t fps;
+    CaptureTarget target;
+    std::string error;
+  };
+  const Case cases[] = {
+      {0, MonitorTarget{1}, "Invalid fps: 0"},
+      {241, MonitorTarget{1}, "Invalid fps: 241"},
+      {30, AreaTarget{1, 0, 0, 10, 10, 0, 100}, "Invalid capture area: 0x100 is too small (at least 2x2 pixels)"},
+      {30, AreaTarget{1, 0, 0, 10, 10, 1, 1}, "Invalid capture area: 1x1 is too small (at least 2x2 pixels)"},
+      {30, AreaTarget{1, 0, 0, 0, 0, 4294967295u, 100},
+       "Invalid capture area: 4294967295x100 is larger than its monitor (1920x1080)"},
+      {30, AreaTarget{1, 0, 0, 1800, 0, 400, 300},
+       "Invalid capture area: 400x300 at (1800, 0) lies mostly outside its monitor"},
+      {30, AreaTarget{1, 0, 0, 2147483000, 2147483000, 100, 100},
+       "Invalid capture area: 100x100 at (2147483000, 2147483000) lies mostly outside its monitor"},
+      {30, MonitorTarget{99}, "Monitor with display ID 99 not found"},
+      {30, WindowTarget{"No Such Title"}, "Failed to find window: No Such Title"},
+      {30, WindowByHwndTarget{7},
+       "Target window is no longer available (HWND: 7). The window may have been closed. Please select the window "
+       "again."},
+  };
+  for (const Case& c : cases) {
+    RecorderFixture f;
+    EXPECT_EQ(f.error_of(c.fps, c.target), c.error);
+    EXPECT_EQ(f.stats->runs_started.load(), 0) << c.error << ": nothing was captured";
+    EXPECT_FALSE(fs::exists(f.dir / "recording.mp4")) << c.error << ": FFmpeg never started";
+  }
+}
+
+TEST(SimpleRecorder, StartAndSizeFailuresLeaveNoThreadRunning) {
+  {
+    RecorderFixture f;
+    f.script->no_frames = true;
+    EXPECT_EQ(f.error_of(30, WindowByHwndTarget{42}),
+              "Failed to detect actual capture size for window (HWND: 42). Possible causes: capture target not "
+              "ready, permissions issue, or target closed during detection.");
+    EXPECT_EQ(f.stats->runs_active.load(), 0);
+  }
+  {
+    RecorderFixture f;
+    f.script->silent_from_run = 1;  // the size probe sees a frame, the recording never does
+    auto recorder = f.created(30, WindowTarget{"Editor"});
+    ASSERT_TRUE(recorder);
+    EXPECT_EQ(recorder->start(WindowTarget{"Editor"}), std::optional<std::string>("Timeout waiting for first frame"));
+    EXPECT_EQ(recorder->state(), RecorderState::Preparing);
+    EXPECT_EQ(f.stats->runs_active.load(), 0) << "a failed start stops its capture";
+    EXPECT_EQ(recorder->start(WindowTarget{"Editor"}),
+              std::optional<std::string>("Recorder not prepared. Call prepare() first"));
+  }
+  {
+    RecorderFixture f;
+    f.settings.ffmpeg_path = "/nonexistent/ffmpeg";
+    auto r = f.create(30, MonitorTarget{1});
+    auto* e = std::get_if<RecorderError>(&r);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->message, "Failed to spawn FFmpeg");
+    EXPECT_NE(e->cause.find("os error"), std::string::npos) << e->cause;
+  }
+}
+
+TEST(SimpleRecorder, FinalizeTurnsEveryEndingIntoItsText) {
+  {
+    // Never started: the input closes, FFmpeg exits 0, and nothing was written.
+    RecorderFixture f;
+    f.settings.ffmpeg_path = VANTELOR_TEST_DATA "/fake_ffmpeg_ok.sh";
+    auto recorder = f.created(30, MonitorTarget{1});
+    ASSERT_TRUE(recorder);
+    recorder->stop();  // warns: not recording
+    EXPECT_EQ(recorder->finalize(), std::optional<std::string>(
+                                        "No frames were written to FFmpeg - the recording is empty. Last output:\n"
+                                        "(no FFmpeg output captured)"));
+    EXPECT_EQ(recorder->outcome()->reason, RecordingOutcome::Reason::Empty);
+  }
+  {
+    RecorderFixture f;
+    f.settings.ffmpeg_path = VANTELOR_TEST_DATA "/fake_ffmpeg_fail.sh";
+    auto recorder = f.created(30, MonitorTarget{1});
+    ASSERT_TRUE(recorder);
+    ASSERT_EQ(recorder->start(MonitorTarget{1}), std::nullopt);
+    std::this_thread::sleep_for(200ms);
+    recorder->stop();
+    EXPECT_EQ(recorder->finalize(), std::optional<std::string>("FFmpeg exited with exit code: 3. Last output:\n"
+                                                               "Error while encoding: synthetic failure"));
+    EXPECT_EQ(recorder->outcome()->reason, RecordingOutcome::Reason::EncoderExited);
+  }
+}
+
+TEST(SimpleRecorder, StopReturnsWhileFfmpegHangsAndTheWatchdogEndsIt) {
+  RecorderFixture f;
+  f.settings.ffmpeg_path = VANTELOR_TEST_DATA "/fake_ffmpeg_hang.sh";
+  f.script->frames = {SyntheticFrame{5ms, 320, 240}};  // 300 KiB frames fill the 1 MiB pipe at once
+  auto recorder = f.created(60, MonitorTarget{1});
+  ASSERT_TRUE(recorder);
+  ASSERT_EQ(recorder->start(MonitorTarget{1}), std::nullopt);
+  std::this_thread::sleep_for(500ms);
+  const auto asked = std::chrono::steady_clock::now();
+  recorder->stop();
+  const auto took = std::chrono::steady_clock::now() - asked;
+  EXPECT_LT(took, 5s) << "stop is bounded by the stall window (1.5 s here)";
+  const auto failure = recorder->finalize();
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->rfind("FFmpeg stopped making progress (under 1048576 bytes of I/O in 1500ms); FFmpeg was killed "
+                           "and the video is lost. Last output:\n",
+                           0),
+            0u)
+      << *failure;
+  EXPECT_EQ(recorder->outcome()->reason, RecordingOutcome::Reason::EncoderStalled);
+  EXPECT_EQ(f.stats->runs_active.load(), 0);
+}
+
+TEST(SimpleRecorder, ReleasingInAnyStateJoinsEverything) {
+  RecorderFixture f;
+  f.settings.ffmpeg_path = VANTELOR_TEST_DATA "/fake_ffmpeg_ok.sh";
+  {
+    auto recorder = f.created(30, MonitorTarget{1});
+    ASSERT_TRUE(recorder);
+    ASSERT_EQ(recorder->prepare(MonitorTarget{1}), std::nullopt);
+    EXPECT_EQ(recorder->state(), RecorderState::Prepared);
+    EXPECT_EQ(f.stats->runs_active.load(), 1);
+  }
+  EXPECT_EQ(f.stats->runs_active.load(), 0) << "release stops the capture of a recorder that never recorded";
+}
+
+}  // namespace
+}  // namespace vantelor

@@ -1,0 +1,132 @@
+#pragma once
+// Small fixtures shared by the FFmpeg and process tests: a temporary folder, fake
+// programs written as shell scripts, captured log lines, and environment overrides.
+#include "base/logger.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantelor::test {
+
+// The core ignores SIGPIPE at start-up; the tests run without start-up.
+inline const bool kSigpipeIgnored = [] {
+  signal(SIGPIPE, SIG_IGN);
+  return true;
+}();
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vantelor-test-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline void write_file(const std::filesystem::path& path, const std::string& text, bool executable = false) {
+  std::filesystem::create_directories(path.parent_path());
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  ::chmod(path.c_str(), executable ? 0755 : 0644);
+}
+
+// A fake program: a /bin/sh script with the given body.
+inline std::filesystem::path write_script(const std::filesystem::path& path, const std::string& body) {
+  write_file(path, "#!/bin/sh\n" + body + "\n", true);
+  return path;
+}
+
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Collects log lines while alive.
+class LogCapture {
+ public:
+  LogCapture() {
+    init_logger();
+    std::lock_guard lock(mutex());
+    lines().clear();
+    set_log_sink_for_tests(&LogCapture::sink);
+  }
+  ~LogCapture() { set_log_sink_for_tests(nullptr); }
+  std::vector<std::string> all() const {
+    std::lock_guard lock(mutex());
+    return lines();
+  }
+  bool contains(const std::string& text) const {
+    for (const std::string& l : all()) {
+      if (l.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  std::size_t count(const std::string& text) const {
+    std::size_t n = 0;
+    for (const std::string& l : all()) n += l.find(text) != std::string::npos;
+    return n;
+  }
+
+ private:
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  static std::vector<std::string>& lines() {
+    static std::vector<std::string> l;
+    return l;
+  }
+  static void sink(std::string_view line) {
+    std::lock_guard lock(mutex());
+    lines().emplace_back(line);
+  }
+};
+
+// Sets an environment variable (or unsets it) for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old;
+    if (value) {
+      setenv(name, value->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_.c_str(), old_->c_str(), 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+}  // namespace vantelor::test
