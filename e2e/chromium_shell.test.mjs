@@ -33,16 +33,16 @@ function run(cmd, args) {
   }
 }
 
-// This user's processes with the profile folder as one argument: the browser of a run.
+// This user's processes with the profile folder in an argument: the browser of a
+// run and its helpers.
 function profileProcesses(profile) {
-  const arg = `--user-data-dir=${profile}`;
   const pids = [];
   for (const name of readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
     try {
       const args = readFileSync(`/proc/${name}/cmdline`, 'utf8').split('\0');
       const state = readFileSync(`/proc/${name}/stat`, 'utf8').replace(/^.*\) /, '')[0];
-      if (args.includes(arg) && state !== 'Z') pids.push(Number(name));
+      if (args.some((a) => a.includes(profile)) && state !== 'Z') pids.push(Number(name));
     } catch {
       // ended while we looked
     }
@@ -150,7 +150,7 @@ test('the first launch, the terms hand-over and the window walk on the real shel
   t.after(() => {
     clearInterval(timer);
     if (core.child.exitCode === null) core.child.kill('SIGKILL');
-    rmSync(home, { recursive: true, force: true });
+    rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   });
 
   // A fresh first launch shows the terms window alone.
@@ -220,7 +220,7 @@ for (const [how, signal, limit] of [
     ], { detached: true, stdio: 'ignore' });
     t.after(() => {
       for (const pid of profileProcesses(profile)) process.kill(pid, 'SIGKILL');
-      rmSync(home, { recursive: true, force: true });
+      rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     });
     await until('the stray browser to hold the profile', () => holds(profile), 60000);
     const core = await startShellCore(home);

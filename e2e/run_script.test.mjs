@@ -49,7 +49,7 @@ test('scripts/run without a display prints its address, serves it and cleans up'
   const exited = new Promise((resolve) => script.once('exit', (code, signal) => resolve({ code, signal })));
   t.after(() => {
     for (const pid of marked(mark)) process.kill(pid, 'SIGKILL');
-    rmSync(home, { recursive: true, force: true });
+    rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   });
 
   let address;

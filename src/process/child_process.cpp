@@ -118,6 +118,7 @@ struct FdPlacement {
   }
   ::execve(program, argv, environ);
   fail_with(errno);
+  ::_exit(127);
 }
 
 UniqueFd open_pidfd(pid_t pid) {
@@ -362,7 +363,9 @@ void ChildProcess::end_group() {
 ProbeResult run_probe(const std::filesystem::path& program, const std::vector<std::string>& args,
                       const ProbeOptions& options) {
   ProbeResult result;
-  ChildSpec launch{program, args, options.stdin_data.empty() ? StdinMode::Null : StdinMode::Pipe, true, true};
+  ChildSpec launch{.program = program,
+                   .args = args,
+                   .stdin_mode = options.stdin_data.empty() ? StdinMode::Null : StdinMode::Pipe};
   auto spawned = ChildProcess::spawn(launch);
   if (!spawned) {
     result.spawn_error = spawned.error();

@@ -11,7 +11,7 @@ OpenedPrograms::~OpenedPrograms() {
 }
 
 Status OpenedPrograms::start(const std::filesystem::path& program, const std::vector<std::string>& args) {
-  ChildSpec spec{program, args, StdinMode::Null, false, false};
+  ChildSpec spec{.program = program, .args = args, .capture_stdout = false, .capture_stderr = false};
   auto child = ChildProcess::spawn(spec);
   if (!child) return fail(child.error());
   std::lock_guard lock(mutex_);

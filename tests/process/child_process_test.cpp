@@ -135,7 +135,7 @@ TEST(ChildProcess, InheritedDescriptorsArriveAtTheirNumbers) {
   int to_child[2], from_child[2];
   ASSERT_EQ(pipe2(to_child, O_CLOEXEC), 0);
   ASSERT_EQ(pipe2(from_child, O_CLOEXEC), 0);
-  ChildSpec spec{"/bin/sh", {"-c", "read line <&3; echo \"got $line\" >&4"}};
+  ChildSpec spec{.program = "/bin/sh", .args = {"-c", "read line <&3; echo \"got $line\" >&4"}};
   // The child's ends swapped on purpose: fd 4 of the child comes from a lower number.
   spec.inherited_fds = {{to_child[0], 3}, {from_child[1], 4}};
   auto child = ChildProcess::spawn(spec);
@@ -171,7 +171,7 @@ TEST(ChildProcess, ChildStartsWithDefaultSignalsAndNothingBlocked) {
 
 TEST(ChildProcess, StderrCanGoToAFile) {
   TempDir dir;
-  ChildSpec spec{"/bin/sh", {"-c", "echo one >&2"}, StdinMode::Null, false, false};
+  ChildSpec spec{.program = "/bin/sh", .args = {"-c", "echo one >&2"}, .capture_stderr = false};
   spec.stderr_file = dir / "log";
   for (int i = 0; i < 2; ++i) {
     auto child = ChildProcess::spawn(spec);
@@ -190,7 +190,7 @@ TEST(ChildProcess, StderrCanGoToAFile) {
 TEST(ChildProcess, ParentDeathSignalEndsTheChildWithItsStarter) {
   std::optional<ChildProcess> child;
   std::thread starter([&] {
-    ChildSpec spec{"/bin/sleep", {"30"}};
+    ChildSpec spec{.program = "/bin/sleep", .args = {"30"}};
     spec.parent_death_signal = SIGKILL;
     auto spawned = ChildProcess::spawn(spec);
     if (spawned) child = std::move(*spawned);
