@@ -37,21 +37,18 @@ export function installGestureBatching(
   const onColourDone = (e: Event) => {
     if (isColourInput(e.target)) end();
   };
-  doc.addEventListener('pointerdown', onPointerDown, true);
-  doc.addEventListener('input', onColourInput, true);
-  doc.addEventListener('change', onColourDone, true);
-  doc.addEventListener('focusout', onColourDone, true);
-  win.addEventListener('pointerup', end, true);
-  win.addEventListener('pointercancel', end, true);
-  win.addEventListener('blur', end);
+  const listeners: [Pick<EventTarget, 'addEventListener' | 'removeEventListener'>, string, (e: Event) => void, boolean][] = [
+    [doc, 'pointerdown', onPointerDown, true],
+    [doc, 'input', onColourInput, true],
+    [doc, 'change', onColourDone, true],
+    [doc, 'focusout', onColourDone, true],
+    [win, 'pointerup', end, true],
+    [win, 'pointercancel', end, true],
+    [win, 'blur', end, false],
+  ];
+  for (const [target, type, handler, capture] of listeners) target.addEventListener(type, handler, capture);
   return () => {
-    doc.removeEventListener('pointerdown', onPointerDown, true);
-    doc.removeEventListener('input', onColourInput, true);
-    doc.removeEventListener('change', onColourDone, true);
-    doc.removeEventListener('focusout', onColourDone, true);
-    win.removeEventListener('pointerup', end, true);
-    win.removeEventListener('pointercancel', end, true);
-    win.removeEventListener('blur', end);
+    for (const [target, type, handler, capture] of listeners) target.removeEventListener(type, handler, capture);
     end();
   };
 }

@@ -237,39 +237,28 @@ export function restoreSourceGap(list: readonly VideoSegment[], gap: SourceGap):
   if (!(gap.sourceEnd - gap.sourceStart > 0)) return segments;
   const c = restoreCase(segments, gap);
   let out: VideoSegment[];
+  // The grown segment takes its new shape; everything from `from` on moves right.
+  const grow = (list: VideoSegment[], target: VideoSegment, grown: VideoSegment, from: number, by: number) =>
+    list.map((s) => (s === target ? grown : s.startTime >= from - TOUCH_TOLERANCE ? moveRight(s, by) : s));
   switch (c.kind) {
     case 'merge': {
       const { previous, next, shift } = c;
-      const from = next.endTime - TOUCH_TOLERANCE;
-      out = segments
-        .filter((s) => s !== next)
-        .map((s) => {
-          if (s === previous) return { ...s, sourceEnd: sourceEndOf(next), endTime: next.endTime + shift };
-          return s.startTime >= from ? moveRight(s, shift) : s;
-        });
+      const merged = { ...previous, sourceEnd: sourceEndOf(next), endTime: next.endTime + shift };
+      out = grow(segments.filter((s) => s !== next), previous, merged, next.endTime, shift);
       break;
     }
     case 'extendNext': {
       const { next, shift } = c;
-      const from = next.endTime - TOUCH_TOLERANCE;
-      out = segments.map((s) => {
-        if (s === next) return { ...s, sourceStart: gap.sourceStart, endTime: s.endTime + shift };
-        return s.startTime >= from ? moveRight(s, shift) : s;
-      });
+      out = grow(segments, next, { ...next, sourceStart: gap.sourceStart, endTime: next.endTime + shift }, next.endTime, shift);
       break;
     }
     case 'extendPrevious': {
       const { previous, shift } = c;
-      const from = previous.endTime - TOUCH_TOLERANCE;
-      out = segments.map((s) => {
-        if (s === previous) return { ...s, sourceEnd: gap.sourceEnd, endTime: s.endTime + shift };
-        return s.startTime >= from ? moveRight(s, shift) : s;
-      });
+      out = grow(segments, previous, { ...previous, sourceEnd: gap.sourceEnd, endTime: previous.endTime + shift }, previous.endTime, shift);
       break;
     }
     case 'insert': {
-      const from = c.point - TOUCH_TOLERANCE;
-      out = segments.map((s) => (s.startTime >= from ? moveRight(s, c.shift) : s));
+      out = segments.map((s) => (s.startTime >= c.point - TOUCH_TOLERANCE ? moveRight(s, c.shift) : s));
       out.push(createVideoSegment(gap.sourceStart, gap.sourceEnd, gap.timelinePosition));
       break;
     }
