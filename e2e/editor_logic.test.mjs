@@ -3,6 +3,9 @@
 // sound started by the player at the press the playhead passes, with the
 // packaged sound fetched and decoded by Chromium.
 import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { buildHasFrontEnd, launchBrowser, openWindow, startCore } from './harness.mjs';
 
@@ -28,12 +31,15 @@ describe('editor harness page', { skip }, () => {
   });
 
   test('is not served without test control', async () => {
-    const plain = await startCore();
+    // Its own runtime folder: a core sharing ours would hand its launch over to the running one.
+    const runtime = mkdtempSync(join(tmpdir(), 'vantelor-e2e-run-'));
+    const plain = await startCore({ env: { XDG_RUNTIME_DIR: runtime } });
     try {
       const res = await plain.fetch(HARNESS, { headers: { Cookie: `vantelor_token=${plain.token}` } });
       assert.equal(res.status, 404);
     } finally {
       await plain.stop();
+      rmSync(runtime, { recursive: true, force: true });
     }
   });
 
@@ -48,7 +54,7 @@ describe('editor harness page', { skip }, () => {
       // The dot: r 6 units, stroke 1.5; 48 px high means 2 px a unit, centred on the point.
       ctx.clearRect(0, 0, 200, 200);
       h.drawCursor(ctx, settings({}), { x: 100, y: 100, cursorType: 'arrow', size: 48 });
-      out.dot = { centre: read(100, 100), rim: read(112, 100), outside: read(116, 100), above: read(100, 86) };
+      out.dot = { centre: read(100, 100), rim: read(112, 100), outside: read(116, 100), above: read(100, 84) };
       // Pressed to 0.7 the same dot is smaller: its rim moves in to 8.4 px.
       ctx.clearRect(0, 0, 200, 200);
       h.drawCursor(ctx, settings({}), { x: 100, y: 100, cursorType: 'arrow', size: 48, clickScale: 0.7 });
