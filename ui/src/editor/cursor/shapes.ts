@@ -37,30 +37,23 @@ function polygon(points: readonly Point[]): string {
   return points.map(([x, y], i) => `${i === 0 ? 'M' : 'L'}${+x.toFixed(2)} ${+y.toFixed(2)}`).join(' ') + ' Z';
 }
 
-// The same outline drawn smaller about a fixed point, for the body inside a rim.
-function inset(points: readonly Point[], about: Point, k: number): Point[] {
-  return points.map(([x, y]) => [about[0] + (x - about[0]) * k, about[1] + (y - about[1]) * k] as const);
+// A shape with a rim: the outline drawn first in the rim colour with a wide
+// round stroke, then the same outline filled with the body colour.
+function rimmed(points: readonly Point[], rim: string, body: string, pressedOn: 'rim' | 'body' | null): CursorShapeElement[] {
+  const d = polygon(points);
+  const outer: CursorShapeElement = { type: 'path', d, fill: rim, stroke: rim, strokeWidth: 2, strokeLinejoin: 'round' };
+  const inner: CursorShapeElement = { type: 'path', d, fill: body };
+  if (pressedOn === 'rim') outer.pressedFill = '#3b82f6';
+  if (pressedOn === 'body') inner.pressedFill = '#3b82f6';
+  return [outer, inner];
 }
 
-function rimmed(points: readonly Point[], about: Point, k: number, rim: string, body: string, pressedBody = false): CursorShapeElement[] {
-  const inner: CursorShapeElement = { type: 'path', d: polygon(inset(points, about, k)), fill: body };
-  if (pressedBody) inner.pressedFill = '#3b82f6';
-  return [{ type: 'path', d: polygon(points), fill: rim }, inner];
-}
-
-// Light body on a dark rim is drawn rim-first as "white, then black" in the
-// light style: the white outline is the larger shape.
-const light = (points: readonly Point[], about: Point, k = 0.78, pressed = false): CursorShapeElement[] => {
-  const [outer, inner] = rimmed(points, about, k, '#fff', '#000', false);
-  if (pressed && outer?.type === 'path') outer.pressedFill = '#3b82f6';
-  return [outer!, inner!];
-};
-const dark = (points: readonly Point[], about: Point, k = 0.78, pressed = false): CursorShapeElement[] =>
-  rimmed(points, about, k, '#000', '#fff', pressed);
+// The light style: a white path, then a black one; the dark style the other way round.
+const light = (points: readonly Point[], pressed = false) => rimmed(points, '#fff', '#000', pressed ? 'rim' : null);
+const dark = (points: readonly Point[], pressed = false) => rimmed(points, '#000', '#fff', pressed ? 'body' : null);
 
 const ARROW_MAC: Point[] = [[0, 0], [0, 17], [4, 13.2], [6.8, 19.6], [9.6, 18.4], [6.9, 12.2], [12.4, 12.2]];
 const ARROW_WIN: Point[] = [[0, 0], [0, 16], [3.8, 12.4], [6.4, 18.6], [8.8, 17.6], [6.3, 11.6], [11.4, 11.6]];
-const arrowAbout: Point = [3.6, 10];
 
 const ARROW_THEME: CursorShapeElement = {
   type: 'path',
@@ -167,34 +160,34 @@ const TYPE_NAMES: Record<CursorType, string> = {
   unknown: 'Unknown',
 };
 
-const macArrow = light(ARROW_MAC, arrowAbout, 0.78, true);
-const winArrow = dark(ARROW_WIN, arrowAbout, 0.78, true);
+const macArrow = light(ARROW_MAC, true);
+const winArrow = dark(ARROW_WIN, true);
 
 export const SYSTEM_CURSOR_SHAPES: Record<CursorType, CursorShapeSet> = {
   arrow: set('system_arrow', TYPE_NAMES.arrow, '0 0 13 20', [0, 0], macArrow),
   i_beam: set('system_ibeam', TYPE_NAMES.i_beam, '0 -1 10 16', [4, 8], [
     { type: 'path', d: polygon(I_BEAM), fill: '#000', stroke: '#fff', strokeWidth: 1, strokeLinejoin: 'round' },
   ]),
-  pointing_hand: set('system_hand', TYPE_NAMES.pointing_hand, '0 0 14 18', [6, 1], dark(hand(1), [7.4, 11], 0.8)),
+  pointing_hand: set('system_hand', TYPE_NAMES.pointing_hand, '0 0 14 18', [6, 1], dark(hand(1))),
   crosshair: set('system_crosshair', TYPE_NAMES.crosshair, '0 0 15 15', [7, 7], [
     { type: 'path', d: polygon(cross(15, 3)), fill: '#fff' },
     { type: 'path', d: polygon(shift(cross(13, 1.2), 1, 1)), fill: '#231f1f' },
   ]),
   wait: set('system_wait', TYPE_NAMES.wait, '0 0 19 32', [0, 0], [
-    ...light(ARROW_MAC, arrowAbout),
+    ...light(ARROW_MAC),
     { type: 'circle', cx: 10, cy: 23, r: 8, fill: '#4ab4ef', stroke: '#3582e5', strokeWidth: 1 },
   ]),
   resize_horizontal: set('system_resize_horizontal', TYPE_NAMES.resize_horizontal, '0 0 18 16', [9, 8],
-    light(shift(doubleArrow(18, 5, true), 0, 8), [9, 8], 0.72)),
+    light(shift(doubleArrow(18, 5, true), 0, 8))),
   resize_vertical: set('system_resize_vertical', TYPE_NAMES.resize_vertical, '0 0 16 18', [8, 9],
-    light(shift(doubleArrow(18, 5, false), 8, 0), [8, 9], 0.72)),
+    light(shift(doubleArrow(18, 5, false), 8, 0))),
   resize_diagonal_nwse: set('system_resize_diagonal_nwse', TYPE_NAMES.resize_diagonal_nwse, '0 0 14 14', [7, 7],
-    light(rotate45(shift(doubleArrow(16, 4, true), -1, 7), [7, 7], true), [7, 7], 0.7)),
+    light(rotate45(shift(doubleArrow(16, 4, true), -1, 7), [7, 7], true))),
   resize_diagonal_nesw: set('system_resize_diagonal_nesw', TYPE_NAMES.resize_diagonal_nesw, '0 0 14 14', [7, 7],
-    light(rotate45(shift(doubleArrow(16, 4, true), -1, 7), [7, 7], false), [7, 7], 0.7)),
-  move: set('system_move', TYPE_NAMES.move, '0 0 16 16', [8, 8], light(moveArrows(16), [8, 8], 0.75)),
+    light(rotate45(shift(doubleArrow(16, 4, true), -1, 7), [7, 7], false))),
+  move: set('system_move', TYPE_NAMES.move, '0 0 16 16', [8, 8], light(moveArrows(16))),
   not_allowed: set('system_not_allowed', TYPE_NAMES.not_allowed, '0 0 20 33', [0, 0], [
-    ...light(ARROW_MAC, arrowAbout),
+    ...light(ARROW_MAC),
     { type: 'path', d: noBadge(11, 24, 7.5), fill: '#d5d5d5', stroke: '#f0f0f0', strokeWidth: 0.5 },
   ]),
   help: set('system_help', TYPE_NAMES.help, '-1 -1 11 15', [4, 6], [
@@ -206,28 +199,28 @@ export const SYSTEM_CURSOR_SHAPES: Record<CursorType, CursorShapeSet> = {
 
 export const WINDOWS_CURSOR_SHAPES: Record<CursorType, CursorShapeSet> = {
   arrow: set('windows_arrow', TYPE_NAMES.arrow, '0 0 12 19', [0, 0], winArrow),
-  i_beam: set('windows_i_beam', TYPE_NAMES.i_beam, '0 0 9 18', [4, 9], dark(I_BEAM_WIN, [4.5, 9], 0.8)),
-  pointing_hand: set('windows_pointing_hand', TYPE_NAMES.pointing_hand, '0 0 18 24', [6, 0], dark(hand(1.3), [9.6, 14], 0.8)),
-  crosshair: set('windows_crosshair', TYPE_NAMES.crosshair, '0 0 19 19', [9, 9], dark(cross(19, 3), [9.5, 9.5], 0.85)),
+  i_beam: set('windows_i_beam', TYPE_NAMES.i_beam, '0 0 9 18', [4, 9], dark(I_BEAM_WIN)),
+  pointing_hand: set('windows_pointing_hand', TYPE_NAMES.pointing_hand, '0 0 18 24', [6, 0], dark(hand(1.3))),
+  crosshair: set('windows_crosshair', TYPE_NAMES.crosshair, '0 0 19 19', [9, 9], dark(cross(19, 3))),
   wait: set('windows_wait', TYPE_NAMES.wait, '0 0 20 20', [10, 10], [
     { type: 'circle', cx: 10, cy: 10, r: 8, fill: '#fff', stroke: '#000', strokeWidth: 1.5 },
     { type: 'circle', cx: 10, cy: 10, r: 5, fill: '#4ab4ef' },
   ]),
   resize_horizontal: set('windows_resize_horizontal', TYPE_NAMES.resize_horizontal, '0 0 23 9', [11, 4],
-    dark(shift(doubleArrow(23, 4.5, true), 0, 4.5), [11.5, 4.5], 0.75)),
+    dark(shift(doubleArrow(23, 4.5, true), 0, 4.5))),
   resize_vertical: set('windows_resize_vertical', TYPE_NAMES.resize_vertical, '0 0 9 23', [4, 11],
-    dark(shift(doubleArrow(23, 4.5, false), 4.5, 0), [4.5, 11.5], 0.75)),
+    dark(shift(doubleArrow(23, 4.5, false), 4.5, 0))),
   resize_diagonal_nwse: set('windows_resize_diagonal_nwse', TYPE_NAMES.resize_diagonal_nwse, '0 0 17 17', [8, 8],
-    dark(rotate45(shift(doubleArrow(20, 4.5, true), -1.5, 8.5), [8.5, 8.5], true), [8.5, 8.5], 0.72)),
+    dark(rotate45(shift(doubleArrow(20, 4.5, true), -1.5, 8.5), [8.5, 8.5], true))),
   resize_diagonal_nesw: set('windows_resize_diagonal_nesw', TYPE_NAMES.resize_diagonal_nesw, '0 0 17 17', [8, 8],
-    dark(rotate45(shift(doubleArrow(20, 4.5, true), -1.5, 8.5), [8.5, 8.5], false), [8.5, 8.5], 0.72)),
-  move: set('windows_move', TYPE_NAMES.move, '0 0 23 23', [11, 11], dark(moveArrows(23), [11.5, 11.5], 0.75)),
+    dark(rotate45(shift(doubleArrow(20, 4.5, true), -1.5, 8.5), [8.5, 8.5], false))),
+  move: set('windows_move', TYPE_NAMES.move, '0 0 23 23', [11, 11], dark(moveArrows(23))),
   not_allowed: set('windows_not_allowed', TYPE_NAMES.not_allowed, '0 0 16 16', [8, 8], [
     { type: 'circle', cx: 8, cy: 8, r: 7.5, fill: '#000' },
     { type: 'path', d: noBadge(8, 8, 6.5), fill: '#fff' },
   ]),
   help: set('windows_help', TYPE_NAMES.help, '0 0 21 23', [0, 0], [
-    ...dark(ARROW_WIN, arrowAbout),
+    ...dark(ARROW_WIN),
     { type: 'path', d: QUESTION_WIN, stroke: '#000', strokeWidth: 2.4 },
     { type: 'circle', cx: 15.6, cy: 21, r: 1.3, fill: '#000' },
   ]),
