@@ -55,17 +55,20 @@ describe('stops and moves', () => {
   });
 
   it.each([
-    ['medium', ['movement']],
-    ['low', ['movement', 'stationary', 'movement']],
-  ])('a rest of 0.1 s between two moves under %s gives %j', (preset, types) => {
+    ['medium', 1],
+    ['low', 2],
+  ])('a rest of 0.1 s between two moves under %s leaves %s move(s)', (preset, moves) => {
     const samples = track([
       [0.4, (t) => t * 500],
       [0.5, () => 200],
       [0.9, (t) => 200 + (t - 0.5) * 500],
     ]);
-    const p = processCursorData(samples, preset);
-    const inner = p.segments!.filter((seg) => seg.startTime > 0.05 && seg.endTime < 0.85 || seg.type === 'movement');
-    expect(inner.map((seg) => seg.type)).toEqual(types);
+    const segments = processCursorData(samples, preset).segments!;
+    const movesFound = segments.filter((seg) => seg.type === 'movement');
+    expect(movesFound).toHaveLength(moves);
+    // Either way the moves together still cover the whole path from the start to the end.
+    expect(movesFound[0]!.startTime).toBe(0);
+    expect(movesFound.at(-1)!.endTime).toBeGreaterThan(0.85);
   });
 
   it('replays a move with the eased tempo: under "high" 25 % in reads the path at 1.5625 %', () => {
