@@ -127,6 +127,35 @@ describe('editor harness page', { skip }, () => {
     assert.ok(Math.abs(result.starts[0].wall - result.pressWall) < 5, `start ${result.starts[0].wall} vs frame ${result.pressWall}`);
   });
 
+  test('a drag on a slider of the UI kit is one undo step, however many values it passed', async () => {
+    const steps = await page.evaluate(() => {
+      const h = window.__vantelorHarness.editor;
+      const { cells } = h;
+      const store = h.createStore();
+      store.set(cells.projectHistory, 'reset');
+      store.set(cells.projectState, { ...store.get(cells.projectState) });
+      const slider = document.createElement('span');
+      slider.className = 'rt-SliderRoot';
+      const thumb = document.createElement('span');
+      thumb.setAttribute('role', 'slider');
+      slider.append(thumb);
+      document.body.append(slider);
+      const remove = h.installGestureBatching((a) => store.set(cells.gestureControl, a));
+      const padding = cells.projectFieldCells.padding;
+      thumb.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true }));
+      for (let v = 10; v < 30; v++) store.set(padding, v);
+      window.dispatchEvent(new PointerEvent('pointerup', { bubbles: true }));
+      const afterDrag = store.get(padding);
+      store.set(cells.projectHistory, 'undo');
+      const afterUndo = store.get(padding);
+      const canUndo = store.get(cells.projectHistory).canUndo;
+      remove();
+      slider.remove();
+      return { afterDrag, afterUndo, canUndo };
+    });
+    assert.deepEqual(steps, { afterDrag: 29, afterUndo: 8, canUndo: false });
+  });
+
   test('asks the core for keystrokes and opens with none when it has none', async () => {
     const answers = await page.evaluate(async () => {
       const h = window.__vantelorHarness.editor;
