@@ -23,8 +23,9 @@ TEST(OpenedPrograms, FinishedProgramsAreReapedAndRunningOnesOutliveTheOwner) {
     ASSERT_TRUE(programs.start("true", {}));
     // "; :" keeps the shell from replacing itself with sleep, so the marker stays.
     ASSERT_TRUE(programs.start("/bin/sh", {"-c", "sleep 30; :", marker}));
-    for (int i = 0; i < 100 && programs.running() > 1; ++i) std::this_thread::sleep_for(20ms);
+    for (int i = 0; i < 250 && programs.running() > 1; ++i) std::this_thread::sleep_for(20ms);
     EXPECT_EQ(programs.running(), 1u);
+    for (int i = 0; i < 500 && processes_with_argument(marker).empty(); ++i) std::this_thread::sleep_for(10ms);
     EXPECT_FALSE(programs.start("vantelor-no-such-opener", {}));
   }
   // The owner is gone; the user's program is not.
@@ -38,7 +39,8 @@ TEST(StrayProcesses, OnlyAWholeArgumentMatches) {
   const std::string marker = "--user-data-dir=/tmp/vantelor-stray-" + std::to_string(std::random_device{}());
   auto child = ChildProcess::spawn({"/bin/sh", {"-c", "sleep 30; :", marker}});
   ASSERT_TRUE(child);
-  for (int i = 0; i < 100 && processes_with_argument(marker).empty(); ++i) std::this_thread::sleep_for(10ms);
+  // Until the exec, the child still shows the test's own command line.
+  for (int i = 0; i < 500 && processes_with_argument(marker).empty(); ++i) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(processes_with_argument(marker), std::vector<pid_t>{child->pid()});
   EXPECT_TRUE(processes_with_argument(marker.substr(0, marker.size() - 1)).empty());
   EXPECT_TRUE(processes_with_argument(marker + "x").empty());
