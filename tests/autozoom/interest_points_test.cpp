@@ -1,7 +1,7 @@
 // Interest points from cursor samples: kinematics, the three detectors, merging and thinning.
 #include "autozoom/interest_points.h"
 
-#include "autozoom/track_builder.h"
+#include "autozoom/fixtures.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // kept here; each runs twice, and the two answers must be identical.
 #include "autozoom/zoom_regions.h"
 
-#include "autozoom/track_builder.h"
+#include "autozoom/fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -45,9 +45,9 @@ TEST(WholeTracks, SameRegionsEveryRun) {
       // The settle and the click join; the click's region, stretched to 3 s,
       // touches the later rest's and the two become one.
       {"click after settling", click_after_settling(), {{1.14, 9.94, 1349.07886f, 529.447388f, 1.616f}}},
-      // The zoom on the fling's stop reaches back over the earlier rest; the view
-      // cannot centre on a cursor near the frame's edge, so it splits there, and a
-      // piece under 0.2 s during the fling leaves a gap.
+      // The stop's zoom opens 1.5 s before it, while the cursor still rests in the
+      // far corner, where the view cannot centre on it; the pieces under 0.2 s cut
+      // during the fling leave a gap.
       {"hard brake", hard_brake(),
        {{1.7, 2.9, 623.376648f, 729.350647f, 1.54f}, {3.128, 11.104, 1250.37402f, 406.389618f, 1.54f}}},
       {"long rest", long_rest(), {{1.7, 7.6, 623.75293f, 729.014038f, 1.54f}}},
@@ -56,15 +56,7 @@ TEST(WholeTracks, SameRegionsEveryRun) {
     const auto first = generate_zoom_regions(c.track, 1920, 1080);
     const auto second = generate_zoom_regions(c.track, 1920, 1080);
     EXPECT_EQ(first, second) << c.name;
-    EXPECT_EQ(first.size(), c.regions.size()) << c.name;
-    if (first.size() != c.regions.size()) continue;
-    for (std::size_t i = 0; i < first.size(); ++i) {
-      EXPECT_NEAR(first[i].start_time, c.regions[i].start_time, 1e-9) << c.name << " " << i;
-      EXPECT_NEAR(first[i].end_time, c.regions[i].end_time, 1e-9) << c.name << " " << i;
-      EXPECT_FLOAT_EQ(first[i].target_x, c.regions[i].target_x) << c.name << " " << i;
-      EXPECT_FLOAT_EQ(first[i].target_y, c.regions[i].target_y) << c.name << " " << i;
-      EXPECT_FLOAT_EQ(first[i].zoom_level, c.regions[i].zoom_level) << c.name << " " << i;
-    }
+    test::expect_regions(first, c.regions, c.name);
   }
 }
 

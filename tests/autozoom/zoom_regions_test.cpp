@@ -2,7 +2,7 @@
 #include "autozoom/cursor_tracking.h"
 #include "autozoom/zoom_regions.h"
 
-#include "autozoom/track_builder.h"
+#include "autozoom/fixtures.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -151,14 +151,7 @@ TEST(CursorTracking, SplitsWhereTheCursorLeavesTheTrigger) {
   };
   for (const Case& c : cases) {
     const auto out = apply_cursor_tracking({region(0, 4)}, c.samples, 1920, 1080);
-    ASSERT_EQ(out.size(), c.pieces.size()) << c.what;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-      EXPECT_NEAR(out[i].start_time, c.pieces[i].start_time, 1e-9) << c.what << " " << i;
-      EXPECT_NEAR(out[i].end_time, c.pieces[i].end_time, 1e-9) << c.what << " " << i;
-      EXPECT_FLOAT_EQ(out[i].target_x, c.pieces[i].target_x) << c.what << " " << i;
-      EXPECT_FLOAT_EQ(out[i].target_y, c.pieces[i].target_y) << c.what << " " << i;
-      EXPECT_FLOAT_EQ(out[i].zoom_level, 1.5f) << c.what;
-    }
+    test::expect_regions(out, c.pieces, c.what);
   }
   EXPECT_TRUE(log.contains(
       "🎯 Cursor tracking split at 1.20s: target (960, 540) → (1280, 540), cursor at (1400, 540), normal"));

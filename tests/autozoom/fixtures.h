@@ -1,7 +1,12 @@
 #pragma once
-// Cursor tracks for the auto-zoom tests, written as moves in time.
+// Cursor tracks for the auto-zoom tests, written as moves in time, and the
+// comparison of regions that times and targets only match to rounding.
+#include "autozoom/zoom_region.h"
 #include "metadata/cursor_data.h"
 
+#include <gtest/gtest.h>
+
+#include <string>
 #include <vector>
 
 namespace vantelor::test {
@@ -30,5 +35,17 @@ class Track {
  private:
   std::vector<CursorSnapshot> samples_;
 };
+
+inline void expect_regions(const std::vector<ZoomRegion>& got, const std::vector<ZoomRegion>& want,
+                           const std::string& what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_NEAR(got[i].start_time, want[i].start_time, 1e-9) << what << " " << i;
+    EXPECT_NEAR(got[i].end_time, want[i].end_time, 1e-9) << what << " " << i;
+    EXPECT_FLOAT_EQ(got[i].target_x, want[i].target_x) << what << " " << i;
+    EXPECT_FLOAT_EQ(got[i].target_y, want[i].target_y) << what << " " << i;
+    EXPECT_FLOAT_EQ(got[i].zoom_level, want[i].zoom_level) << what << " " << i;
+  }
+}
 
 }  // namespace vantelor::test
