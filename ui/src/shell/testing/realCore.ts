@@ -1,9 +1,9 @@
-// Starts the real core binary for a front-end test: its own HOME, a fresh token,
+// Starts the real core binary for a front-end test: its own HOME and runtime folder, a fresh token,
 // the synthetic platform and the headless shell. Commands go over the core's real
 // transport, encoded and decoded by the page's own IPC module.
 import { spawn, type ChildProcess } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -27,9 +27,14 @@ export async function startRealCore(prepare?: (home: string) => void): Promise<R
   const token = randomBytes(32).toString('hex');
   const home = mkdtempSync(join(tmpdir(), 'vantelor-ui-'));
   prepare?.(home);
+  // The single-instance socket lives in the runtime folder: a folder of its own
+  // keeps two test files' cores from handing their launches to each other.
+  const runtime = join(home, 'run');
+  mkdirSync(runtime, { mode: 0o700 });
   const env: NodeJS.ProcessEnv = {
     PATH: process.env.PATH,
     HOME: home,
+    XDG_RUNTIME_DIR: runtime,
     VANTELOR_PORT: '0',
     VANTELOR_TOKEN: token,
     VANTELOR_PLATFORM: 'synthetic',
