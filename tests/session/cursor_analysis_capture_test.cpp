@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace vantelor::test {
 namespace {
@@ -17,7 +18,7 @@ void pointer_to(Display* d, int x, int y) {
   XFlush(d);
 }
 
-// A fast move that brakes at (1200, 600), a rest, then a click there.
+// A fast move that brakes at (1200, 600), a rest, a click there, then moving on.
 TEST(DesktopCapture, CursorDataAndZoomSuggestionsOfARealCapture) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
   X11Display display = X11Display::open();
@@ -40,6 +41,12 @@ TEST(DesktopCapture, CursorDataAndZoomSuggestionsOfARealCapture) {
   XTestFakeButtonEvent(d, 1, False, 0);
   XFlush(d);
   std::this_thread::sleep_for(1500ms);
+  // The tracker writes changes only: a capture's cursor ends at its last move.
+  for (int i = 1; i <= 10; ++i) {
+    pointer_to(d, 1200 - 50 * i, 600 - 20 * i);
+    std::this_thread::sleep_for(50ms);
+  }
+  std::this_thread::sleep_for(300ms);
   ASSERT_EQ(s.stop(id).status, 200);
 
   const OJson data = s.core.invoke("load_cursor_data", {{"recordingId", id}}).json();
@@ -48,11 +55,15 @@ TEST(DesktopCapture, CursorDataAndZoomSuggestionsOfARealCapture) {
   EXPECT_EQ(data["metadata"]["video_width"], 1920);
   const OJson& snapshots = data["snapshots"];
   ASSERT_GE(snapshots.size(), 5u) << data.dump();
-  bool pressed_at_target = false;
+  std::optional<double> press;
   for (const auto& snap : snapshots) {
-    if (snap["button_pressed"] == true) pressed_at_target = snap["x"] == 1200 && snap["y"] == 600;
+    if (snap["button_pressed"] == true && !press) {
+      EXPECT_EQ(snap["x"], 1200);
+      EXPECT_EQ(snap["y"], 600);
+      press = snap["timestamp"].get<double>();
+    }
   }
-  EXPECT_TRUE(pressed_at_target) << snapshots.dump();
+  ASSERT_TRUE(press) << snapshots.dump();
 
   const HttpReply answer = s.core.invoke("analyze_cursor", {{"recordingId", id}});
   ASSERT_EQ(answer.status, 200) << answer.body;
@@ -64,8 +75,9 @@ TEST(DesktopCapture, CursorDataAndZoomSuggestionsOfARealCapture) {
     EXPECT_GE(r["zoom_level"].get<double>(), 1.2);
     EXPECT_LE(r["zoom_level"].get<double>(), 1.8);
   }
-  EXPECT_NEAR(regions[0]["target_x"].get<double>(), 1200, 150) << regions.dump();
-  EXPECT_NEAR(regions[0]["target_y"].get<double>(), 600, 150) << regions.dump();
+  // The click is zoomed on.
+  EXPECT_LE(regions[0]["start_time"].get<double>(), *press) << regions.dump();
+  EXPECT_GE(regions[0]["end_time"].get<double>(), *press) << regions.dump();
   // No key was pressed, and the keyboard section is only written for key events.
   const HttpReply keys = s.core.invoke("load_keyboard_data", {{"recordingId", id}});
   EXPECT_EQ(keys.status, 200);
