@@ -3,21 +3,10 @@
 // pixels of the captured video, which is what the preview and the export draw on.
 import { invoke as coreInvoke } from '../shell/ipc';
 import { reportError } from '../diagnostics/crashReport';
+import type { CursorSnapshot } from './cursor/types';
+import type { KeyboardData } from './keystrokes/keystrokes';
 
-export type CursorShapeName =
-  | 'arrow'
-  | 'i_beam'
-  | 'pointing_hand'
-  | 'crosshair'
-  | 'wait'
-  | 'resize_horizontal'
-  | 'resize_vertical'
-  | 'resize_diagonal_nwse'
-  | 'resize_diagonal_nesw'
-  | 'move'
-  | 'not_allowed'
-  | 'help'
-  | 'unknown';
+export type { CursorSnapshot, KeyboardData };
 
 export interface CursorMetadata {
   video_width: number;
@@ -30,30 +19,9 @@ export interface CursorMetadata {
   capture_mode?: string;
 }
 
-// One cursor sample; in the editor's list x and y are video pixels (fractional).
-export interface CursorSnapshot {
-  timestamp: number;
-  x: number;
-  y: number;
-  button_pressed: boolean;
-  cursor_type: CursorShapeName;
-}
-
 export interface CursorDataReply {
   metadata: CursorMetadata;
   snapshots: CursorSnapshot[];
-}
-
-export interface KeyboardEvent {
-  t: number;
-  key: string;
-  type: 'down' | 'up';
-  // Only the flags that were held are sent; an absent one was not.
-  modifiers?: { shift?: boolean; ctrl?: boolean; alt?: boolean; meta?: boolean };
-}
-
-export interface KeyboardData {
-  events: KeyboardEvent[];
 }
 
 export interface CursorDataState {
