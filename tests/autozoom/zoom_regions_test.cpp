@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace vantelor {
 namespace {
 
@@ -185,6 +188,17 @@ TEST(GenerateZoomRegions, FewerThanTwoSamplesGiveNothingAndNoLog) {
   EXPECT_TRUE(generate_zoom_regions({}, 1920, 1080).empty());
   EXPECT_TRUE(generate_zoom_regions({{1.0, 5, 5, true, CursorShape::Arrow}}, 1920, 1080).empty());
   EXPECT_FALSE(log.contains("Auto-Zoom"));
+}
+
+TEST(GenerateZoomRegions, SamplesWithoutATimeAreLeftOut) {
+  // Only a damaged metadata file carries them; the sorts need comparable times.
+  Track t;
+  t.at(0, 500, 500).rest(30, 0.1).press(0.1).release(0.1).rest(30, 0.1);
+  std::vector<CursorSnapshot> damaged = t.samples();
+  damaged.insert(damaged.begin() + 20, {std::nan(""), 10, 10, true, CursorShape::Arrow});
+  damaged.push_back({std::numeric_limits<double>::infinity(), 0, 0, false, CursorShape::Arrow});
+  EXPECT_EQ(generate_zoom_regions(damaged, 1920, 1080), generate_zoom_regions(t, 1920, 1080));
+  EXPECT_FALSE(generate_zoom_regions(t, 1920, 1080).empty());
 }
 
 TEST(GenerateZoomRegions, ATrackedRegionComesOutWhole) {
