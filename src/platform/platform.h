@@ -1,9 +1,10 @@
 #pragma once
-// The one place that reads VANTELOR_PLATFORM, VANTELOR_SHELL and DISPLAY and
+// The one place that reads VANTELOR_PLATFORM, VANTELOR_SHELL, VANTELOR_OPENER_RECORD and DISPLAY and
 // builds the backends behind each seam. Nothing else reads those variables.
 #include "platform/capture/capture_backend.h"
 #include "platform/input/input_backend.h"
 #include "platform/shell/shell_backend.h"
+#include "platform/shell/file_opener.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/system/system_backend.h"
 
@@ -31,6 +32,7 @@ struct Platform {
   std::unique_ptr<ShellBackend> shell;
   // Shared: audio threads that outlive a bounded stop keep their backend alive.
   std::shared_ptr<AudioBackend> audio;
+  std::unique_ptr<FileOpener> opener;  // the library's open and reveal
 };
 
 Platform make_platform(const PlatformChoice& choice);
