@@ -59,6 +59,7 @@ describe('library screen', { skip }, () => {
     core = await startCore({ env: { VANTELOR_TEST_CONTROL: '1' } });
     browser = await launchBrowser();
     await ipc(core, 'list_recordings');
+    await waitFor(() => /Listing recordings from: (.*)/.test(core.log()));
     root = /Listing recordings from: (.*)/.exec(core.log())[1].trim();
     mkdirSync(root, { recursive: true });
 
