@@ -65,13 +65,15 @@ export function LibraryContent() {
       // A later load may have started meanwhile; its answer wins.
       if (sequence !== loadSequence.current) return;
       setRecordings(list);
-      setListed(true);
       void makeThumbnails(list, () => void loadRecordings());
     } catch (error) {
       console.error('Failed to load recordings:', error);
       reportError(error, 'load_recordings');
     } finally {
-      if (sequence === loadSequence.current) setLoading(false);
+      if (sequence === loadSequence.current) {
+        setLoading(false);
+        setListed(true);
+      }
     }
   }, [makeThumbnails]);
 
