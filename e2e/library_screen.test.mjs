@@ -33,9 +33,13 @@ const monitorOptions = {
   include_microphone: false, enable_auto_edit: false, camera: null, macos_window_id: null,
 };
 
-// Requests the page makes, by command, with their recording ids.
+// Requests the page makes, by command, with their recording ids; counted from the
+// page's latest load, since every mount has its own once-only sets.
 function watchCommands(page) {
   const calls = [];
+  page.on('framenavigated', (frame) => {
+    if (frame === page.mainFrame()) calls.length = 0;
+  });
   page.on('request', (req) => {
     const m = /\/ipc\/([^?]+)$/.exec(new URL(req.url()).pathname);
     if (!m) return;
