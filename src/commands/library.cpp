@@ -6,6 +6,7 @@
 #include "commands/recording_id.h"
 #include "library/active_capture.h"
 #include "library/ffmpeg_duration.h"
+#include "library/file_opener.h"
 #include "library/folder_operations.h"
 #include "library/library_thumbnail.h"
 #include "library/open_requests.h"
@@ -65,24 +66,26 @@ CommandAnswer get_recording_duration_command(CommandCall& call) {
 CommandAnswer rename_recording_command(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
   const auto new_name = call.arg<std::string>("newName");
-  auto renamed = rename_recording(call.app().state, id, new_name);
+  auto renamed = rename_recording(call.app().state, id, new_name, validate_recording_id);
   if (!renamed) return CommandAnswer::error(renamed.error());
   return CommandAnswer::ok(*renamed);
 }
 
 CommandAnswer delete_recording_command(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
-  return answer_status(delete_recording(call.app().state, id));
+  return answer_status(delete_recording(call.app().state, id, validate_recording_id));
 }
 
 CommandAnswer open_recording_folder_command(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
-  return answer_status(open_recording_folder(call.app().state.recordings_root, id, *call.app().platform.opener));
+  auto opener = make_file_opener(call.app().platform.opener_record_file);
+  return answer_status(open_recording_folder(call.app().state.recordings_root, id, *opener, validate_recording_id));
 }
 
 CommandAnswer reveal_file_in_folder_command(CommandCall& call) {
   const auto path = call.arg<std::string>("path");
-  return answer_status(reveal_file_in_folder(path, *call.app().platform.opener));
+  auto opener = make_file_opener(call.app().platform.opener_record_file);
+  return answer_status(reveal_file_in_folder(path, *opener));
 }
 
 std::vector<std::string> dialog_picks(App& app) {
@@ -93,12 +96,13 @@ std::vector<std::string> dialog_picks(App& app) {
 
 CommandAnswer open_file_with_default_app_command(CommandCall& call) {
   const auto path = call.arg<std::string>("path");
-  return answer_status(open_file_with_default_app(path, dialog_picks(call.app()), *call.app().platform.opener));
+  auto opener = make_file_opener(call.app().platform.opener_record_file);
+  return answer_status(open_file_with_default_app(path, dialog_picks(call.app()), *opener));
 }
 
 CommandAnswer generate_thumbnail_command(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
-  auto job = prepare_thumbnail(call.app().state.recordings_root, id);
+  auto job = prepare_thumbnail(call.app().state.recordings_root, id, validate_recording_id);
   if (!job) return CommandAnswer::error(job.error());
   if (job->existing) return CommandAnswer::ok(*job->existing);
   auto made = call.app().runtime.run_blocking(

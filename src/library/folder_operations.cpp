@@ -3,7 +3,6 @@
 #include "app_state.h"
 #include "base/logger.h"
 #include "base/os_error.h"
-#include "commands/recording_id.h"
 #include "library/active_capture.h"
 
 #include <fcntl.h>
@@ -21,33 +20,39 @@ namespace {
 
 constexpr std::size_t kNameLimit = 100;
 
-bool replaced_in_names(char32_t c) {
+bool replaced_in_names(char c) {
   switch (c) {
-    case U' ': case U'"': case U'*': case U'.': case U'/': case U':':
-    case U'<': case U'>': case U'?': case U'\\': case U'|':
+    case ' ': case '"': case '*': case '.': case '/': case ':':
+    case '<': case '>': case '?': case '\\': case '|':
       return true;
     default:
       return false;
   }
 }
 
+bool starts_character(unsigned char byte) { return (byte & 0xC0) != 0x80; }
+
 }  // namespace
 
+// The name arrives as JSON text, so it is valid UTF-8: counting the bytes that
+// start a character counts scalar values, and the eleven are all ASCII.
 std::string sanitize_recording_name(std::string_view name) {
-  std::u32string chars = utf8_to_u32(name);
-  if (chars.size() > kNameLimit) chars.resize(kNameLimit);
-  for (char32_t& c : chars) {
-    if (replaced_in_names(c)) c = U'_';
+  std::string out;
+  std::size_t characters = 0;
+  for (const char c : name) {
+    if (starts_character(static_cast<unsigned char>(c)) && ++characters > kNameLimit) break;
+    out += replaced_in_names(c) ? '_' : c;
   }
-  return u32_to_utf8(chars);
+  return out;
 }
 
-Outcome<std::string> rename_recording(AppState& state, const std::string& id, const std::string& new_name) {
-  if (auto refused = validate_recording_id(id)) return fail(*refused);
+Outcome<std::string> rename_recording(AppState& state, const std::string& id, const std::string& new_name,
+                                      IdCheck check_id) {
+  if (auto refused = check_id(id)) return fail(*refused);
   LOG_INFO("Renaming recording {} to {}", id, new_name);
   if (new_name.empty()) return fail("New name cannot be empty");
   const std::string target = sanitize_recording_name(new_name);
-  if (auto refused = validate_recording_id(target)) return fail(*refused);
+  if (auto refused = check_id(target)) return fail(*refused);
   if (auto refused = refuse_active_capture(state, id)) return fail(*refused);
 
   const fs::path root = state.recordings_root;
@@ -66,8 +71,8 @@ Outcome<std::string> rename_recording(AppState& state, const std::string& id, co
   return target;
 }
 
-Status delete_recording(AppState& state, const std::string& id) {
-  if (auto refused = validate_recording_id(id)) return fail(*refused);
+Status delete_recording(AppState& state, const std::string& id, IdCheck check_id) {
+  if (auto refused = check_id(id)) return fail(*refused);
   LOG_INFO("Deleting recording: {}", id);
   const fs::path folder = state.recordings_root / id;
   struct stat info{};

@@ -2,6 +2,7 @@
 // The library's changes to capture folders: renaming one (which changes its id)
 // and deleting one. Both refuse the capture being recorded.
 #include "base/outcome.h"
+#include "library/id_check.h"
 
 #include <filesystem>
 #include <string>
@@ -16,8 +17,9 @@ struct AppState;
 std::string sanitize_recording_name(std::string_view name);
 
 // The new id.
-Outcome<std::string> rename_recording(AppState& state, const std::string& id, const std::string& new_name);
+Outcome<std::string> rename_recording(AppState& state, const std::string& id, const std::string& new_name,
+                                      IdCheck check_id);
 
-Status delete_recording(AppState& state, const std::string& id);
+Status delete_recording(AppState& state, const std::string& id, IdCheck check_id);
 
 }  // namespace vantelor

@@ -2,14 +2,13 @@
 
 #include "base/logger.h"
 #include "base/utf8_lossy.h"
-#include "commands/recording_id.h"
 
 namespace vantelor {
 
 namespace fs = std::filesystem;
 
-Outcome<ThumbnailJob> prepare_thumbnail(const fs::path& root, const std::string& id) {
-  if (auto refused = validate_recording_id(id)) return fail(*refused);
+Outcome<ThumbnailJob> prepare_thumbnail(const fs::path& root, const std::string& id, IdCheck check_id) {
+  if (auto refused = check_id(id)) return fail(*refused);
   LOG_INFO("Generating thumbnail for recording: {}", id);
   ThumbnailJob job{root / id / "recording.mp4", root / id / "thumbnail.jpg", std::nullopt};
   std::error_code ec;

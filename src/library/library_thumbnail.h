@@ -1,6 +1,7 @@
 #pragma once
 // The checks before the library asks FFmpeg for a capture's thumbnail.
 #include "base/outcome.h"
+#include "library/id_check.h"
 
 #include <filesystem>
 #include <optional>
@@ -14,6 +15,6 @@ struct ThumbnailJob {
   std::optional<std::string> existing;  // already there: answered as is, nothing runs
 };
 
-Outcome<ThumbnailJob> prepare_thumbnail(const std::filesystem::path& root, const std::string& id);
+Outcome<ThumbnailJob> prepare_thumbnail(const std::filesystem::path& root, const std::string& id, IdCheck check_id);
 
 }  // namespace vantelor

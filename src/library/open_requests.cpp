@@ -2,8 +2,7 @@
 
 #include "base/logger.h"
 #include "base/os_error.h"
-#include "commands/recording_id.h"
-#include "platform/shell/file_opener.h"
+#include "library/file_opener.h"
 
 #include <sys/stat.h>
 
@@ -54,8 +53,8 @@ std::optional<std::string> refusal_to_open(const fs::path& canonical, const std:
 
 }  // namespace
 
-Status open_recording_folder(const fs::path& root, const std::string& id, FileOpener& opener) {
-  if (auto refused = validate_recording_id(id)) return fail(*refused);
+Status open_recording_folder(const fs::path& root, const std::string& id, FileOpener& opener, IdCheck check_id) {
+  if (auto refused = check_id(id)) return fail(*refused);
   LOG_INFO("Opening folder for recording: {}", id);
   const fs::path folder = root / id;
   std::error_code ec;

@@ -3,6 +3,7 @@
 // absolute and canonical first, so the opener sees exactly one existing object and
 // a name starting with "-" is never taken for an option.
 #include "base/outcome.h"
+#include "library/id_check.h"
 
 #include <filesystem>
 #include <string>
@@ -12,7 +13,8 @@ namespace vantelor {
 
 class FileOpener;
 
-Status open_recording_folder(const std::filesystem::path& root, const std::string& id, FileOpener& opener);
+Status open_recording_folder(const std::filesystem::path& root, const std::string& id, FileOpener& opener,
+                             IdCheck check_id);
 
 Status reveal_file_in_folder(const std::string& path, FileOpener& opener);
 

@@ -47,7 +47,7 @@ Platform make_platform(const PlatformChoice& choice) {
   p.audio = choice.platform == PlatformKind::X11 ? make_pulse_audio_backend() : make_default_synthetic_audio_backend();
   // Tests name a file that records what would be opened instead of opening it.
   const char* record = std::getenv("VANTELOR_OPENER_RECORD");
-  p.opener = make_file_opener(record ? std::optional<std::string>(record) : std::nullopt);
+  if (record && *record) p.opener_record_file = std::string(record);
   return p;
 }
 

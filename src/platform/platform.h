@@ -4,11 +4,11 @@
 #include "platform/capture/capture_backend.h"
 #include "platform/input/input_backend.h"
 #include "platform/shell/shell_backend.h"
-#include "platform/shell/file_opener.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/system/system_backend.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vantelor {
@@ -32,7 +32,8 @@ struct Platform {
   std::unique_ptr<ShellBackend> shell;
   // Shared: audio threads that outlive a bounded stop keep their backend alive.
   std::shared_ptr<AudioBackend> audio;
-  std::unique_ptr<FileOpener> opener;  // the library's open and reveal
+  // Set in tests: open and reveal record what they would launch in this file.
+  std::optional<std::string> opener_record_file;
 };
 
 Platform make_platform(const PlatformChoice& choice);

@@ -1,4 +1,4 @@
-#include "platform/shell/file_opener.h"
+#include "library/file_opener.h"
 
 #include "base/logger.h"
 #include "base/url_codec.h"
