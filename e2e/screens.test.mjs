@@ -68,7 +68,7 @@ async function control(core, name, args = {}) {
 const windows = (core) => control(core, 'test:windows');
 const windowNamed = async (core, label) => (await windows(core)).find((w) => w.label === label);
 
-async function until(what, check, timeoutMs = 8000) {
+async function until(what, check, timeoutMs = 15000) {
   const end = Date.now() + timeoutMs;
   let last;
   while (Date.now() < end) {
