@@ -79,6 +79,20 @@ async function until(what, check, timeoutMs = 15000) {
   throw new Error(`timed out waiting for ${what}; last: ${JSON.stringify(last)}`);
 }
 
+// What the main window's update badge does: settings on a tab, or an open
+// settings window switched to it.
+function askForSettings(main, initialTab) {
+  return main.evaluate(
+    (tab) =>
+      fetch('/ipc/show_settings_window', {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json', 'X-Vantelor-Window': 'main' },
+        body: JSON.stringify({ title: 'Settings', initialTab: tab }),
+      }),
+    initialTab,
+  );
+}
+
 // Opens the page of a window the core built, at the address it gave it.
 async function openPage(browser, core, label, viewport) {
   const w = await until(`window ${label}`, () => windowNamed(core, label));
@@ -197,13 +211,7 @@ describe('the application screens', { skip }, () => {
     assert.equal(await settings.locator('[data-testid=opensource-item]').count(), 0);
 
     // The main window asks for a tab while settings is open: the core tells the panel.
-    await main.evaluate(() =>
-      fetch('/ipc/show_settings_window', {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json', 'X-Vantelor-Window': 'main' },
-        body: JSON.stringify({ title: 'Settings', initialTab: 'opensource' }),
-      }),
-    );
+    await askForSettings(main, 'opensource');
     await until('open-source tab', async () => (await settings.locator('[data-testid=opensource-item]').count()) === 5);
     const labels = await settings.locator('.settings-opensource-license').allTextContents();
     assert.deepEqual(labels, ['LGPL v2.1+', 'MIT', 'MIT', 'LGPL v2.1+', 'LGPL v2.1+']);
@@ -223,13 +231,7 @@ describe('the application screens', { skip }, () => {
 
   test('a hostile tab in the address opens the version tab', async () => {
     const main = await openPage(browser, core, 'main', { width: 320, height: 220 });
-    await main.evaluate(() =>
-      fetch('/ipc/show_settings_window', {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json', 'X-Vantelor-Window': 'main' },
-        body: JSON.stringify({ title: 'Settings', initialTab: 'x&library=true' }),
-      }),
-    );
+    await askForSettings(main, 'x&library=true');
     const settings = await openPage(browser, core, 'settings', { width: 700, height: 520 });
     await until('version tab', async () => (await settings.textContent('[data-testid=settings-title]')) === 'Versions');
     assert.equal(await settings.locator('[data-testid=library-empty]').count(), 0);
@@ -240,13 +242,7 @@ describe('the application screens', { skip }, () => {
 
   test('the contact form keeps its limits, posts a multipart body and shows only its own failure text', async () => {
     const main = await openPage(browser, core, 'main', { width: 320, height: 220 });
-    await main.evaluate(() =>
-      fetch('/ipc/show_settings_window', {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json', 'X-Vantelor-Window': 'main' },
-        body: JSON.stringify({ title: 'Settings', initialTab: 'inquiry' }),
-      }),
-    );
+    await askForSettings(main, 'inquiry');
     const page = await openPage(browser, core, 'settings', { width: 700, height: 520 });
     const message = page.locator('[data-testid=inquiry-message]');
     assert.equal(await page.isDisabled('[data-testid=inquiry-submit]'), true);

@@ -1,11 +1,18 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { reportError, trackToggle } from '../diagnostics';
-import { Icon } from '../icons/Icon';
+import { Icon, type IconName } from '../icons/Icon';
 import { invoke } from '../shell/ipc';
 import { DeviceMenu } from './DeviceMenu';
 import { LevelStrip } from './LevelStrip';
-import { camerasOf, deviceMenuItems, microphonesOf, type AudioDevice, type MenuDevice } from './mediaDevices';
+import {
+  camerasOf,
+  deviceMenuItems,
+  microphonesOf,
+  type AudioDevice,
+  type DeviceMenuItem,
+  type MenuDevice,
+} from './mediaDevices';
 import { useCameraPreview } from './useCameraPreview';
 import { useMicPreview } from './useMicPreview';
 import { useSystemAudioPreview } from './useSystemAudioPreview';
@@ -28,6 +35,52 @@ function CameraImage({ stream }: { stream: MediaStream }) {
     if (video.current) video.current.srcObject = stream;
   }, [stream]);
   return <video ref={video} className="camera-preview" autoPlay muted playsInline data-testid="camera-preview" />;
+}
+
+// A toggle whose menu picks the device; while one is chosen it shows its
+// preview in place of its name.
+function DeviceToggle({
+  name,
+  items,
+  onOpen,
+  onChoose,
+  disabled,
+  chosen,
+  icons,
+  text,
+  children,
+}: {
+  name: 'mic' | 'camera';
+  items: DeviceMenuItem[];
+  onOpen: () => void;
+  onChoose: (id: string | null) => void;
+  disabled: boolean;
+  chosen: MenuDevice | null;
+  icons: [IconName, IconName];
+  text: string;
+  children: ReactNode;
+}) {
+  return (
+    <DeviceMenu
+      testId={`${name}-menu`}
+      items={items}
+      onOpen={onOpen}
+      onChoose={onChoose}
+      disabled={disabled}
+      trigger={
+        <button
+          type="button"
+          className="media-toggle"
+          data-active={chosen !== null}
+          data-testid={`${name}-toggle`}
+          title={chosen ? chosen.label : text}
+        >
+          <Icon name={chosen ? icons[0] : icons[1]} size={14} />
+          {children || <span className="media-toggle-text">{text}</span>}
+        </button>
+      }
+    />
+  );
 }
 
 export function MediaInputSelector({
@@ -94,52 +147,30 @@ export function MediaInputSelector({
 
   return (
     <div className="media-input-selector" role="group">
-      <DeviceMenu
-        testId="mic-menu"
+      <DeviceToggle
+        name="mic"
         items={deviceMenuItems(microphones, mic?.id ?? null, texts)}
         onOpen={loadMicrophones}
         onChoose={chooseMic}
         disabled={disabled}
-        trigger={
-          <button
-            type="button"
-            className="media-toggle"
-            data-active={mic !== null}
-            data-testid="mic-toggle"
-            title={mic ? mic.label : t('media.microphone')}
-          >
-            <Icon name={mic ? 'mic' : 'micOff'} size={14} />
-            {mic ? (
-              <LevelStrip levels={micPreview.levels} color={MIC_COLOR} />
-            ) : (
-              <span className="media-toggle-text">{t('media.microphone')}</span>
-            )}
-          </button>
-        }
-      />
-      <DeviceMenu
-        testId="camera-menu"
+        chosen={mic}
+        icons={['mic', 'micOff']}
+        text={t('media.microphone')}
+      >
+        {mic && <LevelStrip levels={micPreview.levels} color={MIC_COLOR} />}
+      </DeviceToggle>
+      <DeviceToggle
+        name="camera"
         items={deviceMenuItems(cameras, camera?.id ?? null, texts)}
         onOpen={loadCameras}
         onChoose={chooseCamera}
         disabled={disabled}
-        trigger={
-          <button
-            type="button"
-            className="media-toggle"
-            data-active={camera !== null}
-            data-testid="camera-toggle"
-            title={camera ? camera.label : t('media.camera')}
-          >
-            <Icon name={camera ? 'camera' : 'cameraOff'} size={14} />
-            {cameraPreview.stream ? (
-              <CameraImage stream={cameraPreview.stream} />
-            ) : (
-              <span className="media-toggle-text">{t('media.camera')}</span>
-            )}
-          </button>
-        }
-      />
+        chosen={camera}
+        icons={['camera', 'cameraOff']}
+        text={t('media.camera')}
+      >
+        {cameraPreview.stream && <CameraImage stream={cameraPreview.stream} />}
+      </DeviceToggle>
       <button
         type="button"
         className="media-toggle"

@@ -1,34 +1,21 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { changeInterfaceLanguage, languageNames, resolveSelectorLanguage, supportedLanguages } from '../i18n';
+import { LanguageSelect } from '../app/LanguageSelect';
 import { Icon } from '../icons/Icon';
 import { AddressToCopy, SettingsSection } from './SettingsBlocks';
 import { PRODUCT_WEBSITE } from './openSourceNotices';
 import { openWebPage } from './openWebPage';
 
 export function GeneralTab() {
-  const { t, i18n } = useTranslation();
+  const { t } = useTranslation();
   const [unopened, setUnopened] = useState<string | null>(null);
-  const selected = resolveSelectorLanguage();
   return (
     <>
       <SettingsSection title={t('settings.general')}>
         <div className="settings-card">
           <div className="settings-row">
             <label htmlFor="settings-language">{t('settings.language.title')}</label>
-            <select
-              id="settings-language"
-              className="settings-select"
-              value={selected}
-              data-language={i18n.language}
-              onChange={(e) => void changeInterfaceLanguage(e.target.value, 'settings')}
-            >
-              {supportedLanguages.map((code) => (
-                <option key={code} value={code}>
-                  {languageNames[code].native}
-                </option>
-              ))}
-            </select>
+            <LanguageSelect screen="settings" id="settings-language" className="settings-select" />
           </div>
         </div>
       </SettingsSection>

@@ -2,7 +2,7 @@ import { Button, ScrollArea } from '@radix-ui/themes';
 import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { reportError, trackButtonClick } from '../diagnostics';
-import { changeInterfaceLanguage, languageNames, resolveSelectorLanguage, supportedLanguages } from '../i18n';
+import { LanguageSelect } from '../app/LanguageSelect';
 import { Icon } from '../icons/Icon';
 import { invoke } from '../shell/ipc';
 import { ThemeRoot } from '../theme/ThemeRoot';
@@ -82,18 +82,7 @@ export function TermsScreen() {
         <footer className="terms-footer">
           <div className="terms-language-selector">
             <Icon name="globe" size={14} className="terms-language-icon" />
-            <select
-              className="terms-language-select"
-              value={resolveSelectorLanguage()}
-              aria-label={t('settings.language.title')}
-              onChange={(e) => void changeInterfaceLanguage(e.target.value, 'terms')}
-            >
-              {supportedLanguages.map((code) => (
-                <option key={code} value={code}>
-                  {languageNames[code].native}
-                </option>
-              ))}
-            </select>
+            <LanguageSelect screen="terms" className="terms-language-select" label={t('settings.language.title')} />
           </div>
           <div className="terms-actions">
             <Button size="3" variant="soft" color="gray" className="terms-disagree-btn" disabled={busy} onClick={disagree}>
