@@ -48,6 +48,7 @@ function DeviceToggle({
   chosen,
   icons,
   text,
+  error,
   children,
 }: {
   name: 'mic' | 'camera';
@@ -58,6 +59,7 @@ function DeviceToggle({
   chosen: MenuDevice | null;
   icons: [IconName, IconName];
   text: string;
+  error: string | null;
   children: ReactNode;
 }) {
   return (
@@ -72,8 +74,9 @@ function DeviceToggle({
           type="button"
           className="media-toggle"
           data-active={chosen !== null}
+          data-error={error !== null}
           data-testid={`${name}-toggle`}
-          title={chosen ? chosen.label : text}
+          title={error ?? (chosen ? chosen.label : text)}
         >
           <Icon name={chosen ? icons[0] : icons[1]} size={14} />
           {children || <span className="media-toggle-text">{text}</span>}
@@ -156,6 +159,7 @@ export function MediaInputSelector({
         chosen={mic}
         icons={['mic', 'micOff']}
         text={t('media.microphone')}
+        error={mic ? micPreview.error : null}
       >
         {mic && <LevelStrip levels={micPreview.levels} color={MIC_COLOR} />}
       </DeviceToggle>
@@ -168,6 +172,7 @@ export function MediaInputSelector({
         chosen={camera}
         icons={['camera', 'cameraOff']}
         text={t('media.camera')}
+        error={camera ? cameraPreview.error : null}
       >
         {cameraPreview.stream && <CameraImage stream={cameraPreview.stream} />}
       </DeviceToggle>
