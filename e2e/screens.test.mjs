@@ -244,6 +244,10 @@ describe('the application screens', { skip }, () => {
     const main = await openPage(browser, core, 'main', { width: 320, height: 220 });
     await askForSettings(main, 'inquiry');
     const page = await openPage(browser, core, 'settings', { width: 700, height: 520 });
+    // The backend's address is the core's setting; the name arrives escaped.
+    assert.equal(await control(core, 'plugin:app|api_base'), sink.base);
+    const policy = (await core.fetch('/')).headers.get('content-security-policy');
+    assert.match(policy, new RegExp(`connect-src [^;]*${sink.base.replace(/[.]/g, '\\.')}`));
     const message = page.locator('[data-testid=inquiry-message]');
     assert.equal(await page.isDisabled('[data-testid=inquiry-submit]'), true);
     await message.fill('a'.repeat(500));
