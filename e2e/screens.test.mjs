@@ -236,6 +236,7 @@ describe('the application screens', { skip }, () => {
     await until('version tab', async () => (await settings.textContent('[data-testid=settings-title]')) === 'Versions');
     assert.equal(await settings.locator('[data-testid=library-empty]').count(), 0);
     await control(core, 'test:close_request', { label: 'settings' });
+    await until('settings gone', async () => !(await windowNamed(core, 'settings')));
     await settings.context().close();
     await main.context().close();
   });
