@@ -1,5 +1,7 @@
 #include "export/export_child.h"
 
+#include <thread>
+
 namespace vantelor {
 
 std::string exit_status_text(const ExitInfo& exit) {
@@ -38,6 +40,14 @@ void ExportChild::drain(const std::function<void(const ProgressSample&)>& on_sta
   if (!collector_) return;
   std::lock_guard lock(ring_mutex_);
   ring_.drain(collector_->channel(), on_stats);
+}
+
+ExitInfo ExportChild::wait_draining(const std::function<void(const ProgressSample&)>& on_stats) {
+  for (;;) {
+    if (auto exit = poll()) return *exit;
+    drain(on_stats);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
 }
 
 std::optional<ExitInfo> ExportChild::poll() {

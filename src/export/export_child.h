@@ -36,6 +36,9 @@ class ExportChild {
   // Takes the waiting lines: statistics to `on_stats` (or dropped), the rest kept.
   void drain(const std::function<void(const ProgressSample&)>& on_stats = {});
 
+  // Waits for the end, checking every 100 ms; the lines meanwhile go as drain's do.
+  ExitInfo wait_draining(const std::function<void(const ProgressSample&)>& on_stats);
+
   // Any thread.
   std::optional<ExitInfo> poll();
   void kill_now();  // SIGKILL and reap; safe to repeat

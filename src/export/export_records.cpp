@@ -39,7 +39,7 @@ void check_speed(double speed) {
 
 template <class T>
 void check_record(const T&) {}
-void check_record(const SpeedRegion& r) { check_speed(r.speed); }
+void check_record(const ExportSpeedRegion& r) { check_speed(r.speed); }
 void check_record(const SegmentMapping& m) { check_speed(m.speed); }
 
 template <class T>
@@ -186,7 +186,7 @@ T decode_export_record(const DecodeInput& in) {
 }
 
 template TrimRegion decode_export_record<TrimRegion>(const DecodeInput&);
-template SpeedRegion decode_export_record<SpeedRegion>(const DecodeInput&);
+template ExportSpeedRegion decode_export_record<ExportSpeedRegion>(const DecodeInput&);
 template VolumeSegment decode_export_record<VolumeSegment>(const DecodeInput&);
 template SegmentMapping decode_export_record<SegmentMapping>(const DecodeInput&);
 template BackgroundMusicConfig decode_export_record<BackgroundMusicConfig>(const DecodeInput&);
@@ -198,7 +198,7 @@ template ChunkExportSettings decode_export_record<ChunkExportSettings>(const Dec
 
 std::string debug_text(const AudioEditOptions& v) { return debug_of(v); }
 std::string debug_text(const TrimRegion& v) { return debug_of(v); }
-std::string debug_text(const SpeedRegion& v) { return debug_of(v); }
+std::string debug_text(const ExportSpeedRegion& v) { return debug_of(v); }
 std::string debug_text(const VolumeSegment& v) { return debug_of(v); }
 std::string debug_text(const SegmentMapping& v) { return debug_of(v); }
 std::string debug_text(const BackgroundMusicConfig& v) { return debug_of(v); }

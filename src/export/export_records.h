@@ -23,7 +23,9 @@ struct TrimRegion {
   double end_time = 0;
 };
 
-struct SpeedRegion {
+// The export's speed region; the editor's apply_speed has a record of the same
+// wire name with three fields (commands/records.h).
+struct ExportSpeedRegion {
   std::string id;
   double start_time = 0;
   double end_time = 0;
@@ -69,7 +71,7 @@ struct AudioEditOptions {
   std::vector<TrimRegion> trim_regions;
   double quick_trim_start = 0;
   double quick_trim_end = 0;
-  std::vector<SpeedRegion> speed_regions;
+  std::vector<ExportSpeedRegion> speed_regions;
   double volume = 1;
   std::optional<double> mic_volume;  // none plays the microphone at 1.0, never at `volume`
   std::vector<VolumeSegment> volume_segments;
@@ -132,7 +134,7 @@ struct Decoder<T> {
 // "AudioEditOptions { trim_regions: [], ..., mic_audio_offset: None }" as the logs show it.
 std::string debug_text(const AudioEditOptions& options);
 std::string debug_text(const TrimRegion& value);
-std::string debug_text(const SpeedRegion& value);
+std::string debug_text(const ExportSpeedRegion& value);
 std::string debug_text(const VolumeSegment& value);
 std::string debug_text(const SegmentMapping& value);
 std::string debug_text(const BackgroundMusicConfig& value);
@@ -154,15 +156,15 @@ struct ExportRecordTraits<TrimRegion> {
 };
 
 template <>
-struct ExportRecordTraits<SpeedRegion> {
+struct ExportRecordTraits<ExportSpeedRegion> {
   static constexpr const char* name = "SpeedRegion";
   static constexpr std::size_t field_count = 4;
   template <class F>
   static void fields(F&& f) {
-    f("id", "id", &SpeedRegion::id, FieldRule::TextDefaulted);
-    f("start_time", "start_time", &SpeedRegion::start_time, FieldRule::Required);
-    f("end_time", "end_time", &SpeedRegion::end_time, FieldRule::Required);
-    f("speed", "speed", &SpeedRegion::speed, FieldRule::Required);
+    f("id", "id", &ExportSpeedRegion::id, FieldRule::TextDefaulted);
+    f("start_time", "start_time", &ExportSpeedRegion::start_time, FieldRule::Required);
+    f("end_time", "end_time", &ExportSpeedRegion::end_time, FieldRule::Required);
+    f("speed", "speed", &ExportSpeedRegion::speed, FieldRule::Required);
   }
 };
 

@@ -124,12 +124,8 @@ Outcome<std::string> finalize_chunk_export(const std::optional<std::string>& ses
     const float share = chunks == 0 ? 0.5f : std::min(static_cast<float>(s.frame) / static_cast<float>(chunks), 1.0f);
     emit(progress(s.frame, chunks, 99.0f + share, "finalizing", s.fps, session_id));
   };
-  std::optional<ExitInfo> exit;
-  while (!(exit = child->poll())) {
-    child->drain(on_stats);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  if (!exit->success()) {
+  const ExitInfo exit = child->wait_draining(on_stats);
+  if (!exit.success()) {
     const std::string tail = child->error_text();
     LOG_ERROR("[ChunkExport] FFmpeg failed: {}", tail);
     remove_quietly(partial);

@@ -134,15 +134,11 @@ Outcome<std::string> compress_video(const std::string& input, const std::string&
         total_frames == 0 ? 0.0f : std::min(static_cast<float>(s.frame) / static_cast<float>(total_frames) * 100.0f, 99.0f);
     emit(ExportProgress{s.frame, total_frames, percentage, "compressing", s.fps, std::nullopt});
   };
-  std::optional<ExitInfo> exit;
-  while (!(exit = child->poll())) {
-    child->drain(on_stats);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  if (!exit->success()) {
+  const ExitInfo exit = child->wait_draining(on_stats);
+  if (!exit.success()) {
     const std::string tail = child->error_text();
     remove_quietly(partial);
-    const std::string code = exit->code ? "Some(" + std::to_string(*exit->code) + ")" : "None";
+    const std::string code = exit.code ? "Some(" + std::to_string(*exit.code) + ")" : "None";
     return fail("FFmpeg compression failed (exit code: " + code + "): " + tail);
   }
   (void)child->error_text();

@@ -1,6 +1,7 @@
 #include "export/music_chains.h"
 
 #include "base/number_text.h"
+#include "export/filter_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,15 +9,6 @@
 
 namespace vantelor {
 namespace {
-
-std::string join(const std::vector<std::string>& parts) {
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += ",";
-    out += parts[i];
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -29,7 +21,7 @@ std::string build_bgm_filter(const BackgroundMusicConfig& music, double length) 
     const double start = length - fade > 0 ? length - fade : 0.0;
     filters.push_back("afade=t=out:st=" + plain_number(start) + ":d=" + plain_number(fade));
   }
-  return join(filters);
+  return join_filters(filters);
 }
 
 std::string build_outro_bgm_filter(const OutroBgmConfig& outro, double end_time) {
@@ -42,7 +34,7 @@ std::string build_outro_bgm_filter(const OutroBgmConfig& outro, double end_time)
                       ":d=" + plain_number(outro.fade_out));
   }
   if (delay > 0) filters.push_back("adelay=" + std::to_string(delay) + "|" + std::to_string(delay));
-  return join(filters);
+  return join_filters(filters);
 }
 
 }  // namespace vantelor

@@ -5,6 +5,7 @@
 #include "base/utf8_lossy.h"
 #include "export/audio_duration.h"
 #include "export/export_paths.h"
+#include "export/filter_text.h"
 #include "export/music_chains.h"
 #include "export/music_resource.h"
 #include "export/timeline_mapping.h"
@@ -14,15 +15,6 @@
 
 namespace vantelor {
 namespace {
-
-std::string join(const std::vector<std::string>& parts, const char* separator) {
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += separator;
-    out += parts[i];
-  }
-  return out;
-}
 
 std::string pad(int input) { return "[" + std::to_string(input) + ":a]"; }
 
@@ -181,7 +173,7 @@ AudioPipeArgs build_pipe_audio_graph(const AudioEditOptions& o, const PipeTracks
       std::vector<std::string> parts = alignment_filters(a);
       const std::string chain = trim_trailing_outa(build_track_filter_chain(o, is_mic));
       if (!chain.empty()) parts.push_back(chain);
-      return pad(input) + (parts.empty() ? std::string("anull") : join(parts, ",")) + label;
+      return pad(input) + (parts.empty() ? std::string("anull") : join_filters(parts, ",")) + label;
     };
     const std::string S = body(sys_in, false, align_voice(o.audio_offset, t.system_duration, o.original_duration), "[sys]");
     const std::string M = body(mic_in, true, align_voice(o.mic_audio_offset, t.mic_duration, o.original_duration), "[mic]");
@@ -191,7 +183,7 @@ AudioPipeArgs build_pipe_audio_graph(const AudioEditOptions& o, const PipeTracks
     const bool is_mic = !t.system;
     const VoiceAlignment a = is_mic ? align_voice(o.mic_audio_offset, t.mic_duration, o.original_duration)
                                     : align_voice(o.audio_offset, t.system_duration, o.original_duration);
-    std::string V = join(alignment_filters(a), ",");
+    std::string V = join_filters(alignment_filters(a), ",");
     const std::string chain = build_track_filter_chain(o, is_mic);
     if (!chain.empty()) V += (V.empty() ? "" : ",") + chain;
     if (t.music || t.outro) {

@@ -10,8 +10,8 @@ namespace {
 
 constexpr double kPointTolerance = 0.001;
 
-double speed_at(double t, const std::vector<SpeedRegion>& regions) {
-  for (const SpeedRegion& r : regions) {
+double speed_at(double t, const std::vector<ExportSpeedRegion>& regions) {
+  for (const ExportSpeedRegion& r : regions) {
     if (r.start_time <= t && t < r.end_time) return r.speed;
   }
   return 1.0;
@@ -19,10 +19,10 @@ double speed_at(double t, const std::vector<SpeedRegion>& regions) {
 
 }  // namespace
 
-std::vector<AudioPiece> split_interval_by_speed(double start, double end, const std::vector<SpeedRegion>& regions) {
+std::vector<AudioPiece> split_interval_by_speed(double start, double end, const std::vector<ExportSpeedRegion>& regions) {
   if (regions.empty()) return {{start, end, 1.0}};
   std::vector<double> points{start, end};
-  for (const SpeedRegion& r : regions) {
+  for (const ExportSpeedRegion& r : regions) {
     if (start < r.start_time && r.start_time < end) points.push_back(r.start_time);
     if (start < r.end_time && r.end_time < end) points.push_back(r.end_time);
   }
@@ -43,7 +43,7 @@ std::vector<AudioPiece> split_interval_by_speed(double start, double end, const 
 }
 
 std::optional<double> map_source_time_to_output(double t, const std::vector<KeptInterval>& kept,
-                                                const std::vector<SpeedRegion>& regions) {
+                                                const std::vector<ExportSpeedRegion>& regions) {
   if (kept.empty()) return t / speed_at(t, regions);
   double acc = 0;
   for (const KeptInterval& interval : kept) {
@@ -58,7 +58,7 @@ std::optional<double> map_source_time_to_output(double t, const std::vector<Kept
 
 std::string build_segment_volume_filter(const std::vector<VolumeSegment>& segments, double default_volume,
                                         const std::vector<KeptInterval>& kept,
-                                        const std::vector<SpeedRegion>& regions) {
+                                        const std::vector<ExportSpeedRegion>& regions) {
   if (segments.empty() || kept.empty()) return build_volume_segments_filter(segments, default_volume);
   std::vector<VolumeSegment> mapped;
   for (const VolumeSegment& s : segments) {

@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "export/timeline_mapping.h"
+#include "export/filter_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,15 +17,6 @@ constexpr double kGapTolerance = 0.001;
 
 bool covers_whole_source(double start, double end, double duration) {
   return std::fabs(start) < kEdgeTolerance && std::fabs(end - duration) < kEdgeTolerance;
-}
-
-std::string join(const std::vector<std::string>& parts, const char* separator) {
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += separator;
-    out += parts[i];
-  }
-  return out;
 }
 
 // A piece and the silence that plays before it: the timeline may leave a gap
@@ -51,7 +43,7 @@ std::string cut_text(const std::vector<CutPiece>& pieces, double duration) {
       if (!tempo.empty()) parts.push_back(tempo);
     }
     if (pieces[0].silence_before_ms > 0) parts.push_back(silence_filter(pieces[0].silence_before_ms));
-    return join(parts, ",");
+    return join_filters(parts, ",");
   }
   const std::size_t n = pieces.size();
   std::string split = "asplit=" + std::to_string(n);
@@ -71,7 +63,7 @@ std::string cut_text(const std::vector<CutPiece>& pieces, double duration) {
     chains.push_back(chain);
   }
   chains.push_back(joined + "concat=n=" + std::to_string(n) + ":v=0:a=1");
-  return join(chains, ";");
+  return join_filters(chains, ";");
 }
 
 std::vector<CutPiece> pieces_of_mappings(const std::vector<SegmentMapping>& mappings) {
@@ -119,7 +111,7 @@ std::string build_atempo_chain(double speed) {
     x *= 2;
   }
   if (std::fabs(x - 1) >= kSpeedTolerance) filters.push_back("atempo=" + fixed_number(x, 6));
-  return join(filters, ",");
+  return join_filters(filters, ",");
 }
 
 std::string build_volume_segments_filter(const std::vector<VolumeSegment>& segments, double default_volume) {
@@ -182,11 +174,11 @@ std::string build_track_filter_chain(const AudioEditOptions& options, bool is_mi
       if (!text.empty()) parts.push_back(text);
     }
     const std::string gain =
-        build_segment_volume_filter(segments, volume, kept, cut ? regions : std::vector<SpeedRegion>{});
+        build_segment_volume_filter(segments, volume, kept, cut ? regions : std::vector<ExportSpeedRegion>{});
     if (!gain.empty()) parts.push_back(gain);
   }
   if (parts.empty()) return "";
-  return join(parts, ",") + "[outa]";
+  return join_filters(parts, ",") + "[outa]";
 }
 
 }  // namespace vantelor

@@ -73,6 +73,14 @@ class ChunkExport : public ::testing::Test {
     return -1;
   }
 
+  // A failed test must not leave sessions that use up the limit for the next ones.
+  void TearDown() override {
+    for (const char* id : {"s1", "bad", "stall", "killed", "busy", "default", "more"}) {
+      core_->invoke("cancel_chunk_export", {{"sessionId", id}});
+    }
+    for (int i = 0; i < 10; ++i) core_->invoke("cancel_chunk_export", {{"sessionId", "id" + std::to_string(i)}});
+  }
+
   static TempDir media_;
   static CoreProcess* core_;
   static std::vector<AnnexBChunk>* chunks_;
@@ -168,19 +176,41 @@ TEST_F(ChunkExport, RefusedBeforeAnythingStarts) {
             "speed above 0");
 }
 
-TEST_F(ChunkExport, StartFailureQuotesFfmpegAndLeavesNothing) {
+TEST_F(ChunkExport, FfmpegFailureQuotesItsWordsAndLeavesNothing) {
+  // FFmpeg reads the video pipe before it opens the audio file, so a broken track
+  // shows when the stream ends.
   test::write_file(dir_ / "audio.wav", "not a wav at all");
   const Json audio{{"system_audio_path", (dir_ / "audio.wav").string()}, {"mic_audio_path", nullptr},
                    {"edit_options", Json{{"trim_regions", Json::array()}, {"quick_trim_start", 0},
                                          {"quick_trim_end", 0}, {"speed_regions", Json::array()},
                                          {"volume", 1}, {"original_duration", 1}}}};
-  const HttpReply reply = init(settings(dir_ / "clip.mp4", audio), "bad");
-  ASSERT_EQ(reply.status, 400);
-  const std::string text = reply.json().get<std::string>();
-  EXPECT_EQ(text.rfind("FFmpeg failed to start (exit: exit code: 1). Error: ", 0), 0u) << text;
+  ASSERT_EQ(init(settings(dir_ / "clip.mp4", audio), "bad").status, 200);
+  EXPECT_EQ(core_->invoke("write_encoded_chunks_batch", {{"chunks", pairs(0, 30)}, {"sessionId", "bad"}}).json(), 30);
+  const std::string text = core_->invoke("finalize_chunk_export", {{"sessionId", "bad"}}).json();
+  EXPECT_EQ(text.rfind("FFmpeg muxing failed: ", 0), 0u) << text;
   EXPECT_NE(text.find("Invalid data found"), std::string::npos) << text;
   EXPECT_FALSE(fs::exists(dir_ / "clip.partial.mp4"));
   EXPECT_EQ(core_->invoke("write_encoded_chunks_batch", {{"chunks", pairs(0, 1)}, {"sessionId", "bad"}}).json(),
+            "Chunk export session not found");
+}
+
+TEST(ChunkExportStart, AnFfmpegThatEndsAtOnce) {
+  // Debian's FFmpeg waits for the video pipe before anything can fail; this one
+  // answers the version check and fails at once, as a broken install would.
+  TempDir bin;
+  write_script(bin / "ffmpeg",
+               "case \"$1\" in -version) echo 'ffmpeg version 5.1'; exit 0;; esac\n"
+               "echo 'Unrecognized option: broken build' >&2; exit 3");
+  CoreProcess core(CoreProcess::Env{{"PATH", bin.path().string() + ":/usr/bin:/bin"}});
+  ASSERT_TRUE(core.started()) << core.log();
+  TempDir out;
+  const Json settings{{"output_path", (out / "a.mp4").string()}, {"width", 2}, {"height", 2}, {"fps", 30},
+                      {"audio_path", nullptr}};
+  const HttpReply reply = core.invoke("init_chunk_export", {{"settings", settings}, {"totalChunks", 1}, {"sessionId", "x"}});
+  EXPECT_EQ(reply.json(), "FFmpeg failed to start (exit: exit code: 3). Error: Unrecognized option: broken build");
+  EXPECT_FALSE(fs::exists(out / "a.partial.mp4"));
+  EXPECT_EQ(core.invoke("write_encoded_chunks_batch", {{"chunks", Json::array()}, {"sessionId", "x"}}).json(), 0);
+  EXPECT_EQ(core.invoke("write_encoded_chunk", {{"chunkData", Json::array({0})}, {"isKeyframe", false}, {"sessionId", "x"}}).json(),
             "Chunk export session not found");
 }
 

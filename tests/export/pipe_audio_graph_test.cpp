@@ -42,10 +42,11 @@ TEST(PipeAudioGraph, WorkedExample) {
   EXPECT_EQ(args.duration_args, (std::vector<std::string>{"-t", "60"}));
 
   o.segment_mappings = {{0, 10, 0, 10, 1}, {10, 20, 15, 30, 1.5}};
-  EXPECT_EQ(graph_of(o, t).substr(0, 200),
+  const std::string prefix =
             "[1:a]adelay=130|130,asplit=2[sp0][sp1];[sp0]atrim=start=0:end=10,asetpts=PTS-STARTPTS[spa0];[sp1]atrim="
             "start=15:end=30,asetpts=PTS-STARTPTS,atempo=1.500000[spa1];[spa0][spa1]concat=n=2:v=0:a=1[sys];[2:a]"
-            "adelay=500|500,asplit=2[sp0][sp1];[sp0]atrim");
+            "adelay=500|500,asplit=2[sp0][sp1];[sp0]atrim";
+  EXPECT_EQ(graph_of(o, t).rfind(prefix, 0), 0u) << graph_of(o, t);
 }
 
 TEST(PipeAudioGraph, Cases) {
