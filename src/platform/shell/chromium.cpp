@@ -24,6 +24,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
 
+#include <deque>
 #include <filesystem>
 #include <random>
 
@@ -130,9 +131,23 @@ class ChromiumShell final : public ShellBackend {
   }
 
   std::optional<std::vector<std::string>> file_dialog(const DialogOptions&) override {
+    {
+      std::lock_guard lock(mutex_);
+      if (!scripted_dialogs_.empty()) {
+        auto answer = std::move(scripted_dialogs_.front());
+        scripted_dialogs_.pop_front();
+        return answer;
+      }
+    }
     // No native dialog toolkit is linked: the request is cancelled, with a line.
     LOG_WARN("[SHELL] File dialogs are not available with this shell; answering cancelled");
     return std::nullopt;
+  }
+
+  bool script_dialog_answer(std::optional<std::vector<std::string>> paths) override {
+    std::lock_guard lock(mutex_);
+    scripted_dialogs_.push_back(std::move(paths));
+    return true;
   }
 
   ShellResult open_url(const std::string& url) override { return xdg_open(url); }
@@ -413,6 +428,7 @@ class ChromiumShell final : public ShellBackend {
   std::mutex mutex_;
   std::unique_ptr<CdpPipe> pipe_;  // guarded by mutex_
   TraySnapshot tray_;              // guarded by mutex_
+  std::deque<std::optional<std::vector<std::string>>> scripted_dialogs_;  // guarded by mutex_; test control only
   std::atomic<bool> shut_down_{false};
   int restarts_ = 0;  // worker only
   boost::asio::thread_pool worker_{1};
