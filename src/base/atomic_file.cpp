@@ -61,16 +61,18 @@ void TempFile::remove() {
   path_.clear();
 }
 
-Status TempFile::write_all(std::string_view bytes) {
+Status write_all_to_fd(int fd, std::string_view bytes) {
   std::size_t written = 0;
   while (written < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return fail(errno_text(n < 0 ? errno : EIO));
     written += static_cast<std::size_t>(n);
   }
   return done();
 }
+
+Status TempFile::write_all(std::string_view bytes) { return write_all_to_fd(fd_, bytes); }
 
 Status TempFile::sync_and_close() {
   if (::fsync(fd_) != 0) return fail(errno_text(errno));

@@ -13,6 +13,9 @@ namespace vantelor {
 // The system's text of a failed step ("No such file or directory (os error 2)").
 std::string errno_text(int error_number);
 
+// Writes every byte to the descriptor, resuming after interruptions.
+Status write_all_to_fd(int fd, std::string_view bytes);
+
 // A file being written beside its target. It is removed when the object goes away
 // unless keep() was called after it was renamed into place. Move-only.
 class TempFile {

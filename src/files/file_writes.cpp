@@ -30,17 +30,6 @@ Outcome<CheckedPath> prepare_target(std::string_view path, const FileAccess& acc
   return checked;
 }
 
-Status write_fd(int fd, std::string_view bytes) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return fail(os_error_text(n < 0 ? errno : EIO));
-    written += static_cast<std::size_t>(n);
-  }
-  return done();
-}
-
 // The whole content under a temporary name first, so a full disk or a crash leaves
 // the earlier file as it was.
 Status replace_file(const fs::path& target, std::string_view bytes, const RenameSteps& steps) {
@@ -94,7 +83,7 @@ Status write_file_chunk(std::string_view path, std::string_view bytes, bool appe
   const int flags = O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC);
   auto fd = open_beneath(target->base, target->below, flags);
   if (!fd) return fail("Failed to open file: " + fd.error());
-  if (auto written = write_fd(fd->get(), bytes); !written) return fail("Failed to write chunk: " + written.error());
+  if (auto written = write_all_to_fd(fd->get(), bytes); !written) return fail("Failed to write chunk: " + written.error());
   return done();
 }
 
