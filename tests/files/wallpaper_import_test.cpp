@@ -48,10 +48,11 @@ std::string be32(std::uint32_t v) {
   return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
 }
 
-// A PNG whose header claims a size; no pixel data follows.
+// A PNG whose header claims a size, then an empty data chunk: no pixel follows.
 std::string png_header_claiming(std::uint32_t w, std::uint32_t h) {
   const std::string ihdr = "IHDR" + be32(w) + be32(h) + std::string("\x08\x02\x00\x00\x00", 5);
-  return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + ihdr + be32(crc32(ihdr));
+  return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + ihdr + be32(crc32(ihdr)) + be32(0) + "IDAT" +
+         be32(crc32("IDAT"));
 }
 
 class WallpaperImportTest : public ::testing::Test {
