@@ -22,14 +22,24 @@ struct FontSetFree {
   void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
 };
 
-// Every outline face with its names; null when fontconfig cannot load.
-std::unique_ptr<FcFontSet, FontSetFree> outline_faces() {
-  std::unique_ptr<FcConfig, ConfigFree> config(FcInitLoadConfigAndFonts());
-  if (!config) return nullptr;
+// Every outline face with its names. The faces' strings live in the configuration's
+// font cache, so the configuration is kept as long as the set.
+struct OutlineFaces {
+  std::unique_ptr<FcConfig, ConfigFree> config;
+  std::unique_ptr<FcFontSet, FontSetFree> set;
+  int size() const { return set ? set->nfont : 0; }
+  FcPattern* operator[](int i) const { return set->fonts[i]; }
+};
+
+OutlineFaces outline_faces() {
+  OutlineFaces faces;
+  faces.config.reset(FcInitLoadConfigAndFonts());
+  if (!faces.config) return faces;
   std::unique_ptr<FcPattern, PatternFree> pattern(FcPatternCreate());
   FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
   std::unique_ptr<FcObjectSet, ObjectSetFree> objects(FcObjectSetBuild(FC_FULLNAME, FC_FAMILY, nullptr));
-  return std::unique_ptr<FcFontSet, FontSetFree>(FcFontList(config.get(), pattern.get(), objects.get()));
+  faces.set.reset(FcFontList(faces.config.get(), pattern.get(), objects.get()));
+  return faces;
 }
 
 // All values of one text property of a face (names come in several languages).
@@ -46,13 +56,12 @@ std::vector<std::string> strings_of(FcPattern* face, const char* object) {
 
 std::vector<std::string> raw_font_names() {
   std::vector<std::string> names;
-  auto faces = outline_faces();
-  if (!faces) return names;
-  for (int i = 0; i < faces->nfont; ++i) {
-    auto full = strings_of(faces->fonts[i], FC_FULLNAME);
+  const OutlineFaces faces = outline_faces();
+  for (int i = 0; i < faces.size(); ++i) {
+    auto full = strings_of(faces[i], FC_FULLNAME);
     if (!full.empty()) {
       names.push_back(std::move(full.front()));
-    } else if (auto family = strings_of(faces->fonts[i], FC_FAMILY); !family.empty()) {
+    } else if (auto family = strings_of(faces[i], FC_FAMILY); !family.empty()) {
       names.push_back(std::move(family.front()));
     }
   }
@@ -68,11 +77,10 @@ std::vector<SystemFont> get_system_fonts() {
 bool check_font_available(std::string_view font_name) {
   const std::string wanted = clean_font_name(font_name);
   if (wanted.empty()) return false;
-  auto faces = outline_faces();
-  if (!faces) return false;
-  for (int i = 0; i < faces->nfont; ++i) {
+  const OutlineFaces faces = outline_faces();
+  for (int i = 0; i < faces.size(); ++i) {
     for (const char* object : {FC_FAMILY, FC_FULLNAME}) {
-      for (const std::string& name : strings_of(faces->fonts[i], object)) {
+      for (const std::string& name : strings_of(faces[i], object)) {
         if (name == wanted) return true;
       }
     }

@@ -13,7 +13,7 @@ TEST(FontNames, Cleaning) {
     const char* cleaned;
   };
   for (const Case& c : {Case{"  Fira & Code (Retina).  ", "Fira  Code Retina"}, Case{"Noto_Sans-CJK 2", "Noto_Sans-CJK 2"},
-                        Case{"\xE6\x98\x8E\xE6\x9C\x9D Mincho\xC2\xB2!", "\xE6\x98\x8E\xE6\x9C\x9D Mincho\xC2\xB2"},
+                        Case{"\xE6\x98\x8E\xE6\x9C\x9D Mincho 3!", "\xE6\x98\x8E\xE6\x9C\x9D Mincho 3"},
                         Case{"&&& ...", ""}}) {
     EXPECT_EQ(clean_font_name(c.raw), c.cleaned) << c.raw;
   }

@@ -64,7 +64,8 @@ class WallpaperImportTest : public ::testing::Test {
     make_picture(*media_, "square.webp", 3000, 3000, "-c:v libwebp");
     make_picture(*media_, "small.jpg", 320, 200);
     make_picture(*media_, "small.png", 64, 48);
-    make_picture(*media_, "anim.gif", 32, 32);
+    // The smallest GIF: header, a 1 x 1 screen, no frames.
+    put(*media_ / "anim.gif", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14));
   }
   static void TearDownTestSuite() {
     fs::remove_all(*media_);
