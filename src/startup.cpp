@@ -128,7 +128,7 @@ int run(int argc, char** argv) {
   app.before_exit.push_back([&app] { stop_active_recording_for_exit(app); });
 
   Dispatcher dispatcher(table, app);
-  auto pages = make_page_routes(context, paths, nullptr, test_control);
+  auto pages = make_page_routes(context, paths, nullptr, test_control, app.shell->api_base);
   ServerOptions server_options = server_options_from_env();
   app.shell->token = server_options.token;
   Server server(dispatcher, events, *pages, server_options);
