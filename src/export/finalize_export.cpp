@@ -5,7 +5,7 @@
 #include "base/utf8_lossy.h"
 #include "export/export_paths.h"
 #include "export/media_commands.h"
-#include "export/rename_with_retry.h"
+#include "files/rename_with_retry.h"
 #include "export/session_registry.h"
 
 #include <fcntl.h>

@@ -4,7 +4,7 @@
 #include "base/utf8_lossy.h"
 #include "export/export_child.h"
 #include "export/export_paths.h"
-#include "export/rename_with_retry.h"
+#include "files/rename_with_retry.h"
 #include "ffmpeg/encoder_choice.h"
 #include "ffmpeg/ffmpeg_path.h"
 #include "process/tool_process.h"
