@@ -14,6 +14,8 @@ import type { ZoomState } from '../editor/zoom/zoomCurve';
 
 export interface Scene {
   videoPath?: string;
+  // The capture's size when no video is given.
+  videoSize?: [number, number];
   // Seconds into the video the frame is taken from.
   videoTime?: number;
   document?: Record<string, unknown>;
@@ -27,6 +29,9 @@ export interface Scene {
   cursor?: { data: CursorSnapshot[]; bounds?: RenderParams['cursorBounds']; size?: number; presetId?: string; mode?: string; clickAnimationType?: string; sourceTime?: number };
   webcam?: { color: string; width: number; height: number; videoSegments: VideoSegment[]; boost?: number };
   textSegments?: TimelineTextSegment[];
+  // Renders once, lets this many milliseconds pass on the renderer's clock
+  // and renders again, so webcam transitions can finish.
+  settleMs?: number;
 }
 
 const videos = new Map<string, HTMLVideoElement>();
@@ -66,8 +71,8 @@ function solidCanvas(color: string, width: number, height: number): HTMLCanvasEl
 
 export async function sceneParams(scene: Scene, video: HTMLVideoElement | null): Promise<RenderParams> {
   const style = documentStyle(scene.document ?? {});
-  const vw = video?.videoWidth || 1920;
-  const vh = video?.videoHeight || 1080;
+  const vw = video?.videoWidth || scene.videoSize?.[0] || 1920;
+  const vh = video?.videoHeight || scene.videoSize?.[1] || 1080;
   const width = scene.canvasWidth ?? 640;
   const height = scene.canvasHeight ?? Math.round(width / computeCanvasAspectRatio(style.canvasAspectRatio, style.cropRegion, vw, vh));
   let wallpaperImage: HTMLImageElement | null = null;
@@ -113,9 +118,14 @@ export async function renderScene(scene: Scene, canvasId = 'scene'): Promise<{ w
   const canvas = document.createElement('canvas');
   canvas.id = canvasId;
   document.body.appendChild(canvas);
-  const renderer = new V2PreviewRenderer(canvas, { webgl: false });
+  let now = 0;
+  const renderer = new V2PreviewRenderer(canvas, { webgl: false, clock: () => now });
   try {
-    const result = renderer.render(video, params);
+    let result = renderer.render(video, params);
+    if (scene.settleMs) {
+      now += scene.settleMs;
+      result = renderer.render(video, params);
+    }
     const { webcamVideo: _w, ...shown } = params;
     return { width: canvas.width, height: canvas.height, result, params: shown as RenderParams };
   } finally {

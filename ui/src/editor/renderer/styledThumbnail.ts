@@ -72,19 +72,33 @@ export function thumbnailSeekTime(duration: number): number {
 }
 
 // The seeked event can come before the frame is decoded; the element must be
-// in the page for the frame callback to fire.
+// in the page for the frame callback to fire. A paused element whose frame was
+// already presented may never call back, so a decoded frame after two
+// animation frames and 50 ms is taken as well.
 async function waitForDecodedFrame(video: HTMLVideoElement, ms: number): Promise<void> {
   Object.assign(video.style, { position: 'fixed', left: '-9999px', top: '-9999px', width: '1px', height: '1px', opacity: '0', pointerEvents: 'none' });
   document.body.appendChild(video);
   try {
     await new Promise<void>((resolve, reject) => {
-      const timer = setTimeout(() => reject(new Error('Video frame decode timeout')), ms);
-      const done = () => {
+      let settled = false;
+      const timer = setTimeout(() => finish(() => reject(new Error('Video frame decode timeout'))), ms);
+      const finish = (fn: () => void) => {
+        if (settled) return;
+        settled = true;
         clearTimeout(timer);
-        resolve();
+        fn();
       };
-      if ('requestVideoFrameCallback' in video) video.requestVideoFrameCallback(() => done());
-      else requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 50)));
+      if ('requestVideoFrameCallback' in video) video.requestVideoFrameCallback(() => finish(resolve));
+      const poll = () =>
+        requestAnimationFrame(() =>
+          requestAnimationFrame(() =>
+            setTimeout(() => {
+              if (video.readyState >= 2) finish(resolve);
+              else if (!settled) poll();
+            }, 50),
+          ),
+        );
+      poll();
     });
   } finally {
     video.remove();
