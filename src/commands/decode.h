@@ -2,6 +2,8 @@
 // Decoding of command arguments from JSON, with the rejection texts the front end
 // relies on. Every argument goes through decode_argument; records declare their
 // fields once in a RecordTraits specialisation that serves decoding and encoding.
+#include "base/number_text.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -177,6 +179,7 @@ template <Record T>
 struct Decoder<T> {
   static std::string expected() { return std::string("struct ") + RecordTraits<T>::name; }
   static T decode(const DecodeInput& in) {
+    if (in.value.is_array()) return decode_sequence(in);
     if (!in.value.is_object()) throw invalid_type(in.value, expected());
     T out{};
     RecordTraits<T>::fields([&](const char* key, auto member) {
@@ -189,6 +192,29 @@ struct Decoder<T> {
       out.*member = Decoder<Field>::decode({*it, in.buffers});
     });
     return out;
+  }
+  // A record may also come as the list of its values in field order; every value
+  // is then required, optional or not.
+  static T decode_sequence(const DecodeInput& in) {
+    T out{};
+    std::size_t index = 0;
+    RecordTraits<T>::fields([&](const char*, auto member) {
+      using Field = std::remove_reference_t<decltype(out.*member)>;
+      if (index >= in.value.size()) {
+        throw DecodeFailure{"invalid length " + std::to_string(in.value.size()) + ", expected " + expected() +
+                            " with " + std::to_string(field_count()) + " elements"};
+      }
+      out.*member = Decoder<Field>::decode({in.value[index++], in.buffers});
+    });
+    if (index < in.value.size()) {
+      throw DecodeFailure{"invalid length " + std::to_string(in.value.size()) + ", expected fewer elements in array"};
+    }
+    return out;
+  }
+  static std::size_t field_count() {
+    std::size_t n = 0;
+    RecordTraits<T>::fields([&](const char*, auto) { ++n; });
+    return n;
   }
 };
 
@@ -210,6 +236,8 @@ Json to_json_value(const std::vector<T>& values) {
 inline Json to_json_value(const Isize& v) { return v.value; }
 inline Json to_json_value(const Usize& v) { return v.value; }
 inline Json to_json_value(const JsonObject& v) { return v.value; }
+// 32-bit fields are written in their own shortest text ("1.62", not 1.6200000047683716).
+inline Json to_json_value(float v) { return float_as_shortest_double(v); }
 
 template <class T>
 Json to_json_value(const T& value) {
