@@ -9,7 +9,7 @@ import { clickEffectAt, clickScaleAt } from '../cursor/clickEffects';
 import { isSmoothingEnabled, nearestSampleIndex, smoothedCursorAt, type ProcessedCursorData } from '../cursor/smoothing';
 import { cursorMotionGhosts } from '../cursor/trail';
 import type { MotionBlurSettings } from '../state/project';
-import { simpleZoomAtTime, type ZoomRegionInput, type ZoomState } from '../zoom/zoomCurve';
+import { simpleZoomAtTime, type SimpleZoom, type ZoomRegionInput, type ZoomState } from '../zoom/zoomCurve';
 import { BackgroundPainter, drawShadow, type BackgroundSpec } from './background';
 import { fitContent, frameScaleFactor, zoomViewport, type PixelRect } from './layout';
 import {
@@ -23,14 +23,8 @@ import { WebcamOverlay } from './webcam/webcamOverlay';
 
 export const MAX_BLUR_FAILS = 3;
 
-export interface RenderTransform {
-  scale: number;
-  translateX: number;
-  translateY: number;
-  targetX: number;
-  targetY: number;
-  zoomLevel: number;
-}
+// The camera of one frame; the translation is always 0 in this composition.
+export type RenderTransform = SimpleZoom;
 
 export interface RenderParams {
   canvasWidth: number;

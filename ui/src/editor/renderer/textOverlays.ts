@@ -4,7 +4,7 @@
 //
 //   TextLaneInput, textLanesFromTextSegments, calculateTextPosition
 //   calculateTextTransitionProgress, wrapTextLines, isCjkCharacter, drawTextOverlays
-import type { TimelineTextSegment } from '../timeline/types';
+import type { TextStyle, TimelineTextSegment } from '../timeline/types';
 import { roundedRect } from './shapes';
 
 export const TEXT_MARGIN = 0.08;
@@ -13,15 +13,7 @@ export const TEXT_TRANSITION_SECONDS = 0.3;
 export const TEXT_SLIDE_DISTANCE = 20;
 export const DEFAULT_TEXT_FONT_FAMILY = "-apple-system, BlinkMacSystemFont, 'Segoe UI', Roboto, sans-serif";
 
-export interface TextLaneStyle {
-  fontSize?: number;
-  fontWeight?: string;
-  fontFamily?: string;
-  color?: string;
-  backgroundColor?: string;
-  padding?: number;
-  borderRadius?: number;
-}
+export type TextLaneStyle = Pick<TextStyle, 'fontSize' | 'fontWeight' | 'fontFamily' | 'color' | 'backgroundColor' | 'padding' | 'borderRadius'>;
 
 export interface TextLaneInput {
   id: string;
