@@ -89,8 +89,6 @@ struct RecordTraits<RecordingOptions> {
 
 // The audio edits of an export; its owner decodes the members.
 using AudioEditOptions = JsonObject;
-// The project document; its owner decodes the members.
-using ProjectData = JsonObject;
 
 struct AudioMuxConfig {
   std::optional<std::string> system_audio_path;

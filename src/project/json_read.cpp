@@ -78,8 +78,8 @@ class TreeBuilder {
   std::string error_;
 };
 
-Outcome<JsonNode> from_value(const nlohmann::json& value, int depth) {
-  using T = nlohmann::json::value_t;
+Outcome<JsonNode> from_value(const nlohmann::ordered_json& value, int depth) {
+  using T = nlohmann::ordered_json::value_t;
   switch (value.type()) {
     case T::null: return JsonNode::null();
     case T::boolean: return JsonNode::of(value.get<bool>());
@@ -115,7 +115,7 @@ Outcome<JsonNode> parse_json_text(std::string_view text) {
   return builder.result();
 }
 
-Outcome<JsonNode> json_node_from_value(const nlohmann::json& value) { return from_value(value, 0); }
+Outcome<JsonNode> json_node_from_value(const nlohmann::ordered_json& value) { return from_value(value, 0); }
 
 JsonNode sorted_by_key(JsonNode node) {
   for (auto& item : node.items) item = sorted_by_key(std::move(item));

@@ -48,7 +48,7 @@ Outcome<JsonNode> parse_json_text(std::string_view text);
 
 // The same tree from a value the dispatcher already parsed, with the same depth
 // limit, so nothing is accepted that the text reader would refuse later.
-Outcome<JsonNode> json_node_from_value(const nlohmann::json& value);
+Outcome<JsonNode> json_node_from_value(const nlohmann::ordered_json& value);
 
 // Objects sorted by key bytes, the last of a repeated key kept; arrays in order.
 JsonNode sorted_by_key(JsonNode node);

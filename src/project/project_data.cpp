@@ -27,7 +27,7 @@ Outcome<ProjectData> parse_project_json(std::string_view text) {
   return project_from_json_node(*tree);
 }
 
-Outcome<ProjectData> project_from_json_value(const nlohmann::json& value) {
+Outcome<ProjectData> project_from_json_value(const nlohmann::ordered_json& value) {
   auto tree = json_node_from_value(value);
   if (!tree) return fail(tree.error());
   return project_from_json_node(*tree);

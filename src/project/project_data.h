@@ -206,7 +206,7 @@ std::string write_project_json_compact(const std::optional<ProjectData>& project
 // From a whole text: strict JSON, then the record's shape.
 Outcome<ProjectData> parse_project_json(std::string_view text);
 // From a value the dispatcher parsed, under the text reader's depth limit.
-Outcome<ProjectData> project_from_json_value(const nlohmann::json& value);
+Outcome<ProjectData> project_from_json_value(const nlohmann::ordered_json& value);
 Outcome<ProjectData> project_from_json_node(const JsonNode& node);
 
 }  // namespace vantelor

@@ -2,6 +2,7 @@
 
 #include "base/atomic_file.h"
 #include "base/logger.h"
+#include "base/utf8_lossy.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,25 +48,6 @@ Outcome<std::string> read_bounded(const std::filesystem::path& path, std::size_t
   return out;
 }
 
-bool valid_utf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return false;
-    char32_t c = len == 1 ? b : b & (0x7F >> len);
-    for (int k = 1; k < len; ++k) {
-      const auto cb = static_cast<unsigned char>(s[i + k]);
-      if ((cb & 0xC0) != 0x80) return false;
-      c = (c << 6) | (cb & 0x3F);
-    }
-    const bool overlong = (len == 2 && c < 0x80) || (len == 3 && c < 0x800) || (len == 4 && c < 0x10000);
-    if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    i += static_cast<std::size_t>(len);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<std::string> write_project_file(const std::filesystem::path& folder, const std::string& text) {
@@ -105,7 +87,7 @@ Outcome<std::optional<std::string>> load_project(const std::filesystem::path& ro
   if (static_cast<std::size_t>(st.st_size) > kProjectFileLimit) return fail("Project file exceeds maximum size");
   auto text = read_bounded(path, kProjectFileLimit);
   if (!text) return fail("Failed to read project file: " + text.error());
-  if (!valid_utf8(*text)) return fail("Failed to read project file: stream did not contain valid UTF-8");
+  if (utf8_lossy(*text) != *text) return fail("Failed to read project file: stream did not contain valid UTF-8");
   if (text->size() > kProjectFileLimit) return fail("Project file exceeds maximum size");
   auto project = parse_project_json(*text);
   if (!project) return fail("Failed to parse project data: " + project.error());

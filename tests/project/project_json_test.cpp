@@ -89,9 +89,9 @@ TEST(ProjectJsonText, DepthCountsTheRecordAndSkippedValues) {
 }
 
 TEST(ProjectJsonValue, DepthLimitMatchesTheTextReader) {
-  auto value = nlohmann::json::parse(minimal(R"(,"v2":)" + nested(126)));
+  auto value = nlohmann::ordered_json::parse(minimal(R"(,"v2":)" + nested(126)));
   EXPECT_TRUE(project_from_json_value(value));
-  value["v2"] = nlohmann::json::parse(nested(127));
+  value["v2"] = nlohmann::ordered_json::parse(nested(127));
   EXPECT_FALSE(project_from_json_value(value));
 }
 
