@@ -144,7 +144,8 @@ TEST(ProjectJsonRecords, NestedRecordsAcceptAndRefuse) {
       {webcam(R"(["s",0,1,true,"full",null,null,)" + style + ",null]"), false,
        "invalid length 9, expected struct WebcamSegment with 10 elements"},
       {webcam(R"(["s",0,1,true,"full",null,null,)" + style + ",null,null]"), true, R"("layout":"full")"},
-      {R"(,"webcam":{"segments":null,"defaultStyle":)" + style + R"(,"isModified":false})", false, "segments"},
+      {R"(,"webcam":{"segments":null,"defaultStyle":)" + style + R"(,"isModified":false})", false,
+       "invalid type: null, expected a sequence"},
       {lane(R"("center")", R"({"fade":null})", tstyle), true,
        R"("position":"center","style":{"fontSize":48,"fontWeight":"bold","color":"#fff"},"transitionIn":"fade")"},
       {lane(R"("Top-Left")", R"("fade")", tstyle), false,
@@ -235,7 +236,7 @@ TEST(ProjectJsonWriter, FullRecordPrettyIsStableAndReadsBack) {
 TEST(ProjectJsonWriter, StringEscapes) {
   auto p = parse_project_json(minimal());
   ASSERT_TRUE(p);
-  p->version = std::string("q\"b\\\b\t\n\f\r\x01\x1f\xc3\xa9", 14);
+  p->version = std::string("q\"b\\\b\t\n\f\r\x01\x1f\xc3\xa9", 13);
   EXPECT_NE(write_project_json_compact(*p).find(R"("version":"q\"b\\\b\t\n\f\r\u0001\u001fé")"), std::string::npos);
 }
 
