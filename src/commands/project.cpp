@@ -1,6 +1,5 @@
 #include "app.h"
 #include "commands/commands.h"
-#include "commands/pending.h"
 #include "commands/recording_id.h"
 #include "project/duplicate_recording.h"
 #include "project/project_store.h"
@@ -49,16 +48,7 @@ CommandAnswer duplicate_recording_command(CommandCall& call) {
 
 void register_project_commands(CommandTable& t) {
   using K = CommandKind;
-  add_pending<>(t, "list_recordings", K::Sync);
-  add_pending<std::string>(t, "get_recording_info", K::Sync, {"recordingId"});
-  add_pending<std::string>(t, "get_recording_duration", K::Sync, {"recordingId"});
-  add_pending<std::string, std::string>(t, "rename_recording", K::Sync, {"recordingId", "newName"});
-  add_pending<std::string>(t, "delete_recording", K::Sync, {"recordingId"});
   t.add("duplicate_recording", K::AsyncPool, duplicate_recording_command);
-  add_pending<std::string>(t, "open_recording_folder", K::Sync, {"recordingId"});
-  add_pending<std::string>(t, "reveal_file_in_folder", K::Sync, {"path"});
-  add_pending<std::string>(t, "open_file_with_default_app", K::Sync, {"path"});
-  add_pending<std::string>(t, "generate_thumbnail", K::AsyncPool, {"recordingId"});
   t.add("save_project", K::AsyncPool, save_project_command);
   t.add("load_project", K::AsyncPool, load_project_command);
   t.add("reset_project", K::AsyncPool, reset_project_command);
