@@ -120,7 +120,8 @@ Outcome<std::string> duplicate_recording(AppState& state, std::string_view id, c
   }
   std::error_code ec;
   fs::create_directories(root / kStagingFolderName, ec);
-  std::string pattern = (root / kStagingFolderName / (new_id + ".XXXXXX")).string();
+  // Not named after the new id: an id of 255 bytes leaves no room for a suffix.
+  std::string pattern = (root / kStagingFolderName / "copy.XXXXXX").string();
   if (ec || !::mkdtemp(pattern.data())) {
     const int err = ec ? ec.value() : errno;
     ::rmdir(destination.c_str());

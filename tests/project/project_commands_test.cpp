@@ -71,7 +71,8 @@ TEST_F(ProjectCommands, SaveWritesThePrettyFileAndLoadAnswersTheRecord) {
 
   // The array form stores the same file, apart from the time.
   std::vector<Json> v;
-  for (const auto& [k, value] : Json::parse(kRecord).items()) v.push_back(value);
+  const Json record = Json::parse(kRecord);
+  for (const auto& [k, value] : record.items()) v.push_back(value);
   const Json as_array = {v[0], v[1], v[2],    v[3],  v[4],  nullptr, nullptr, nullptr, v[5],    v[6],   v[7],
                          v[8], nullptr, v[9], v[10], v[11], v[12],   v[13],   nullptr, nullptr, nullptr};
   ASSERT_EQ(as_array.size(), 21u);
