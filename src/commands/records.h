@@ -87,47 +87,6 @@ struct RecordTraits<RecordingOptions> {
   }
 };
 
-// The audio edits of an export; its owner decodes the members.
-using AudioEditOptions = JsonObject;
-
-struct AudioMuxConfig {
-  std::optional<std::string> system_audio_path;
-  std::optional<std::string> mic_audio_path;
-  AudioEditOptions edit_options;
-};
-template <>
-struct RecordTraits<AudioMuxConfig> {
-  static constexpr const char* name = "AudioMuxConfig";
-  template <class F>
-  static void fields(F&& f) {
-    f("system_audio_path", &AudioMuxConfig::system_audio_path);
-    f("mic_audio_path", &AudioMuxConfig::mic_audio_path);
-    f("edit_options", &AudioMuxConfig::edit_options);
-  }
-};
-
-struct ChunkExportSettings {
-  std::string output_path;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::uint32_t fps = 0;
-  std::optional<std::string> audio_path;
-  std::optional<AudioMuxConfig> audio_config;
-};
-template <>
-struct RecordTraits<ChunkExportSettings> {
-  static constexpr const char* name = "ChunkExportSettings";
-  template <class F>
-  static void fields(F&& f) {
-    f("output_path", &ChunkExportSettings::output_path);
-    f("width", &ChunkExportSettings::width);
-    f("height", &ChunkExportSettings::height);
-    f("fps", &ChunkExportSettings::fps);
-    f("audio_path", &ChunkExportSettings::audio_path);
-    f("audio_config", &ChunkExportSettings::audio_config);
-  }
-};
-
 template <>
 struct RecordTraits<ZoomRegion> {
   static constexpr const char* name = "ZoomRegion";

@@ -4,6 +4,7 @@
 #include "base/url_codec.h"
 #include "platform/shell/opener.h"
 #include "process/child_process.h"
+#include "process/opened_programs.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,7 +21,11 @@ constexpr std::chrono::milliseconds kShowItemsLimit{8000};
 
 class SystemOpener final : public FileOpener {
  public:
-  ShellResult launch_detached(const std::vector<std::string>& argv) override { return spawn_detached(argv); }
+  ShellResult launch_detached(const std::vector<std::string>& argv) override {
+    auto started = programs_.start(argv.front(), {argv.begin() + 1, argv.end()});
+    if (!started) return started.error();
+    return std::nullopt;
+  }
   ShellResult run_to_end(const std::vector<std::string>& argv) override {
     std::vector<std::string> args(argv.begin() + 1, argv.end());
     const ProbeResult run = run_probe(argv.front(), args, probe_options(kShowItemsLimit));
@@ -29,6 +34,9 @@ class SystemOpener final : public FileOpener {
     if (!run.exit.success()) return run.exit.describe();
     return std::nullopt;
   }
+
+ private:
+  OpenedPrograms programs_;  // the user's programs: reaped when done, never ended by us
 };
 
 class RecordingOpener final : public FileOpener {

@@ -36,6 +36,7 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <future>
 #include <random>
@@ -152,9 +153,23 @@ class ChromiumShell final : public ShellBackend {
   }
 
   std::optional<std::vector<std::string>> file_dialog(const DialogOptions&) override {
+    {
+      std::lock_guard lock(mutex_);
+      if (!scripted_dialogs_.empty()) {
+        auto answer = std::move(scripted_dialogs_.front());
+        scripted_dialogs_.pop_front();
+        return answer;
+      }
+    }
     // No native dialog toolkit is linked: the request is cancelled, with a line.
     LOG_WARN("[SHELL] File dialogs are not available with this shell; answering cancelled");
     return std::nullopt;
+  }
+
+  bool script_dialog_answer(std::optional<std::vector<std::string>> paths) override {
+    std::lock_guard lock(mutex_);
+    scripted_dialogs_.push_back(std::move(paths));
+    return true;
   }
 
   ShellResult open_url(const std::string& url) override { return opener_.open(url); }
@@ -570,6 +585,7 @@ class ChromiumShell final : public ShellBackend {
   std::vector<Handover> handovers_;  // guarded by mutex_
   TraySnapshot tray_;                   // guarded by mutex_
   std::atomic<int> generation_{0};      // of the current browser
+  std::deque<std::optional<std::vector<std::string>>> scripted_dialogs_;  // guarded by mutex_; test control only
   std::atomic<bool> shut_down_{false};
   int restarts_ = 0;                                // worker only
   std::chrono::steady_clock::time_point last_crash_;  // worker only
