@@ -6,6 +6,7 @@
 #include "app_context.h"
 #include "commands/commands.h"
 #include "dispatcher.h"
+#include "project/duplicate_recording.h"
 #include "server/page_routes.h"
 #include "server/server.h"
 #include "session/recording_session.h"
@@ -99,6 +100,7 @@ int run(int argc, char** argv) {
   const AppPaths paths = compute_app_paths();
   LOG_INFO("Recordings directory: {}", quoted_path(paths.recordings_root.string()));
   AppState state(paths.recordings_root);
+  remove_staging_leftovers(paths.recordings_root);  // copies a crash cut short
 
   // A second launch hands its arguments to the running process and ends.
   SecondLaunch launch;

@@ -87,9 +87,6 @@ struct RecordTraits<RecordingOptions> {
   }
 };
 
-// The project document; its owner decodes the members.
-using ProjectData = JsonObject;
-
 template <>
 struct RecordTraits<ZoomRegion> {
   static constexpr const char* name = "ZoomRegion";
