@@ -190,7 +190,7 @@ describe('the application screens', { skip }, () => {
       return lib?.visible && m && !m.visible;
     });
     assert.equal(await library.title(), 'Library');
-    await library.waitForSelector('[data-testid=library-empty]');
+    await library.waitForSelector('.recordings-empty');
 
     await control(core, 'test:close_request', { label: 'library' });
     await until('library gone and main back', async () => {

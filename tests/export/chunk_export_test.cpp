@@ -8,6 +8,7 @@
 
 #include <signal.h>
 
+#include <fstream>
 #include <future>
 
 namespace vantelor::test {
@@ -250,7 +251,9 @@ TEST_F(ChunkExport, CancelGetsThroughAStalledFfmpeg) {
     return core_->request(HttpCall{"POST", "/ipc/write_encoded_chunks_batch", body,
                                    {{"Content-Type", "multipart/form-data; boundary=" + boundary}}, true, true});
   });
-  EXPECT_EQ(writer.wait_for(500ms), std::future_status::timeout);
+  // Give the batch time to reach the session and block in the pipe; a cancel that
+  // came first would find no session to cancel.
+  EXPECT_EQ(writer.wait_for(2s), std::future_status::timeout);
   // Other windows keep working meanwhile.
   EXPECT_EQ(core_->invoke("get_all_displays").status, 200);
   const auto before = std::chrono::steady_clock::now();
@@ -268,7 +271,15 @@ TEST_F(ChunkExport, FfmpegKilledMidExport) {
   const pid_t ffmpeg = ffmpeg_writing((dir_ / "killed.partial.mp4").string());
   ASSERT_GT(ffmpeg, 0);
   ::kill(ffmpeg, SIGKILL);
-  ASSERT_TRUE(wait_until([&] { return ffmpeg_writing((dir_ / "killed.partial.mp4").string()) < 0; }, 3s));
+  // Dead means a zombie (or reaped): while the kernel is still tearing the process
+  // down its pipe may accept a write.
+  const auto dead = [&] {
+    std::ifstream stat("/proc/" + std::to_string(ffmpeg) + "/stat");
+    std::string pid, name, state;
+    if (!(stat >> pid >> name >> state)) return true;
+    return state == "Z";
+  };
+  ASSERT_TRUE(wait_until(dead, 3s));
   const std::string text =
       core_->invoke("write_encoded_chunks_batch", {{"chunks", pairs(5, 10)}, {"sessionId", "killed"}}).json();
   EXPECT_EQ(text.rfind("FFmpeg process exited unexpectedly (exit: signal: 9). Error: ", 0), 0u) << text;
