@@ -11,13 +11,13 @@ std::string exit_status_text(const ExitInfo& exit) {
 
 Outcome<std::shared_ptr<ExportChild>> ExportChild::start(const std::string& program,
                                                          const std::vector<std::string>& args) {
-  ChildSpec spec;
-  spec.program = program;
-  spec.args = args;
-  spec.stdin_mode = StdinMode::Pipe;
-  spec.capture_stdout = false;
-  spec.capture_stderr = true;
-  auto spawned = ChildProcess::spawn(spec);
+  ChildSpec launch_settings;
+  launch_settings.program = program;
+  launch_settings.args = args;
+  launch_settings.stdin_mode = StdinMode::Pipe;
+  launch_settings.capture_stdout = false;
+  launch_settings.capture_stderr = true;
+  auto spawned = ChildProcess::spawn(launch_settings);
   if (!spawned) return fail(spawned.error());
   ChildProcess child = std::move(*spawned);
   child.raise_stdin_pipe_size();

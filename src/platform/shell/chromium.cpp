@@ -228,14 +228,14 @@ class ChromiumShell final : public ShellBackend {
     argv.push_back("--window-size=" + std::to_string(s.size.width) + "," + std::to_string(s.size.height));
     argv.push_back("--window-position=" + std::to_string(s.position.x) + "," + std::to_string(s.position.y));
     auto launched = on_launcher([&] {
-      ChildSpec spec;
-      spec.program = argv[0];
-      spec.args.assign(argv.begin() + 1, argv.end());
-      spec.capture_stdout = false;
-      spec.capture_stderr = false;
-      spec.stderr_file = options_.profile_dir + "/browser.log";
-      spec.parent_death_signal = SIGTERM;
-      return ChildProcess::spawn(spec);
+      ChildSpec launch_settings;
+      launch_settings.program = argv[0];
+      launch_settings.args.assign(argv.begin() + 1, argv.end());
+      launch_settings.capture_stdout = false;
+      launch_settings.capture_stderr = false;
+      launch_settings.stderr_file = options_.profile_dir + "/browser.log";
+      launch_settings.parent_death_signal = SIGTERM;
+      return ChildProcess::spawn(launch_settings);
     });
     if (!launched || !*launched) {
       window.set_opening(false);

@@ -18,16 +18,16 @@ function request() {
 }
 
 describe('closing the library and settings windows', () => {
-  it.each([libraryClose, settingsClose])('$label: the first request goes through the core, later ones are left alone', async (spec) => {
+  it.each([libraryClose, settingsClose])('$label: the first request goes through the core, later ones are left alone', async (closeRule) => {
     const deps = setup(async () => null);
-    const handle = createShellCloseHandler(spec, deps);
+    const handle = createShellCloseHandler(closeRule, deps);
     const first = request();
     const second = request();
     await Promise.all([handle(first), handle(second)]);
     expect(first.prevented).toBe(true);
     expect(second.prevented).toBe(false);
-    expect(deps.invoke.mock.calls).toEqual([['close_window', { label: spec.label }]]);
-    expect(deps.trackButtonClick.mock.calls).toEqual([[spec.screenName, 'button_close_window']]);
+    expect(deps.invoke.mock.calls).toEqual([['close_window', { label: closeRule.label }]]);
+    expect(deps.trackButtonClick.mock.calls).toEqual([[closeRule.screenName, 'button_close_window']]);
     expect(deps.unsubscribe).toHaveBeenCalledTimes(1);
     expect(deps.destroy).not.toHaveBeenCalled();
   });

@@ -18,19 +18,19 @@ export interface ShellCloseDeps {
 // The first close request goes through the core, which shows the main window
 // again; later ones are left alone and end with the page destroying the window.
 // A core that can't close the window still sees it go.
-export function createShellCloseHandler(spec: ShellCloseSpec, deps: ShellCloseDeps) {
+export function createShellCloseHandler(closeRule: ShellCloseSpec, deps: ShellCloseDeps) {
   let closing = false;
   return async (request: CloseRequest): Promise<void> => {
     if (closing) return;
     closing = true;
     request.preventDefault();
-    deps.trackButtonClick(spec.screenName, 'button_close_window');
+    deps.trackButtonClick(closeRule.screenName, 'button_close_window');
     deps.unsubscribe();
     try {
-      await deps.invoke('close_window', { label: spec.label });
+      await deps.invoke('close_window', { label: closeRule.label });
     } catch (err) {
-      console.error(spec.failureMessage, err);
-      deps.reportError(err, spec.failureContext);
+      console.error(closeRule.failureMessage, err);
+      deps.reportError(err, closeRule.failureContext);
       await deps.destroy().catch(() => undefined);
     }
   };

@@ -7,11 +7,11 @@ import { onCloseRequested } from '../shell/windowEvents';
 import { createShellCloseHandler, type ShellCloseSpec } from './shellClose';
 
 // Library and settings close through the core, which brings the main window back.
-export function useCloseThroughCore(spec: ShellCloseSpec): void {
+export function useCloseThroughCore(closeRule: ShellCloseSpec): void {
   useEffect(() => {
     const destroy = () => currentWindow().destroy();
     let unsubscribe = () => {};
-    const handler = createShellCloseHandler(spec, {
+    const handler = createShellCloseHandler(closeRule, {
       invoke: (command, args) => invoke(command, args),
       trackButtonClick,
       reportError,
@@ -20,7 +20,7 @@ export function useCloseThroughCore(spec: ShellCloseSpec): void {
     });
     unsubscribe = onCloseRequested(handler, destroy);
     return () => unsubscribe();
-  }, [spec]);
+  }, [closeRule]);
 }
 
 // The window title in the window's language; the shell keeps a record of it.

@@ -73,9 +73,9 @@ describe('document style', () => {
 
   test('"custom" without a usable path is drawn as the gradient', () => {
     expect(backgroundSpecFor(documentStyle({ backgroundType: 'custom', customWallpaperPath: '../x.png' })).type).toBe('gradient');
-    const spec = backgroundSpecFor(documentStyle({ backgroundType: 'custom', customWallpaperPath: 'backgrounds/a.png' }));
-    expect(spec.type).toBe('image');
-    expect(spec.customImagePath).toBe('backgrounds/a.png');
+    const background = backgroundSpecFor(documentStyle({ backgroundType: 'custom', customWallpaperPath: 'backgrounds/a.png' }));
+    expect(background.type).toBe('image');
+    expect(background.customImagePath).toBe('backgrounds/a.png');
   });
 });
 
