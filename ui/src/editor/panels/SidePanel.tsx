@@ -19,6 +19,7 @@ import { TabIcon } from './tabIcons';
 import { TextPanel } from './TextPanel';
 import { WebcamPanel } from './WebcamPanel';
 import { ZoomPanel } from './ZoomPanel';
+import '../fonts/bundledFonts';
 import './panels.css';
 
 const PANELS: Record<SidePanelTabId, ComponentType> = {

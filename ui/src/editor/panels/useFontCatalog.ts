@@ -8,10 +8,28 @@ import { BUILTIN_FONTS, systemFontEntries, type FontEntry } from './fontCatalog'
 
 const sample = (f: FontEntry) => (f.source === 'builtin' ? `16px ${f.family}` : `16px '${f.name}'`);
 
+// The page's font set answers "present" for any font it has no face rule for,
+// so a machine font counts as drawable only when text set in it measures
+// differently from at least one generic family it would otherwise fall back to.
+const PROBE_TEXT = 'mmmmmmmmmwwwwwlli10@#QW';
+function pageDrawsLocalFont(name: string): boolean {
+  const ctx = document.createElement('canvas').getContext('2d');
+  if (!ctx) return false;
+  const quoted = `'${name.replace(/\\/g, '\\\\').replace(/'/g, "\\'")}'`;
+  return ['monospace', 'serif', 'sans-serif'].some((generic) => {
+    ctx.font = `72px ${generic}`;
+    const fallback = ctx.measureText(PROBE_TEXT).width;
+    ctx.font = `72px ${quoted}, ${generic}`;
+    return ctx.measureText(PROBE_TEXT).width !== fallback;
+  });
+}
+
+const pageHasFont = (f: FontEntry) => document.fonts.check(sample(f)) && (f.source === 'builtin' || pageDrawsLocalFont(f.name));
+
 export async function checkFontLoaded(font: FontEntry): Promise<boolean> {
   try {
     if (font.source === 'system' && !(await invoke<boolean>('check_font_available', { fontName: font.name }))) return false;
-    return document.fonts.check(sample(font));
+    return pageHasFont(font);
   } catch {
     return false;
   }
@@ -20,7 +38,7 @@ export async function checkFontLoaded(font: FontEntry): Promise<boolean> {
 export async function loadFont(font: FontEntry): Promise<boolean> {
   try {
     if (font.source === 'builtin') await document.fonts.load(sample(font));
-    return document.fonts.check(sample(font));
+    return pageHasFont(font);
   } catch {
     return false;
   }
