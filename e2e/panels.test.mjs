@@ -3,7 +3,8 @@
 // checks read what the editor would save, the usage events and the pixels.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { buildHasFrontEnd, launchBrowser, openWindow, startCore } from './harness.mjs';
@@ -55,10 +56,11 @@ describe('editor side panel', { skip }, () => {
   let folder;
   let clip;
   let files;
+  let scratch;
 
   before(async () => {
-    const fontsDir = join(process.env.TMPDIR ?? '/tmp', `vantelor-panels-fonts-${process.pid}`);
-    core = await startCore({ env: { VANTELOR_TEST_CONTROL: '1', FONTCONFIG_FILE: fontConfig(fontsDir) } });
+    scratch = mkdtempSync(join(tmpdir(), 'vantelor-panels-'));
+    core = await startCore({ env: { VANTELOR_TEST_CONTROL: '1', FONTCONFIG_FILE: fontConfig(scratch) } });
     folder = join(core.home, 'Documents', 'Vantelor', 'Recordings', 'cap');
     mkdirSync(folder, { recursive: true });
     clip = join(folder, 'recording.mp4');
@@ -78,6 +80,7 @@ describe('editor side panel', { skip }, () => {
   after(async () => {
     await browser?.close();
     await core?.stop();
+    if (scratch) rmSync(scratch, { recursive: true, force: true });
   });
 
   const load = (fixture) => page.evaluate(async (f) => {

@@ -8,7 +8,7 @@ import { WALLPAPER_GROUPS } from '../renderer/wallpapers';
 import { projectFieldCells, recordingFolder, recordingId } from '../state/cells';
 import { BACKGROUND_TYPES, CANVAS_ASPECT_RATIOS, SOLID_COLORS, gradientSwatchCss } from './backgroundOptions';
 import { CustomWallpaperPicker } from './CustomWallpaperPicker';
-import { AdvancedSection, PanelCard, SliderRow } from './PanelControls';
+import { AdvancedSection, ChoiceGrid, PanelCard, SliderRow } from './PanelControls';
 import { trackPanelEvent } from './panelEvents';
 
 const slid = (id: string) => (value: number) => trackPanelEvent('change_slider', id, { value });
@@ -157,21 +157,16 @@ export function BackgroundPanel() {
         </AdvancedSection>
       </PanelCard>
       <PanelCard title={t('editor.background.title')}>
-        <SegmentedControl.Root
-          size="1"
+        <ChoiceGrid
+          id="background-type"
+          columns={2}
           value={type}
-          data-testid="background-type"
-          onValueChange={(v) => {
+          choices={BACKGROUND_TYPES.map((b) => ({ value: b, label: t(`editor.background.types.${b}`) }))}
+          onChoose={(v) => {
             setType(v);
             trackPanelEvent('click_tab', 'tab_background', { tab_value: v });
           }}
-        >
-          {BACKGROUND_TYPES.map((b) => (
-            <SegmentedControl.Item key={b} value={b}>
-              {t(`editor.background.types.${b}`)}
-            </SegmentedControl.Item>
-          ))}
-        </SegmentedControl.Root>
+        />
         {type === 'color' ? <SolidColors /> : null}
         {type === 'gradient' ? <Gradients /> : null}
         {type === 'wallpaper' ? <Wallpapers /> : null}

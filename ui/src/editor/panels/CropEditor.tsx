@@ -143,7 +143,7 @@ export function CropPanel() {
                 aspectRatio={aspect}
                 frameRatio={frameRatio}
                 frameState={frame ? 'ready' : loading ? 'loading' : 'none'}
-                picture={frame ? <img src={frame.image} alt="" draggable={false} /> : <Text size="1" color="gray">{loading ? t('editor.zoom.loading') : t('editor.zoom.noFrame')}</Text>}
+                picture={frame ? <img src={frame.image} alt="" draggable={false} /> : <Text size="1" color="gray" className="vt-still-note">{loading ? t('editor.zoom.loading') : t('editor.zoom.noFrame')}</Text>}
                 onChange={(r) => setCrop((c) => ({ ...c, ...r }))}
               />
               <Button size="1" variant="soft" color="gray" data-testid="crop-reset" onClick={() => setCrop((c) => ({ ...c, ...FULL_FRAME }))}>

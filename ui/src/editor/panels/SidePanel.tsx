@@ -1,7 +1,7 @@
 // The editor's right edge: the vertical tab bar and, while a tab is open, the
 // resizable area that shows that tab's panel. It reads and writes the state
 // cells only; the width cell changes once, when a resize drag ends.
-import { ScrollArea, Tooltip } from '@radix-ui/themes';
+import { Tooltip } from '@radix-ui/themes';
 import { useAtom, useAtomValue } from 'jotai';
 import { Fragment, useEffect, useRef, useState, type ComponentType } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -103,11 +103,11 @@ export function SidePanel() {
         {Panel ? (
           <>
             <div className="vt-resize-handle" data-testid="panel-resize-handle" onPointerDown={onPointerDown} />
-            <ScrollArea type="auto" scrollbars="vertical" className="vt-panel-scroll">
+            <div className="vt-panel-scroll">
               <div className="vt-panel-body" data-testid={`panel-${activeTab!.id}`}>
                 <Panel />
               </div>
-            </ScrollArea>
+            </div>
           </>
         ) : null}
       </div>

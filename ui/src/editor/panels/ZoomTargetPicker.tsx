@@ -71,7 +71,7 @@ export function ZoomTargetPicker({ segment, onChange }: { segment: ZoomSegment; 
           onChange(p.x, p.y);
         }}
       >
-        {frame ? <img src={frame.image} alt="" draggable={false} /> : <Text size="1" color="gray">{loading ? t('editor.zoom.loading') : t('editor.zoom.noFrame')}</Text>}
+        {frame ? <img src={frame.image} alt="" draggable={false} /> : <Text size="1" color="gray" className="vt-still-note">{loading ? t('editor.zoom.loading') : t('editor.zoom.noFrame')}</Text>}
         <div className="vt-zoom-rect" style={{ left: `${x * 100 - span / 2}%`, top: `${y * 100 - span / 2}%`, width: `${span}%`, height: `${span}%` }} />
         <div
           className="vt-zoom-marker"
@@ -91,15 +91,14 @@ export function ZoomTargetPicker({ segment, onChange }: { segment: ZoomSegment; 
           X: {Math.round(x * 100)}% · Y: {Math.round(y * 100)}%
         </Text>
       </Flex>
-      <Flex gap="2">
-        <Button size="1" variant="soft" color="gray" style={{ flex: 1 }} data-testid="zoom-reset-center" onClick={() => onChange(0.5, 0.5)}>
+      <Flex direction="column" gap="2">
+        <Button size="1" variant="soft" color="gray" data-testid="zoom-reset-center" onClick={() => onChange(0.5, 0.5)}>
           {t('editor.zoom.resetCenter')}
         </Button>
         <Button
           size="1"
           variant="soft"
           color="gray"
-          style={{ flex: 1 }}
           data-testid="zoom-reset-cursor"
           onClick={() => {
             const p = cursorTargetAt(cursor, frameTime, video?.videoWidth ?? 0, video?.videoHeight ?? 0);
