@@ -47,7 +47,7 @@ export interface PanelsFixture {
   isPlaying?: boolean;
 }
 
-const frames = { count: 0, last: 0 };
+const frames = { count: 0, last: 0, drawMs: 0 };
 
 async function load(f: PanelsFixture): Promise<void> {
   setPlatformName(f.platform);
@@ -90,6 +90,7 @@ function Preview() {
     let queued = false;
     const draw = () => {
       queued = false;
+      const started = performance.now();
       const p = store.get(cells.projectState);
       const video = store.get(cells.mainVideoElement);
       const doc = savedDocument(p);
@@ -123,6 +124,7 @@ function Preview() {
       });
       frames.count += 1;
       frames.last = performance.now();
+      frames.drawMs = frames.last - started;
       canvas.current!.dataset.frames = String(frames.count);
     };
     const schedule = () => {
