@@ -1,6 +1,6 @@
 // The look of the whole video: the canvas shape, the frame's padding, corners,
 // blur and shadow, and what lies behind it.
-import { Flex, SegmentedControl, Text } from '@radix-ui/themes';
+import { Flex, Text } from '@radix-ui/themes';
 import { useAtom, useAtomValue } from 'jotai';
 import { useTranslation } from 'react-i18next';
 import { GRADIENT_PRESETS } from '../renderer/background';
@@ -8,7 +8,7 @@ import { WALLPAPER_GROUPS } from '../renderer/wallpapers';
 import { projectFieldCells, recordingFolder, recordingId } from '../state/cells';
 import { BACKGROUND_TYPES, CANVAS_ASPECT_RATIOS, SOLID_COLORS, gradientSwatchCss } from './backgroundOptions';
 import { CustomWallpaperPicker } from './CustomWallpaperPicker';
-import { AdvancedSection, ChoiceGrid, PanelCard, SliderRow } from './PanelControls';
+import { AdvancedSection, ChoiceGrid, PanelCard, SegmentedRow, SliderRow } from './PanelControls';
 import { trackPanelEvent } from './panelEvents';
 
 const slid = (id: string) => (value: number) => trackPanelEvent('change_slider', id, { value });
@@ -131,24 +131,16 @@ export function BackgroundPanel() {
   return (
     <Flex direction="column" gap="4">
       <PanelCard title={t('editor.background.style')}>
-        <Flex direction="column" gap="1">
-          <Text size="2">{t('editor.background.aspectRatio')}</Text>
-          <SegmentedControl.Root
-            size="1"
-            value={aspect}
-            data-testid="canvas-aspect"
-            onValueChange={(v) => {
-              setAspect(v);
-              trackPanelEvent('change_select', 'select_canvas_aspect_ratio', { value: v });
-            }}
-          >
-            {CANVAS_ASPECT_RATIOS.map((r) => (
-              <SegmentedControl.Item key={r} value={r}>
-                {r === 'auto' ? t('editor.background.auto') : r}
-              </SegmentedControl.Item>
-            ))}
-          </SegmentedControl.Root>
-        </Flex>
+        <SegmentedRow
+          id="canvas-aspect"
+          label={t('editor.background.aspectRatio')}
+          value={aspect}
+          choices={CANVAS_ASPECT_RATIOS.map((r) => ({ value: r, label: r === 'auto' ? t('editor.background.auto') : r }))}
+          onChange={(v) => {
+            setAspect(v);
+            trackPanelEvent('change_select', 'select_canvas_aspect_ratio', { value: v });
+          }}
+        />
         <SliderRow id="slider-padding" label={t('editor.background.padding')} valueText={`${padding}%`} value={padding} min={0} max={20} step={0.5} onChange={setPadding} onCommit={slid('slider_style_padding_v2')} />
         <AdvancedSection eventId="toggle_style_advanced">
           <SliderRow id="slider-radius" label={t('editor.background.borderRadius')} valueText={`${radius}px`} value={radius} min={0} max={64} step={0.5} onChange={setRadius} onCommit={slid('slider_style_border_radius_v2')} />

@@ -1,7 +1,7 @@
 // The crop panel: switching the crop on, the ratio it is held to, and the
 // rectangle drawn on a still frame of the capture's middle. A drag shows its
 // rectangle at once and writes it once, at release.
-import { Button, Flex, SegmentedControl, Text } from '@radix-ui/themes';
+import { Button, Flex, Text } from '@radix-ui/themes';
 import { useAtom, useAtomValue } from 'jotai';
 import { useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -10,7 +10,7 @@ import {
   CROP_HANDLES, CROP_RATIO_CHOICES, FULL_FRAME, cropForRatio, cropLabel, cropRatioValue, dragCropHandle, fractionRatio,
   moveCropBody, type CropHandle, type CropRect,
 } from './cropGeometry';
-import { PanelCard, SwitchRow } from './PanelControls';
+import { PanelCard, SegmentedRow, SwitchRow } from './PanelControls';
 import { trackPanelEvent } from './panelEvents';
 import { useStillFrame } from './useStillFrame';
 
@@ -124,16 +124,13 @@ export function CropPanel() {
         />
         {crop.enabled ? (
           <>
-            <Flex direction="column" gap="1">
-              <Text size="2">{t('editor.crop.aspectRatio')}</Text>
-              <SegmentedControl.Root size="1" value={aspect} onValueChange={chooseRatio} data-testid="crop-aspect">
-                {CROP_RATIO_CHOICES.map((r) => (
-                  <SegmentedControl.Item key={r} value={r}>
-                    {r === 'free' ? t('editor.crop.free') : r}
-                  </SegmentedControl.Item>
-                ))}
-              </SegmentedControl.Root>
-            </Flex>
+            <SegmentedRow
+              id="crop-aspect"
+              label={t('editor.crop.aspectRatio')}
+              value={aspect}
+              choices={CROP_RATIO_CHOICES.map((r) => ({ value: r, label: r === 'free' ? t('editor.crop.free') : r }))}
+              onChange={chooseRatio}
+            />
             <Flex direction="column" gap="2">
               <Text size="2" weight="medium">
                 {t('editor.crop.region')}

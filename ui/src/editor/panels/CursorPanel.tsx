@@ -1,5 +1,5 @@
 // How the captured cursor is drawn over the whole video.
-import { Callout, Flex, SegmentedControl, Text } from '@radix-ui/themes';
+import { Callout, Flex, Text } from '@radix-ui/themes';
 import { useAtom } from 'jotai';
 import { useTranslation } from 'react-i18next';
 import { CLICK_SOUNDS } from '../clickSound/clickSounds';
@@ -8,7 +8,7 @@ import { platformName } from '../platform';
 import { projectFieldCells } from '../state/cells';
 import { CursorShapeSvg } from './cursorShapeIcon';
 import { CursorTypeMappingList } from './CursorTypeMappingList';
-import { ChoiceGrid, PanelCard, SliderRow, SwitchRow } from './PanelControls';
+import { ChoiceGrid, PanelCard, SegmentedRow, SliderRow, SwitchRow } from './PanelControls';
 import { trackPanelEvent } from './panelEvents';
 
 const SMOOTHING = ['off', 'low', 'medium', 'high'] as const;
@@ -79,24 +79,16 @@ export function CursorPanel() {
         {show ? (
           <>
             <SliderRow id="slider-cursor-size" label={t('editor.cursor.size')} valueText={`${size}px`} value={size} min={12} max={256} step={4} onChange={setSize} onCommit={(v) => trackPanelEvent('change_slider', 'slider_cursor_size', { value: v })} />
-            <Flex direction="column" gap="1">
-              <Text size="2">{t('editor.cursor.smoothing')}</Text>
-              <SegmentedControl.Root
-                size="1"
-                value={smoothing}
-                data-testid="cursor-smoothing"
-                onValueChange={(v) => {
-                  setSmoothing(v);
-                  trackPanelEvent('change_select', 'select_cursor_smoothing', { value: v });
-                }}
-              >
-                {SMOOTHING.map((s) => (
-                  <SegmentedControl.Item key={s} value={s}>
-                    {t(`editor.cursor.smoothingPresets.${s}`)}
-                  </SegmentedControl.Item>
-                ))}
-              </SegmentedControl.Root>
-            </Flex>
+            <SegmentedRow
+              id="cursor-smoothing"
+              label={t('editor.cursor.smoothing')}
+              value={smoothing}
+              choices={SMOOTHING.map((s) => ({ value: s, label: t(`editor.cursor.smoothingPresets.${s}`) }))}
+              onChange={(v) => {
+                setSmoothing(v);
+                trackPanelEvent('change_select', 'select_cursor_smoothing', { value: v });
+              }}
+            />
             <Flex direction="column" gap="1">
               <Text size="2">{t('editor.cursor.clickAnimation')}</Text>
               <ChoiceGrid
@@ -141,24 +133,16 @@ export function CursorPanel() {
       </PanelCard>
       {show ? (
         <PanelCard title={t('editor.cursor.style')}>
-          <Flex direction="column" gap="1">
-            <Text size="2">{t('editor.cursor.mode')}</Text>
-            <SegmentedControl.Root
-              size="1"
-              value={mode}
-              data-testid="cursor-mode"
-              onValueChange={(v) => {
-                setMode(v);
-                trackPanelEvent('change_select', 'select_cursor_mode', { value: v });
-              }}
-            >
-              {MODES.map((m) => (
-                <SegmentedControl.Item key={m} value={m}>
-                  {t(`editor.cursor.modes.${m}`)}
-                </SegmentedControl.Item>
-              ))}
-            </SegmentedControl.Root>
-          </Flex>
+          <SegmentedRow
+            id="cursor-mode"
+            label={t('editor.cursor.mode')}
+            value={mode}
+            choices={MODES.map((m) => ({ value: m, label: t(`editor.cursor.modes.${m}`) }))}
+            onChange={(v) => {
+              setMode(v);
+              trackPanelEvent('change_select', 'select_cursor_mode', { value: v });
+            }}
+          />
           {mode === 'fixed' || mode === 'dynamic' ? <PresetGrid mode={mode} /> : null}
           {mode === 'custom' ? (
             <>

@@ -1,7 +1,7 @@
 // The building blocks every panel is laid out with: a titled card, a slider
 // row with its value text, a switch row, a choice grid, and the "Advanced
 // Settings" fold that starts closed each time its panel is shown.
-import { Box, Flex, Slider, Switch, Text } from '@radix-ui/themes';
+import { Box, Flex, SegmentedControl, Slider, Switch, Text } from '@radix-ui/themes';
 import { useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { trackPanelEvent } from './panelEvents';
@@ -74,6 +74,22 @@ export function SwitchRow(p: { id: string; label: ReactNode; checked: boolean; d
           {p.note}
         </Text>
       ) : null}
+    </Flex>
+  );
+}
+
+// A labelled segmented control; `onChange` gets the chosen value.
+export function SegmentedRow(p: { id: string; label: ReactNode; value: string; choices: readonly Choice[]; onChange: (value: string) => void }) {
+  return (
+    <Flex direction="column" gap="1">
+      <Text size="2">{p.label}</Text>
+      <SegmentedControl.Root size="1" value={p.value} data-testid={p.id} onValueChange={p.onChange}>
+        {p.choices.map((c) => (
+          <SegmentedControl.Item key={c.value} value={c.value}>
+            {c.label}
+          </SegmentedControl.Item>
+        ))}
+      </SegmentedControl.Root>
     </Flex>
   );
 }
