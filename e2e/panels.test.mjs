@@ -361,6 +361,20 @@ describe('editor side panel', { skip }, () => {
     assert.equal(await page.textContent('[data-testid="audio-system-status"]'), 'Mixed');
     assert.equal(await page.getAttribute('[data-testid="audio-mic-switch"]', 'aria-checked'), 'false');
     assert.equal(await page.getAttribute('[data-testid="audio-mic-volume"]', 'data-disabled'), null);
+    // One drag out and back: every step starts from the lists of the press, so
+    // the overlays end where they began, in one undo step.
+    const history = await historyLength();
+    const thumb = await page.locator('[data-testid="slider-segment-speed"] [role="slider"]').boundingBox();
+    const x = thumb.x + thumb.width / 2;
+    const y = thumb.y + thumb.height / 2;
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    for (const dx of [30, 60, 90, 60, 30, 0]) await page.mouse.move(x + dx, y);
+    await page.mouse.up();
+    const back = await saved();
+    assert.deepEqual(back.videoSegments.map((s) => [s.speed, s.endTime]), [[1, 1], [1, 2]]);
+    assert.deepEqual([back.textSegments, back.zoomSegments], [PROJECT.textSegments, PROJECT.zoomSegments]);
+    assert.ok((await historyLength()) <= history + 1);
     const speed = page.locator('[data-testid="slider-segment-speed"] [role="slider"]');
     await speed.focus();
     await page.keyboard.press('ArrowRight');
@@ -392,11 +406,15 @@ describe('editor side panel', { skip }, () => {
     assert.deepEqual((await saved()).textSegments.map((s) => s.enabled), [true, true]);
 
     await setSelection({ text: ['t2'] });
+    await page.fill('[data-testid="text-content"]', 'new words');
+    assert.equal((await saved()).textSegments[1].content, 't2');
+    await page.click('[data-testid="panel-text"] .vt-panel-heading');
+    assert.equal((await saved()).textSegments[1].content, 'new words');
     assert.equal(await sliderValue('slider-text-padding'), 8);
     assert.equal(await sliderValue('slider-text-radius'), 4);
     await page.click('[data-testid="text-copy-previous"]');
     const t2 = (await saved()).textSegments[1];
-    assert.deepEqual([t2.position, t2.style, t2.transition, t2.content], ['top-left', PROJECT.textSegments[0].style, PROJECT.textSegments[0].transition, 't2']);
+    assert.deepEqual([t2.position, t2.style, t2.transition, t2.content], ['top-left', PROJECT.textSegments[0].style, PROJECT.textSegments[0].transition, 'new words']);
 
     await page.click('[data-testid="font-picker-button"]');
     await page.waitForSelector('[data-testid="font-row"][data-name="Vantelor Mono Fixture"]');
