@@ -42,7 +42,7 @@ export function FontPicker({ value, onChange, labelSuffix = '' }: FontPickerProp
     return () => {
       live = false;
     };
-  }, [current.name, current.source]); // eslint-disable-line react-hooks/exhaustive-deps
+  }, [current.name, current.source]);
 
   const rows = useMemo(() => fontListRows(search, catalog.builtinFonts, catalog.systemFonts), [search, catalog.builtinFonts, catalog.systemFonts]);
   const offsets = useMemo(() => rowOffsets(rows), [rows]);
