@@ -1,11 +1,14 @@
 #pragma once
-#include "base/os_error.h"
+// process/: every child program starts here — FFmpeg, ffprobe, helper tools —
+// with the lookup of the program to run.
 // One process layer for every child program (FFmpeg, ffprobe, helpers): an argument
 // vector, never a shell; standard streams piped with close-on-exec so no other child
 // inherits them; the child in its own process group so a time-limit kill reaches
 // whatever it started. SIGPIPE is ignored by the core, so writing to a child that
 // died is a write error (EPIPE), not the end of the process.
+#include "base/os_error.h"
 #include "base/outcome.h"
+#include "base/unique_fd.h"
 
 #include <sys/types.h>
 
@@ -19,34 +22,6 @@
 
 namespace vantelor {
 
-// Owns one file descriptor; closes it in its destructor. Move-only.
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  ~UniqueFd() { reset(); }
-  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    if (this != &other) reset(other.release());
-    return *this;
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  void reset(int fd = -1);
-
- private:
-  int fd_ = -1;
-};
-
-// "No such file or directory (os error 2)".
 
 enum class StdinMode { Null, Pipe };
 

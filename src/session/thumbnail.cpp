@@ -1,4 +1,6 @@
 #include "session/thumbnail.h"
+#include "ffmpeg/ffprobe.h"
+#include "ffmpeg/ffmpeg_path.h"
 
 #include "process/tool_process.h"
 #include "base/logger.h"
@@ -40,14 +42,14 @@ void generate_recording_thumbnail(const std::filesystem::path& video, const std:
     LOG_INFO("Thumbnail generated{}: {}", how, thumbnail.string());
   };
 
-  const ToolResult first = run_tool(session_ffmpeg_path(), grab_args(seek, video, tmp), std::chrono::minutes(2));
+  const ToolResult first = run_tool(find_ffmpeg_path().string(), grab_args(seek, video, tmp), std::chrono::minutes(2));
   if (!first.started) {
     LOG_ERROR("Failed to run FFmpeg for thumbnail: {}", first.start_error);
     return;
   }
   if (first.exit_code == 0) return commit("");
   LOG_WARN("FFmpeg failed with seek, trying first frame fallback");
-  const ToolResult second = run_tool(session_ffmpeg_path(), grab_args("", video, tmp), std::chrono::minutes(2));
+  const ToolResult second = run_tool(find_ffmpeg_path().string(), grab_args("", video, tmp), std::chrono::minutes(2));
   if (!second.started) {
     LOG_ERROR("Failed to run FFmpeg for thumbnail (fallback): {}", second.start_error);
   } else if (second.exit_code != 0) {

@@ -1,4 +1,5 @@
 #include "platform/shell/opener.h"
+#include "base/os_error.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,7 +21,7 @@ ShellResult spawn_detached(const std::vector<std::string>& argv) {
   args.push_back(nullptr);
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
-  if (rc != 0) return std::string(std::strerror(rc)) + " (os error " + std::to_string(rc) + ")";
+  if (rc != 0) return os_error_text(rc);
   std::thread([pid] {
     int status = 0;
     waitpid(pid, &status, 0);

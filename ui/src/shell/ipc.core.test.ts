@@ -5,14 +5,19 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { decodeAnswer, encodeInvoke, type InvokeArgs } from './ipc';
+import { CommandError, decodeAnswer, encodeInvoke, type InvokeArgs } from './ipc';
 
 // The requests this module builds, decoded by the real core's dispatcher. The
 // core's commands that are not built yet still decode their arguments first,
 // so "not available yet" proves the arguments arrived whole.
 const binary = process.env.VANTELOR_BINARY ?? resolve(fileURLToPath(new URL('../../../build/vantelor', import.meta.url)));
 
-describe.skipIf(!existsSync(binary))('commands through the real core', () => {
+// A missing core fails the suite rather than skipping it.
+it('has the core binary to talk to', () => {
+  expect(existsSync(binary), `${binary} is missing: build the core first`).toBe(true);
+});
+
+describe('commands through the real core', () => {
   const token = randomBytes(32).toString('hex');
   let core: ChildProcess;
   let home: string;
@@ -56,8 +61,8 @@ describe.skipIf(!existsSync(binary))('commands through the real core', () => {
     const res = await fetch(origin + url, init);
     try {
       return { ok: true, value: await decodeAnswer(res) };
-    } catch (value) {
-      return { ok: false, value };
+    } catch (error) {
+      return { ok: false, value: error instanceof CommandError ? error.message : error };
     }
   }
 
