@@ -116,9 +116,9 @@ int run(int argc, char** argv) {
 
   CommandTable table = build_command_table();
   register_shell_operations(table);
-  if (const char* control = std::getenv("VANTELOR_TEST_CONTROL"); control && std::string_view(control) == "1") {
-    register_test_control(table);
-  }
+  const char* control = std::getenv("VANTELOR_TEST_CONTROL");
+  const bool test_control = control && std::string_view(control) == "1";
+  if (test_control) register_test_control(table);
   app.shell->call_command = [&table, &app](const std::string& name, Json args) -> Outcome<Json> {
     const CommandEntry* entry = table.find(name);
     if (!entry) return fail("Command " + name + " not found");
@@ -135,7 +135,7 @@ int run(int argc, char** argv) {
   app.before_exit.push_back([&app] { stop_active_recording_for_exit(app); });
 
   Dispatcher dispatcher(table, app);
-  auto pages = make_page_routes(context, paths);
+  auto pages = make_page_routes(context, paths, nullptr, test_control);
   ServerOptions server_options = server_options_from_env();
   app.shell->token = server_options.token;
   Server server(dispatcher, events, *pages, server_options);

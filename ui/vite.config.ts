@@ -12,6 +12,8 @@ export default defineConfig({
     assetsInlineLimit: 0,
     modulePreload: { polyfill: false },
     sourcemap: false,
+    // The test-only pages (served by the core only to test runs) build beside the app.
+    rollupOptions: { input: { index: 'index.html', editorHarness: 'test/editor-harness.html' } },
   },
   test: {
     environment: 'node',

@@ -4,6 +4,8 @@
 // once in a RecordTraits specialisation beside the record; the command layer's
 // decoder and encoder read it, so a lower layer can define a record without
 // knowing how commands decode.
+#include "base/number_text.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -56,6 +58,8 @@ Json to_json_value(const std::vector<T>& values) {
 inline Json to_json_value(const Isize& v) { return v.value; }
 inline Json to_json_value(const Usize& v) { return v.value; }
 inline Json to_json_value(const JsonObject& v) { return v.value; }
+// 32-bit fields are written in their own shortest text ("1.62", not 1.6200000047683716).
+inline Json to_json_value(float v) { return float_as_shortest_double(v); }
 
 template <class T>
 Json to_json_value(const T& value) {

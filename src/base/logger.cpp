@@ -36,6 +36,10 @@ std::string local_time_text() {
 std::string log_format(const LogRecord& record) {
   const char* file = record.file ? record.file : "unknown";
   const int line = record.file ? record.line : 0;
+  if (record.target) {
+    return fmt::format("[{} {} {} {}:{}] {}\n", local_time_text(), level_name(record.level), record.target, file,
+                       line, record.message);
+  }
   return fmt::format("[{} {} {}:{}] {}\n", local_time_text(), level_name(record.level), file, line,
                      record.message);
 }

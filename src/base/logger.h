@@ -15,9 +15,11 @@ struct LogRecord {
   const char* file;  // null when the call site is unknown
   int line;
   std::string_view message;
+  const char* target = nullptr;  // a named log target, for lines whose readers filter by it
 };
 
-// "[2024-05-01 09:30:12 INFO src/main.cpp:83] message\n"
+// "[2024-05-01 09:30:12 INFO src/main.cpp:83] message\n"; with a target:
+// "[2024-05-01 09:30:12 INFO vantelor_lib::commands::editor src/commands/editor.cpp:83] message\n"
 std::string log_format(const LogRecord& record);
 
 // Installs the logger once; a second call is a programming error and is ignored.
@@ -38,6 +40,14 @@ void set_log_sink_for_tests(LogSink sink);
     if (::vantelor::log_enabled(level)) {                                              \
       const std::string vantelor_log_msg_ = fmt::format(__VA_ARGS__);                  \
       ::vantelor::log_write({level, __FILE__, __LINE__, vantelor_log_msg_});           \
+    }                                                                                  \
+  } while (0)
+
+#define VANTELOR_LOG_TARGET(level, target, ...)                                        \
+  do {                                                                                 \
+    if (::vantelor::log_enabled(level)) {                                              \
+      const std::string vantelor_log_msg_ = fmt::format(__VA_ARGS__);                  \
+      ::vantelor::log_write({level, __FILE__, __LINE__, vantelor_log_msg_, target});   \
     }                                                                                  \
   } while (0)
 

@@ -3,6 +3,7 @@
 // relies on. Every argument goes through decode_argument; records declare their
 // fields once in a RecordTraits specialisation that serves decoding and encoding.
 #include "base/json.h"
+#include "base/number_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -154,6 +155,7 @@ template <Record T>
 struct Decoder<T> {
   static std::string expected() { return std::string("struct ") + RecordTraits<T>::name; }
   static T decode(const DecodeInput& in) {
+    if (in.value.is_array()) return decode_sequence(in);
     if (!in.value.is_object()) throw invalid_type(in.value, expected());
     T out{};
     RecordTraits<T>::fields([&](const char* key, auto member) {
@@ -166,6 +168,29 @@ struct Decoder<T> {
       out.*member = Decoder<Field>::decode({*it, in.buffers});
     });
     return out;
+  }
+  // A record may also come as the list of its values in field order; every value
+  // is then required, optional or not.
+  static T decode_sequence(const DecodeInput& in) {
+    T out{};
+    std::size_t index = 0;
+    RecordTraits<T>::fields([&](const char*, auto member) {
+      using Field = std::remove_reference_t<decltype(out.*member)>;
+      if (index >= in.value.size()) {
+        throw DecodeFailure{"invalid length " + std::to_string(in.value.size()) + ", expected " + expected() +
+                            " with " + std::to_string(field_count()) + " elements"};
+      }
+      out.*member = Decoder<Field>::decode({in.value[index++], in.buffers});
+    });
+    if (index < in.value.size()) {
+      throw DecodeFailure{"invalid length " + std::to_string(in.value.size()) + ", expected fewer elements in array"};
+    }
+    return out;
+  }
+  static std::size_t field_count() {
+    std::size_t n = 0;
+    RecordTraits<T>::fields([&](const char*, auto) { ++n; });
+    return n;
   }
 };
 

@@ -1,4 +1,6 @@
 #include "app/app.h"
+#include "autozoom/log_target.h"
+#include "autozoom/zoom_regions.h"
 #include "commands/commands.h"
 #include "commands/pending.h"
 #include "commands/recording_id.h"
@@ -6,11 +8,30 @@
 #include "metadata/keyboard_json.h"
 #include "metadata/metadata_file.h"
 #include "metadata/cursor_data_loader.h"
-#include "base/logger.h"
 
 namespace vantelor {
 
 namespace {
+
+// The loader's own text stays in the log: the editor shows one sentence for every
+// capture without usable cursor data.
+CommandAnswer analyze_cursor(CommandCall& call) {
+  const auto id = call.arg<std::string>("recordingId");
+  EDITOR_LOG_INFO("Analyzing cursor for recording: {}", id);
+  if (auto rejection = validate_recording_id(id)) return CommandAnswer::error(*rejection);
+  auto loaded = load_cursor_snapshots(call.app().state.recordings_root / id);
+  auto* data = std::get_if<CursorData>(&loaded);
+  if (!data) {
+    EDITOR_LOG_WARN("Failed to load cursor data for {}: {}", id, std::get<std::string>(loaded));
+    return CommandAnswer::error("No cursor data found. This recording may not have cursor tracking enabled.");
+  }
+  const CursorMetadata& m = data->metadata;
+  EDITOR_LOG_INFO("Loaded {} cursor positions (video: {}x{})", data->snapshots.size(), m.video_width, m.video_height);
+  const auto regions = generate_zoom_regions(data->snapshots, static_cast<float>(m.video_width),
+                                             static_cast<float>(m.video_height));
+  EDITOR_LOG_INFO("Generated {} zoom regions from cursor analysis", regions.size());
+  return CommandAnswer::ok(to_json_value(regions));
+}
 
 // Any failure of the loader gives the default data: the editor opens either way.
 CommandAnswer load_cursor_data(CommandCall& call) {
@@ -19,11 +40,11 @@ CommandAnswer load_cursor_data(CommandCall& call) {
   auto loaded = load_cursor_snapshots(call.app().state.recordings_root / id);
   if (auto* data = std::get_if<CursorData>(&loaded)) {
     const CursorMetadata& m = data->metadata;
-    LOG_INFO("Loaded {} cursor positions for recording {} (video: {}x{}, capture: {}x{})", data->snapshots.size(), id,
+    EDITOR_LOG_INFO("Loaded {} cursor positions for recording {} (video: {}x{}, capture: {}x{})", data->snapshots.size(), id,
              m.video_width, m.video_height, m.capture_width, m.capture_height);
     return CommandAnswer::ok(cursor_data_to_json_value(*data));
   }
-  LOG_WARN("No cursor data found for recording {}: {}. Returning empty data.", id, std::get<std::string>(loaded));
+  EDITOR_LOG_WARN("No cursor data found for recording {}: {}. Returning empty data.", id, std::get<std::string>(loaded));
   return CommandAnswer::ok(cursor_data_to_json_value(CursorData{}));
 }
 
@@ -34,7 +55,7 @@ CommandAnswer load_keyboard_data(CommandCall& call) {
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (ec || !std::filesystem::exists(status)) {
-    LOG_INFO("No metadata.msgpack found for recording {}, no keyboard data available", id);
+    EDITOR_LOG_INFO("No metadata.msgpack found for recording {}, no keyboard data available", id);
     return CommandAnswer::ok(nullptr);
   }
   auto bytes = read_whole_file(path);
@@ -45,10 +66,10 @@ CommandAnswer load_keyboard_data(CommandCall& call) {
   }
   const auto& metadata = std::get<RecordingMetadataV2>(decoded);
   if (!metadata.keyboard) {
-    LOG_INFO("No keyboard data in metadata for recording {}", id);
+    EDITOR_LOG_INFO("No keyboard data in metadata for recording {}", id);
     return CommandAnswer::ok(nullptr);
   }
-  LOG_INFO("Loaded {} keyboard events for recording {}", metadata.keyboard->events.size(), id);
+  EDITOR_LOG_INFO("Loaded {} keyboard events for recording {}", metadata.keyboard->events.size(), id);
   return CommandAnswer::ok(keyboard_data_to_json_value(*metadata.keyboard));
 }
 
@@ -56,7 +77,7 @@ CommandAnswer load_keyboard_data(CommandCall& call) {
 
 void register_editor_commands(CommandTable& t) {
   using K = CommandKind;
-  add_pending<std::string>(t, "analyze_cursor", K::Async, {"recordingId"});
+  t.add("analyze_cursor", K::Async, analyze_cursor);
   t.add("load_cursor_data", K::Async, load_cursor_data);
   t.add("load_keyboard_data", K::Async, load_keyboard_data);
   add_pending<std::string, double, double>(t, "trim_video", K::AsyncPool, {"recordingId", "startTime", "endTime"});

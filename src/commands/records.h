@@ -1,5 +1,6 @@
 #pragma once
 // Record arguments of the command surface, with their JSON keys in declaration order.
+#include "autozoom/zoom_region.h"
 #include "commands/decode.h"
 #include "session/recording_options.h"
 
@@ -60,13 +61,6 @@ struct RecordTraits<ChunkExportSettings> {
   }
 };
 
-struct ZoomRegion {
-  double start_time = 0;
-  double end_time = 0;
-  float target_x = 0;
-  float target_y = 0;
-  float zoom_level = 1;
-};
 template <>
 struct RecordTraits<ZoomRegion> {
   static constexpr const char* name = "ZoomRegion";

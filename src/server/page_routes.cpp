@@ -39,8 +39,9 @@ class DecompressedCache {
 
 class EmbeddedPages final : public PageRoutes {
  public:
-  EmbeddedPages(AssetTable table, std::shared_ptr<AssetScope> scope, std::vector<std::string> connect_origins)
-      : table_(table), scope_(std::move(scope)), connect_origins_(std::move(connect_origins)) {}
+  EmbeddedPages(AssetTable table, std::shared_ptr<AssetScope> scope, std::vector<std::string> connect_origins,
+                bool test_pages)
+      : table_(table), scope_(std::move(scope)), connect_origins_(std::move(connect_origins)), test_pages_(test_pages) {}
 
   HttpResponse serve_page(const HttpRequest& req) override {
     const std::string_view raw = target_path(req.target());
@@ -53,7 +54,12 @@ class EmbeddedPages final : public PageRoutes {
       LOG_WARN("[ASSET] Bad percent-encoding in page path: {}", printable(raw));
       return text_response(req, http::status::bad_request, "Bad percent-encoding");
     }
-    const EmbeddedAsset* asset = lookup_page(table_, sanitize_utf8(*decoded));
+    const std::string path = sanitize_utf8(*decoded);
+    // A hidden test page is not there at all: no fall-back to the main page either.
+    if (!test_pages_ && path.starts_with(kTestPagePrefix)) {
+      return text_response(req, http::status::not_found, "Not found");
+    }
+    const EmbeddedAsset* asset = lookup_page(table_, path);
     if (!asset) return text_response(req, http::status::not_found, "The front end is not part of this build");
     auto data = cache_.get(*asset);
     if (!data) {
@@ -111,6 +117,7 @@ class EmbeddedPages final : public PageRoutes {
   const AssetTable table_;
   const std::shared_ptr<AssetScope> scope_;
   const std::vector<std::string> connect_origins_;
+  const bool test_pages_;
   mutable DecompressedCache cache_;
 };
 
@@ -144,8 +151,8 @@ std::string origin_of(std::string_view url) {
 }
 
 std::unique_ptr<PageRoutes> make_page_routes(const AssetTable& table, std::shared_ptr<AssetScope> scope,
-                                             std::vector<std::string> connect_origins) {
-  return std::make_unique<EmbeddedPages>(table, std::move(scope), std::move(connect_origins));
+                                             std::vector<std::string> connect_origins, bool test_pages) {
+  return std::make_unique<EmbeddedPages>(table, std::move(scope), std::move(connect_origins), test_pages);
 }
 
 std::shared_ptr<AssetScope> make_asset_scope(const AppContext& context, const AppPaths& paths) {
@@ -154,7 +161,7 @@ std::shared_ptr<AssetScope> make_asset_scope(const AppContext& context, const Ap
 }
 
 std::unique_ptr<PageRoutes> make_page_routes(const AppContext& context, const AppPaths& paths,
-                                             std::shared_ptr<AssetScope> scope) {
+                                             std::shared_ptr<AssetScope> scope, bool test_pages) {
   std::vector<std::string> origins;
   for (const auto& endpoint : context.config.updater.endpoints) {
     if (auto o = origin_of(endpoint); !o.empty()) origins.push_back(o);
@@ -162,7 +169,7 @@ std::unique_ptr<PageRoutes> make_page_routes(const AppContext& context, const Ap
   // The pages' crash-report client posts to the service directly.
   if (auto o = origin_of(VANTELOR_CRASH_ENDPOINT); !o.empty()) origins.push_back(o);
   if (!scope) scope = make_asset_scope(context, paths);
-  return make_page_routes(context.assets, std::move(scope), std::move(origins));
+  return make_page_routes(context.assets, std::move(scope), std::move(origins), test_pages);
 }
 
 }  // namespace vantelor

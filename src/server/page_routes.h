@@ -15,14 +15,18 @@ struct AppPaths;
 // the pointer and grants the chosen files (AssetScope::grant).
 std::shared_ptr<AssetScope> make_asset_scope(const AppContext& context, const AppPaths& paths);
 
+// Pages under this folder exist for black-box tests and are answered only when
+// the routes are made with `test_pages` (VANTELOR_TEST_CONTROL=1).
+inline constexpr std::string_view kTestPagePrefix = "/test/";
+
 // Pages from the embedded table and local files through /asset/.
 std::unique_ptr<PageRoutes> make_page_routes(const AppContext& context, const AppPaths& paths,
-                                             std::shared_ptr<AssetScope> scope = nullptr);
+                                             std::shared_ptr<AssetScope> scope = nullptr, bool test_pages = false);
 
 // The same routes over any table and scope (tests and benchmarks build their own).
 // `connect_origins`: origins besides our own that pages may connect to.
 std::unique_ptr<PageRoutes> make_page_routes(const AssetTable& table, std::shared_ptr<AssetScope> scope,
-                                             std::vector<std::string> connect_origins);
+                                             std::vector<std::string> connect_origins, bool test_pages = false);
 
 // The key the page lookup answers for a decoded path, with its fall-backs:
 // the path, path + ".html", path + "/index.html", then "/index.html".

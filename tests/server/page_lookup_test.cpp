@@ -219,6 +219,23 @@ TEST(PageRoutes, AnswersPagesWithPolicyRangesAndErrors) {
             http::status::uri_too_long);
 }
 
+TEST(PageRoutes, TestPagesExistOnlyWhenAskedFor) {
+  TestTable t = make_table();
+  t.add("/test/editor-harness.html", "<p>harness</p>");
+  const auto scope = std::make_shared<AssetScope>(std::vector<std::filesystem::path>{});
+  const auto body_and_status = [](PageRoutes& routes, const char* target) {
+    auto res = std::get<StringResponse>(routes.serve_page(get(target)));
+    return std::pair{res.result(), res.body()};
+  };
+  auto normal = make_page_routes(t.table(), scope, {});
+  // Not even the main page's fall-back answers for a hidden test page.
+  for (const char* target : {"/test/editor-harness.html", "/test/editor-harness", "/test/%65ditor-harness.html"}) {
+    EXPECT_EQ(body_and_status(*normal, target).first, http::status::not_found) << target;
+  }
+  auto testing = make_page_routes(t.table(), scope, {}, true);
+  EXPECT_EQ(body_and_status(*testing, "/test/editor-harness").second, "<p>harness</p>");
+}
+
 }  // namespace
 }  // namespace vantelor
 

@@ -1,0 +1,64 @@
+// Whole synthetic tracks through the engine, against regions worked out once and
+// kept here; each runs twice, and the two answers must be identical.
+#include "autozoom/zoom_regions.h"
+
+#include "autozoom/fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace vantelor {
+namespace {
+
+using test::Track;
+
+// A quick move to (1300, 500), a 0.7 s pause, a click there, then working on.
+Track click_after_settling() {
+  Track t;
+  t.at(0, 300, 300).rest(10, 0.1).move(10, 0.02, 100, 20).rest(35, 0.02).press(0.02).rest(5, 0.02).release(0.02);
+  t.rest(20, 0.1).move(20, 0.1, 5, 3).rest(50, 0.1);
+  return t;
+}
+
+// A fling across the screen that stops dead at (1640, 260) and stays a while.
+Track hard_brake() {
+  Track t;
+  t.at(0, 200, 900).rest(30, 0.1).move(8, 0.016, 180, -80).move(1, 0.016, 1, 0).rest(60, 0.016);
+  t.move(30, 0.1, -20, 10).rest(40, 0.1);
+  return t;
+}
+
+// Reading a page: the cursor rests 6 s at (400, 800), then moves on.
+Track long_rest() {
+  Track t;
+  t.at(0, 1600, 200).move(30, 0.1, -40, 20).rest(60, 0.1).move(30, 0.1, 30, -10).move(40, 0.1, -20, 5);
+  return t;
+}
+
+struct Expected {
+  const char* name;
+  Track track;
+  std::vector<ZoomRegion> regions;
+};
+
+TEST(WholeTracks, SameRegionsEveryRun) {
+  const Expected cases[] = {
+      // The settle and the click join; the click's region, stretched to 3 s,
+      // touches the later rest's and the two become one.
+      {"click after settling", click_after_settling(), {{1.14, 9.94, 1349.07886f, 529.447388f, 1.616f}}},
+      // The stop's zoom opens 1.5 s before it, while the cursor still rests in the
+      // far corner, where the view cannot centre on it; the pieces under 0.2 s cut
+      // during the fling leave a gap.
+      {"hard brake", hard_brake(),
+       {{1.7, 2.9, 623.376648f, 729.350647f, 1.54f}, {3.128, 11.104, 1250.37402f, 406.389618f, 1.54f}}},
+      {"long rest", long_rest(), {{1.7, 7.6, 623.75293f, 729.014038f, 1.54f}}},
+  };
+  for (const Expected& c : cases) {
+    const auto first = generate_zoom_regions(c.track, 1920, 1080);
+    const auto second = generate_zoom_regions(c.track, 1920, 1080);
+    EXPECT_EQ(first, second) << c.name;
+    test::expect_regions(first, c.regions, c.name);
+  }
+}
+
+}  // namespace
+}  // namespace vantelor

@@ -1,0 +1,126 @@
+// The editor's project state and the values a new project starts with. Area
+// captures start flush: no padding, square corners and the capture's own shape.
+//
+//   EditorProject, EDITOR_PROJECT_FIELDS, createDefaultProject, newProjectDefaults
+//   pickDefaultWallpaper, isAreaCapture
+import { platformName } from '../platform';
+import type { TimelineTextSegment, VideoSegment, ZoomSegment } from '../timeline/types';
+
+export interface MotionBlurSettings {
+  enabled: boolean;
+  strength: number;
+  samples: number;
+  shutterAngle: number;
+}
+
+export interface CropRegion {
+  enabled: boolean;
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+export interface BackgroundMusic {
+  enabled: boolean;
+  source: string;
+  presetId: string | null;
+  customPath: string | null;
+  volume: number;
+}
+
+export interface EditorProject {
+  mainVideoSegments: VideoSegment[];
+  textSegments: TimelineTextSegment[];
+  zoomSegments: ZoomSegment[];
+  webcamSegments: unknown[];
+  backgroundType: string;
+  backgroundBlur: number;
+  backgroundShadow: number;
+  padding: number;
+  selectedWallpaper: string;
+  selectedGradient: number;
+  solidColor: string;
+  customWallpaperPath: string | null;
+  borderRadius: number;
+  showCursor: boolean;
+  cursorSize: number;
+  cursorMode: string;
+  cursorPresetId: string;
+  dynamicBasePresetId: string;
+  cursorTypeMappings: Record<string, string>;
+  cursorSmoothingPreset: string;
+  clickAnimationType: string;
+  clickSoundType: string;
+  clickSoundVolume: number;
+  motionBlur: MotionBlurSettings;
+  cropRegion: CropRegion;
+  cropAspectRatio: string;
+  canvasAspectRatio: string;
+  backgroundMusic: BackgroundMusic;
+}
+
+export const EDITOR_PROJECT_FIELDS = [
+  'mainVideoSegments', 'textSegments', 'zoomSegments', 'webcamSegments', 'backgroundType', 'backgroundBlur',
+  'backgroundShadow', 'padding', 'selectedWallpaper', 'selectedGradient', 'solidColor', 'customWallpaperPath',
+  'borderRadius', 'showCursor', 'cursorSize', 'cursorMode', 'cursorPresetId', 'dynamicBasePresetId',
+  'cursorTypeMappings', 'cursorSmoothingPreset', 'clickAnimationType', 'clickSoundType', 'clickSoundVolume',
+  'motionBlur', 'cropRegion', 'cropAspectRatio', 'canvasAspectRatio', 'backgroundMusic',
+] as const satisfies readonly (keyof EditorProject)[];
+
+const GROUP_SIZES = { macos: 20, windows: 6 } as const;
+
+// A wallpaper of the platform's family, chosen once per page load by the caller.
+export function pickDefaultWallpaper(random: () => number = Math.random): string {
+  const group = platformName() === 'windows' ? 'windows' : 'macos';
+  const count = GROUP_SIZES[group];
+  if (count <= 0) return group === 'windows' ? 'windows-001' : 'macos-006';
+  const n = Math.min(count, Math.floor(random() * count) + 1);
+  return `${group}-${String(n).padStart(3, '0')}`;
+}
+
+export function isAreaCapture(captureMode: string | null | undefined): boolean {
+  return captureMode === 'area' || captureMode === 'custom_area';
+}
+
+export function createDefaultProject(selectedWallpaper: string): EditorProject {
+  return {
+    mainVideoSegments: [],
+    textSegments: [],
+    zoomSegments: [],
+    webcamSegments: [],
+    backgroundType: 'wallpaper',
+    backgroundBlur: 50,
+    backgroundShadow: 50,
+    padding: 8,
+    selectedWallpaper,
+    selectedGradient: 0,
+    solidColor: '#1a1a1a',
+    customWallpaperPath: null,
+    borderRadius: 16,
+    showCursor: true,
+    cursorSize: 96,
+    cursorMode: 'dynamic',
+    cursorPresetId: 'system',
+    dynamicBasePresetId: 'default',
+    cursorTypeMappings: {},
+    cursorSmoothingPreset: 'medium',
+    clickAnimationType: 'wave',
+    clickSoundType: 'none',
+    clickSoundVolume: 0.5,
+    motionBlur: { enabled: true, strength: 0.04, samples: 6, shutterAngle: 0.2 },
+    cropRegion: { enabled: false, x: 0, y: 0, width: 1, height: 1 },
+    cropAspectRatio: 'free',
+    canvasAspectRatio: '16:9',
+    backgroundMusic: { enabled: false, source: 'none', presetId: null, customPath: null, volume: 0.5 },
+  };
+}
+
+// The page's wallpaper pick, made once when this module loads.
+const PAGE_WALLPAPER = pickDefaultWallpaper();
+
+export function newProjectDefaults(captureMode?: string | null, wallpaper: string = PAGE_WALLPAPER): EditorProject {
+  const project = createDefaultProject(wallpaper);
+  if (isAreaCapture(captureMode)) return { ...project, padding: 0, borderRadius: 0, canvasAspectRatio: 'auto' };
+  return project;
+}
