@@ -700,7 +700,7 @@ std::optional<std::string> SimpleRecorder::finalize() {
         child->kill_and_wait();
         return finish({Reason::EncoderStalled, stall_message});
       }
-      if (verdict == StallWatchdog::Verdict::Status) {
+      if (verdict == StallWatchdog::Verdict::Report) {
         LOG_INFO("Still waiting for FFmpeg to finalize ({}s elapsed, {} bytes of I/O)",
                  watchdog.seconds_since_start(now), io);
       }

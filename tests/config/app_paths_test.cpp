@@ -77,12 +77,12 @@ TEST(AppPaths, OneTableForEveryFolder) {
 }
 
 TEST(AppPaths, InstalledTableHoldsAndScopesTheAssetProtocol) {
-  FolderEnv env({{"HOME", "/h"}, {"APPDATA", "/a"}});
+  FolderEnv env(std::map<std::string, std::string>{{"HOME", "/h"}, {"APPDATA", "/a"}});
   AppPaths table = compute_app_paths();
   install_app_paths(table);
   {
     // Start-up's table stays the process's, whatever the environment says later.
-    FolderEnv changed({{"HOME", "/elsewhere"}});
+    FolderEnv changed(std::map<std::string, std::string>{{"HOME", "/elsewhere"}});
     EXPECT_EQ(app_paths().terms_record(), "/a/Vantelor/terms-agreed.json");
     EXPECT_EQ(app_paths().local_data_dir, fs::path("/h/.local/share/Vantelor"));
   }
