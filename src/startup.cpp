@@ -146,12 +146,13 @@ int run(int argc, char** argv) {
   }
   app.shell->origin = server.origin();
 
-  // Window events, tray events and second launches all run on the event loop.
+  // Window events, tray events, second launches and the first windows all run on
+  // the shell queue, with the window commands.
   platform.shell->set_host(make_shell_host(app));
   auto single_instance = SingleInstance::listen([&app](SecondLaunch second) {
-    boost::asio::post(app.runtime.event_loop(), [&app, second = std::move(second)] { on_second_instance(app, second); });
+    boost::asio::post(app.runtime.shell_queue(), [&app, second = std::move(second)] { on_second_instance(app, second); });
   });
-  boost::asio::post(runtime.event_loop(), [&app] { setup_app(app); });
+  boost::asio::post(runtime.shell_queue(), [&app] { setup_app(app); });
   // Ended by the system: the same orderly way out, so the browser and captures stop.
   boost::asio::signal_set signals(runtime.event_loop(), SIGTERM, SIGINT);
   signals.async_wait([&app](const boost::system::error_code& ec, int signal) {
@@ -166,6 +167,7 @@ int run(int argc, char** argv) {
   for (const auto& hook : app.before_exit) hook();
   single_instance.reset();
   platform.shell->shutdown();
+  runtime.stop_shell_queue();
   server.stop();
   return code;
 }

@@ -2,6 +2,8 @@
 # Xvfb with two RandR monitors, openbox for EWMH, and a PulseAudio daemon with a
 # null sink as the default sink and a pipe source as a test microphone.
 # Exports DISPLAY, XDG_RUNTIME_DIR, PULSE_SERVER, VANTELOR_TEST_MIC_FIFO.
+# Safe under `set -e`: every command whose failure is expected is guarded, so a
+# probe that already ended or a missing tool never ends the caller.
 
 desktop_cleanup() {
   [ -n "${DESKTOP_PIDS:-}" ] && kill $DESKTOP_PIDS 2>/dev/null || true
@@ -12,7 +14,7 @@ desktop_cleanup() {
 }
 
 desktop_start() {
-  VANTELOR_DESKTOP_DIR=$(mktemp -d /tmp/vantelor-desktop.XXXXXX)
+  VANTELOR_DESKTOP_DIR=$(mktemp -d "${TMPDIR:-/tmp}/vantelor-desktop.XXXXXX")
   chmod 700 "$VANTELOR_DESKTOP_DIR"
   DESKTOP_PIDS=""
 
@@ -57,8 +59,8 @@ desktop_start() {
       xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '0x' && managed=1 && break
       sleep 0.05
     done
-    kill "$probe" 2>/dev/null
-    wait "$probe" 2>/dev/null
+    kill "$probe" 2>/dev/null || true
+    wait "$probe" 2>/dev/null || true
     [ -n "$managed" ] && break
   done
   [ -n "$managed" ] || echo "[desktop] openbox manages no windows"

@@ -20,6 +20,12 @@ Runtime::~Runtime() {
   blocking_pool_.stop();
   async_pool_.join();
   blocking_pool_.join();
+  stop_shell_queue();
+}
+
+void Runtime::stop_shell_queue() {
+  shell_queue_.stop();
+  shell_queue_.join();
 }
 
 int Runtime::run_event_loop() {

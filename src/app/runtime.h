@@ -1,7 +1,9 @@
 #pragma once
-// Where work runs: the event loop on the main thread (synchronous commands and
-// window events), the async runtime (asynchronous commands), and its blocking pool
-// (file, window-building and FFmpeg work). Owns its threads; joins them on stop.
+// Where work runs: the event loop on the main thread (synchronous commands), the
+// shell queue (window commands and window, tray and second-launch events: one
+// thread, in arrival order, so a window's commands answer in order and the event
+// loop never waits on the browser), the async runtime (asynchronous commands), and
+// its blocking pool (file and FFmpeg work). Owns its threads; joins them on stop.
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
@@ -24,6 +26,10 @@ class Runtime {
   boost::asio::io_context& event_loop() { return event_loop_; }
   boost::asio::thread_pool& async_pool() { return async_pool_; }
   boost::asio::thread_pool& blocking_pool() { return blocking_pool_; }
+  boost::asio::thread_pool& shell_queue() { return shell_queue_; }
+  // Drops the window work not yet started and waits for the running step; called
+  // once the shell is shut down (so no step still waits on the browser).
+  void stop_shell_queue();
 
   // Runs the event loop on the calling (main) thread until request_exit; returns the code.
   int run_event_loop();
@@ -45,6 +51,7 @@ class Runtime {
   boost::asio::executor_work_guard<boost::asio::io_context::executor_type> keep_alive_;
   boost::asio::thread_pool async_pool_;
   boost::asio::thread_pool blocking_pool_;
+  boost::asio::thread_pool shell_queue_{1};
   std::atomic<int> exit_code_{-1};
 };
 

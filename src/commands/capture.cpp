@@ -52,8 +52,9 @@ CommandAnswer get_capture_monitors(CommandCall& call) {
 void register_capture_commands(CommandTable& t) {
   using K = CommandKind;
   t.add("get_capture_monitors", K::Sync, get_capture_monitors);
-  t.add("get_capture_windows", K::Sync, list_windows);
-  t.add("get_windows_windows", K::Sync, list_windows);
+  // The first listing encodes every window's icon: kept off the event loop.
+  t.add("get_capture_windows", K::AsyncPool, list_windows);
+  t.add("get_windows_windows", K::AsyncPool, list_windows);
 }
 
 }  // namespace vantelor

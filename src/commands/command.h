@@ -78,7 +78,9 @@ class CommandCall {
   App& app_;
 };
 
-enum class CommandKind { Sync, Async, AsyncPool };
+// Sync: the event loop. Window: the shell queue, in arrival order. Async and
+// AsyncPool: the async runtime and its blocking pool.
+enum class CommandKind { Sync, Async, AsyncPool, Window };
 
 using CommandBody = std::function<CommandAnswer(CommandCall&)>;
 

@@ -17,6 +17,8 @@ bool Dispatcher::invoke_handler(CommandRequest request, Responder respond) {
   };
   if (entry->kind == CommandKind::Sync) {
     boost::asio::post(app_.runtime.event_loop(), std::move(job));
+  } else if (entry->kind == CommandKind::Window) {
+    boost::asio::post(app_.runtime.shell_queue(), std::move(job));
   } else {
     boost::asio::post(app_.runtime.async_pool(), std::move(job));
   }

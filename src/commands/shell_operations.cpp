@@ -208,7 +208,10 @@ void register_shell_operations(CommandTable& table) {
   for (const std::string& key : granted_operations()) {
     auto it = operations().find(key);
     Operation op = it != operations().end() ? it->second : Operation{};
-    table.add(key, CommandKind::Async, [key, op](CommandCall& call) {
+    // Window steps wait on the browser: the shell queue keeps them off the event loop
+    // and in order.
+    const bool window_step = key.rfind("plugin:window|", 0) == 0;
+    table.add(key, window_step ? CommandKind::Window : CommandKind::Async, [key, op](CommandCall& call) {
       if (!operation_allowed(key, call.window_label())) {
         return CommandAnswer::error(key + " not allowed for window " + call.window_label());
       }

@@ -116,8 +116,7 @@ CommandAnswer open_main_window_from_terms(CommandCall& call) {
   App& app = call.app();
   LOG_INFO("[TERMS] Opening main window from terms (Windows async)");
   try {
-    auto error = app.runtime.run_blocking([&app] { return build_main_window_after_terms(app); });
-    if (error) return CommandAnswer::error(*error);
+    if (auto error = build_main_window_after_terms(app)) return CommandAnswer::error(*error);
   } catch (const std::exception& e) {
     return CommandAnswer::error(std::string("Task error: ") + e.what());
   }
@@ -128,20 +127,20 @@ CommandAnswer open_main_window_from_terms(CommandCall& call) {
 
 void register_window_commands(CommandTable& t) {
   using K = CommandKind;
-  t.add("show_main_window", K::Sync, show_main_window);
-  t.add("make_editor_window_visible", K::Sync, make_editor_window_visible);
-  t.add("make_library_window_visible", K::Sync, [](CommandCall& call) {
+  t.add("show_main_window", K::Window, show_main_window);
+  t.add("make_editor_window_visible", K::Window, make_editor_window_visible);
+  t.add("make_library_window_visible", K::Window, [](CommandCall& call) {
     return make_visible(call, "library", "Library window not found", "Making library window visible after frontend ready");
   });
-  t.add("make_settings_window_visible", K::Sync, [](CommandCall& call) {
+  t.add("make_settings_window_visible", K::Window, [](CommandCall& call) {
     return make_visible(call, "settings", "Settings window not found",
                         "Making settings window visible after frontend ready");
   });
-  t.add("show_editor_window", K::Async, show_editor_window);
-  t.add("show_library_window", K::Async, show_library_window);
-  t.add("show_settings_window", K::Async, show_settings_window);
-  t.add("close_window", K::Async, close_window);
-  t.add("open_main_window_from_terms", K::AsyncPool, open_main_window_from_terms);
+  t.add("show_editor_window", K::Window, show_editor_window);
+  t.add("show_library_window", K::Window, show_library_window);
+  t.add("show_settings_window", K::Window, show_settings_window);
+  t.add("close_window", K::Window, close_window);
+  t.add("open_main_window_from_terms", K::Window, open_main_window_from_terms);
 }
 
 }  // namespace vantelor

@@ -3,13 +3,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
@@ -20,41 +23,103 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A pipe whose two ends are close-on-exec and numbered above the standard streams,
-// so dup2 onto 0/1/2 in the child always makes a fresh, inheritable copy.
+// Descriptors the child duplicates from are moved up to here first, so no dup2 in
+// the child lands on a descriptor it still has to read from, and dup2 onto a fixed
+// number always makes a fresh, inheritable copy (dup2 onto itself would keep the
+// close-on-exec flag).
+constexpr int kSourceFloor = 10;
+
+int moved_up(int fd) {
+  if (fd < 0 || fd >= kSourceFloor) return fd;
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, kSourceFloor);
+  ::close(fd);
+  return moved;
+}
+
 struct Pipe {
   UniqueFd read;
   UniqueFd write;
 };
 
-int above_std_streams(int fd) {
-  if (fd > 2) return fd;
-  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-  ::close(fd);
-  return moved;
-}
-
 Outcome<Pipe> make_pipe() {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return fail(os_error_text(errno));
-  Pipe p{UniqueFd(above_std_streams(fds[0])), UniqueFd(above_std_streams(fds[1]))};
+  Pipe p{UniqueFd(moved_up(fds[0])), UniqueFd(moved_up(fds[1]))};
   if (!p.read.valid() || !p.write.valid()) return fail(os_error_text(errno));
   return p;
 }
 
-// posix_spawn's attribute and action objects, released on every path.
-struct SpawnSetup {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  SpawnSetup() {
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attr);
+// The program's path as execve needs it: a name without '/' is looked up on PATH
+// here, before the fork, because the child may only make async-signal-safe calls.
+Outcome<std::string> resolve_program(const std::string& program) {
+  if (program.empty()) return fail(os_error_text(ENOENT));
+  if (program.find('/') != std::string::npos) return program;
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+  int last_error = ENOENT;
+  while (true) {
+    const std::size_t colon = dirs.find(':');
+    std::string dir(dirs.substr(0, colon));
+    if (dir.empty()) dir = ".";
+    const std::string candidate = dir + "/" + program;
+    struct stat st {};
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+      last_error = EACCES;
+    }
+    if (colon == std::string_view::npos) break;
+    dirs.remove_prefix(colon + 1);
   }
-  ~SpawnSetup() {
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-  }
+  return fail(os_error_text(last_error));
+}
+
+// One step of the child's set-up: a descriptor to put at a fixed number, or the
+// null device there when source is -1.
+struct FdPlacement {
+  int source;
+  int target;
+  int null_flags;
 };
+
+// Runs in the forked child: async-signal-safe calls only, then exec. A failure is
+// written as its errno to the report pipe, which the parent reads.
+[[noreturn]] void become_child(const std::vector<FdPlacement>& placements, const char* program, char* const* argv,
+                               pid_t parent, int death_signal, int report) {
+  auto fail_with = [report](int error) {
+    (void)!::write(report, &error, sizeof error);
+    ::_exit(127);
+  };
+  ::setpgid(0, 0);
+  if (death_signal != 0) {
+    if (::prctl(PR_SET_PDEATHSIG, death_signal) != 0) fail_with(errno);
+    // The parent may have ended before the signal was armed.
+    if (::getppid() != parent) ::_exit(127);
+  }
+  struct sigaction defaults {};
+  defaults.sa_handler = SIG_DFL;
+  sigemptyset(&defaults.sa_mask);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (sig != SIGKILL && sig != SIGSTOP) ::sigaction(sig, &defaults, nullptr);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (const FdPlacement& p : placements) {
+    if (p.source >= 0) {
+      if (::dup2(p.source, p.target) < 0) fail_with(errno);
+    } else {
+      const int fd = ::open("/dev/null", p.null_flags);
+      if (fd < 0) fail_with(errno);
+      if (fd != p.target) {
+        if (::dup2(fd, p.target) < 0) fail_with(errno);
+        ::close(fd);
+      }
+    }
+  }
+  ::execve(program, argv, environ);
+  fail_with(errno);
+  ::_exit(127);
+}
 
 UniqueFd open_pidfd(pid_t pid) {
 #ifdef SYS_pidfd_open
@@ -83,49 +148,71 @@ std::string ExitInfo::describe() const {
 }
 
 Outcome<ChildProcess> ChildProcess::spawn(const ChildSpec& launch) {
-  SpawnSetup setup;
+  auto program = resolve_program(launch.program.string());
+  if (!program) return fail(program.error());
+
   std::optional<Pipe> in, out, err;
-  auto plumb = [&](bool piped, int target, bool child_reads, std::optional<Pipe>& slot) -> Status {
+  UniqueFd stderr_file;
+  std::vector<UniqueFd> inherited;  // moved-up copies, closed in the parent afterwards
+  std::vector<FdPlacement> placements;
+  auto stream = [&](bool piped, int target, bool child_reads, std::optional<Pipe>& slot) -> Status {
     if (!piped) {
-      const int rc = posix_spawn_file_actions_addopen(&setup.actions, target, "/dev/null",
-                                                      child_reads ? O_RDONLY : O_WRONLY, 0);
-      if (rc != 0) return fail(os_error_text(rc));
+      placements.push_back({-1, target, child_reads ? O_RDONLY : O_WRONLY});
       return done();
     }
     auto p = make_pipe();
     if (!p) return fail(p.error());
     slot = std::move(*p);
-    const int child_end = child_reads ? slot->read.get() : slot->write.get();
-    const int rc = posix_spawn_file_actions_adddup2(&setup.actions, child_end, target);
-    if (rc != 0) return fail(os_error_text(rc));
+    placements.push_back({child_reads ? slot->read.get() : slot->write.get(), target, 0});
     return done();
   };
-  if (auto s = plumb(launch.stdin_mode == StdinMode::Pipe, 0, true, in); !s) return fail(s.error());
-  if (auto s = plumb(launch.capture_stdout, 1, false, out); !s) return fail(s.error());
-  if (auto s = plumb(launch.capture_stderr, 2, false, err); !s) return fail(s.error());
+  if (auto s = stream(launch.stdin_mode == StdinMode::Pipe, 0, true, in); !s) return fail(s.error());
+  if (auto s = stream(launch.capture_stdout, 1, false, out); !s) return fail(s.error());
+  if (!launch.capture_stderr && !launch.stderr_file.empty()) {
+    stderr_file.reset(moved_up(
+        ::open(launch.stderr_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600)));
+    if (!stderr_file.valid()) return fail(os_error_text(errno));
+    placements.push_back({stderr_file.get(), 2, 0});
+  } else if (auto s = stream(launch.capture_stderr, 2, false, err); !s) {
+    return fail(s.error());
+  }
+  for (const InheritedFd& fd : launch.inherited_fds) {
+    UniqueFd copy(fcntl(fd.parent_fd, F_DUPFD_CLOEXEC, kSourceFloor));
+    if (!copy.valid()) return fail(os_error_text(errno));
+    placements.push_back({copy.get(), fd.child_fd, 0});
+    inherited.push_back(std::move(copy));
+  }
 
-  // Own process group (a time-limit kill reaches grandchildren too), no blocked
-  // signals, and default dispositions for what the core ignores (SIGPIPE).
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigemptyset(&defaults);
-  for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD, SIGUSR1, SIGUSR2}) sigaddset(&defaults, sig);
-  posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  posix_spawnattr_setpgroup(&setup.attr, 0);
-  posix_spawnattr_setsigmask(&setup.attr, &none);
-  posix_spawnattr_setsigdefault(&setup.attr, &defaults);
-
-  const std::string program = launch.program.string();
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
+  const std::string name = launch.program.string();
+  argv.push_back(const_cast<char*>(name.c_str()));
   for (const std::string& a : launch.args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
-  pid_t pid = -1;
-  const bool search = program.find('/') == std::string::npos;
-  const int rc = search ? posix_spawnp(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(), environ)
-                        : posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(), environ);
-  if (rc != 0) return fail(os_error_text(rc));
+  int report_fds[2];
+  if (pipe2(report_fds, O_CLOEXEC) != 0) return fail(os_error_text(errno));
+  UniqueFd report_read(report_fds[0]);
+  UniqueFd report_write(moved_up(report_fds[1]));  // never on a number the child fills
+  if (!report_write.valid()) return fail(os_error_text(errno));
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid < 0) return fail(os_error_text(errno));
+  if (pid == 0) {
+    become_child(placements, program->c_str(), argv.data(), parent, launch.parent_death_signal, report_write.get());
+  }
+  report_write.reset();
+  // Closed at exec (nothing read) or written with the reason the child could not start.
+  int child_error = 0;
+  ssize_t got;
+  do {
+    got = ::read(report_read.get(), &child_error, sizeof child_error);
+  } while (got < 0 && errno == EINTR);
+  if (got == static_cast<ssize_t>(sizeof child_error)) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return fail(os_error_text(child_error));
+  }
 
   ChildProcess child;
   child.pid_ = pid;
@@ -250,14 +337,30 @@ void ChildProcess::signal_group(int sig) {
   if (::kill(-pid_, sig) != 0) ::kill(pid_, sig);
 }
 
+void ChildProcess::abandon() {
+  pid_ = -1;
+  exit_.reset();
+  pidfd_.reset();
+  stdin_.reset();
+  stdout_.reset();
+  stderr_.reset();
+}
+
 void ChildProcess::interrupt() { signal_group(SIGINT); }
 void ChildProcess::terminate() { signal_group(SIGTERM); }
 void ChildProcess::kill() { signal_group(SIGKILL); }
 
+void ChildProcess::end_group() {
+  // The group's id stays reserved while any member lives, so this reaches no stranger.
+  if (pid_ > 0) ::kill(-pid_, SIGKILL);
+}
+
 ProbeResult run_probe(const std::filesystem::path& program, const std::vector<std::string>& args,
                       const ProbeOptions& options) {
   ProbeResult result;
-  ChildSpec launch{program, args, options.stdin_data.empty() ? StdinMode::Null : StdinMode::Pipe, true, true};
+  ChildSpec launch{.program = program,
+                   .args = args,
+                   .stdin_mode = options.stdin_data.empty() ? StdinMode::Null : StdinMode::Pipe};
   auto spawned = ChildProcess::spawn(launch);
   if (!spawned) {
     result.spawn_error = spawned.error();

@@ -1,11 +1,13 @@
 #pragma once
-// process/: every child program starts here — FFmpeg, ffprobe, helper tools —
-// with the lookup of the program to run.
-// One process layer for every child program (FFmpeg, ffprobe, helpers): an argument
-// vector, never a shell; standard streams piped with close-on-exec so no other child
-// inherits them; the child in its own process group so a time-limit kill reaches
-// whatever it started. SIGPIPE is ignored by the core, so writing to a child that
-// died is a write error (EPIPE), not the end of the process.
+// process/: every child program starts here — FFmpeg, ffprobe, helper tools,
+// the browser and the opener — with the lookup of the program to run.
+// One process layer for every child program (FFmpeg, ffprobe, the browser, the
+// opener): an argument vector, never a shell; standard streams piped with
+// close-on-exec so no other child inherits them; the child in its own process group
+// so a time-limit kill reaches whatever it started; every signal disposition back to
+// its default and no signal blocked, whatever the core set for itself. SIGPIPE is
+// ignored by the core, so writing to a child that died is a write error (EPIPE), not
+// the end of the process.
 #include "base/os_error.h"
 #include "base/outcome.h"
 #include "base/unique_fd.h"
@@ -25,12 +27,25 @@ namespace vantelor {
 
 enum class StdinMode { Null, Pipe };
 
+// A descriptor of the core's handed to the child under a fixed number (the
+// browser's DevTools pipe on 3 and 4). The core keeps its own copy.
+struct InheritedFd {
+  int parent_fd = -1;
+  int child_fd = -1;
+};
+
 struct ChildSpec {
   std::filesystem::path program;  // a name without '/' is searched on PATH
   std::vector<std::string> args;  // without the program name
   StdinMode stdin_mode = StdinMode::Null;
   bool capture_stdout = true;     // otherwise the null device
-  bool capture_stderr = true;     // otherwise the null device
+  bool capture_stderr = true;     // otherwise stderr_file, else the null device
+  std::filesystem::path stderr_file;  // appended to when stderr is not captured
+  std::vector<InheritedFd> inherited_fds;
+  // Sent to the child when the thread that started it ends (the kernel ties the
+  // signal to the thread, not the process): start such children from a thread that
+  // lives as long as the core. 0: the child outlives the core.
+  int parent_death_signal = 0;
 };
 
 // How a child ended.
@@ -81,11 +96,17 @@ class ChildProcess {
   std::optional<ExitInfo> wait_for(std::chrono::milliseconds limit);
   ExitInfo wait();
   std::optional<ExitInfo> exit_info() const { return exit_; }
+  // Gives the child up: it keeps running after this object is gone, and whoever
+  // inherits it (init, once the core ends) reaps it.
+  void abandon();
 
   // Signals the child's whole process group (no-op once reaped).
   void interrupt();  // SIGINT: FFmpeg finalises its output and exits
   void terminate();  // SIGTERM
   void kill();       // SIGKILL
+  // SIGKILL to whatever is left of the child's group (its own children), also
+  // after the child itself was reaped.
+  void end_group();
 
  private:
   ChildProcess() = default;

@@ -101,8 +101,8 @@ void on_second_instance(App& app, const SecondLaunch& launch) {
 
 ShellHost make_shell_host(App& app) {
   ShellHost host;
-  auto& loop = app.runtime.event_loop();
-  host.post = [&loop](std::function<void()> job) { boost::asio::post(loop, std::move(job)); };
+  auto& queue = app.runtime.shell_queue();
+  host.post = [&queue](std::function<void()> job) { boost::asio::post(queue, std::move(job)); };
   host.on_window_event = [&app](const ShellWindowPtr& w, WindowEvent& e) { on_window_event(app, w, e); };
   host.on_last_window_gone = [&app] { on_run_event_exit_requested(app, std::nullopt); };
   host.on_tray_menu = [&app](const std::string& id) { on_tray_menu_event(app, id); };

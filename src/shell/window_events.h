@@ -1,7 +1,8 @@
 #pragma once
 // Run, window and second-instance events: closing windows never ends the process,
 // closing a secondary window brings the main window back, and a second launch
-// brings the main window forward. All run on the event loop.
+// brings the main window forward. All run on the shell queue, with the window
+// commands.
 #include "platform/shell/shell_backend.h"
 #include "platform/shell/single_instance.h"
 
@@ -23,7 +24,7 @@ void request_exit(App& app, int code);
 // ["a", "b"] with backslashes and quotes escaped.
 std::string debug_list(const std::vector<std::string>& items);
 
-// The host that connects a shell backend to these handlers on the event loop.
+// The host that connects a shell backend to these handlers on the shell queue.
 ShellHost make_shell_host(App& app);
 
 }  // namespace vantelor

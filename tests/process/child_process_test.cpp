@@ -6,10 +6,13 @@
 
 #include <signal.h>
 #include <sys/wait.h>
+#include <pthread.h>
+#include <unistd.h>
 
 #include <fcntl.h>
 
 #include <chrono>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -124,6 +127,79 @@ TEST(ChildProcess, ExitCodesAndSignalsAreTold) {
   const ExitInfo info = child->wait();
   EXPECT_FALSE(info.code);
   EXPECT_EQ(info.signal, SIGTERM);
+}
+
+// The browser reads its DevTools pipe on fixed descriptors; whatever numbers the
+// core's ends have, the child finds them at 3 and 4 and nothing else leaks.
+TEST(ChildProcess, InheritedDescriptorsArriveAtTheirNumbers) {
+  int to_child[2], from_child[2];
+  ASSERT_EQ(pipe2(to_child, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(from_child, O_CLOEXEC), 0);
+  ChildSpec spec{.program = "/bin/sh", .args = {"-c", "read line <&3; echo \"got $line\" >&4"}};
+  // The child's ends swapped on purpose: fd 4 of the child comes from a lower number.
+  spec.inherited_fds = {{to_child[0], 3}, {from_child[1], 4}};
+  auto child = ChildProcess::spawn(spec);
+  ASSERT_TRUE(child) << child.error();
+  ::close(to_child[0]);
+  ::close(from_child[1]);
+  ASSERT_EQ(::write(to_child[1], "ping\n", 5), 5);
+  ::close(to_child[1]);
+  std::string got;
+  char buffer[64];
+  for (ssize_t n; (n = ::read(from_child[0], buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<std::size_t>(n));
+  ::close(from_child[0]);
+  EXPECT_EQ(got, "got ping\n");
+  EXPECT_TRUE(child->wait().success());
+}
+
+// What the core ignores or blocks for itself must not reach its children: a
+// browser that ignores SIGTERM would survive every orderly end.
+TEST(ChildProcess, ChildStartsWithDefaultSignalsAndNothingBlocked) {
+  struct sigaction ignore {}, old_term {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGTERM, &ignore, &old_term);
+  sigset_t block, old_mask;
+  sigemptyset(&block);
+  sigaddset(&block, SIGUSR1);
+  ::pthread_sigmask(SIG_BLOCK, &block, &old_mask);
+  auto r = run_probe("/bin/cat", {"/proc/self/status"});
+  ::pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+  ::sigaction(SIGTERM, &old_term, nullptr);
+  EXPECT_NE(r.out.find("SigIgn:\t0000000000000000"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("SigBlk:\t0000000000000000"), std::string::npos) << r.out;
+}
+
+TEST(ChildProcess, StderrCanGoToAFile) {
+  TempDir dir;
+  ChildSpec spec{.program = "/bin/sh", .args = {"-c", "echo one >&2"}, .capture_stderr = false};
+  spec.stderr_file = dir / "log";
+  for (int i = 0; i < 2; ++i) {
+    auto child = ChildProcess::spawn(spec);
+    ASSERT_TRUE(child);
+    child->wait();
+  }
+  EXPECT_EQ(test::read_file(dir / "log"), "one\none\n");
+  spec.stderr_file = dir / "missing" / "log";
+  auto refused = ChildProcess::spawn(spec);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "No such file or directory (os error 2)");
+}
+
+// The kernel sends the parent-death signal when the starting thread ends, which
+// is also what a killed core amounts to.
+TEST(ChildProcess, ParentDeathSignalEndsTheChildWithItsStarter) {
+  std::optional<ChildProcess> child;
+  std::thread starter([&] {
+    ChildSpec spec{.program = "/bin/sleep", .args = {"30"}};
+    spec.parent_death_signal = SIGKILL;
+    auto spawned = ChildProcess::spawn(spec);
+    if (spawned) child = std::move(*spawned);
+  });
+  starter.join();
+  ASSERT_TRUE(child);
+  auto ended = child->wait_for(5s);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->signal, SIGKILL);
 }
 
 TEST(RunProbe, CollectsBothStreamsWithoutDeadlock) {

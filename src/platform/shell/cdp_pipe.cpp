@@ -1,31 +1,18 @@
 #include "platform/shell/cdp_pipe.h"
 
 #include "base/logger.h"
+#include "base/os_error.h"
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-extern char** environ;
 
 namespace vantelor {
-
-namespace {
-
-// A pipe end moved above fd 4, so dup2 onto 3 or 4 in the child really copies it
-// (dup2 onto itself would keep the close-on-exec flag and the browser would exit).
-int above_four(int fd) {
-  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 10);
-  ::close(fd);
-  return moved;
-}
-
-}  // namespace
 
 CdpPipe::CdpPipe(EventHandler on_event, ExitHandler on_exit)
     : on_event_(std::move(on_event)), on_exit_(std::move(on_exit)) {}
@@ -34,42 +21,32 @@ CdpPipe::~CdpPipe() { stop(); }
 
 std::optional<std::string> CdpPipe::start(const std::vector<std::string>& argv, const std::string& log_path) {
   int in[2], out[2];  // in: core -> browser (fd 3), out: browser -> core (fd 4)
-  if (pipe2(in, O_CLOEXEC) != 0) return std::string("pipe: ") + std::strerror(errno);
+  if (pipe2(in, O_CLOEXEC) != 0) return "Failed to start " + argv[0] + ": " + os_error_text(errno);
   if (pipe2(out, O_CLOEXEC) != 0) {
+    const int e = errno;
     ::close(in[0]);
     ::close(in[1]);
-    return std::string("pipe: ") + std::strerror(errno);
+    return "Failed to start " + argv[0] + ": " + os_error_text(e);
   }
-  const int child_read = above_four(in[0]);
-  const int child_write = above_four(out[1]);
+  UniqueFd child_read(in[0]);
+  UniqueFd child_write(out[1]);
+  ChildSpec spec;
+  spec.program = argv[0];
+  spec.args.assign(argv.begin() + 1, argv.end());
+  spec.capture_stdout = false;
+  spec.capture_stderr = false;
+  spec.stderr_file = log_path;
+  spec.inherited_fds = {{child_read.get(), 3}, {child_write.get(), 4}};
+  spec.parent_death_signal = SIGTERM;
+  auto child = ChildProcess::spawn(spec);
+  if (!child) {
+    ::close(in[1]);
+    ::close(out[0]);
+    return "Failed to start " + argv[0] + ": " + child.error();
+  }
+  child_ = std::move(*child);
   to_browser_ = in[1];
   from_browser_ = out[0];
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, child_read, 3);
-  posix_spawn_file_actions_adddup2(&actions, child_write, 4);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, log_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attr, 0);
-  std::vector<char*> args;
-  for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  const int rc = posix_spawnp(&pid_, args[0], &actions, &attr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  ::close(child_read);
-  ::close(child_write);
-  if (rc != 0) {
-    ::close(to_browser_);
-    ::close(from_browser_);
-    to_browser_ = from_browser_ = -1;
-    pid_ = -1;
-    return "Failed to start " + argv[0] + ": " + std::strerror(rc) + " (os error " + std::to_string(rc) + ")";
-  }
   running_ = true;
   stopping_ = false;
   reader_ = std::thread([this] { read_loop(); });
@@ -157,19 +134,16 @@ void CdpPipe::fail_pending(const std::string& why) {
 }
 
 void CdpPipe::stop() {
-  if (pid_ <= 0) return;
+  if (!child_) return;
   stopping_ = true;
   if (running_) (void)call("Browser.close", Json::object(), {}, std::chrono::seconds(2));
-  // The launcher and its renderers share the group: end them all.
-  ::kill(-pid_, SIGTERM);
-  int status = 0;
-  for (int i = 0; i < 40 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i) ::usleep(50'000);
-  if (::waitpid(pid_, &status, WNOHANG) == 0) {
-    ::kill(-pid_, SIGKILL);
-    ::waitpid(pid_, &status, 0);
+  if (!child_->wait_for(std::chrono::seconds(2))) {
+    child_->terminate();
+    if (!child_->wait_for(std::chrono::seconds(2))) child_->kill();
   }
-  ::kill(-pid_, SIGKILL);  // stragglers of the group
-  pid_ = -1;
+  child_->wait();
+  child_->end_group();  // renderers and helpers the browser left
+  child_.reset();
   {
     std::lock_guard lock(write_mutex_);
     if (to_browser_ >= 0) ::close(to_browser_);

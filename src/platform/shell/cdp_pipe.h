@@ -2,7 +2,10 @@
 // One browser process driven over the DevTools protocol on a pipe
 // (--remote-debugging-pipe: the browser reads NUL-terminated messages on fd 3 and
 // writes them on fd 4). No debugging port is opened. The process runs in its own
-// process group and is ended with it.
+// process group and is ended with it; it also ends when the core does, through the
+// parent-death signal and through the pipe's close.
+#include "process/child_process.h"
+
 #include <nlohmann/json.hpp>
 
 #include <sys/types.h>
@@ -33,7 +36,9 @@ class CdpPipe {
   CdpPipe(const CdpPipe&) = delete;
   CdpPipe& operator=(const CdpPipe&) = delete;
 
-  // Starts argv (fds 3 and 4 wired to the pipe); the error text on failure.
+  // Starts argv (fds 3 and 4 wired to the pipe, stderr appended to log_path); the
+  // error text on failure. Call it from a thread that lives as long as the core:
+  // the browser's parent-death signal is tied to the starting thread.
   std::optional<std::string> start(const std::vector<std::string>& argv, const std::string& log_path);
 
   // The result, or the error text ("timed out", the protocol's message, "browser ended").
@@ -45,7 +50,7 @@ class CdpPipe {
              std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
   bool running() const { return running_.load(); }
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return child_ ? child_->pid() : -1; }
   // Asks the browser to close, then ends its process group and reaps it.
   void stop();
 
@@ -55,7 +60,7 @@ class CdpPipe {
 
   EventHandler on_event_;
   ExitHandler on_exit_;
-  pid_t pid_ = -1;
+  std::optional<ChildProcess> child_;  // owned by the starting and the stopping thread
   int to_browser_ = -1;    // guarded by write_mutex_
   int from_browser_ = -1;  // reader thread only
   std::atomic<bool> running_{false};

@@ -3,6 +3,15 @@
 // driven over the DevTools protocol on a pipe. Geometry goes through the protocol;
 // keep-above and the frame through EWMH hints on X11.
 //
+// The browser's life is the core's, not its windows': it starts with no window and
+// is kept alive without one, so a swap (terms to main, main to the library) never
+// ends it between the old window's close and the new one's arrival. Each app
+// window is a hand-over launch into it, which exits once the browser has the
+// address. The browser ends with the core: at shutdown, through its parent-death
+// signal, and through the pipe's close when the core dies. What an earlier run
+// left holding the profile is ended before the browser starts, since it would
+// take the hand-overs instead.
+//
 // What Chromium can't do, and the stand-ins used here:
 // - A window built hidden: the app window is opened and minimised at once (its page
 //   must load to ask to be shown); show restores it.
@@ -11,7 +20,8 @@
 //   the window stays recorded, hidden, and its app window is opened again on show.
 // - Transparency and the acrylic backdrop: app windows always paint an opaque
 //   background; the flag is recorded and otherwise ignored.
-// A browser that ends unexpectedly is started again with the windows that were open.
+// A browser that crashes is started again, after a pause that grows with each crash,
+// and each window is opened once more.
 #include "base/url_codec.h"
 #include "platform/shell/cdp_pipe.h"
 #include "platform/shell/ewmh.h"
@@ -20,11 +30,14 @@
 #include "platform/shell/window_registry.h"
 #include "platform/x11_display.h"
 #include "base/logger.h"
+#include "process/stray_processes.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
 
+#include <condition_variable>
 #include <filesystem>
+#include <future>
 #include <random>
 
 namespace vantelor {
@@ -62,6 +75,9 @@ class ChromiumWindow final : public RecordedWindow {
   std::unique_lock<std::mutex> lock_operations() { return std::unique_lock(op_mutex_); }
   bool closing_by_core() const { return closing_by_core_.load(); }
   void set_closing_by_core() { closing_by_core_ = true; }
+  // A launch for this window is under way: its app window will come by itself.
+  bool opening() const { return opening_.load(); }
+  void set_opening(bool on) { opening_ = on; }
 
  protected:
   ShellResult apply_show() override;
@@ -80,6 +96,7 @@ class ChromiumWindow final : public RecordedWindow {
   mutable std::mutex link_mutex_;
   Link link_;  // guarded by link_mutex_
   std::atomic<bool> closing_by_core_{false};
+  std::atomic<bool> opening_{false};
 };
 
 class ChromiumShell final : public ShellBackend {
@@ -104,6 +121,11 @@ class ChromiumShell final : public ShellBackend {
     if (auto error = open_app_window(*window)) {
       registry_.remove(window.get());
       return {nullptr, *error};
+    }
+    // The window is answered once its page exists in the browser, so what the
+    // caller does next (closing the window this one replaces) finds it there.
+    if (!wait_for_target(*window, kTargetLimit)) {
+      LOG_WARN("[SHELL] The {} window has not appeared yet; it is shown when it does", options.label);
     }
     return {window, {}};
   }
@@ -135,27 +157,38 @@ class ChromiumShell final : public ShellBackend {
     return std::nullopt;
   }
 
-  ShellResult open_url(const std::string& url) override { return xdg_open(url); }
-  ShellResult open_path(const std::string& path) override { return xdg_open(path); }
-  ShellResult reveal_path(const std::string& path) override { return reveal_in_file_manager(path); }
+  ShellResult open_url(const std::string& url) override { return opener_.open(url); }
+  ShellResult open_path(const std::string& path) override { return opener_.open(path); }
+  ShellResult reveal_path(const std::string& path) override { return opener_.reveal(path); }
 
   void shutdown() override {
     if (shut_down_.exchange(true)) return;
-    std::unique_ptr<CdpPipe> pipe;
+    targets_cv_.notify_all();
+    std::shared_ptr<CdpPipe> pipe;
+    std::vector<Handover> handovers;
     {
       std::lock_guard lock(mutex_);
       pipe = std::move(pipe_);
+      handovers = std::move(handovers_);
     }
     if (pipe) pipe->stop();
+    handovers.clear();  // each ends its group and is reaped
     worker_.join();
+    {
+      std::lock_guard lock(launcher_mutex_);
+      launcher_closed_ = true;
+    }
+    launcher_.join();
+    // Renderers or helpers that left the browser's group still hold the profile.
+    end_processes_with_argument(profile_argument(), std::chrono::seconds(2));
   }
 
   // ---- used by ChromiumWindow ----
   CdpPipe::Reply call(const std::string& method, CdpJson params, const std::string& session = {}) {
-    CdpPipe* pipe = nullptr;
+    std::shared_ptr<CdpPipe> pipe;
     {
       std::lock_guard lock(mutex_);
-      pipe = pipe_.get();
+      pipe = pipe_;
     }
     if (!pipe) return {CdpJson(), std::string("browser not running")};
     return pipe->call(method, std::move(params), session);
@@ -164,41 +197,141 @@ class ChromiumShell final : public ShellBackend {
   Display* display() { return display_.get(); }
   std::mutex& x_mutex() { return x_mutex_; }
 
-  // Opens the record's app window: the browser itself for the first, a hand-over
-  // launch into the running browser for the others.
+  // Opens the record's app window: a hand-over launch into the browser, which is
+  // started first when it does not run.
   ShellResult open_app_window(ChromiumWindow& window) {
     const WindowSnapshot s = window.snapshot();
-    std::vector<std::string> flags = browser_flags();
-    flags.push_back("--app=" + s.url);
-    flags.push_back("--window-size=" + std::to_string(s.size.width) + "," + std::to_string(s.size.height));
-    flags.push_back("--window-position=" + std::to_string(s.position.x) + "," + std::to_string(s.position.y));
-    std::lock_guard lock(mutex_);
-    if (shut_down_) return std::string("shell is shutting down");
-    if (!pipe_ || !pipe_->running()) {
-      pipe_ = std::make_unique<CdpPipe>(
-          [this](const std::string& m, const CdpJson& p, const std::string& sid) { on_event(m, p, sid); },
-          [this] { boost::asio::post(worker_, [this] { on_browser_exit(); }); });
-      std::vector<std::string> argv = {options_.executable, "--remote-debugging-pipe"};
-      argv.insert(argv.end(), flags.begin(), flags.end());
-      std::error_code ec;
-      std::filesystem::create_directories(options_.profile_dir, ec);
-      if (auto error = pipe_->start(argv, options_.profile_dir + "/browser.log")) {
-        pipe_.reset();
-        LOG_ERROR("[SHELL] {}", *error);
-        return error;
-      }
-      boost::asio::post(worker_, [this] {
-        auto r = call("Target.setDiscoverTargets", {{"discover", true}});
-        if (r.error) LOG_WARN("[SHELL] Target discovery failed: {}", *r.error);
-      });
-      return std::nullopt;
+    window.set_opening(true);
+    if (auto error = ensure_browser()) {
+      window.set_opening(false);
+      return error;
     }
     std::vector<std::string> argv = {options_.executable};
+    const auto flags = browser_flags();
     argv.insert(argv.end(), flags.begin(), flags.end());
-    return spawn_detached(argv);
+    argv.push_back("--app=" + s.url);
+    argv.push_back("--window-size=" + std::to_string(s.size.width) + "," + std::to_string(s.size.height));
+    argv.push_back("--window-position=" + std::to_string(s.position.x) + "," + std::to_string(s.position.y));
+    auto launched = on_launcher([&] {
+      ChildSpec spec;
+      spec.program = argv[0];
+      spec.args.assign(argv.begin() + 1, argv.end());
+      spec.capture_stdout = false;
+      spec.capture_stderr = false;
+      spec.stderr_file = options_.profile_dir + "/browser.log";
+      spec.parent_death_signal = SIGTERM;
+      return ChildProcess::spawn(spec);
+    });
+    if (!launched || !*launched) {
+      window.set_opening(false);
+      if (!launched) return std::string("shell is shutting down");
+      return "Failed to start " + options_.executable + ": " + launched->error();
+    }
+    std::lock_guard lock(mutex_);
+    reap_handovers();
+    handovers_.push_back({std::move(**launched), std::chrono::steady_clock::now()});
+    return std::nullopt;
+  }
+
+  // Until the window's page target exists (or the window is gone, or the limit).
+  bool wait_for_target(ChromiumWindow& window, std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return targets_cv_.wait_for(lock, limit, [&] {
+      return shut_down_ || !window.alive() || !window.link().target_id.empty() || !window.opening();
+    }) && !window.link().target_id.empty();
   }
 
  private:
+  static constexpr std::chrono::milliseconds kTargetLimit{45000};
+  // A busy machine takes many seconds to start a browser.
+  static constexpr std::chrono::milliseconds kBrowserReadyLimit{60000};
+  // A hand-over normally ends within seconds; one that runs on has become a
+  // browser of its own (ours was gone), which nobody would end.
+  static constexpr std::chrono::seconds kHandoverLimit{90};
+
+  std::string profile_argument() const { return "--user-data-dir=" + options_.profile_dir; }
+
+  // Runs f on the launcher thread and answers its result. Children start there
+  // because their parent-death signal is tied to the thread that started them,
+  // and that thread lives as long as the shell.
+  // Nothing once the shell is shutting down.
+  template <class F>
+  auto on_launcher(F f) -> std::optional<std::invoke_result_t<F>> {
+    std::packaged_task<std::invoke_result_t<F>()> task(std::move(f));
+    auto result = task.get_future();
+    {
+      std::lock_guard lock(launcher_mutex_);
+      if (launcher_closed_) return std::nullopt;
+      boost::asio::post(launcher_, [&task] { task(); });
+    }
+    return result.get();
+  }
+
+  // With mutex_ held: forgets finished hand-overs, ends overdue ones.
+  void reap_handovers() {
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<Handover> keep;
+    for (Handover& h : handovers_) {
+      if (auto exit = h.child.wait_for(std::chrono::milliseconds(0))) {
+        if (!exit->success()) LOG_WARN("[SHELL] A window launch ended with {}", exit->describe());
+        continue;
+      }
+      if (now - h.started > kHandoverLimit) {
+        LOG_WARN("[SHELL] A window launch did not hand over to the browser; ending it");
+        continue;  // its destructor ends the group
+      }
+      keep.push_back(std::move(h));
+    }
+    handovers_ = std::move(keep);
+  }
+
+  // Starts the browser unless it runs: no window of its own, kept alive without
+  // windows, ready once it answers over the pipe.
+  ShellResult ensure_browser() {
+    std::lock_guard start(start_mutex_);
+    {
+      std::lock_guard lock(mutex_);
+      if (shut_down_) return std::string("shell is shutting down");
+      if (pipe_ && pipe_->running()) return std::nullopt;
+    }
+    if (const std::size_t n = end_processes_with_argument(profile_argument(), std::chrono::seconds(3))) {
+      LOG_WARN("[SHELL] Ended {} browser processes left holding the profile", n);
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(options_.profile_dir, ec);
+    const int generation = ++generation_;
+    auto pipe = std::make_shared<CdpPipe>(
+        [this](const std::string& m, const CdpJson& p, const std::string& sid) { on_event(m, p, sid); },
+        [this, generation] { boost::asio::post(worker_, [this, generation] { on_browser_exit(generation); }); });
+    std::vector<std::string> argv = {options_.executable, "--remote-debugging-pipe", "--no-startup-window",
+                                     "--keep-alive-for-test"};
+    const auto flags = browser_flags();
+    argv.insert(argv.end(), flags.begin(), flags.end());
+    auto started = on_launcher([&] { return pipe->start(argv, options_.profile_dir + "/browser.log"); });
+    if (!started) return std::string("shell is shutting down");
+    if (*started) {
+      LOG_ERROR("[SHELL] {}", **started);
+      return *started;
+    }
+    auto ready = pipe->call("Browser.getVersion", CdpJson::object(), {}, kBrowserReadyLimit);
+    if (ready.error) {
+      pipe->stop();
+      LOG_ERROR("[SHELL] Chromium did not start: {}", *ready.error);
+      return "Chromium did not start: " + *ready.error;
+    }
+    if (auto r = pipe->call("Target.setDiscoverTargets", {{"discover", true}}); r.error) {
+      LOG_WARN("[SHELL] Target discovery failed: {}", *r.error);
+    }
+    std::unique_lock lock(mutex_);
+    if (shut_down_) {
+      lock.unlock();
+      pipe->stop();
+      return std::string("shell is shutting down");
+    }
+    pipe_ = std::move(pipe);
+    return std::nullopt;
+  }
+
   std::vector<std::string> browser_flags() const {
     std::vector<std::string> f = {"--user-data-dir=" + options_.profile_dir,
                                   "--use-angle=swiftshader",
@@ -241,8 +374,15 @@ class ChromiumShell final : public ShellBackend {
       auto w = registry_.get(label);
       if (!w) return;
       auto cw = std::static_pointer_cast<ChromiumWindow>(w);
-      if (!cw->link().target_id.empty()) return;
-      cw->set_link({target, {}, 0, 0});
+      {
+        std::lock_guard lock(mutex_);
+        // A second page for a window that has one (a launch repeated by a user) is
+        // not the window's.
+        if (!cw->link().target_id.empty()) return;
+        cw->set_link({target, {}, 0, 0});
+        cw->set_opening(false);
+      }
+      targets_cv_.notify_all();
       boost::asio::post(worker_, [this, cw] { attach(cw); });
     } else if (method == "Target.targetDestroyed") {
       const std::string target = params.value("targetId", "");
@@ -379,30 +519,39 @@ class ChromiumShell final : public ShellBackend {
     });
   }
 
-  // Worker: the browser ended without being asked. Start it again with the windows
-  // that were open, a few times at most.
-  void on_browser_exit() {
+  // Worker: the browser ended without being asked: it crashed, since it never ends
+  // by itself. Start it again after a pause that grows with each crash, and open
+  // each window once more.
+  void on_browser_exit(int generation) {
     if (shut_down_) return;
+    std::shared_ptr<CdpPipe> gone;
     {
       std::lock_guard lock(mutex_);
-      if (pipe_) pipe_->stop();
-      pipe_.reset();
+      if (generation != generation_.load() || !pipe_) return;
+      gone = std::move(pipe_);
     }
+    gone->stop();
     auto open = registry_.all();
-    // The browser ends by itself when its last window closes; the next window
-    // starts it again.
+    for (auto& w : open) {
+      auto cw = std::static_pointer_cast<ChromiumWindow>(w);
+      cw->set_link({});
+      cw->set_opening(false);
+    }
+    // Without windows the next window starts the browser.
     if (open.empty()) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_crash_ > std::chrono::minutes(2)) restarts_ = 0;
+    last_crash_ = now;
     if (++restarts_ > 5) {
       LOG_ERROR("[SHELL] Chromium keeps ending; not starting it again");
       return;
     }
     LOG_WARN("[SHELL] Chromium ended unexpectedly; starting it again with {} windows", open.size());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500) * (1 << (restarts_ - 1)));
     for (auto& w : open) {
       auto cw = std::static_pointer_cast<ChromiumWindow>(w);
-      cw->set_link({});
+      if (shut_down_ || !cw->alive()) continue;
       if (auto e = open_app_window(*cw)) LOG_ERROR("[SHELL] Cannot reopen the {} window: {}", cw->label(), *e);
-      // The browser takes hand-over launches only once it holds its profile.
-      std::this_thread::sleep_for(std::chrono::milliseconds(800));
     }
   }
 
@@ -410,17 +559,32 @@ class ChromiumShell final : public ShellBackend {
   WindowRegistry registry_;
   X11Display display_;
   std::mutex x_mutex_;  // the X connection is used from worker and command threads
+  std::mutex start_mutex_;  // one browser start at a time
   std::mutex mutex_;
-  std::unique_ptr<CdpPipe> pipe_;  // guarded by mutex_
-  TraySnapshot tray_;              // guarded by mutex_
+  std::condition_variable targets_cv_;  // a window's target arrived (with mutex_)
+  std::shared_ptr<CdpPipe> pipe_;       // guarded by mutex_
+  struct Handover {
+    ChildProcess child;
+    std::chrono::steady_clock::time_point started;
+  };
+  std::vector<Handover> handovers_;  // guarded by mutex_
+  TraySnapshot tray_;                   // guarded by mutex_
+  std::atomic<int> generation_{0};      // of the current browser
   std::atomic<bool> shut_down_{false};
-  int restarts_ = 0;  // worker only
+  int restarts_ = 0;                                // worker only
+  std::chrono::steady_clock::time_point last_crash_;  // worker only
+  Opener opener_;
   boost::asio::thread_pool worker_{1};
+  std::mutex launcher_mutex_;
+  bool launcher_closed_ = false;  // guarded by launcher_mutex_
+  boost::asio::thread_pool launcher_{1};
 };
 
 ShellResult ChromiumWindow::apply_show() {
   const auto l = link();
   if (l.target_id.empty()) {
+    // Still coming: it takes the record's state when it arrives.
+    if (opening()) return std::nullopt;
     // No app window (closed by the user while the core kept it): open it again.
     return shell_.open_app_window(*this);
   }

@@ -1,15 +1,21 @@
 #pragma once
-// Opening addresses and files with the desktop's default handler. The child gets
-// an argument vector, never a shell line, and is reaped on its own thread.
+// Opening addresses and files with the desktop's default handler, and showing a
+// file in the file manager. Children get an argument vector, never a shell line;
+// they are the user's programs, so they are reaped when done and never ended by
+// the core.
 #include "platform/shell/shell_backend.h"
+#include "process/opened_programs.h"
 
 namespace vantelor {
 
-// Starts `program args...` detached; the error text when it cannot start.
-ShellResult spawn_detached(const std::vector<std::string>& argv);
+class Opener {
+ public:
+  ShellResult open(const std::string& target);
+  // The file manager's "show item" call, falling back to opening the folder.
+  ShellResult reveal(const std::string& path);
 
-ShellResult xdg_open(const std::string& target);
-// The file manager's "show item" call, falling back to opening the folder.
-ShellResult reveal_in_file_manager(const std::string& path);
+ private:
+  OpenedPrograms programs_;
+};
 
 }  // namespace vantelor

@@ -6,7 +6,7 @@
 //
 // Threads: every operation may be called from any thread. The backend never calls
 // the core directly from its own threads: it hands each notification to
-// ShellHost::post, which runs it on the event loop.
+// ShellHost::post, which runs it on the core's shell queue.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -111,7 +111,7 @@ class ShellWindow {
   virtual ShellResult run_script(const std::string& name, const std::string& source) = 0;
   // The page listens for close requests: the shell then leaves the closing to it.
   virtual void set_page_handles_close(bool on) = 0;
-  // Called on the event loop after every page load (started and finished).
+  // Called on the shell queue after every page load (started and finished).
   virtual void on_page_load(std::function<void(ShellWindow&, PageLoadStage)> hook) = 0;
 };
 
@@ -159,7 +159,7 @@ struct DialogOptions {
 };
 
 // What the core gives a backend: where notifications go. All are called on the
-// event loop (through post).
+// shell queue (through post).
 struct ShellHost {
   std::function<void(std::function<void()>)> post;
   std::function<void(const ShellWindowPtr&, WindowEvent&)> on_window_event;

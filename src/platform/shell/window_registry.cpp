@@ -311,7 +311,7 @@ void RecordedWindow::page_load(PageLoadStage stage) {
     if (state_.destroyed) return;
     if (stage == PageLoadStage::Finished) ++state_.page_loads;
   }
-  // The hooks are read on the event loop, so a builder that adds its hook right
+  // The hooks are read on the shell queue, so a builder that adds its hook right
   // after creating the window still hears the first load.
   auto self = shared_from_this();
   registry_.post([self, stage] {

@@ -18,11 +18,11 @@ class WindowRegistry {
   ShellResult add(const ShellWindowPtr& window);
   ShellWindowPtr get(const std::string& label);
   std::vector<ShellWindowPtr> all();
-  // Drops the window; when it was the last, the host hears so on the event loop.
+  // Drops the window; when it was the last, the host hears so on the shell queue.
   void remove(const ShellWindow* window);
 
   void post(std::function<void()> job) const;
-  // On the event loop: the core's handler, then, unless it or the page keeps the
+  // On the shell queue: the core's handler, then, unless it or the page keeps the
   // window, the window is destroyed.
   void request_close(const ShellWindowPtr& window);
   void notify(const ShellWindowPtr& window, WindowEvent event);
@@ -64,7 +64,7 @@ class RecordedWindow : public ShellWindow, public std::enable_shared_from_this<R
   void set_page_handles_close(bool on) override;
   void on_page_load(std::function<void(ShellWindow&, PageLoadStage)> hook) override;
 
-  // A page load seen by the backend: counted, then the hooks run on the event loop.
+  // A page load seen by the backend: counted, then the hooks run on the shell queue.
   void page_load(PageLoadStage stage);
   // The window went away outside the core's control (the browser closed it).
   void vanished();

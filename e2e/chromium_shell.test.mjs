@@ -1,0 +1,234 @@
+// The real shell on the private desktop: the core starts its own Chromium, and the
+// walk checks what a user sees (the window manager's list, each window's title,
+// size and visibility, a screenshot of each) and what is left running afterwards.
+import { spawn, execFileSync } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
+import { lstatSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { freePort } from './harness.mjs';
+
+const hasDesktop = Boolean(process.env.DISPLAY);
+const SHOTS = process.env.VANTELOR_SHOT_DIR ?? mkdtempSync(join(tmpdir(), 'vantelor-shell-shots-'));
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function until(what, check, ms = 45000) {
+  const end = Date.now() + ms;
+  let last;
+  while (Date.now() < end) {
+    last = await check();
+    if (last) return last;
+    await sleep(200);
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+
+function run(cmd, args) {
+  try {
+    return execFileSync(cmd, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+  } catch {
+    return '';
+  }
+}
+
+// This user's processes with the profile folder in an argument: the browser of a
+// run and its helpers.
+function profileProcesses(profile) {
+  const pids = [];
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const args = readFileSync(`/proc/${name}/cmdline`, 'utf8').split('\0');
+      const state = readFileSync(`/proc/${name}/stat`, 'utf8').replace(/^.*\) /, '')[0];
+      if (args.some((a) => a.includes(profile)) && state !== 'Z') pids.push(Number(name));
+    } catch {
+      // ended while we looked
+    }
+  }
+  return pids;
+}
+
+// The top-level windows of the given processes, as the window manager lists them.
+function windowsOf(pids) {
+  const out = [];
+  for (const line of run('wmctrl', ['-lpG']).split('\n')) {
+    const m = line.match(/^(0x[0-9a-f]+)\s+-?\d+\s+(\d+)\s+(-?\d+)\s+(-?\d+)\s+(\d+)\s+(\d+)\s+\S+\s?(.*)$/);
+    if (m && pids.includes(Number(m[2]))) out.push({ id: m[1], title: m[7] });
+  }
+  return out;
+}
+
+// Size of the client area and whether it is shown (mapped and not iconified).
+function describe(id) {
+  const info = run('xwininfo', ['-id', id]);
+  const state = run('xprop', ['-id', id, '_NET_WM_STATE']);
+  return {
+    width: Number(info.match(/Width: (\d+)/)?.[1] ?? 0),
+    height: Number(info.match(/Height: (\d+)/)?.[1] ?? 0),
+    visible: /Map State: IsViewable/.test(info) && !/_NET_WM_STATE_HIDDEN/.test(state),
+  };
+}
+
+// A screenshot of the window; the check reads only the image's size from its header.
+function screenshot(id, step) {
+  const file = join(SHOTS, `${step}.png`);
+  execFileSync('import', ['-window', id, file], { stdio: 'ignore' });
+  const png = readFileSync(file);
+  assert.equal(png.toString('latin1', 1, 4), 'PNG', `${step}: a PNG`);
+  return { width: png.readUInt32BE(16), height: png.readUInt32BE(20) };
+}
+
+async function startShellCore(home) {
+  const port = await freePort();
+  const token = randomBytes(32).toString('hex');
+  const child = spawn(process.env.VANTELOR_BINARY, [], {
+    env: {
+      ...process.env,
+      HOME: home,
+      VANTELOR_SHELL: 'chromium',
+      VANTELOR_PLATFORM: 'x11',
+      VANTELOR_PORT: String(port),
+      VANTELOR_TOKEN: token,
+      VANTELOR_API_BASE: 'http://127.0.0.1:9',
+    },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let log = '';
+  child.stdout.on('data', (d) => (log += d));
+  child.stderr.on('data', (d) => (log += d));
+  const exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
+  const origin = `http://127.0.0.1:${port}`;
+  const invoke = (name, body = {}, label = 'main') =>
+    fetch(`${origin}/ipc/${name}`, {
+      method: 'POST',
+      headers: { 'X-Vantelor-Token': token, 'X-Vantelor-Window': label, 'Content-Type': 'application/json' },
+      body: JSON.stringify(body),
+    });
+  await until('the core to serve', () => log.includes('[SHELL] Serving on'), 30000);
+  return { child, exited, invoke, log: () => log };
+}
+
+// The one window titled `title` among the profile's, once it has the expected state.
+async function windowTitled(profile, title, expect, step) {
+  return until(`${step}: "${title}" ${JSON.stringify(expect)}`, () => {
+    const w = windowsOf(profileProcesses(profile)).find((x) => x.title === title);
+    if (!w) return null;
+    const d = describe(w.id);
+    if (d.width !== expect.width || d.height !== expect.height || d.visible !== expect.visible) return null;
+    return { ...w, ...d };
+  });
+}
+
+function checkShot(window, step) {
+  const shot = screenshot(window.id, step);
+  assert.deepEqual(shot, { width: window.width, height: window.height }, `${step}: screenshot size`);
+}
+
+// Chromium's profile lock is a link to "host-pid", which need not resolve.
+function holds(profile) {
+  try {
+    return lstatSync(join(profile, 'SingletonLock')).isSymbolicLink();
+  } catch {
+    return false;
+  }
+}
+
+const profileOf = (home) => join(home, '.local/share/Vantelor/chromium-profile');
+const TERMS = 'Terms of Service - Vantelor';
+
+test('the first launch, the terms hand-over and the window walk on the real shell', { skip: !hasDesktop, timeout: 240000 }, async (t) => {
+  const home = mkdtempSync(join(tmpdir(), 'vantelor-shell-'));
+  const profile = profileOf(home);
+  const core = await startShellCore(home);
+  let most = 0;
+  const count = () => {
+    most = Math.max(most, profileProcesses(profile).length);
+  };
+  const timer = setInterval(count, 250);
+  t.after(() => {
+    clearInterval(timer);
+    if (core.child.exitCode === null) core.child.kill('SIGKILL');
+    rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  });
+
+  // A fresh first launch shows the terms window alone.
+  const terms = await windowTitled(profile, TERMS, { width: 540, height: 620, visible: true }, 'terms');
+  checkShot(terms, '1-terms');
+  assert.deepEqual(windowsOf(profileProcesses(profile)).map((w) => w.title), [TERMS]);
+
+  // Agree, as the terms page does it.
+  assert.equal((await core.invoke('save_terms_agreement', {}, 'terms')).status, 200);
+  assert.equal((await core.invoke('open_main_window_from_terms', {}, 'terms')).status, 200);
+  const main = await windowTitled(profile, 'Vantelor', { width: 320, height: 220, visible: true }, 'main');
+  await until('the terms window to go', () => windowsOf(profileProcesses(profile)).length === 1);
+  checkShot(main, '2-main');
+
+  // The library and settings windows replace main, and main comes back when they close.
+  assert.equal((await core.invoke('show_library_window', { title: 'Library' })).status, 200);
+  const library = await windowTitled(profile, 'Library', { width: 1280, height: 800, visible: true }, 'library');
+  await until('main hidden behind the library', () => !describe(main.id).visible);
+  checkShot(library, '3-library');
+  run('wmctrl', ['-ic', library.id]);  // the window manager's close, as the frame's button
+  const back = await windowTitled(profile, 'Vantelor', { width: 320, height: 220, visible: true }, 'main again');
+  checkShot(back, '4-main-after-library');
+  await until('the library to go', () => !windowsOf(profileProcesses(profile)).some((w) => w.title === 'Library'));
+
+  assert.equal((await core.invoke('show_settings_window', { title: 'Settings' })).status, 200);
+  const settings = await windowTitled(profile, 'Settings', { width: 700, height: 520, visible: true }, 'settings');
+  await until('main hidden behind settings', () => !describe(back.id).visible);
+  checkShot(settings, '5-settings');
+  assert.equal((await core.invoke('close_window', { label: 'settings' }, 'settings')).status, 200);
+  checkShot(await windowTitled(profile, 'Vantelor', { width: 320, height: 220, visible: true }, 'main'), '6-main');
+  await until('settings to go', () => windowsOf(profileProcesses(profile)).length === 1);
+
+  // The window manager's close of main hides it; the next show builds it again.
+  run('wmctrl', ['-ic', back.id]);
+  await until('main hidden by its close', () => core.log().includes('Main window hidden (use tray to reopen or quit)'));
+  await until('no window left', () => windowsOf(profileProcesses(profile)).length === 0);
+  assert.equal((await core.invoke('show_main_window')).status, 200);
+  checkShot(await windowTitled(profile, 'Vantelor', { width: 320, height: 220, visible: true }, 'main rebuilt'), '7-main-rebuilt');
+
+  // exit_app ends the core with 0 and the browser with it.
+  core.invoke('exit_app').catch(() => {});
+  const end = await core.exited;
+  assert.deepEqual(end, { code: 0, signal: null }, core.log());
+  await until('no process of the profile', () => profileProcesses(profile).length === 0, 15000);
+
+  const log = core.log();
+  assert.ok(!log.includes('ended unexpectedly'), log);
+  assert.ok(!log.includes('not starting it again'), log);
+  // One reveal per page load of main: the first, the one after its rebuild, and ours.
+  assert.equal(log.split('[MAIN_WINDOW] show_main_window called').length - 1, 3, log);
+  assert.ok(most > 0 && most <= 24, `the profile's processes stayed bounded (at most ${most})`);
+});
+
+// A browser an earlier run left holding the profile would take every window of the
+// next run; the core ends it first. Then a SIGTERM, or a kill -9, of the core
+// takes its browser along.
+for (const [how, signal, limit] of [
+  ['SIGTERM', 'SIGTERM', 15000],
+  ['kill -9', 'SIGKILL', 10000],
+]) {
+  test(`a browser left by an earlier run is ended, and a ${how} of the core leaves none`, { skip: !hasDesktop, timeout: 150000 }, async (t) => {
+    const home = mkdtempSync(join(tmpdir(), 'vantelor-shell-'));
+    const profile = profileOf(home);
+    const stray = spawn('/usr/bin/chromium', [
+      `--user-data-dir=${profile}`, '--no-sandbox', '--test-type', '--no-first-run', '--no-startup-window',
+      '--keep-alive-for-test', '--disable-background-networking', '--use-angle=swiftshader',
+    ], { detached: true, stdio: 'ignore' });
+    t.after(() => {
+      for (const pid of profileProcesses(profile)) process.kill(pid, 'SIGKILL');
+      rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    });
+    await until('the stray browser to hold the profile', () => holds(profile), 60000);
+    const core = await startShellCore(home);
+    await windowTitled(profile, TERMS, { width: 540, height: 620, visible: true }, how);
+    assert.ok(!profileProcesses(profile).includes(stray.pid), 'the stray browser was ended');
+    assert.match(core.log(), /Ended \d+ browser processes left holding the profile/);
+    core.child.kill(signal);
+    await core.exited;
+    await until(`no process of the profile after ${how}`, () => profileProcesses(profile).length === 0, limit);
+  });
+}

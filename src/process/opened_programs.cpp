@@ -1,0 +1,35 @@
+#include "process/opened_programs.h"
+
+#include <algorithm>
+
+namespace vantelor {
+
+OpenedPrograms::~OpenedPrograms() {
+  std::lock_guard lock(mutex_);
+  reap_finished();
+  for (ChildProcess& child : children_) child.abandon();
+}
+
+Status OpenedPrograms::start(const std::filesystem::path& program, const std::vector<std::string>& args) {
+  ChildSpec spec{.program = program, .args = args, .capture_stdout = false, .capture_stderr = false};
+  auto child = ChildProcess::spawn(spec);
+  if (!child) return fail(child.error());
+  std::lock_guard lock(mutex_);
+  reap_finished();
+  children_.push_back(std::move(*child));
+  return done();
+}
+
+std::size_t OpenedPrograms::running() {
+  std::lock_guard lock(mutex_);
+  reap_finished();
+  return children_.size();
+}
+
+void OpenedPrograms::reap_finished() {
+  children_.erase(std::remove_if(children_.begin(), children_.end(),
+                                 [](ChildProcess& c) { return c.wait_for(std::chrono::milliseconds(0)).has_value(); }),
+                  children_.end());
+}
+
+}  // namespace vantelor

@@ -1,0 +1,54 @@
+// Programs started for the user, and processes an earlier run left behind.
+#include "process/opened_programs.h"
+#include "process/stray_processes.h"
+
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <random>
+#include <thread>
+
+namespace vantelor {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(OpenedPrograms, FinishedProgramsAreReapedAndRunningOnesOutliveTheOwner) {
+  std::string marker = "vantelor-opened-" + std::to_string(std::random_device{}());
+  {
+    OpenedPrograms programs;
+    ASSERT_TRUE(programs.start("true", {}));
+    // "; :" keeps the shell from replacing itself with sleep, so the marker stays.
+    ASSERT_TRUE(programs.start("/bin/sh", {"-c", "sleep 30; :", marker}));
+    for (int i = 0; i < 250 && programs.running() > 1; ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(programs.running(), 1u);
+    for (int i = 0; i < 500 && processes_with_argument(marker).empty(); ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_FALSE(programs.start("vantelor-no-such-opener", {}));
+  }
+  // The owner is gone; the user's program is not.
+  const auto left = processes_with_argument(marker);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(end_processes_with_argument(marker, 2s), 1u);
+  EXPECT_TRUE(processes_with_argument(marker).empty());
+}
+
+TEST(StrayProcesses, OnlyAWholeArgumentMatches) {
+  const std::string marker = "--user-data-dir=/tmp/vantelor-stray-" + std::to_string(std::random_device{}());
+  auto child = ChildProcess::spawn({"/bin/sh", {"-c", "sleep 30; :", marker}});
+  ASSERT_TRUE(child);
+  // Until the exec, the child still shows the test's own command line.
+  for (int i = 0; i < 500 && processes_with_argument(marker).empty(); ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(processes_with_argument(marker), std::vector<pid_t>{child->pid()});
+  EXPECT_TRUE(processes_with_argument(marker.substr(0, marker.size() - 1)).empty());
+  EXPECT_TRUE(processes_with_argument(marker + "x").empty());
+  EXPECT_EQ(end_processes_with_argument(marker, 2s), 1u);
+  auto ended = child->wait_for(2s);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->signal, SIGTERM);
+}
+
+}  // namespace
+}  // namespace vantelor
