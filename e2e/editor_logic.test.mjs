@@ -88,13 +88,14 @@ describe('editor harness page', { skip }, () => {
     assert.equal(pixels.wave.outside[3], 0);
   });
 
-  test('plays the click sound once, within a frame of the playhead passing the press', async () => {
+  test('plays the click sound once, on the first frame whose playhead passes the press', async () => {
     const result = await page.evaluate(async () => {
       const h = window.__vantelorHarness.editor;
       const starts = [];
+      const frames = [];
       const original = AudioBufferSourceNode.prototype.start;
       AudioBufferSourceNode.prototype.start = function (...args) {
-        starts.push({ wall: performance.now(), duration: this.buffer?.duration ?? 0 });
+        starts.push({ frame: frames.length - 1, duration: this.buffer?.duration ?? 0 });
         return original.apply(this, args);
       };
       const player = new h.ClickSoundPlayer();
@@ -104,11 +105,10 @@ describe('editor harness page', { skip }, () => {
       player.samples = Array.from({ length: 120 }, (_, k) => ({ timestamp: k / 60, button_pressed: k / 60 >= 1.6 && k / 60 < 1.65 }));
       player.setSegments([{ ...h.createVideoSegment(1, 3, 0), speed: 2, endTime: 1 }]);
       const t0 = performance.now();
-      const frames = [];
       await new Promise((done) => {
         const frame = () => {
           const t = (performance.now() - t0) / 1000;
-          frames.push({ wall: performance.now(), t });
+          frames.push({ t });
           player.tick(t);
           if (t < 0.8) requestAnimationFrame(frame);
           else done();
@@ -117,14 +117,14 @@ describe('editor harness page', { skip }, () => {
       });
       AudioBufferSourceNode.prototype.start = original;
       player.close();
-      const press = frames.find((f) => f.t * 2 + 1 >= 1.6);
-      return { ready: true, starts, pressWall: press?.wall, frameGap: frames.length > 1 ? (frames.at(-1).wall - frames[0].wall) / (frames.length - 1) : 0 };
+      const pressFrame = frames.findIndex((f) => f.t * 2 + 1 >= 1.6);
+      return { ready: true, starts, pressFrame };
     });
     assert.ok(result.ready, 'the packaged click sound did not decode');
     assert.equal(result.starts.length, 1);
     assert.ok(result.starts[0].duration > 0.01 && result.starts[0].duration < 2, `sound of ${result.starts[0].duration} s`);
     // Started on the first frame whose playhead reached the press.
-    assert.ok(Math.abs(result.starts[0].wall - result.pressWall) < 5, `start ${result.starts[0].wall} vs frame ${result.pressWall}`);
+    assert.equal(result.starts[0].frame, result.pressFrame);
   });
 
   test('a drag on a slider of the UI kit is one undo step, however many values it passed', async () => {

@@ -68,6 +68,7 @@ export async function startCore({ env = {}, timeoutMs = 20000 } = {}) {
   });
   const origin = `http://127.0.0.1:${port}`;
   return {
+    pid: child.pid,
     port,
     token,
     origin,

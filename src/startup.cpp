@@ -7,6 +7,7 @@
 #include "server/app_context.h"
 #include "commands/commands.h"
 #include "commands/dispatcher.h"
+#include "project/duplicate_recording.h"
 #include "server/page_routes.h"
 #include "server/server.h"
 #include "session/recording_session.h"
@@ -97,6 +98,7 @@ int run(int argc, char** argv) {
   const AppPaths paths = app_paths();
   for (const std::string& line : describe_app_paths(paths)) LOG_INFO("{}", line);
   AppState state(paths.recordings_root);
+  remove_staging_leftovers(paths.recordings_root);  // copies a crash cut short
 
   // A second launch hands its arguments to the running process and ends.
   SecondLaunch launch;
@@ -135,7 +137,7 @@ int run(int argc, char** argv) {
   app.before_exit.push_back([&app] { stop_active_recording_for_exit(app); });
 
   Dispatcher dispatcher(table, app);
-  auto pages = make_page_routes(context, paths, nullptr, test_control);
+  auto pages = make_page_routes(context, paths, nullptr, test_control, app.shell->api_base);
   ServerOptions server_options = server_options_from_env();
   app.shell->token = server_options.token;
   Server server(dispatcher, events, *pages, server_options);

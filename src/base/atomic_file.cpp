@@ -5,38 +5,86 @@
 
 #include <cerrno>
 #include <cstring>
+#include <random>
 
 namespace vantelor {
+namespace {
 
-std::optional<std::string> write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
-  std::filesystem::path tmp = path;
+std::string random_suffix() {
+  static thread_local std::mt19937_64 gen{std::random_device{}()};
+  static const char* hex = "0123456789abcdef";
+  std::string s;
+  std::uint64_t v = gen();
+  for (int i = 0; i < 12; ++i, v >>= 4) s += hex[v & 15];
+  return s;
+}
+
+}  // namespace
+
+Outcome<TempFile> TempFile::create_beside(const std::filesystem::path& target) {
+  std::filesystem::path tmp = target;
   tmp += ".tmp";
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return errno_text(errno);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+  if (fd < 0) return fail(errno_text(errno));
+  return TempFile(std::move(tmp), fd);
+}
+
+Outcome<TempFile> TempFile::create_unique_beside(const std::filesystem::path& target) {
+  for (int attempt = 0;; ++attempt) {
+    std::filesystem::path tmp = target;
+    tmp += "." + random_suffix() + ".tmp";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0) return TempFile(std::move(tmp), fd);
+    if (errno != EEXIST || attempt >= 8) return fail(errno_text(errno));
+  }
+}
+
+TempFile::TempFile(TempFile&& other) noexcept : path_(std::move(other.path_)), fd_(other.fd_) {
+  other.path_.clear();
+  other.fd_ = -1;
+}
+
+TempFile::~TempFile() { remove(); }
+
+void TempFile::close_fd() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+void TempFile::remove() {
+  close_fd();
+  if (!path_.empty()) ::unlink(path_.c_str());
+  path_.clear();
+}
+
+Status write_all_to_fd(int fd, std::string_view bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = n < 0 ? errno : EIO;
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return errno_text(err);
-    }
-    done += static_cast<std::size_t>(n);
+    if (n <= 0) return fail(errno_text(n < 0 ? errno : EIO));
+    written += static_cast<std::size_t>(n);
   }
-  // The data must be on disk before the name points at it, or a crash could
-  // leave an empty file under the final name.
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    return errno_text(err);
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    return errno_text(err);
-  }
+  return done();
+}
+
+Status TempFile::write_all(std::string_view bytes) { return write_all_to_fd(fd_, bytes); }
+
+Status TempFile::sync_and_close() {
+  if (::fsync(fd_) != 0) return fail(errno_text(errno));
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) return fail(errno_text(errno));
+  return done();
+}
+
+std::optional<std::string> write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
+  auto tmp = TempFile::create_beside(path);
+  if (!tmp) return tmp.error();
+  if (auto s = tmp->write_all(bytes); !s) return s.error();
+  if (auto s = tmp->sync_and_close(); !s) return s.error();
+  if (::rename(tmp->path().c_str(), path.c_str()) != 0) return errno_text(errno);
+  tmp->keep();
   return std::nullopt;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Whole-file writes that never leave half a file: the bytes go to "<name>.tmp",
-// which is renamed over the target only once it is complete.
+// Whole-file writes that never leave half a file: the bytes go to a temporary file
+// beside the target, which is renamed over the target only once it is complete.
 #include "base/os_error.h"
+#include "base/outcome.h"
 
 #include <filesystem>
 #include <optional>
@@ -12,6 +13,42 @@ namespace vantelor {
 
 // The system's text of a failed step; another name for os_error_text.
 inline std::string errno_text(int error_number) { return os_error_text(error_number); }
+
+// Writes every byte to the descriptor, resuming after interruptions.
+Status write_all_to_fd(int fd, std::string_view bytes);
+
+// A file being written beside its target. It is removed when the object goes away
+// unless keep() was called after it was renamed into place. Move-only.
+class TempFile {
+ public:
+  // "<target>.tmp", replacing an earlier leftover of that name.
+  static Outcome<TempFile> create_beside(const std::filesystem::path& target);
+  // "<target>.<random>.tmp", created exclusively, so two writers of one target never
+  // share a temporary file.
+  static Outcome<TempFile> create_unique_beside(const std::filesystem::path& target);
+
+  TempFile(TempFile&& other) noexcept;
+  TempFile& operator=(TempFile&& other) = delete;
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile();
+
+  const std::filesystem::path& path() const { return path_; }
+  Status write_all(std::string_view bytes);
+  // The data must be on disk before a name points at it, or a crash could leave an
+  // empty file under the final name.
+  Status sync_and_close();
+  // Renamed into place: nothing left to remove.
+  void keep() { path_.clear(); }
+  void remove();
+
+ private:
+  TempFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+  void close_fd();
+
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
 
 // nullopt on success, else the cause; the temporary file is removed on failure.
 std::optional<std::string> write_file_atomically(const std::filesystem::path& path, std::string_view bytes);

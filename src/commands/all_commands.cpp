@@ -20,6 +20,7 @@ CommandTable build_command_table() {
   register_recording_control_commands(table);
   register_webcam_commands(table);
   register_project_commands(table);
+  register_library_commands(table);
   register_editor_commands(table);
   register_frame_export_commands(table);
   register_whisper_commands(table);

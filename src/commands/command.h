@@ -2,7 +2,7 @@
 // The command surface: one table from names to bodies, filled at start-up by each
 // feature's register function (commands/commands.h). A body decodes its arguments
 // through CommandCall::arg, calls its subsystem, and answers once.
-#include "commands/decode.h"
+#include "base/decode.h"
 
 #include <functional>
 #include <map>
@@ -31,7 +31,7 @@ struct CommandRequest {
 // What a command answers: a JSON value, a rejection value (a JSON string for every
 // error but ImportError), or raw bytes (read_file_bytes).
 struct CommandAnswer {
-  enum class Kind { Ok, Rejected, Raw };
+  enum class Kind { Ok, Rejected, Raw, JsonText };
   Kind kind = Kind::Ok;
   Json value;
   std::string raw;
@@ -40,6 +40,8 @@ struct CommandAnswer {
   static CommandAnswer error(std::string text) { return {Kind::Rejected, Json(std::move(text)), {}}; }
   static CommandAnswer error_value(Json v) { return {Kind::Rejected, std::move(v), {}}; }
   static CommandAnswer bytes(std::string data) { return {Kind::Raw, nullptr, std::move(data)}; }
+  // JSON already laid out by its owner, answered byte for byte.
+  static CommandAnswer json_text(std::string text) { return {Kind::JsonText, nullptr, std::move(text)}; }
 };
 
 // Thrown by CommandCall::arg and caught by the dispatcher, which forms the full

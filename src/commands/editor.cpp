@@ -3,7 +3,7 @@
 #include "autozoom/zoom_regions.h"
 #include "commands/commands.h"
 #include "commands/pending.h"
-#include "commands/recording_id.h"
+#include "config/recording_id.h"
 #include "commands/records.h"
 #include "metadata/keyboard_json.h"
 #include "metadata/metadata_file.h"

@@ -1,18 +1,84 @@
+#include "app/app.h"
 #include "commands/commands.h"
-#include "commands/pending.h"
+#include "commands/file_access.h"
+#include "files/file_operations.h"
+#include "files/path_check.h"
+#include "shell/shell_state.h"
 
 namespace vantelor {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string_view as_text(const Bytes& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+CommandAnswer answer(const Status& status) {
+  return status ? CommandAnswer::ok() : CommandAnswer::error(status.error());
+}
+
+CommandAnswer answer_text(const Outcome<std::string>& text) {
+  return text ? CommandAnswer::ok(Json(*text)) : CommandAnswer::error(text.error());
+}
+
+}  // namespace
+
+FileAccess file_access(App& app) {
+  FileAccess access{app.paths.allowed_root, app.state.recordings_root, nullptr};
+  std::shared_ptr<ShellState> shell = app.shell;
+  if (shell) {
+    access.is_granted = [shell](const fs::path& canonical) {
+      std::lock_guard lock(shell->dialog_mutex);
+      for (const std::string& granted : shell->dialog_grants) {
+        std::error_code ec;
+        if (canonical == fs::path(granted)) return true;
+        // A folder picked in a dialog grants what lies in it.
+        if (fs::is_directory(granted, ec) && is_within(canonical, granted)) return true;
+      }
+      return false;
+    };
+  }
+  return access;
+}
 
 void register_file_commands(CommandTable& t) {
   using K = CommandKind;
-  add_pending<std::string>(t, "read_file_bytes", K::Async, {"path"});
-  add_pending<std::string>(t, "read_file_string", K::Async, {"path"});
-  add_pending<std::string>(t, "read_text_file", K::Async, {"path"});
-  add_pending<std::string, Bytes>(t, "write_file", K::Async, {"path", "contents"});
-  add_pending<std::string, Bytes, bool>(t, "write_file_chunk", K::Async, {"path", "contents", "append"});
-  add_pending<std::string, std::string>(t, "write_text_file", K::Async, {"path", "content"});
-  add_pending<std::string, std::string>(t, "rename_file", K::Async, {"from", "to"});
-  add_pending<std::string>(t, "get_file_size", K::Async, {"path"});
+  t.add("read_file_bytes", K::Async, [](CommandCall& c) {
+    auto data = read_file_bytes(c.arg<std::string>("path"), c.app().paths.allowed_root);
+    return data ? CommandAnswer::bytes(std::move(*data)) : CommandAnswer::error(data.error());
+  });
+  t.add("read_file_string", K::Async, [](CommandCall& c) {
+    return answer_text(read_file_string(c.arg<std::string>("path"), c.app().paths.allowed_root));
+  });
+  t.add("read_text_file", K::Async, [](CommandCall& c) {
+    return answer_text(read_text_file(c.arg<std::string>("path"), c.app().paths.allowed_root));
+  });
+  t.add("write_file", K::Async, [](CommandCall& c) {
+    const auto path = c.arg<std::string>("path");
+    const auto contents = c.arg<Bytes>("contents");
+    return answer(write_file(path, as_text(contents), file_access(c.app())));
+  });
+  t.add("write_file_chunk", K::Async, [](CommandCall& c) {
+    const auto path = c.arg<std::string>("path");
+    const auto contents = c.arg<Bytes>("contents");
+    const auto append = c.arg<bool>("append");
+    return answer(write_file_chunk(path, as_text(contents), append, file_access(c.app())));
+  });
+  t.add("write_text_file", K::Async, [](CommandCall& c) {
+    const auto path = c.arg<std::string>("path");
+    const auto content = c.arg<std::string>("content");
+    return answer(write_text_file(path, content, file_access(c.app())));
+  });
+  t.add("rename_file", K::Async, [](CommandCall& c) {
+    const auto from = c.arg<std::string>("from");
+    const auto to = c.arg<std::string>("to");
+    return answer(rename_file(from, to, file_access(c.app())));
+  });
+  t.add("get_file_size", K::Async, [](CommandCall& c) {
+    auto size = get_file_size(c.arg<std::string>("path"), file_access(c.app()));
+    return size ? CommandAnswer::ok(Json(*size)) : CommandAnswer::error(size.error());
+  });
 }
 
 }  // namespace vantelor

@@ -225,6 +225,10 @@ void register_shell_operations(CommandTable& table) {
       return CommandAnswer::error(key + " not allowed for window " + call.window_label());
     });
   }
+  // The backend's address is a setting of the core, so no page bundle carries
+  // one; every window may read it, as it may read the version.
+  table.add("plugin:app|api_base", CommandKind::Async,
+            [](CommandCall& call) { return CommandAnswer::ok(Json(call.app().shell->api_base)); });
 }
 
 }  // namespace vantelor

@@ -86,9 +86,11 @@ void register_test_control(CommandTable& t) {
   });
   t.add("test:answer_dialog", K::Async, [](CommandCall& call) {
     const auto paths = call.arg<std::optional<std::vector<std::string>>>("paths");
-    auto* h = hooks(call);
-    if (!h) return no_hooks();
-    h->answer_next_dialog(paths);
+    if (auto* h = hooks(call)) {
+      h->answer_next_dialog(paths);
+      return CommandAnswer::ok();
+    }
+    if (!call.app().platform.shell->script_dialog_answer(paths)) return no_hooks();
     return CommandAnswer::ok();
   });
   t.add("test:page_loaded", K::Async, [](CommandCall& call) {

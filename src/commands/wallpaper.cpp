@@ -1,10 +1,31 @@
+#include "app/app.h"
 #include "commands/commands.h"
-#include "commands/pending.h"
+#include "files/wallpaper_import.h"
 
 namespace vantelor {
+namespace {
+
+Json to_json(const ImportError& e) {
+  Json j{{"kind", import_error_kind_name(e.kind)}};
+  if (e.message) j["message"] = *e.message;
+  return j;
+}
+
+Json to_json(const ImportedWallpaper& w) {
+  return Json{{"relative_path", w.relative_path}, {"width", w.width}, {"height", w.height},
+              {"downsampled", w.downsampled}};
+}
+
+}  // namespace
 
 void register_wallpaper_commands(CommandTable& t) {
-  add_pending<std::string, std::string>(t, "import_custom_wallpaper", CommandKind::AsyncPool, {"recordingId", "srcPath"});
+  t.add("import_custom_wallpaper", CommandKind::AsyncPool, [](CommandCall& c) {
+    const auto recording_id = c.arg<std::string>("recordingId");
+    const auto src_path = c.arg<std::string>("srcPath");
+    const WallpaperImport result = import_custom_wallpaper(c.app().state.recordings_root, recording_id, src_path);
+    if (const auto* e = std::get_if<ImportError>(&result)) return CommandAnswer::error_value(to_json(*e));
+    return CommandAnswer::ok(to_json(std::get<ImportedWallpaper>(result)));
+  });
 }
 
 }  // namespace vantelor

@@ -2,7 +2,7 @@
 #include "base/utf8.h"
 #include "base/url_codec.h"
 #include "commands/commands.h"
-#include "commands/recording_id.h"
+#include "config/recording_id.h"
 #include "session/recording_session.h"
 #include "session/webcam_upload.h"
 #include "base/logger.h"

@@ -45,6 +45,9 @@ Platform make_platform(const PlatformChoice& choice) {
     p.shell = make_headless_shell_backend();
   }
   p.audio = choice.platform == PlatformKind::X11 ? make_pulse_audio_backend() : make_default_synthetic_audio_backend();
+  // Tests name a file that records what would be opened instead of opening it.
+  const char* record = std::getenv("VANTELOR_OPENER_RECORD");
+  if (record && *record) p.opener_record_file = std::string(record);
   return p;
 }
 

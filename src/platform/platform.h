@@ -1,7 +1,7 @@
 #pragma once
 // platform/: the seams to the operating system (capture, input, audio, shell,
 // system) with their X11/PulseAudio/Chromium backends and the synthetic ones.
-// The one place that reads VANTELOR_PLATFORM, VANTELOR_SHELL and DISPLAY and
+// The one place that reads VANTELOR_PLATFORM, VANTELOR_SHELL, VANTELOR_OPENER_RECORD and DISPLAY and
 // builds the backends behind each seam. Nothing else reads those variables.
 #include "platform/capture/capture_backend.h"
 #include "platform/input/input_backend.h"
@@ -10,6 +10,7 @@
 #include "platform/system/system_backend.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vantelor {
@@ -33,6 +34,8 @@ struct Platform {
   std::unique_ptr<ShellBackend> shell;
   // Shared: audio threads that outlive a bounded stop keep their backend alive.
   std::shared_ptr<AudioBackend> audio;
+  // Set in tests: open and reveal record what they would launch in this file.
+  std::optional<std::string> opener_record_file;
 };
 
 Platform make_platform(const PlatformChoice& choice);

@@ -11,8 +11,8 @@ OpenedPrograms::~OpenedPrograms() {
 }
 
 Status OpenedPrograms::start(const std::filesystem::path& program, const std::vector<std::string>& args) {
-  ChildSpec spec{.program = program, .args = args, .capture_stdout = false, .capture_stderr = false};
-  auto child = ChildProcess::spawn(spec);
+  ChildSpec launch_settings{.program = program, .args = args, .capture_stdout = false, .capture_stderr = false};
+  auto child = ChildProcess::spawn(launch_settings);
   if (!child) return fail(child.error());
   std::lock_guard lock(mutex_);
   reap_finished();

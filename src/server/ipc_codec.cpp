@@ -132,6 +132,7 @@ StringResponse encode_ipc_answer(const HttpRequest& req, const CommandAnswer& an
     case CommandAnswer::Kind::Ok: return json_response(req, http::status::ok, answer.value);
     case CommandAnswer::Kind::Rejected: return json_response(req, http::status::bad_request, answer.value);
     case CommandAnswer::Kind::Raw: return text_response(req, http::status::ok, answer.raw, "application/octet-stream");
+    case CommandAnswer::Kind::JsonText: return text_response(req, http::status::ok, answer.raw, "application/json");
   }
   return json_response(req, http::status::internal_server_error, Json("Unknown answer"));
 }

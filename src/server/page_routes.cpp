@@ -161,13 +161,15 @@ std::shared_ptr<AssetScope> make_asset_scope(const AppContext& context, const Ap
 }
 
 std::unique_ptr<PageRoutes> make_page_routes(const AppContext& context, const AppPaths& paths,
-                                             std::shared_ptr<AssetScope> scope, bool test_pages) {
+                                             std::shared_ptr<AssetScope> scope, bool test_pages,
+                                             const std::string& api_base) {
   std::vector<std::string> origins;
   for (const auto& endpoint : context.config.updater.endpoints) {
     if (auto o = origin_of(endpoint); !o.empty()) origins.push_back(o);
   }
   // The pages' crash-report client posts to the service directly.
   if (auto o = origin_of(VANTELOR_CRASH_ENDPOINT); !o.empty()) origins.push_back(o);
+  if (auto o = origin_of(api_base); !o.empty()) origins.push_back(o);
   if (!scope) scope = make_asset_scope(context, paths);
   return make_page_routes(context.assets, std::move(scope), std::move(origins), test_pages);
 }

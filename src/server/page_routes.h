@@ -19,9 +19,11 @@ std::shared_ptr<AssetScope> make_asset_scope(const AppContext& context, const Ap
 // the routes are made with `test_pages` (VANTELOR_TEST_CONTROL=1).
 inline constexpr std::string_view kTestPagePrefix = "/test/";
 
-// Pages from the embedded table and local files through /asset/.
+// Pages from the embedded table and local files through /asset/. `api_base` is
+// the product's backend, which the settings panel's contact form posts to.
 std::unique_ptr<PageRoutes> make_page_routes(const AppContext& context, const AppPaths& paths,
-                                             std::shared_ptr<AssetScope> scope = nullptr, bool test_pages = false);
+                                             std::shared_ptr<AssetScope> scope = nullptr, bool test_pages = false,
+                                             const std::string& api_base = {});
 
 // The same routes over any table and scope (tests and benchmarks build their own).
 // `connect_origins`: origins besides our own that pages may connect to.

@@ -4,6 +4,7 @@
 #include "server/access.h"
 #include "server/events_session.h"
 #include "server/ipc_codec.h"
+#include "base/url_codec.h"
 #include "base/logger.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -181,7 +182,11 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       if (req.method() != http::verb::post) {
         return send(text_response(req, http::status::method_not_allowed, "Commands are sent with POST"));
       }
-      return handle_ipc(std::move(req), std::string(target.substr(5)));
+      // Browsers escape "|" and other characters of "plugin:facility|operation"
+      // names in the path; the name is decoded once here.
+      auto name = percent_decode(target.substr(5));
+      if (!name) return send(text_response(req, http::status::bad_request, "Bad percent-encoding in command name"));
+      return handle_ipc(std::move(req), std::move(*name));
     }
     if (req.method() != http::verb::get && req.method() != http::verb::head) {
       return send(text_response(req, http::status::method_not_allowed, "Method not allowed"));

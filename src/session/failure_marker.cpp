@@ -121,7 +121,11 @@ FailureMarker read_failure_marker(const std::filesystem::path& folder) {
 std::optional<std::string> inspect_unfinished_recording(const std::filesystem::path& folder) {
   std::error_code ec;
   if (!std::filesystem::exists(folder / "metadata.msgpack", ec) || ec) return std::nullopt;
-  const std::filesystem::path video = folder / "recording.mp4";
+  return inspect_video_moov(folder / "recording.mp4");
+}
+
+std::optional<std::string> inspect_video_moov(const std::filesystem::path& video) {
+  std::error_code ec;
   if (!std::filesystem::exists(video, ec) || ec) return std::nullopt;
   std::ifstream in(video, std::ios::binary);
   const auto size = std::filesystem::file_size(video, ec);

@@ -35,5 +35,8 @@ inline constexpr const char* kUnfinishedVideoText =
     "The video was never finalized (recording.mp4 has no moov box), so it cannot be played.";
 // Only folders with "metadata.msgpack" are inspected.
 std::optional<std::string> inspect_unfinished_recording(const std::filesystem::path& folder);
+// The same walk of the top-level boxes for any existing video, metadata or not:
+// a capture that crashed never wrote its metadata, and must not pass as playable.
+std::optional<std::string> inspect_video_moov(const std::filesystem::path& video);
 
 }  // namespace vantelor

@@ -1,62 +1,118 @@
 #include "session/thumbnail.h"
-#include "ffmpeg/ffprobe.h"
-#include "ffmpeg/ffmpeg_path.h"
 
-#include "process/tool_process.h"
 #include "base/logger.h"
+#include "ffmpeg/ffmpeg_path.h"
+#include "ffmpeg/ffprobe.h"
+#include "base/os_error.h"
+#include "base/utf8.h"
+#include "process/child_process.h"
+#include "process/tool_process.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 namespace vantelor {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-std::vector<std::string> grab_args(const std::string& seek, const std::filesystem::path& video,
-                                   const std::filesystem::path& out) {
+constexpr std::chrono::milliseconds kProbeDurationLimit{30000};
+constexpr std::chrono::milliseconds kGrabLimit{120000};
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n\f\v");
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n\f\v");
+  return text.substr(first, last - first + 1);
+}
+
+// ffprobe from beside the FFmpeg in use; a missing or failing one gives 0.
+double probe_duration(const fs::path& video, const std::string& ffmpeg) {
+  const auto ffprobe = ffprobe_beside(ffmpeg);
+  if (!ffprobe) return 0.0;
+  const ProbeResult run = run_probe(*ffprobe,
+                                    {"-v", "error", "-show_entries", "format=duration", "-of",
+                                     "default=noprint_wrappers=1:nokey=1", video.string()},
+                                    probe_options(kProbeDurationLimit));
+  if (!run.started() || run.timed_out || !run.exit.success()) return 0.0;
+  const std::string text = trimmed(utf8_lossy(run.out));
+  if (text.empty()) return 0.0;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size()) return 0.0;
+  return value;
+}
+
+std::vector<std::string> grab_args(const std::string& seek, const fs::path& video, const fs::path& out) {
   std::vector<std::string> args;
   if (!seek.empty()) args = {"-ss", seek};
-  // The temporary name has no image extension, so the muxer and codec are named.
-  args.insert(args.end(), {"-i", video.string(), "-vframes", "1", "-vf", "scale=1280:-1", "-f", "image2", "-c:v",
-                           "mjpeg", "-y", out.string()});
+  args.insert(args.end(), {"-i", video.string(), "-vframes", "1", "-vf", "scale=1280:-1", "-y", out.string()});
   return args;
+}
+
+bool non_empty_file(const fs::path& path) {
+  struct stat info{};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
+// FFmpeg 5.1 exits 0 and writes nothing when the seek lands at or past the last
+// frame, so success is the file, not the exit status.
+bool attempt_wrote_frame(const ProbeResult& run, const fs::path& tmp) {
+  return run.started() && !run.timed_out && run.exit.success() && non_empty_file(tmp);
+}
+
+Outcome<std::string> commit(const fs::path& tmp, const fs::path& thumbnail) {
+  if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, thumbnail.c_str(), RENAME_NOREPLACE) != 0) {
+    const int error = errno;
+    ::unlink(tmp.c_str());
+    // Another writer got there first; its thumbnail stands.
+    if (error == EEXIST) return utf8_lossy(thumbnail.string());
+    return fail("Failed to generate thumbnail: " + os_error_text(error));
+  }
+  return utf8_lossy(thumbnail.string());
 }
 
 }  // namespace
 
-void generate_recording_thumbnail(const std::filesystem::path& video, const std::filesystem::path& folder) {
-  const std::filesystem::path thumbnail = folder / "thumbnail.jpg";
-  std::filesystem::path tmp = thumbnail;
-  tmp += ".tmp";
-  const double length = probe_media_duration(video).value_or(0.0);
-  const std::string seek = length >= 1.0 ? "1.0" : "0.0";
-  LOG_INFO("Generating thumbnail: duration={}s, seek_time={}s", length, seek);
+Outcome<std::string> grab_thumbnail_frame(const fs::path& video, const fs::path& thumbnail, const std::string& ffmpeg) {
+  const fs::path tmp = thumbnail.parent_path() / kThumbnailTempName;
+  const double duration = probe_duration(video, ffmpeg);
+  const std::string seek = duration >= 1.0 ? "1.0" : "0.0";
+  LOG_INFO("Video duration: {}s, using seek time: {}s", duration, seek);
 
-  auto commit = [&](const char* how) {
-    std::error_code ec;
-    std::filesystem::rename(tmp, thumbnail, ec);
-    if (ec) {
-      LOG_ERROR("Failed to generate thumbnail: {}", ec.message());
-      ::unlink(tmp.c_str());
-      return;
-    }
-    LOG_INFO("Thumbnail generated{}: {}", how, thumbnail.string());
-  };
-
-  const ToolResult first = run_tool(find_ffmpeg_path().string(), grab_args(seek, video, tmp), std::chrono::minutes(2));
-  if (!first.started) {
-    LOG_ERROR("Failed to run FFmpeg for thumbnail: {}", first.start_error);
-    return;
-  }
-  if (first.exit_code == 0) return commit("");
-  LOG_WARN("FFmpeg failed with seek, trying first frame fallback");
-  const ToolResult second = run_tool(find_ffmpeg_path().string(), grab_args("", video, tmp), std::chrono::minutes(2));
-  if (!second.started) {
-    LOG_ERROR("Failed to run FFmpeg for thumbnail (fallback): {}", second.start_error);
-  } else if (second.exit_code != 0) {
-    LOG_ERROR("Failed to generate thumbnail: {}", second.err);
+  const ProbeResult first = run_probe(ffmpeg, grab_args(seek, video, tmp), probe_options(kGrabLimit));
+  if (!first.started()) {
     ::unlink(tmp.c_str());
+    return fail("Failed to run FFmpeg: " + first.spawn_error);
+  }
+  if (attempt_wrote_frame(first, tmp)) return commit(tmp, thumbnail);
+
+  LOG_WARN("FFmpeg failed with seek, trying first frame fallback");
+  const ProbeResult second = run_probe(ffmpeg, grab_args("", video, tmp), probe_options(kGrabLimit));
+  if (!second.started()) {
+    ::unlink(tmp.c_str());
+    return fail("Failed to run FFmpeg (fallback): " + second.spawn_error);
+  }
+  if (attempt_wrote_frame(second, tmp)) return commit(tmp, thumbnail);
+
+  ::unlink(tmp.c_str());
+  const std::string output = utf8_lossy(second.err);
+  LOG_ERROR("FFmpeg thumbnail generation failed: {}", output);
+  return fail("Failed to generate thumbnail: " + output);
+}
+
+void generate_recording_thumbnail(const fs::path& video, const fs::path& folder) {
+  auto made = grab_thumbnail_frame(video, folder / "thumbnail.jpg", find_ffmpeg_path().string());
+  if (made) {
+    LOG_INFO("Thumbnail generated: {}", *made);
   } else {
-    commit(" (fallback)");
+    LOG_ERROR("Thumbnail for {} not made: {}", folder.string(), made.error());
   }
 }
 

@@ -135,10 +135,10 @@ TEST(ChildProcess, InheritedDescriptorsArriveAtTheirNumbers) {
   int to_child[2], from_child[2];
   ASSERT_EQ(pipe2(to_child, O_CLOEXEC), 0);
   ASSERT_EQ(pipe2(from_child, O_CLOEXEC), 0);
-  ChildSpec spec{.program = "/bin/sh", .args = {"-c", "read line <&3; echo \"got $line\" >&4"}};
+  ChildSpec launch_settings{.program = "/bin/sh", .args = {"-c", "read line <&3; echo \"got $line\" >&4"}};
   // The child's ends swapped on purpose: fd 4 of the child comes from a lower number.
-  spec.inherited_fds = {{to_child[0], 3}, {from_child[1], 4}};
-  auto child = ChildProcess::spawn(spec);
+  launch_settings.inherited_fds = {{to_child[0], 3}, {from_child[1], 4}};
+  auto child = ChildProcess::spawn(launch_settings);
   ASSERT_TRUE(child) << child.error();
   ::close(to_child[0]);
   ::close(from_child[1]);
@@ -171,16 +171,16 @@ TEST(ChildProcess, ChildStartsWithDefaultSignalsAndNothingBlocked) {
 
 TEST(ChildProcess, StderrCanGoToAFile) {
   TempDir dir;
-  ChildSpec spec{.program = "/bin/sh", .args = {"-c", "echo one >&2"}, .capture_stderr = false};
-  spec.stderr_file = dir / "log";
+  ChildSpec launch_settings{.program = "/bin/sh", .args = {"-c", "echo one >&2"}, .capture_stderr = false};
+  launch_settings.stderr_file = dir / "log";
   for (int i = 0; i < 2; ++i) {
-    auto child = ChildProcess::spawn(spec);
+    auto child = ChildProcess::spawn(launch_settings);
     ASSERT_TRUE(child);
     child->wait();
   }
   EXPECT_EQ(test::read_file(dir / "log"), "one\none\n");
-  spec.stderr_file = dir / "missing" / "log";
-  auto refused = ChildProcess::spawn(spec);
+  launch_settings.stderr_file = dir / "missing" / "log";
+  auto refused = ChildProcess::spawn(launch_settings);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), "No such file or directory (os error 2)");
 }
@@ -190,9 +190,9 @@ TEST(ChildProcess, StderrCanGoToAFile) {
 TEST(ChildProcess, ParentDeathSignalEndsTheChildWithItsStarter) {
   std::optional<ChildProcess> child;
   std::thread starter([&] {
-    ChildSpec spec{.program = "/bin/sleep", .args = {"30"}};
-    spec.parent_death_signal = SIGKILL;
-    auto spawned = ChildProcess::spawn(spec);
+    ChildSpec launch_settings{.program = "/bin/sleep", .args = {"30"}};
+    launch_settings.parent_death_signal = SIGKILL;
+    auto spawned = ChildProcess::spawn(launch_settings);
     if (spawned) child = std::move(*spawned);
   });
   starter.join();

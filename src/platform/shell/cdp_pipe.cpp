@@ -30,15 +30,15 @@ std::optional<std::string> CdpPipe::start(const std::vector<std::string>& argv, 
   }
   UniqueFd child_read(in[0]);
   UniqueFd child_write(out[1]);
-  ChildSpec spec;
-  spec.program = argv[0];
-  spec.args.assign(argv.begin() + 1, argv.end());
-  spec.capture_stdout = false;
-  spec.capture_stderr = false;
-  spec.stderr_file = log_path;
-  spec.inherited_fds = {{child_read.get(), 3}, {child_write.get(), 4}};
-  spec.parent_death_signal = SIGTERM;
-  auto child = ChildProcess::spawn(spec);
+  ChildSpec launch_settings;
+  launch_settings.program = argv[0];
+  launch_settings.args.assign(argv.begin() + 1, argv.end());
+  launch_settings.capture_stdout = false;
+  launch_settings.capture_stderr = false;
+  launch_settings.stderr_file = log_path;
+  launch_settings.inherited_fds = {{child_read.get(), 3}, {child_write.get(), 4}};
+  launch_settings.parent_death_signal = SIGTERM;
+  auto child = ChildProcess::spawn(launch_settings);
   if (!child) {
     ::close(in[1]);
     ::close(out[0]);

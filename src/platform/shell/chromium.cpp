@@ -36,6 +36,7 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <future>
 #include <random>
@@ -152,9 +153,23 @@ class ChromiumShell final : public ShellBackend {
   }
 
   std::optional<std::vector<std::string>> file_dialog(const DialogOptions&) override {
+    {
+      std::lock_guard lock(mutex_);
+      if (!scripted_dialogs_.empty()) {
+        auto answer = std::move(scripted_dialogs_.front());
+        scripted_dialogs_.pop_front();
+        return answer;
+      }
+    }
     // No native dialog toolkit is linked: the request is cancelled, with a line.
     LOG_WARN("[SHELL] File dialogs are not available with this shell; answering cancelled");
     return std::nullopt;
+  }
+
+  bool script_dialog_answer(std::optional<std::vector<std::string>> paths) override {
+    std::lock_guard lock(mutex_);
+    scripted_dialogs_.push_back(std::move(paths));
+    return true;
   }
 
   ShellResult open_url(const std::string& url) override { return opener_.open(url); }
@@ -213,14 +228,14 @@ class ChromiumShell final : public ShellBackend {
     argv.push_back("--window-size=" + std::to_string(s.size.width) + "," + std::to_string(s.size.height));
     argv.push_back("--window-position=" + std::to_string(s.position.x) + "," + std::to_string(s.position.y));
     auto launched = on_launcher([&] {
-      ChildSpec spec;
-      spec.program = argv[0];
-      spec.args.assign(argv.begin() + 1, argv.end());
-      spec.capture_stdout = false;
-      spec.capture_stderr = false;
-      spec.stderr_file = options_.profile_dir + "/browser.log";
-      spec.parent_death_signal = SIGTERM;
-      return ChildProcess::spawn(spec);
+      ChildSpec launch_settings;
+      launch_settings.program = argv[0];
+      launch_settings.args.assign(argv.begin() + 1, argv.end());
+      launch_settings.capture_stdout = false;
+      launch_settings.capture_stderr = false;
+      launch_settings.stderr_file = options_.profile_dir + "/browser.log";
+      launch_settings.parent_death_signal = SIGTERM;
+      return ChildProcess::spawn(launch_settings);
     });
     if (!launched || !*launched) {
       window.set_opening(false);
@@ -570,6 +585,7 @@ class ChromiumShell final : public ShellBackend {
   std::vector<Handover> handovers_;  // guarded by mutex_
   TraySnapshot tray_;                   // guarded by mutex_
   std::atomic<int> generation_{0};      // of the current browser
+  std::deque<std::optional<std::vector<std::string>>> scripted_dialogs_;  // guarded by mutex_; test control only
   std::atomic<bool> shut_down_{false};
   int restarts_ = 0;                                // worker only
   std::chrono::steady_clock::time_point last_crash_;  // worker only

@@ -196,6 +196,10 @@ class ShellBackend {
   // Ends what the backend started (the browser process); windows are gone after.
   virtual void shutdown() = 0;
 
+  // A shell without a dialog of its own answers its next file dialog with these
+  // paths (nullopt: cancelled), for the test control surface; false when unsupported.
+  virtual bool script_dialog_answer(std::optional<std::vector<std::string>>) { return false; }
+
   // The headless backend's hooks for the test control surface; null elsewhere.
   class TestHooks;
   virtual TestHooks* test_hooks() { return nullptr; }

@@ -12,3 +12,7 @@ export function reportError(error: unknown, context: string, extra?: ReportExtra
 export function reportWarning(message: string, context: string): void {
   console.warn(`[crash-report] ${context}: ${message}`);
 }
+
+export function reportMessage(message: string, context: string): void {
+  console.info(`[crash-report] ${context}: ${message}`);
+}

@@ -29,6 +29,18 @@ import * as trackOffsets from '../editor/state/trackOffsets';
 import * as selection from '../editor/state/selection';
 import * as gestureBatching from '../editor/state/gestureBatching';
 import * as historyKeys from '../editor/state/historyKeys';
+import * as rendererLayout from '../editor/renderer/layout';
+import * as rendererBackground from '../editor/renderer/background';
+import * as rendererMotionBlur from '../editor/renderer/motionBlur';
+import * as rendererText from '../editor/renderer/textOverlays';
+import * as rendererWallpapers from '../editor/renderer/wallpapers';
+import * as rendererDocument from '../editor/renderer/documentStyle';
+import * as webcamLayout from '../editor/renderer/webcam/webcamLayout';
+import * as webcamTransitions from '../editor/renderer/webcam/webcamTransitions';
+import * as webcamOverlay from '../editor/renderer/webcam/webcamOverlay';
+import * as previewRenderer from '../editor/renderer/V2PreviewRenderer';
+import * as styledThumbnail from '../editor/renderer/styledThumbnail';
+import * as rendererScene from './rendererScene';
 
 const editor = {
   ...platform,
@@ -60,11 +72,26 @@ const editor = {
   createStore,
 };
 
+const renderer = {
+  ...rendererLayout,
+  ...rendererBackground,
+  ...rendererMotionBlur,
+  ...rendererText,
+  ...rendererWallpapers,
+  ...rendererDocument,
+  ...webcamLayout,
+  ...webcamTransitions,
+  ...webcamOverlay,
+  ...previewRenderer,
+  ...styledThumbnail,
+  ...rendererScene,
+};
+
 declare global {
   interface Window {
-    __vantelorHarness?: { editor: typeof editor };
+    __vantelorHarness?: { editor: typeof editor; renderer: typeof renderer };
   }
 }
 
-window.__vantelorHarness = { ...window.__vantelorHarness, editor };
+window.__vantelorHarness = { ...window.__vantelorHarness, editor, renderer };
 document.body.dataset.harness = 'ready';

@@ -12,6 +12,7 @@ import { tr } from './locales/tr';
 import { vi } from './locales/vi';
 import { zh } from './locales/zh';
 import { zhTW } from './locales/zh-TW';
+import { libraryTexts } from './locales/libraryTexts';
 
 // The order is the order of the options in both language selectors.
 export const supportedLanguages = [
@@ -50,7 +51,7 @@ export const languageNames: Readonly<Record<SupportedLanguage, { english: string
   vi: { english: 'Vietnamese', native: 'Tiếng Việt' },
 };
 
-export const translationTables: Readonly<Record<SupportedLanguage, TranslationTable>> = {
+const baseTables: Readonly<Record<SupportedLanguage, TranslationTable>> = {
   zh,
   'zh-TW': zhTW,
   en,
@@ -66,6 +67,16 @@ export const translationTables: Readonly<Record<SupportedLanguage, TranslationTa
   tr,
   vi,
 };
+
+// The library screen keeps its texts in a file of their own; each table gets its
+// language's block, the editor's title merged into whatever the editor holds.
+export const translationTables: Readonly<Record<SupportedLanguage, TranslationTable>> = Object.fromEntries(
+  supportedLanguages.map((code) => {
+    const table = baseTables[code] as TranslationTable & { editor?: Record<string, unknown> };
+    const texts = libraryTexts[code] ?? libraryTexts['en']!;
+    return [code, { ...table, library: texts.library, editor: { ...(table.editor ?? {}), ...texts.editor } }];
+  }),
+) as unknown as Record<SupportedLanguage, TranslationTable>;
 
 export function isSupportedLanguage(code: string): code is SupportedLanguage {
   return (supportedLanguages as readonly string[]).includes(code);

@@ -1,15 +1,21 @@
-import { ComingScreen } from '../app/ComingScreen';
-import { useDocumentTitle } from '../app/useDocumentTitle';
+import { libraryClose } from '../app/shellClose';
+import { useCloseThroughCore, useWindowTitle } from '../app/useShellWindow';
+import { useScreenView } from '../diagnostics';
 import { ThemeRoot } from '../theme/ThemeRoot';
 import { libraryWindowReveal } from '../titlebar/windowReveal';
 import { useWindowReveal } from '../titlebar/useWindowReveal';
+import { LibraryContent } from './LibraryContent';
 
+// The library keeps the title it was loaded with: it does not follow language
+// changes made in other windows.
 export function LibraryWindow() {
+  useScreenView('library');
   useWindowReveal(libraryWindowReveal);
-  useDocumentTitle('window.myVideos');
+  useWindowTitle('window.myVideos');
+  useCloseThroughCore(libraryClose);
   return (
     <ThemeRoot>
-      <ComingScreen className="app-container" titleKey="window.myVideos" />
+      <LibraryContent />
     </ThemeRoot>
   );
 }

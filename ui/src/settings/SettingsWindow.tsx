@@ -1,17 +1,23 @@
-import { ComingScreen } from '../app/ComingScreen';
-import { useDocumentTitle } from '../app/useDocumentTitle';
+import { settingsClose } from '../app/shellClose';
+import { useCloseThroughCore, useWindowTitle } from '../app/useShellWindow';
+import { useScreenView } from '../diagnostics';
 import { useFollowLanguageChanges } from '../i18n';
 import { ThemeRoot } from '../theme/ThemeRoot';
 import { settingsWindowReveal } from '../titlebar/windowReveal';
 import { useWindowReveal } from '../titlebar/useWindowReveal';
+import { SettingsPanel } from './SettingsPanel';
 
 export function SettingsWindow() {
+  useScreenView('settings');
   useWindowReveal(settingsWindowReveal);
   useFollowLanguageChanges();
-  useDocumentTitle('nav.settings');
+  useWindowTitle('nav.settings');
+  useCloseThroughCore(settingsClose);
   return (
     <ThemeRoot>
-      <ComingScreen className="app-container" titleKey="nav.settings" />
+      <div className="app-container">
+        <SettingsPanel />
+      </div>
     </ThemeRoot>
   );
 }

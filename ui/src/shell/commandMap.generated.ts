@@ -73,6 +73,7 @@ export interface CommandArgs {
   'open_recording_folder': { recordingId: string };
   'open_window_picker': Record<string, unknown>;
   'pause_recording': { recordingId: string };
+  'plugin:app|api_base': Record<string, unknown>;
   'plugin:app|identifier': Record<string, unknown>;
   'plugin:app|morva_version': Record<string, unknown>;
   'plugin:app|name': Record<string, unknown>;
@@ -126,7 +127,7 @@ export interface CommandArgs {
   'resize_recording_control_for_error': Record<string, unknown>;
   'resume_recording': { recordingId: string };
   'reveal_file_in_folder': { path: string };
-  'save_project': { recordingId: string; projectData: Record<string, unknown> };
+  'save_project': { recordingId: string; projectData: unknown };
   'save_terms_agreement': Record<string, unknown>;
   'save_webcam_blob': Record<string, unknown>;
   'set_analytics_client_id': { clientId: string };
@@ -157,7 +158,7 @@ export interface CommandArgs {
   'trim_video': { recordingId: string; startTime: number; endTime: number };
   'update_sentry_user_context': { email?: string | null };
   'validate_window_hwnd': { hwnd: number };
-  'write_encoded_chunk': { chunkData: Uint8Array | ArrayBuffer | number[]; isKeyframe: boolean; sessionId: Record<string, unknown> };
+  'write_encoded_chunk': { chunkData: Record<string, unknown>; isKeyframe: boolean; sessionId: Record<string, unknown> };
   'write_encoded_chunks_batch': { chunks: (Record<string, unknown>)[]; sessionId: Record<string, unknown> };
   'write_file': { path: string; contents: Uint8Array | ArrayBuffer | number[] };
   'write_file_chunk': { path: string; contents: Uint8Array | ArrayBuffer | number[]; append: boolean };

@@ -39,7 +39,7 @@ describe('commands through the real core', () => {
     const chunk = (n: number) => new Uint8Array(n).map((_, i) => i % 251);
     expect(await call('write_file', { path: '/tmp/x.bin', contents: chunk(300_000) })).toEqual({
       ok: false,
-      value: 'Command write_file is not available yet in this build',
+      value: 'Access denied: path is outside allowed directories',
     });
     expect(
       await call('write_encoded_chunks_batch', {
@@ -49,7 +49,7 @@ describe('commands through the real core', () => {
         ],
         sessionId: 's',
       }),
-    ).toEqual({ ok: false, value: 'Command write_encoded_chunks_batch is not available yet in this build' });
+    ).toEqual({ ok: false, value: 'Chunk export session not found' });
   });
 
   it('gets the decoding error of a bad argument', async () => {

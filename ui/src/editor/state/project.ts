@@ -4,6 +4,7 @@
 //   EditorProject, EDITOR_PROJECT_FIELDS, createDefaultProject, newProjectDefaults
 //   pickDefaultWallpaper, isAreaCapture
 import { platformName } from '../platform';
+import { WALLPAPER_GROUPS } from '../renderer/wallpapers';
 import type { TimelineTextSegment, VideoSegment, ZoomSegment } from '../timeline/types';
 
 export interface MotionBlurSettings {
@@ -68,15 +69,12 @@ export const EDITOR_PROJECT_FIELDS = [
   'motionBlur', 'cropRegion', 'cropAspectRatio', 'canvasAspectRatio', 'backgroundMusic',
 ] as const satisfies readonly (keyof EditorProject)[];
 
-const GROUP_SIZES = { macos: 20, windows: 6 } as const;
-
 // A wallpaper of the platform's family, chosen once per page load by the caller.
 export function pickDefaultWallpaper(random: () => number = Math.random): string {
   const group = platformName() === 'windows' ? 'windows' : 'macos';
-  const count = GROUP_SIZES[group];
-  if (count <= 0) return group === 'windows' ? 'windows-001' : 'macos-006';
-  const n = Math.min(count, Math.floor(random() * count) + 1);
-  return `${group}-${String(n).padStart(3, '0')}`;
+  const wallpapers = WALLPAPER_GROUPS.find((g) => g.id === group)?.wallpapers ?? [];
+  if (wallpapers.length === 0) return group === 'windows' ? 'windows-001' : 'macos-006';
+  return wallpapers[Math.min(wallpapers.length - 1, Math.floor(random() * wallpapers.length))]!.id;
 }
 
 export function isAreaCapture(captureMode: string | null | undefined): boolean {

@@ -43,11 +43,15 @@ export const de: TranslationTable = {
     errors: {
       monitorPickerFailed: "Monitorauswahl konnte nicht geöffnet werden: {{error}}",
       windowPickerFailed: "Fensterauswahl konnte nicht geöffnet werden: {{error}}",
+      areaSelectorFailed: "Bereichsauswahl konnte nicht geöffnet werden: {{error}}",
     },
   },
   media: {
     off: "Aus",
     default: "(Standard)",
+    microphone: "Mikro",
+    camera: "Kamera",
+    systemAudio: "System",
   },
   settings: {
     title: "Einstellungen",
@@ -59,6 +63,7 @@ export const de: TranslationTable = {
     },
     general: "Allgemein",
     about: "Über",
+    copyAddress: "Der Browser konnte nicht geöffnet werden. Kopieren Sie diese Adresse:",
     website: "Webseite",
     language: {
       title: "Sprache",
@@ -126,6 +131,10 @@ export const de: TranslationTable = {
       agree: "Ich stimme zu",
       disagree: "Ablehnen",
     },
+  },
+  library: {
+    emptyTitle: "Noch keine Aufnahmen",
+    emptyDescription: "Ihre Aufnahmen erscheinen hier, sobald Sie Ihren Bildschirm aufnehmen.",
   },
   window: {
     myVideos: "Bibliothek",

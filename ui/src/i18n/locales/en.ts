@@ -41,11 +41,15 @@ export const en = {
     errors: {
       monitorPickerFailed: 'Failed to open monitor picker: {{error}}',
       windowPickerFailed: 'Failed to open window picker: {{error}}',
+      areaSelectorFailed: 'Failed to open area selector: {{error}}',
     },
   },
   media: {
     off: 'Off',
     default: '(Default)',
+    microphone: 'Mic',
+    camera: 'Camera',
+    systemAudio: 'System',
   },
   settings: {
     title: 'Settings',
@@ -57,6 +61,7 @@ export const en = {
     },
     general: 'General',
     about: 'About',
+    copyAddress: 'The browser could not be opened. Copy this address:',
     website: 'Website',
     language: {
       title: 'Language',
@@ -123,6 +128,10 @@ export const en = {
       agree: 'I Agree',
       disagree: 'Disagree',
     },
+  },
+  library: {
+    emptyTitle: 'No recordings yet',
+    emptyDescription: 'Your recordings will appear here once you capture your screen.',
   },
   window: {
     myVideos: 'Library',

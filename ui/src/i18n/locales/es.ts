@@ -43,11 +43,15 @@ export const es: TranslationTable = {
     errors: {
       monitorPickerFailed: "No se pudo abrir el selector de pantalla: {{error}}",
       windowPickerFailed: "No se pudo abrir el selector de ventana: {{error}}",
+      areaSelectorFailed: "No se pudo abrir el selector de área: {{error}}",
     },
   },
   media: {
     off: "Desactivado",
     default: "(Predeterminado)",
+    microphone: "Micro",
+    camera: "Cámara",
+    systemAudio: "Sistema",
   },
   settings: {
     title: "Ajustes",
@@ -59,6 +63,7 @@ export const es: TranslationTable = {
     },
     general: "General",
     about: "Acerca de",
+    copyAddress: "No se pudo abrir el navegador. Copie esta dirección:",
     website: "Sitio web",
     language: {
       title: "Idioma",
@@ -126,6 +131,10 @@ export const es: TranslationTable = {
       agree: "Acepto",
       disagree: "No acepto",
     },
+  },
+  library: {
+    emptyTitle: "Aún no hay grabaciones",
+    emptyDescription: "Sus grabaciones aparecerán aquí cuando grabe su pantalla.",
   },
   window: {
     myVideos: "Biblioteca",

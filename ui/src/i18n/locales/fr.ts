@@ -43,11 +43,15 @@ export const fr: TranslationTable = {
     errors: {
       monitorPickerFailed: "Impossible d'ouvrir le sélecteur d'écran : {{error}}",
       windowPickerFailed: "Impossible d'ouvrir le sélecteur de fenêtre : {{error}}",
+      areaSelectorFailed: "Impossible d'ouvrir le sélecteur de zone : {{error}}",
     },
   },
   media: {
     off: "Désactivé",
     default: "(Par défaut)",
+    microphone: "Micro",
+    camera: "Caméra",
+    systemAudio: "Système",
   },
   settings: {
     title: "Paramètres",
@@ -59,6 +63,7 @@ export const fr: TranslationTable = {
     },
     general: "Général",
     about: "À propos",
+    copyAddress: "Le navigateur n'a pas pu être ouvert. Copiez cette adresse :",
     website: "Site web",
     language: {
       title: "Langue",
@@ -126,6 +131,10 @@ export const fr: TranslationTable = {
       agree: "J'accepte",
       disagree: "Refuser",
     },
+  },
+  library: {
+    emptyTitle: "Aucun enregistrement pour l'instant",
+    emptyDescription: "Vos enregistrements apparaîtront ici dès que vous aurez capturé votre écran.",
   },
   window: {
     myVideos: "Bibliothèque",

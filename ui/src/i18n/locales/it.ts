@@ -43,11 +43,15 @@ export const it: TranslationTable = {
     errors: {
       monitorPickerFailed: "Impossibile aprire il selettore dello schermo: {{error}}",
       windowPickerFailed: "Impossibile aprire il selettore della finestra: {{error}}",
+      areaSelectorFailed: "Impossibile aprire il selettore dell'area: {{error}}",
     },
   },
   media: {
     off: "Disattivato",
     default: "(Predefinito)",
+    microphone: "Micro",
+    camera: "Camera",
+    systemAudio: "Sistema",
   },
   settings: {
     title: "Impostazioni",
@@ -59,6 +63,7 @@ export const it: TranslationTable = {
     },
     general: "Generale",
     about: "Informazioni",
+    copyAddress: "Impossibile aprire il browser. Copia questo indirizzo:",
     website: "Sito web",
     language: {
       title: "Lingua",
@@ -126,6 +131,10 @@ export const it: TranslationTable = {
       agree: "Accetto",
       disagree: "Rifiuto",
     },
+  },
+  library: {
+    emptyTitle: "Nessuna registrazione",
+    emptyDescription: "Le tue registrazioni appariranno qui dopo aver registrato lo schermo.",
   },
   window: {
     myVideos: "Libreria",

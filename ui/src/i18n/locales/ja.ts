@@ -43,11 +43,15 @@ export const ja: TranslationTable = {
     errors: {
       monitorPickerFailed: "モニター選択を開けませんでした: {{error}}",
       windowPickerFailed: "ウィンドウ選択を開けませんでした: {{error}}",
+      areaSelectorFailed: "範囲選択を開けませんでした: {{error}}",
     },
   },
   media: {
     off: "オフ",
     default: "（デフォルト）",
+    microphone: "マイク",
+    camera: "カメラ",
+    systemAudio: "システム",
   },
   settings: {
     title: "設定",
@@ -59,6 +63,7 @@ export const ja: TranslationTable = {
     },
     general: "一般",
     about: "情報",
+    copyAddress: "ブラウザを開けませんでした。このアドレスをコピーしてください:",
     website: "ウェブサイト",
     language: {
       title: "言語",
@@ -125,6 +130,10 @@ export const ja: TranslationTable = {
       agree: "同意する",
       disagree: "同意しない",
     },
+  },
+  library: {
+    emptyTitle: "まだ録画がありません",
+    emptyDescription: "画面を録画すると、ここに表示されます。",
   },
   window: {
     myVideos: "ライブラリ",

@@ -43,11 +43,15 @@ export const ko: TranslationTable = {
     errors: {
       monitorPickerFailed: "모니터 선택기를 열지 못했습니다: {{error}}",
       windowPickerFailed: "창 선택기를 열지 못했습니다: {{error}}",
+      areaSelectorFailed: "영역 선택기를 열지 못했습니다: {{error}}",
     },
   },
   media: {
     off: "끔",
     default: "(기본값)",
+    microphone: "마이크",
+    camera: "카메라",
+    systemAudio: "시스템",
   },
   settings: {
     title: "설정",
@@ -59,6 +63,7 @@ export const ko: TranslationTable = {
     },
     general: "일반",
     about: "정보",
+    copyAddress: "브라우저를 열 수 없습니다. 이 주소를 복사하세요:",
     website: "웹사이트",
     language: {
       title: "언어",
@@ -125,6 +130,10 @@ export const ko: TranslationTable = {
       agree: "동의합니다",
       disagree: "동의하지 않음",
     },
+  },
+  library: {
+    emptyTitle: "아직 녹화가 없습니다",
+    emptyDescription: "화면을 녹화하면 여기에 표시됩니다.",
   },
   window: {
     myVideos: "라이브러리",

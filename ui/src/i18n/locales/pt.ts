@@ -43,11 +43,15 @@ export const pt: TranslationTable = {
     errors: {
       monitorPickerFailed: "Não foi possível abrir o seletor de monitor: {{error}}",
       windowPickerFailed: "Não foi possível abrir o seletor de janela: {{error}}",
+      areaSelectorFailed: "Não foi possível abrir o seletor de área: {{error}}",
     },
   },
   media: {
     off: "Desligado",
     default: "(Padrão)",
+    microphone: "Micro",
+    camera: "Câmera",
+    systemAudio: "Sistema",
   },
   settings: {
     title: "Configurações",
@@ -59,6 +63,7 @@ export const pt: TranslationTable = {
     },
     general: "Geral",
     about: "Sobre",
+    copyAddress: "Não foi possível abrir o navegador. Copie este endereço:",
     website: "Site",
     language: {
       title: "Idioma",
@@ -126,6 +131,10 @@ export const pt: TranslationTable = {
       agree: "Eu concordo",
       disagree: "Não concordo",
     },
+  },
+  library: {
+    emptyTitle: "Nenhuma gravação ainda",
+    emptyDescription: "Suas gravações aparecerão aqui depois que você gravar a tela.",
   },
   window: {
     myVideos: "Biblioteca",

@@ -43,11 +43,15 @@ export const ru: TranslationTable = {
     errors: {
       monitorPickerFailed: "Не удалось открыть выбор монитора: {{error}}",
       windowPickerFailed: "Не удалось открыть выбор окна: {{error}}",
+      areaSelectorFailed: "Не удалось открыть выбор области: {{error}}",
     },
   },
   media: {
     off: "Выкл.",
     default: "(по умолчанию)",
+    microphone: "Микрофон",
+    camera: "Камера",
+    systemAudio: "Система",
   },
   settings: {
     title: "Настройки",
@@ -59,6 +63,7 @@ export const ru: TranslationTable = {
     },
     general: "Общие",
     about: "О программе",
+    copyAddress: "Не удалось открыть браузер. Скопируйте этот адрес:",
     website: "Сайт",
     language: {
       title: "Язык",
@@ -126,6 +131,10 @@ export const ru: TranslationTable = {
       agree: "Принимаю",
       disagree: "Не принимаю",
     },
+  },
+  library: {
+    emptyTitle: "Записей пока нет",
+    emptyDescription: "Ваши записи появятся здесь после записи экрана.",
   },
   window: {
     myVideos: "Библиотека",

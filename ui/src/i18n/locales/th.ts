@@ -43,11 +43,15 @@ export const th: TranslationTable = {
     errors: {
       monitorPickerFailed: "เปิดตัวเลือกจอภาพไม่สำเร็จ: {{error}}",
       windowPickerFailed: "เปิดตัวเลือกหน้าต่างไม่สำเร็จ: {{error}}",
+      areaSelectorFailed: "เปิดตัวเลือกพื้นที่ไม่สำเร็จ: {{error}}",
     },
   },
   media: {
     off: "ปิด",
     default: "(ค่าเริ่มต้น)",
+    microphone: "ไมค์",
+    camera: "กล้อง",
+    systemAudio: "ระบบ",
   },
   settings: {
     title: "การตั้งค่า",
@@ -59,6 +63,7 @@ export const th: TranslationTable = {
     },
     general: "ทั่วไป",
     about: "เกี่ยวกับ",
+    copyAddress: "ไม่สามารถเปิดเบราว์เซอร์ได้ คัดลอกที่อยู่นี้:",
     website: "เว็บไซต์",
     language: {
       title: "ภาษา",
@@ -125,6 +130,10 @@ export const th: TranslationTable = {
       agree: "ฉันยอมรับ",
       disagree: "ไม่ยอมรับ",
     },
+  },
+  library: {
+    emptyTitle: "ยังไม่มีการบันทึก",
+    emptyDescription: "การบันทึกของคุณจะแสดงที่นี่เมื่อคุณบันทึกหน้าจอ",
   },
   window: {
     myVideos: "คลัง",

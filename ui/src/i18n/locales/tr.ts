@@ -43,11 +43,15 @@ export const tr: TranslationTable = {
     errors: {
       monitorPickerFailed: "Monitör seçici açılamadı: {{error}}",
       windowPickerFailed: "Pencere seçici açılamadı: {{error}}",
+      areaSelectorFailed: "Alan seçici açılamadı: {{error}}",
     },
   },
   media: {
     off: "Kapalı",
     default: "(Varsayılan)",
+    microphone: "Mikrofon",
+    camera: "Kamera",
+    systemAudio: "Sistem",
   },
   settings: {
     title: "Ayarlar",
@@ -59,6 +63,7 @@ export const tr: TranslationTable = {
     },
     general: "Genel",
     about: "Hakkında",
+    copyAddress: "Tarayıcı açılamadı. Bu adresi kopyalayın:",
     website: "Web sitesi",
     language: {
       title: "Dil",
@@ -126,6 +131,10 @@ export const tr: TranslationTable = {
       agree: "Kabul Ediyorum",
       disagree: "Reddet",
     },
+  },
+  library: {
+    emptyTitle: "Henüz kayıt yok",
+    emptyDescription: "Ekranınızı kaydettiğinizde kayıtlarınız burada görünür.",
   },
   window: {
     myVideos: "Kitaplık",

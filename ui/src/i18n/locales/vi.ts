@@ -43,11 +43,15 @@ export const vi: TranslationTable = {
     errors: {
       monitorPickerFailed: "Không thể mở trình chọn màn hình: {{error}}",
       windowPickerFailed: "Không thể mở trình chọn cửa sổ: {{error}}",
+      areaSelectorFailed: "Không thể mở trình chọn vùng: {{error}}",
     },
   },
   media: {
     off: "Tắt",
     default: "(Mặc định)",
+    microphone: "Micro",
+    camera: "Camera",
+    systemAudio: "Hệ thống",
   },
   settings: {
     title: "Cài đặt",
@@ -59,6 +63,7 @@ export const vi: TranslationTable = {
     },
     general: "Chung",
     about: "Giới thiệu",
+    copyAddress: "Không thể mở trình duyệt. Hãy sao chép địa chỉ này:",
     website: "Trang web",
     language: {
       title: "Ngôn ngữ",
@@ -125,6 +130,10 @@ export const vi: TranslationTable = {
       agree: "Tôi đồng ý",
       disagree: "Không đồng ý",
     },
+  },
+  library: {
+    emptyTitle: "Chưa có bản ghi nào",
+    emptyDescription: "Bản ghi của bạn sẽ xuất hiện ở đây sau khi bạn quay màn hình.",
   },
   window: {
     myVideos: "Thư viện",

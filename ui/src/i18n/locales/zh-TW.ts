@@ -43,11 +43,15 @@ export const zhTW: TranslationTable = {
     errors: {
       monitorPickerFailed: "無法開啟螢幕選擇器：{{error}}",
       windowPickerFailed: "無法開啟視窗選擇器：{{error}}",
+      areaSelectorFailed: "無法開啟區域選擇器：{{error}}",
     },
   },
   media: {
     off: "關閉",
     default: "（預設）",
+    microphone: "麥克風",
+    camera: "攝影機",
+    systemAudio: "系統",
   },
   settings: {
     title: "設定",
@@ -59,6 +63,7 @@ export const zhTW: TranslationTable = {
     },
     general: "一般",
     about: "關於",
+    copyAddress: "無法開啟瀏覽器。請複製此網址：",
     website: "網站",
     language: {
       title: "語言",
@@ -124,6 +129,10 @@ export const zhTW: TranslationTable = {
       agree: "我同意",
       disagree: "不同意",
     },
+  },
+  library: {
+    emptyTitle: "尚無錄影",
+    emptyDescription: "錄製螢幕後，錄影會顯示在這裡。",
   },
   window: {
     myVideos: "媒體庫",

@@ -43,11 +43,15 @@ export const zh: TranslationTable = {
     errors: {
       monitorPickerFailed: "无法打开显示器选择器：{{error}}",
       windowPickerFailed: "无法打开窗口选择器：{{error}}",
+      areaSelectorFailed: "无法打开区域选择器：{{error}}",
     },
   },
   media: {
     off: "关闭",
     default: "（默认）",
+    microphone: "麦克风",
+    camera: "摄像头",
+    systemAudio: "系统",
   },
   settings: {
     title: "设置",
@@ -59,6 +63,7 @@ export const zh: TranslationTable = {
     },
     general: "通用",
     about: "关于",
+    copyAddress: "无法打开浏览器。请复制此地址：",
     website: "网站",
     language: {
       title: "语言",
@@ -124,6 +129,10 @@ export const zh: TranslationTable = {
       agree: "我同意",
       disagree: "不同意",
     },
+  },
+  library: {
+    emptyTitle: "还没有录制",
+    emptyDescription: "录制屏幕后，录制内容会显示在这里。",
   },
   window: {
     myVideos: "媒体库",

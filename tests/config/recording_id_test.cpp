@@ -1,4 +1,4 @@
-#include "commands/recording_id.h"
+#include "config/recording_id.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,406 @@
+// The frame renderer in a real web view: one frame drawn from a small JSON
+// scene over a generated test-pattern clip (left half red, right half blue)
+// served through the core's asset route, its pixels read back; the motion-blur
+// pass on SwiftShader; the styled thumbnail encoded by Chromium.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { buildHasFrontEnd, launchBrowser, openWindow, startCore } from './harness.mjs';
+
+const skip = (await buildHasFrontEnd()) ? false : 'this build embeds no front end (ui/dist was missing)';
+const HARNESS = '/test/editor-harness.html';
+
+function makeClip(path, seconds = 2) {
+  execFileSync('ffmpeg', [
+    '-v', 'error', '-y', '-f', 'lavfi', '-i', `color=c=red:s=320x180:r=30:d=${seconds}`,
+    '-vf', 'drawbox=x=160:y=0:w=160:h=180:color=blue:t=fill', '-c:v', 'libx264', '-pix_fmt', 'yuv420p', path,
+  ]);
+}
+
+const near = (px, want, tol = 40) => want.every((v, i) => Math.abs(px[i] - v) <= tol);
+const RED = [255, 0, 0];
+const BLUE = [0, 0, 255];
+const GREEN = [0, 255, 0];
+
+describe('frame renderer', { skip }, () => {
+  let core;
+  let browser;
+  let page;
+  let clip;
+  let folder;
+
+  before(async () => {
+    core = await startCore({ env: { VANTELOR_TEST_CONTROL: '1' } });
+    folder = join(core.home, 'Documents', 'Vantelor', 'Recordings', 'clip');
+    mkdirSync(folder, { recursive: true });
+    clip = join(folder, 'recording.mp4');
+    makeClip(clip);
+    browser = await launchBrowser();
+    ({ page } = await openWindow(browser, core));
+    await page.goto(core.origin + HARNESS);
+    await page.waitForSelector('body[data-harness="ready"]');
+  });
+
+  after(async () => {
+    await browser?.close();
+    await core?.stop();
+  });
+
+  // Renders a scene and reads the given points of its canvas.
+  const probe = (scene, points) =>
+    page.evaluate(
+      async ({ scene, points }) => {
+        const out = await window.__vantelorHarness.renderer.renderScene(scene);
+        const ctx = document.getElementById('scene').getContext('2d');
+        const px = Object.fromEntries(Object.entries(points).map(([k, [x, y]]) => [k, Array.from(ctx.getImageData(x, y, 1, 1).data)]));
+        const all = ctx.getImageData(0, 0, out.width, out.height).data;
+        let whites = 0;
+        let redSum = 0;
+        for (let i = 0; i < all.length; i += 4) {
+          if (all[i] > 200 && all[i + 1] > 200 && all[i + 2] > 200) whites++;
+          redSum += all[i];
+        }
+        return { ...out, px, whites, redSum };
+      },
+      { scene, points },
+    );
+
+  const flat = { backgroundType: 'color', solidColor: '#00ff00', backgroundShadow: 0, borderRadius: 0 };
+
+  test('padding, aspect, radius and crop place the video', async () => {
+    // 1:1 at 400: a 320 box inside 10 % padding; the 16:9 clip is 320 x 180 at (40, 110).
+    const a = await probe(
+      { videoPath: clip, canvasWidth: 400, document: { ...flat, padding: 10, canvasAspectRatio: '1:1' } },
+      { left: [45, 200], right: [355, 200], above: [200, 100], below: [200, 295], pad: [20, 200] },
+    );
+    assert.deepEqual([a.width, a.height], [400, 400]);
+    assert.ok(near(a.px.left, RED) && near(a.px.right, BLUE), JSON.stringify(a.px));
+    for (const k of ['above', 'below', 'pad']) assert.ok(near(a.px[k], GREEN), `${k} ${a.px[k]}`);
+
+    // Corners cut by the radius show the background; padding 0 fills the canvas.
+    const r = await probe(
+      { videoPath: clip, canvasWidth: 320, document: { ...flat, padding: 0, borderRadius: 40, canvasAspectRatio: 'auto' } },
+      { corner: [2, 2], edge: [2, 90], inside: [40, 40] },
+    );
+    assert.deepEqual([r.width, r.height], [320, 180]);
+    assert.ok(near(r.px.corner, GREEN) && near(r.px.edge, RED) && near(r.px.inside, RED), JSON.stringify(r.px));
+
+    // The crop of the right half: an all-blue 8:9 content, full height in a 16:9 canvas.
+    const c = await probe(
+      { videoPath: clip, canvasWidth: 320, document: { ...flat, padding: 0, canvasAspectRatio: '16:9', cropRegion: { enabled: true, x: 0.5, y: 0, width: 0.5, height: 1 } } },
+      { centre: [160, 90], leftOfCrop: [60, 90] },
+    );
+    assert.ok(near(c.px.centre, BLUE) && near(c.px.leftOfCrop, GREEN), JSON.stringify(c.px));
+  });
+
+  test('backgrounds: gradient ends, wallpaper, missing wallpaper, blur computed once', async () => {
+    const g = await probe({ canvasWidth: 200, canvasHeight: 200, document: { backgroundType: 'gradient', selectedGradient: 2, padding: 0 } }, { tl: [0, 0], br: [199, 199] });
+    assert.ok(near(g.px.tl, [0xf0, 0x93, 0xfb], 8) && near(g.px.br, [0xf5, 0x57, 0x6c], 8), JSON.stringify(g.px));
+    // Out of range gradient indices are clamped instead of failing every frame.
+    const clamped = await probe({ canvasWidth: 200, canvasHeight: 200, document: { backgroundType: 'gradient', selectedGradient: 99, padding: 0 } }, { tl: [0, 0] });
+    assert.ok(near(clamped.px.tl, [0x0c, 0x0c, 0x1e], 8), `${clamped.px.tl}`);
+
+    const w = await probe({ canvasWidth: 180, canvasHeight: 320, document: { backgroundType: 'wallpaper', selectedWallpaper: 'sunset-002', padding: 0 } }, { p: [5, 5] });
+    const missing = await probe({ canvasWidth: 180, canvasHeight: 320, document: { backgroundType: 'wallpaper', selectedWallpaper: 'sunset-099', padding: 0 } }, { p: [5, 5] });
+    assert.ok(near(missing.px.p, [0x1a, 0x1a, 0x1a], 2), `${missing.px.p}`);
+    assert.ok(!near(w.px.p, [0x1a, 0x1a, 0x1a], 6), `wallpaper drawn: ${w.px.p}`);
+
+    const passes = await page.evaluate(async () => {
+      const h = window.__vantelorHarness.renderer;
+      const canvas = document.createElement('canvas');
+      const r = new h.V2PreviewRenderer(canvas, { webgl: false });
+      const params = await h.sceneParams({ canvasWidth: 160, canvasHeight: 90, document: { backgroundType: 'gradient', backgroundBlur: 50, padding: 0 } }, null);
+      r.render(null, params);
+      r.render(null, params);
+      const once = r.backgroundBlurPasses;
+      r.render(null, { ...params, background: { ...params.background, gradientIndex: 3 } });
+      return [once, r.backgroundBlurPasses];
+    });
+    assert.deepEqual(passes, [1, 2]);
+  });
+
+  test('the frame shadow falls below the video', async () => {
+    const s = await probe(
+      { videoPath: clip, canvasWidth: 400, canvasHeight: 400, document: { backgroundType: 'color', solidColor: '#ffffff', padding: 10, backgroundShadow: 100, borderRadius: 0, canvasAspectRatio: '1:1' } },
+      { below: [200, 300], above: [200, 100] },
+    );
+    assert.ok(s.px.below[0] < s.px.above[0] - 30, `below ${s.px.below} above ${s.px.above}`);
+  });
+
+  test('zoom copies a viewport clamped inside the canvas', async () => {
+    // Zoom 2 onto the capture's top-left: the viewport is the canvas' top-left quarter.
+    const z = await probe(
+      { videoPath: clip, canvasWidth: 400, canvasHeight: 400, zoomState: { scale: 2, targetX: 0, targetY: 0 }, document: { ...flat, padding: 10, canvasAspectRatio: '1:1' } },
+      { pad: [60, 300], video: [100, 300], corner: [2, 2] },
+    );
+    assert.ok(near(z.px.pad, GREEN) && near(z.px.video, RED) && near(z.px.corner, GREEN), JSON.stringify(z.px));
+    assert.equal(z.result.transform.scale, 2);
+  });
+
+  test('the cursor sits on its hotspot and shows the click effect only at its times', async () => {
+    const data = [
+      { timestamp: 0, x: 160, y: 90, button_pressed: false, cursor_type: 'arrow' },
+      { timestamp: 1, x: 160, y: 90, button_pressed: true, cursor_type: 'arrow' },
+      { timestamp: 1.05, x: 160, y: 90, button_pressed: false, cursor_type: 'arrow' },
+      { timestamp: 3, x: 160, y: 90, button_pressed: false, cursor_type: 'arrow' },
+    ];
+    const base = { videoPath: clip, canvasWidth: 320, document: { ...flat, backgroundType: 'color', solidColor: '#000000', padding: 0 } };
+    const cursor = (time) => ({ ...base, time, cursor: { data, size: 48, presetId: 'dot', clickAnimationType: 'wave' } });
+    const points = { hotspot: [160, 90], ring: [160 + 18, 90], far: [160 + 40, 90] };
+    const idle = await probe(cursor(0.5), points);
+    const wave = await probe(cursor(1.08), points);
+    const later = await probe(cursor(2.5), points);
+    assert.ok(near(idle.px.hotspot, [255, 255, 255], 10), `hotspot ${idle.px.hotspot}`);
+    assert.ok(near(idle.px.far, BLUE), `far ${idle.px.far}`);
+    // Just after the press the frame differs (smaller pressed dot, the wave); long after it is the idle frame again.
+    assert.notEqual(wave.redSum, idle.redSum);
+    assert.equal(later.redSum, idle.redSum);
+    // Outside the crop the cursor is not drawn at all.
+    const cropped = await probe(
+      { ...cursor(0.5), document: { ...base.document, cropRegion: { enabled: true, x: 0.6, y: 0, width: 0.4, height: 1 } } },
+      {},
+    );
+    assert.ok(idle.whites > 20, `${idle.whites}`);
+    assert.equal(cropped.whites, 0);
+  });
+
+  test('motion blur on SwiftShader: an unblurred copy when still, a smear when zooming, and fallback after repeated failures', async () => {
+    const r = await page.evaluate(async () => {
+      const h = window.__vantelorHarness.renderer;
+      const src = document.createElement('canvas');
+      src.width = 64;
+      src.height = 64;
+      const s = src.getContext('2d');
+      s.fillStyle = '#ff0000';
+      s.fillRect(0, 0, 32, 64);
+      s.fillStyle = '#0000ff';
+      s.fillRect(32, 0, 32, 64);
+      const blur = new h.WebGLMotionBlur(document.createElement('canvas'));
+      const read = (x, y) => {
+        const c = document.createElement('canvas');
+        c.width = 64;
+        c.height = 64;
+        const ctx = c.getContext('2d');
+        ctx.drawImage(blur.canvas, 0, 0);
+        return Array.from(ctx.getImageData(x, y, 1, 1).data);
+      };
+      const status = blur.getContextStatus();
+      const still = h.motionBlurParams(h.transformVelocity({ scale: 1, translateX: 0, translateY: 0 }, null, 0), { x: 0.5, y: 0.5 }, { enabled: true });
+      blur.render(src, still);
+      const copy = [read(28, 32), read(36, 32)];
+      const zooming = h.motionBlurParams({ scaleVelocity: 10, translateXVelocity: 0, translateYVelocity: 0, magnitude: 100 }, { x: 0, y: 0.5 }, { enabled: true, strength: 1, samples: 16, shutterAngle: 1 });
+      blur.render(src, zooming);
+      const smeared = read(33, 32);
+      // Context lost and restored four times: the fourth is not recovered.
+      const lose = blur.canvas.getContext('webgl2').getExtension('WEBGL_lose_context');
+      for (let i = 0; i < 4; i++) {
+        lose.loseContext();
+        await new Promise((res) => setTimeout(res, 20));
+        lose.restoreContext();
+        await new Promise((res) => setTimeout(res, 250));
+      }
+      const afterLosses = blur.getContextStatus();
+
+      // Three throwing passes in a row drop the pass; the frame is still drawn.
+      const out = document.createElement('canvas');
+      const renderer = new h.V2PreviewRenderer(out);
+      const had = renderer.blurPassPresent;
+      renderer.motionBlurPass.render = () => {
+        throw new Error('forced');
+      };
+      const warnings = [];
+      const warn = console.warn;
+      console.warn = (...a) => warnings.push(String(a[0]));
+      const params = await h.sceneParams({ canvasWidth: 64, canvasHeight: 64, document: { backgroundType: 'color', solidColor: '#00ff00', padding: 0 } }, null);
+      for (let i = 0; i < 3; i++) renderer.render(src, { ...params, videoWidth: 64, videoHeight: 64 });
+      console.warn = warn;
+      const frame = Array.from(out.getContext('2d').getImageData(10, 32, 1, 1).data);
+      return { status, copy, smeared, afterLosses, had, dropped: !renderer.blurPassPresent, warnings, frame };
+    });
+    assert.equal(r.status.isWebGL2, true);
+    assert.equal(r.status.available, true);
+    assert.ok(near(r.copy[0], RED, 3) && near(r.copy[1], BLUE, 3), JSON.stringify(r.copy));
+    assert.ok(r.smeared[0] > 30 && r.smeared[2] > 30, `smeared ${r.smeared}`);
+    assert.deepEqual([r.afterLosses.available, r.afterLosses.lostCount, r.afterLosses.canRecover], [false, 4, false]);
+    assert.equal(r.had, true);
+    assert.equal(r.dropped, true);
+    assert.equal(r.warnings.filter((w) => w.startsWith('[V2PreviewRenderer] WebGL blur failed, falling back')).length, 3);
+    assert.ok(r.warnings.includes('[V2PreviewRenderer] WebGL blur failed 3 times consecutively, disabling motion blur'));
+    assert.ok(near(r.frame, RED, 3), `frame ${r.frame}`);
+  });
+
+  test('webcam: layouts, the zoom shrink and the scale-in', async () => {
+    const vs = (webcam) => [{ id: 'v1', startTime: 0, endTime: 10, sourceStart: 0, sourceEnd: 10, speed: 1, webcam: { enabled: true, size: 0.25, style: { shadow: false }, ...webcam } }];
+    const scene = (webcam, extra = {}) => ({
+      canvasWidth: 400, canvasHeight: 225, time: 1, settleMs: 1000,
+      document: { backgroundType: 'color', solidColor: '#000000', padding: 0 },
+      webcam: { color: '#ff00ff', width: 64, height: 48, videoSegments: vs(webcam) },
+      ...extra,
+    });
+    // pip-bottom-right: side 56.25, 20 in from the right and bottom edges.
+    const pip = await probe(scene({ layout: 'pip-bottom-right' }), { centre: [352, 177], left: [321, 177], edge: [385, 177] });
+    assert.ok(near(pip.px.centre, [255, 0, 255]) && near(pip.px.left, [0, 0, 0], 5) && near(pip.px.edge, [0, 0, 0], 5), JSON.stringify(pip.px));
+    // Fully zoomed (boost 1) the picture is 80 %: 45 wide, its bottom-right corner kept.
+    const shrunk = await probe(scene({ layout: 'pip-bottom-right' }, { zoomState: { scale: 2, targetX: 960, targetY: 540 }, webcam: { ...scene({ layout: 'pip-bottom-right' }).webcam, boost: 1 } }), { formerLeft: [330, 177], inside: [370, 190] });
+    assert.ok(near(shrunk.px.formerLeft, [0, 0, 0], 5) && near(shrunk.px.inside, [255, 0, 255]), JSON.stringify(shrunk.px));
+    // A split strip is never shrunk and is not clipped to the shape.
+    const split = await probe(scene({ layout: 'split-left', splitRatio: 0.3 }, { webcam: { ...scene({ layout: 'split-left', splitRatio: 0.3 }).webcam, boost: 1 } }), { corner: [1, 1], inside: [110, 100], outside: [130, 100] });
+    assert.ok(near(split.px.corner, [255, 0, 255]) && near(split.px.inside, [255, 0, 255]) && near(split.px.outside, [0, 0, 0], 5), JSON.stringify(split.px));
+    // The first frame inside a segment starts hidden (faded out, scaled to 0.8).
+    const first = await probe({ ...scene({ layout: 'pip-bottom-right' }), settleMs: 0 }, { centre: [352, 177] });
+    assert.ok(near(first.px.centre, [0, 0, 0], 5), `${first.px.centre}`);
+
+    // Shapes: a circle leaves the box corners empty, a plain rectangle fills them.
+    const shapes = await page.evaluate(() => {
+      const h = window.__vantelorHarness.renderer;
+      const src = document.createElement('canvas');
+      src.width = 10;
+      src.height = 10;
+      src.getContext('2d').fillStyle = '#ff00ff';
+      src.getContext('2d').fillRect(0, 0, 10, 10);
+      const [seg] = h.webcamSegmentsFromVideoSegments([{ id: 'a', startTime: 0, endTime: 1, webcam: { enabled: true, layout: 'pip-top-left', size: 0.5, style: { shadow: false } } }]);
+      const out = {};
+      for (const shape of ['circle', 'squircle', 'rect']) {
+        const c = document.createElement('canvas');
+        c.width = 200;
+        c.height = 200;
+        const ctx = c.getContext('2d');
+        h.drawWebcamDirect(ctx, src, { ...seg, pipConfig: { ...seg.pipConfig, shape } }, { x: 0, y: 0, width: 200, height: 200 });
+        out[shape] = [ctx.getImageData(23, 23, 1, 1).data[3], ctx.getImageData(70, 70, 1, 1).data[3], ctx.getImageData(21, 70, 1, 1).data[3]];
+      }
+      return out;
+    });
+    // Box (20, 20, 100, 100): its corner, its centre and the middle of its left edge.
+    assert.deepEqual(shapes.circle.slice(0, 2), [0, 255]);
+    assert.equal(shapes.rect[0], 255);
+    assert.ok(shapes.squircle[0] < 255 && shapes.squircle[2] === 255, JSON.stringify(shapes));
+  });
+
+  test('text: position, box, wrapping and transition alpha', async () => {
+    const seg = (over) => ({ id: 't', startTime: 0, endTime: 5, enabled: true, content: 'Hi', position: 'top-left', style: { fontSize: 20, color: '#ffffff', backgroundColor: '#000000', padding: 8 }, transition: { in: 'none', out: 'none' }, ...over });
+    const scene = (over, time = 1) => ({ canvasWidth: 400, canvasHeight: 300, videoSize: [400, 300], time, document: { backgroundType: 'color', solidColor: '#ffffff', padding: 0, backgroundShadow: 0 }, textSegments: [seg(over)] });
+    // Top-left: anchor (32, 24); the box reaches one padding beyond it.
+    const tl = await probe(scene({}), { box: [26, 20], outside: [20, 20], below: [26, 60] });
+    assert.ok(near(tl.px.box, [0, 0, 0], 5) && near(tl.px.outside, [255, 255, 255], 5) && near(tl.px.below, [255, 255, 255], 5), JSON.stringify(tl.px));
+    // Bottom-right: the box ends 8 px beyond (368, 276).
+    const br = await probe(scene({ position: 'bottom-right' }), { box: [373, 281], outside: [378, 286] });
+    assert.ok(near(br.px.box, [0, 0, 0], 5) && near(br.px.outside, [255, 255, 255], 5), JSON.stringify(br.px));
+    // A long sentence wraps to the 84 % width: the box grows downwards.
+    const long = await probe(scene({ content: 'one two three four five six seven eight nine ten eleven twelve' }), { secondLine: [26, 60] });
+    assert.ok(near(long.px.secondLine, [0, 0, 0], 5), `${long.px.secondLine}`);
+    // Fade in 0.15 s into 0.3 s: opacity 1 - 0.5^3 = 0.875 of black over white.
+    const fading = await probe(scene({ transition: { in: 'fade', out: 'none' } }, 0.15), { box: [26, 20] });
+    assert.ok(Math.abs(fading.px.box[0] - Math.round(255 * 0.125)) <= 3, `${fading.px.box}`);
+    // The panel's duration is honoured: 0.15 s into 1 s is much fainter.
+    const slow = await probe(scene({ transition: { in: 'fade', out: 'none', duration: 1 } }, 0.15), { box: [26, 20] });
+    assert.ok(slow.px.box[0] > 100, `${slow.px.box}`);
+    // A font far beyond the frame draws without failing.
+    await probe(scene({ style: { fontSize: 5000, color: '#000' }, content: '漢字漢字' }), { p: [1, 1] });
+  });
+
+  test('preview and export draw one scene alike', async () => {
+    const scene = {
+      videoPath: clip, canvasWidth: 320, canvasHeight: 180, zoomState: { scale: 1.5, targetX: 100, targetY: 60 },
+      document: { backgroundType: 'gradient', selectedGradient: 1, padding: 8, borderRadius: 12, backgroundShadow: 40 },
+      textSegments: [{ id: 't', startTime: 0, endTime: 5, enabled: true, content: 'Same', position: 'center', style: { fontSize: 24, color: '#fff' }, transition: { in: 'none', out: 'none' } }],
+    };
+    const grid = {};
+    for (let x = 10; x < 320; x += 50) for (let y = 10; y < 180; y += 40) grid[`${x},${y}`] = [x, y];
+    const preview = await probe(scene, grid);
+    const exported = await probe({ ...scene, export: true }, grid);
+    for (const k of Object.keys(grid)) assert.ok(near(preview.px[k], exported.px[k].slice(0, 3), 12), `${k}: ${preview.px[k]} vs ${exported.px[k]}`);
+  });
+
+  describe('styled thumbnail', () => {
+    // The file commands the thumbnail uses, kept in the page so its writes can be read back.
+    const run = (args) =>
+      page.evaluate(async ({ videoPath, doc, waitMs, assetBase, failWrite }) => {
+        const h = window.__vantelorHarness.renderer;
+        const calls = [];
+        const stored = new Map();
+        const files = {
+          readText: async (p) => {
+            calls.push(['read', p]);
+            if (!stored.has(p)) throw 'No such file';
+            return stored.get(p);
+          },
+          write: async (p, bytes) => {
+            calls.push(['write', p]);
+            if (failWrite) throw 'Failed to write file: No such file or directory';
+            stored.set(p, bytes);
+          },
+          rename: async (a, b) => {
+            calls.push(['rename', a, b]);
+            stored.set(b, stored.get(a));
+            stored.delete(a);
+          },
+        };
+        const assetUrl = assetBase ? (p) => assetBase + encodeURIComponent(p) : undefined;
+        const thumb = videoPath.replace(/recording\.mp4$/, 'thumbnail.jpg');
+        let error = null;
+        try {
+          await h.renderStyledThumbnail(videoPath, thumb, doc, undefined, { files, waitMs, assetUrl });
+        } catch (e) {
+          error = String(e?.message ?? e);
+        }
+        const jpeg = stored.get(thumb);
+        let size = null;
+        let pixel = null;
+        if (jpeg) {
+          const bmp = await createImageBitmap(new Blob([jpeg], { type: 'image/jpeg' }));
+          const c = document.createElement('canvas');
+          c.width = bmp.width;
+          c.height = bmp.height;
+          const ctx = c.getContext('2d');
+          ctx.drawImage(bmp, 0, 0);
+          size = [bmp.width, bmp.height];
+          pixel = Array.from(ctx.getImageData(4, 4, 1, 1).data);
+        }
+        stored.set(videoPath.replace(/recording\.mp4$/, 'v2-project.json'), JSON.stringify(doc));
+        const generated = await h.generateStyledThumbnail(videoPath.replace(/recording\.mp4$/, 'missing/recording.mp4'), { files });
+        return { error, size, pixel, calls, generated, jpegStart: jpeg ? Array.from(jpeg.slice(0, 2)) : null };
+      }, args);
+
+    test('sizes follow the canvas aspect; the background is drawn; the file goes through a temporary name', async () => {
+      const doc = { backgroundType: 'color', solidColor: '#ff00ff', padding: 10 };
+      const wide = await run({ videoPath: clip, doc: { ...doc, canvasAspectRatio: 'auto' } });
+      assert.equal(wide.error, null);
+      assert.deepEqual(wide.size, [1280, 720]);
+      assert.deepEqual(wide.jpegStart, [0xff, 0xd8]);
+      assert.ok(near(wide.pixel, [255, 0, 255], 12), `${wide.pixel}`);
+      const thumb = clip.replace(/recording\.mp4$/, 'thumbnail.jpg');
+      assert.deepEqual(wide.calls.slice(0, 2), [['write', `${thumb}.tmp`], ['rename', `${thumb}.tmp`, thumb]]);
+      // No document beside the video: false, and nothing written.
+      assert.equal(wide.generated, false);
+      assert.equal(wide.calls.filter((c) => c[0] === 'write').length, 1);
+      for (const [aspect, size] of [['9:16', [1280, 2276]], ['1:1', [1280, 1280]], ['4:3', [1280, 960]]]) {
+        const r = await run({ videoPath: clip, doc: { ...doc, canvasAspectRatio: aspect } });
+        assert.deepEqual(r.size, size, aspect);
+      }
+    });
+
+    test('failures carry their texts and leave no thumbnail', async () => {
+      const missing = await run({ videoPath: join(folder, 'nothing', 'recording.mp4'), doc: {} });
+      assert.equal(missing.error, 'Failed to load video metadata');
+      // A server that accepts and never answers: the metadata wait times out.
+      const sockets = [];
+      const hang = createServer((req) => sockets.push(req.socket));
+      await new Promise((r) => hang.listen(0, '127.0.0.1', r));
+      try {
+        const base = `http://127.0.0.1:${hang.address().port}/`;
+        const stalled = await run({ videoPath: clip, doc: {}, waitMs: 500, assetBase: base });
+        assert.equal(stalled.error, 'Video metadata load timeout');
+      } finally {
+        sockets.forEach((s) => s.destroy());
+        hang.close();
+      }
+      // The capture folder went away before the write: the write's failure is the result.
+      const gone = await run({ videoPath: clip, doc: {}, failWrite: true });
+      assert.match(gone.error, /Failed to write file/);
+      assert.equal(gone.size, null);
+    });
+  });
+});

@@ -1,0 +1,131 @@
+// The recordings library: listing, one capture's info and duration, rename,
+// delete, open and reveal, and the plain FFmpeg thumbnail. The work lives in
+// src/library/; FFmpeg runs on the blocking pool, never on the event loop.
+#include "app/app.h"
+#include "commands/commands.h"
+#include "config/recording_id.h"
+#include "ffmpeg/ffmpeg_path.h"
+#include "library/active_capture.h"
+#include "library/ffmpeg_duration.h"
+#include "library/file_opener.h"
+#include "library/folder_operations.h"
+#include "library/library_thumbnail.h"
+#include "library/open_requests.h"
+#include "library/recording_list.h"
+#include "process/tool_process.h"
+#include "session/thumbnail.h"
+#include "shell/shell_state.h"
+
+namespace vantelor {
+
+namespace {
+
+template <class T>
+CommandAnswer answer_outcome(const Outcome<T>& outcome, Json (*to_json)(const T&)) {
+  if (!outcome) return CommandAnswer::error(outcome.error());
+  return CommandAnswer::ok(to_json(*outcome));
+}
+
+CommandAnswer answer_status(const Status& status) {
+  if (!status) return CommandAnswer::error(status.error());
+  return CommandAnswer::ok(nullptr);
+}
+
+Outcome<double> duration_on_blocking_pool(App& app, const std::filesystem::path& video) {
+  return app.runtime.run_blocking([video] { return read_ffmpeg_duration(video, find_ffmpeg_path().string()); });
+}
+
+CommandAnswer list_recordings_command(CommandCall& call) {
+  App& app = call.app();
+  auto listed = list_recordings(app.state.recordings_root, active_capture_id(app.state));
+  if (!listed) return CommandAnswer::error(listed.error());
+  Json out = Json::array();
+  for (const RecordingEntry& entry : *listed) out.push_back(recording_entry_to_json(entry));
+  return CommandAnswer::ok(std::move(out));
+}
+
+CommandAnswer get_recording_info_command(CommandCall& call) {
+  const auto id = call.arg<std::string>("recordingId");
+  if (auto refused = validate_recording_id(id)) return CommandAnswer::error(*refused);
+  App& app = call.app();
+  auto info = get_recording_info(app.state.recordings_root, id, active_capture_id(app.state),
+                                 [&app](const std::filesystem::path& video) { return duration_on_blocking_pool(app, video); });
+  return answer_outcome<RecordingEntry>(info, recording_entry_to_json);
+}
+
+CommandAnswer get_recording_duration_command(CommandCall& call) {
+  const auto id = call.arg<std::string>("recordingId");
+  if (auto refused = validate_recording_id(id)) return CommandAnswer::error(*refused);
+  const auto video = call.app().state.recordings_root / id / "recording.mp4";
+  std::error_code ec;
+  if (!std::filesystem::exists(video, ec)) return CommandAnswer::error("Recording not found: " + id);
+  auto duration = duration_on_blocking_pool(call.app(), video);
+  if (!duration) return CommandAnswer::error(duration.error());
+  return CommandAnswer::ok(*duration);
+}
+
+CommandAnswer rename_recording_command(CommandCall& call) {
+  const auto id = call.arg<std::string>("recordingId");
+  const auto new_name = call.arg<std::string>("newName");
+  auto renamed = rename_recording(call.app().state, id, new_name, validate_recording_id);
+  if (!renamed) return CommandAnswer::error(renamed.error());
+  return CommandAnswer::ok(*renamed);
+}
+
+CommandAnswer delete_recording_command(CommandCall& call) {
+  const auto id = call.arg<std::string>("recordingId");
+  return answer_status(delete_recording(call.app().state, id, validate_recording_id));
+}
+
+CommandAnswer open_recording_folder_command(CommandCall& call) {
+  const auto id = call.arg<std::string>("recordingId");
+  auto opener = make_file_opener(call.app().platform.opener_record_file);
+  return answer_status(open_recording_folder(call.app().state.recordings_root, id, *opener, validate_recording_id));
+}
+
+CommandAnswer reveal_file_in_folder_command(CommandCall& call) {
+  const auto path = call.arg<std::string>("path");
+  auto opener = make_file_opener(call.app().platform.opener_record_file);
+  return answer_status(reveal_file_in_folder(path, *opener));
+}
+
+std::vector<std::string> dialog_picks(App& app) {
+  if (!app.shell) return {};
+  std::lock_guard lock(app.shell->dialog_mutex);
+  return app.shell->dialog_grants;
+}
+
+CommandAnswer open_file_with_default_app_command(CommandCall& call) {
+  const auto path = call.arg<std::string>("path");
+  auto opener = make_file_opener(call.app().platform.opener_record_file);
+  return answer_status(open_file_with_default_app(path, dialog_picks(call.app()), *opener));
+}
+
+CommandAnswer generate_thumbnail_command(CommandCall& call) {
+  const auto id = call.arg<std::string>("recordingId");
+  auto job = prepare_thumbnail(call.app().state.recordings_root, id, validate_recording_id);
+  if (!job) return CommandAnswer::error(job.error());
+  if (job->existing) return CommandAnswer::ok(*job->existing);
+  auto made = call.app().runtime.run_blocking(
+      [video = job->video, thumbnail = job->thumbnail] { return grab_thumbnail_frame(video, thumbnail, find_ffmpeg_path().string()); });
+  if (!made) return CommandAnswer::error(made.error());
+  return CommandAnswer::ok(*made);
+}
+
+}  // namespace
+
+void register_library_commands(CommandTable& t) {
+  using K = CommandKind;
+  t.add("list_recordings", K::Sync, list_recordings_command);
+  t.add("get_recording_info", K::Async, get_recording_info_command);
+  t.add("get_recording_duration", K::Async, get_recording_duration_command);
+  t.add("rename_recording", K::Sync, rename_recording_command);
+  t.add("delete_recording", K::Sync, delete_recording_command);
+  t.add("open_recording_folder", K::Sync, open_recording_folder_command);
+  // The file manager's D-Bus call is waited for: off the event loop.
+  t.add("reveal_file_in_folder", K::Async, reveal_file_in_folder_command);
+  t.add("open_file_with_default_app", K::Sync, open_file_with_default_app_command);
+  t.add("generate_thumbnail", K::Async, generate_thumbnail_command);
+}
+
+}  // namespace vantelor

@@ -1,0 +1,227 @@
+#include "export/chunk_export.h"
+
+#include "base/logger.h"
+#include "base/os_error.h"
+#include "base/utf8.h"
+#include "export/export_paths.h"
+#include "export/gif_cancel_registry.h"
+#include "export/session_registry.h"
+#include "ffmpeg/ffmpeg_path.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
+
+namespace vantelor {
+namespace {
+
+void remove_file_quietly(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
+
+// Whether an existing output can be replaced. Linux has no sharing modes; an open
+// for writing without truncation asks the same question and can't harm the file.
+Status check_output_replaceable(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return done();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return fail("Output file is in use and can't be replaced: " + os_error_text(errno));
+  ::close(fd);
+  return done();
+}
+
+std::string debug_id(const std::optional<std::string>& id) { return id ? "Some(\"" + *id + "\")" : "None"; }
+
+// Stops a session that left the registry: kill, reap, remove its partial file.
+void stop_session(const SessionPtr& session) {
+  session->cancelled.store(true);
+  if (auto child = session->take_child()) {
+    child->kill_now();
+    remove_file_quietly(session->partial_path);
+  }
+}
+
+void sweep_idle_sessions() {
+  for (const SessionPtr& s : chunk_export_registry().take_if(
+           [](const ChunkExportSession& s) { return s.idle_for() > kExportIdleLimit; })) {
+    LOG_WARN("[ChunkExport] Session {} was idle too long; cancelling it", s->id);
+    stop_session(s);
+  }
+}
+
+// A write failure: the session is gone, and so is what FFmpeg wrote of it.
+void drop_failed_session(const SessionPtr& session) {
+  chunk_export_registry().remove(session);
+  stop_session(session);
+}
+
+std::string exited_text(const ExitInfo& exit, ExportChild& child) {
+  std::string tail = child.error_text();
+  if (tail.empty()) tail = "No error output available";
+  return "FFmpeg process exited unexpectedly (exit: " + exit_status_text(exit) + "). Error: " + tail;
+}
+
+}  // namespace
+
+std::vector<std::string> build_chunk_export_args(std::uint32_t fps, const std::optional<AudioPipeArgs>& audio,
+                                                 const std::string& partial_path) {
+  std::vector<std::string> args{"-f", "h264", "-framerate", std::to_string(fps), "-i", "pipe:0"};
+  const bool with_audio = audio && !audio->inputs.empty();
+  if (audio) {
+    if (!audio->inputs.empty()) args.insert(args.end(), audio->inputs.begin(), audio->inputs.end());
+    if (audio->filter_complex) {
+      args.push_back("-filter_complex");
+      args.push_back(*audio->filter_complex);
+    }
+    args.insert(args.end(), audio->maps.begin(), audio->maps.end());
+  }
+  args.insert(args.end(), {"-c:v", "copy"});
+  if (with_audio) {
+    args.insert(args.end(), audio->codec_args.begin(), audio->codec_args.end());
+    args.insert(args.end(), audio->duration_args.begin(), audio->duration_args.end());
+  }
+  args.insert(args.end(), {"-y", partial_path});
+  return args;
+}
+
+Outcome<std::string> init_chunk_export(const InitRequest& request) {
+  const ChunkExportSettings& settings = request.settings;
+  if (Status ok = check_export_path(settings.output_path, export_video_extensions()); !ok) return fail(ok.error());
+  if (settings.audio_path) {
+    if (Status ok = check_export_path(*settings.audio_path, audio_extensions()); !ok) return fail(ok.error());
+  }
+  if (settings.audio_config) {
+    for (const auto* path : {&settings.audio_config->system_audio_path, &settings.audio_config->mic_audio_path}) {
+      if (*path && !(*path)->empty()) {
+        if (Status ok = check_export_path(**path, audio_extensions()); !ok) return fail(ok.error());
+      }
+    }
+  }
+  if (Status ok = check_not_capture_file(settings.output_path, request.recordings_root); !ok) return fail(ok.error());
+  if (auto version = check_ffmpeg(); !version) return fail(version.error());
+  if (Status ok = check_output_replaceable(settings.output_path); !ok) return fail(ok.error());
+
+  std::optional<AudioPipeArgs> audio;
+  if (settings.audio_config) {
+    auto built = build_audio_args_for_pipe(*settings.audio_config);
+    if (!built) return fail(built.error());
+    audio = std::move(*built);
+  }
+  const bool audio_in_pipe = audio && !audio->inputs.empty();
+
+  sweep_idle_sessions();
+  const std::string id = request.session_id ? *request.session_id : new_uuid_v4();
+  const std::string partial = partial_output_path(settings.output_path);
+  auto session = std::make_shared<ChunkExportSession>(id, request.window_label, partial);
+  auto admitted = chunk_export_registry().admit(session);
+  if (!admitted) return fail(admitted.error());
+  if (const SessionPtr& old = *admitted) {
+    LOG_INFO("[ChunkExport] Taking over running session: {}", id);
+    stop_session(old);
+  }
+  // From here on every failure takes the session out again.
+  auto give_up = [&](std::string text) -> Outcome<std::string> {
+    chunk_export_registry().remove(session);
+    return fail(std::move(text));
+  };
+
+  const std::vector<std::string> args = build_chunk_export_args(settings.fps, audio, partial);
+  LOG_INFO("[ChunkExport] Starting FFmpeg with args: {}", quoted_list_text(args));
+  auto started = ExportChild::start(find_ffmpeg_path().string(), args);
+  if (!started) return give_up("Failed to start FFmpeg: " + started.error());
+  std::shared_ptr<ExportChild> child = std::move(*started);
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (auto exit = child->poll()) {
+    std::string output = child->error_text();
+    if (output.empty()) output = "No error output available";
+    remove_file_quietly(partial);
+    return give_up("FFmpeg failed to start (exit: " + exit_status_text(*exit) + "). Error: " + output);
+  }
+  LOG_INFO("[ChunkExport] FFmpeg process started successfully");
+  {
+    std::lock_guard lock(session->mutex);
+    session->settings = settings;
+    session->chunks_written = 0;
+    session->chunks_expected = request.total_chunks;
+    session->audio_in_pipe = audio_in_pipe;
+  }
+  session->set_child(child);
+  if (session->cancelled.load()) {
+    // A cancel or a takeover arrived during the start-up wait.
+    child->kill_now();
+    remove_file_quietly(partial);
+    return fail("Export cancelled");
+  }
+  LOG_INFO("[ChunkExport] Session initialized: {} expected chunks, session: {}, audio_in_pipe: {}",
+           request.total_chunks, id, audio_in_pipe ? "true" : "false");
+  return id;
+}
+
+Status write_encoded_chunk(const std::optional<std::string>& session_id, const ChunkView& chunk) {
+  const SessionPtr session = chunk_export_registry().find(session_key(session_id));
+  if (!session) return fail("Chunk export session not found");
+  std::lock_guard lock(session->mutex);
+  if (session->cancelled.load()) return fail("Export cancelled");
+  const std::shared_ptr<ExportChild> child = session->child();
+  if (!child) return fail("Export not initialized");
+  session->touch();
+  child->drain();  // statistics lines are dropped; finalize must not replay them
+  if (auto exit = child->poll()) {
+    const std::string text = exited_text(*exit, *child);
+    drop_failed_session(session);
+    return fail(text);
+  }
+  if (Status written = child->write(chunk.data, chunk.size); !written) {
+    if (session->cancelled.load()) return fail("Export cancelled");
+    // A broken pipe means FFmpeg stopped reading; its own words say why.
+    std::optional<ExitInfo> exit = child->poll();
+    for (int i = 0; !exit && i < 20; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      exit = child->poll();
+    }
+    const std::string text =
+        exit ? exited_text(*exit, *child) : "Failed to write chunk to FFmpeg: " + written.error();
+    drop_failed_session(session);
+    return fail(text);
+  }
+  ++session->chunks_written;
+  if (chunk.keyframe && session->chunks_written % 30 == 0) {
+    LOG_DEBUG("[ChunkExport] Wrote keyframe, total chunks: {}", session->chunks_written);
+  }
+  return done();
+}
+
+Outcome<std::uint32_t> write_encoded_chunks_batch(const std::optional<std::string>& session_id,
+                                                  const std::vector<ChunkView>& chunks) {
+  std::uint32_t written = 0;
+  for (const ChunkView& chunk : chunks) {
+    if (Status ok = write_encoded_chunk(session_id, chunk); !ok) return fail(ok.error());
+    ++written;
+  }
+  return written;
+}
+
+void cancel_chunk_export(const std::string& window_label, const std::optional<std::string>& session_id) {
+  raise_gif_cancel_flags(window_label);
+  if (const SessionPtr session = chunk_export_registry().take(session_key(session_id))) {
+    const bool had_child = session->child() != nullptr;
+    stop_session(session);
+    if (had_child) LOG_INFO("[ChunkExport] Export cancelled for session: {}", debug_id(session_id));
+  }
+}
+
+void cancel_window_exports(const std::string& window_label) {
+  raise_gif_cancel_flags(window_label);
+  for (const SessionPtr& s : chunk_export_registry().take_if(
+           [&](const ChunkExportSession& s) { return s.window_label == window_label; })) {
+    LOG_INFO("[ChunkExport] Window {} closed; cancelling session {}", window_label, s->id);
+    stop_session(s);
+  }
+}
+
+}  // namespace vantelor

@@ -1,0 +1,152 @@
+#include "export/media_commands.h"
+
+#include "base/logger.h"
+#include "base/utf8.h"
+#include "export/export_child.h"
+#include "export/export_paths.h"
+#include "files/rename_with_retry.h"
+#include "ffmpeg/encoder_choice.h"
+#include "ffmpeg/ffmpeg_path.h"
+#include "process/tool_process.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace vantelor {
+namespace {
+
+void remove_quietly(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
+
+Status check_input(const std::string& path, const ExtensionList& allowed) {
+  if (Status ok = check_export_path(path, allowed); !ok) return ok;
+  if (!is_input_file(path)) return fail("Input file not found: " + path);
+  return done();
+}
+
+Outcome<std::string> place_output(const std::string& partial, const std::string& output) {
+  if (Status moved = rename_with_retry(partial, output); !moved) {
+    remove_quietly(partial);
+    return fail("Failed to move the output into place: " + moved.error());
+  }
+  return output;
+}
+
+// The last lines of an FFmpeg error output that explain it, without statistics.
+std::string error_lines(const std::string& err) {
+  FfmpegLineRing ring;
+  std::string line;
+  for (char c : err) {
+    if (c == '\n' || c == '\r') {
+      if (!line.empty() && !is_stats_line(line)) ring.keep(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty() && !is_stats_line(line)) ring.keep(line);
+  return ring.text();
+}
+
+}  // namespace
+
+Outcome<std::string> mux_audio(const std::string& video, const std::string& audio, const std::string& output) {
+  if (Status ok = check_input(video, video_extensions()); !ok) return fail(ok.error());
+  if (Status ok = check_input(audio, audio_extensions()); !ok) return fail(ok.error());
+  if (Status ok = check_export_path(output, video_extensions()); !ok) return fail(ok.error());
+  if (Status ok = check_distinct(video, output); !ok) return fail(ok.error());
+  if (Status ok = check_distinct(audio, output); !ok) return fail(ok.error());
+  LOG_INFO("Muxing audio: {} + {} -> {}", video, audio, output);
+  const std::string partial = partial_output_path(output);
+  const ToolResult run = run_tool(find_ffmpeg_path().string(),
+                                  {"-i", ffmpeg_file_arg(video), "-i", ffmpeg_file_arg(audio), "-c:v", "copy", "-c:a",
+                                   "aac", "-b:a", "192k", "-shortest", "-y", partial});
+  if (!run.started) return fail("Failed to run FFmpeg: " + run.start_error);
+  if (!run.success()) {
+    remove_quietly(partial);
+    return fail("Audio muxing failed: " + utf8_lossy(run.err));
+  }
+  auto placed = place_output(partial, output);
+  if (!placed) return placed;
+  remove_quietly(video);
+  LOG_INFO("Audio muxing completed: {}", output);
+  return output;
+}
+
+Outcome<std::string> extract_audio(const std::string& video, const std::string& output) {
+  if (Status ok = check_input(video, video_extensions()); !ok) return fail(ok.error());
+  if (Status ok = check_export_path(output, audio_extensions()); !ok) return fail(ok.error());
+  if (Status ok = check_distinct(video, output); !ok) return fail(ok.error());
+  LOG_INFO("Extracting audio from: {}", video);
+  const std::string partial = partial_output_path(output);
+  const ToolResult run =
+      run_tool(find_ffmpeg_path().string(), {"-i", ffmpeg_file_arg(video), "-vn", "-acodec", "copy", "-y", partial});
+  if (!run.started) return fail("Failed to run FFmpeg: " + run.start_error);
+  if (!run.success()) {
+    remove_quietly(partial);
+    const std::string err = utf8_lossy(run.err);
+    // With -vn and no audio stream, nothing is left to write.
+    if (err.find("does not contain any stream") != std::string::npos) {
+      LOG_WARN("Audio extraction failed (might not have audio): {}", err);
+      return fail("No audio track");
+    }
+    return fail("Audio extraction failed: " + error_lines(err));
+  }
+  auto placed = place_output(partial, output);
+  if (!placed) return placed;
+  LOG_INFO("Audio extracted: {}", output);
+  return output;
+}
+
+CompressionRow choose_compression_row(const std::string& ffmpeg) {
+  if (check_encoder(ffmpeg, "h264_mf")) return CompressionRow::Windows;
+  return CompressionRow::Libx264;
+}
+
+std::vector<std::string> build_compress_args(const std::string& input, const std::string& output, CompressionRow row) {
+  std::vector<std::string> args{"-i", input};
+  if (row == CompressionRow::Windows) {
+    args.insert(args.end(), {"-c:v", "h264_mf", "-q:v", "65"});
+  } else {
+    args.insert(args.end(), {"-c:v", "libx264", "-crf", "28", "-preset", "medium"});
+  }
+  args.insert(args.end(), {"-c:a", "copy", "-y", output});
+  return args;
+}
+
+Outcome<std::string> compress_video(const std::string& input, const std::string& output, std::uint32_t total_frames,
+                                    const std::function<void(const ExportProgress&)>& emit) {
+  if (Status ok = check_input(input, video_extensions()); !ok) return fail(ok.error());
+  if (Status ok = check_export_path(output, video_extensions()); !ok) return fail(ok.error());
+  if (Status ok = check_distinct(input, output); !ok) return fail(ok.error());
+  LOG_INFO("[CompressVideo] Starting compression: {} -> {} (total_frames: {})", input, output, total_frames);
+  const std::string ffmpeg = find_ffmpeg_path().string();
+  const std::string partial = partial_output_path(output);
+  const CompressionRow row = choose_compression_row(ffmpeg);
+  auto started = ExportChild::start(ffmpeg, build_compress_args(ffmpeg_file_arg(input), partial, row));
+  if (!started) return fail("Failed to spawn FFmpeg for compression: " + started.error());
+  std::shared_ptr<ExportChild> child = std::move(*started);
+  child->close_stdin();
+  const auto on_stats = [&](const ProgressSample& s) {
+    const float percentage =
+        total_frames == 0 ? 0.0f : std::min(static_cast<float>(s.frame) / static_cast<float>(total_frames) * 100.0f, 99.0f);
+    emit(ExportProgress{s.frame, total_frames, percentage, "compressing", s.fps, std::nullopt});
+  };
+  const ExitInfo exit = child->wait_draining(on_stats);
+  if (!exit.success()) {
+    const std::string tail = child->error_text();
+    remove_quietly(partial);
+    const std::string code = exit.code ? "Some(" + std::to_string(*exit.code) + ")" : "None";
+    return fail("FFmpeg compression failed (exit code: " + code + "): " + tail);
+  }
+  (void)child->error_text();
+  auto placed = place_output(partial, output);
+  if (!placed) return placed;
+  emit(ExportProgress{total_frames, total_frames, 100.0f, "complete", 0.0f, std::nullopt});
+  LOG_INFO("[CompressVideo] Compression completed: {}", output);
+  return output;
+}
+
+}  // namespace vantelor

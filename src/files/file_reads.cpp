@@ -1,0 +1,67 @@
+#include "base/logger.h"
+#include "base/os_error.h"
+#include "base/utf8.h"
+#include "files/file_operations.h"
+#include "files/open_beneath.h"
+#include "files/path_check.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace vantelor {
+namespace {
+
+Outcome<std::string> read_all(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(os_error_text(errno));
+  std::string data;
+  if (S_ISREG(st.st_mode)) data.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(os_error_text(errno));
+    if (n == 0) return data;
+    data.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+// The checked file's bytes, read through the walk that refuses links placed since.
+Outcome<std::string> read_checked(std::string_view path, const std::filesystem::path& allowed_root) {
+  auto checked = validate_path(path, allowed_root);
+  if (!checked) return fail(checked.error());
+  auto fd = open_beneath(checked->base, checked->below, O_RDONLY);
+  if (!fd) return fail("Failed to read file: " + fd.error());
+  auto data = read_all(fd->get());
+  if (!data) return fail("Failed to read file: " + data.error());
+  return data;
+}
+
+}  // namespace
+
+Outcome<std::string> read_text_file(std::string_view path, const std::filesystem::path& allowed_root) {
+  auto data = read_checked(path, allowed_root);
+  if (!data) return data;
+  return utf8_lossy(*data);
+}
+
+Outcome<std::string> read_file_string(std::string_view path, const std::filesystem::path& allowed_root) {
+  auto data = read_checked(path, allowed_root);
+  if (!data) return data;
+  // The lossy form differs from the input exactly when the input is not UTF-8.
+  if (utf8_lossy(*data) != *data) return fail("Failed to read file: stream did not contain valid UTF-8");
+  LOG_INFO("File read as string: {} ({} chars)", path, data->size());
+  return data;
+}
+
+Outcome<std::string> read_file_bytes(std::string_view path, const std::filesystem::path& allowed_root) {
+  auto data = read_checked(path, allowed_root);
+  if (!data) return data;
+  LOG_INFO("File read: {} ({} bytes)", path, data->size());
+  return data;
+}
+
+}  // namespace vantelor

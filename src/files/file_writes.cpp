@@ -1,0 +1,116 @@
+#include "base/atomic_file.h"
+#include "base/logger.h"
+#include "base/os_error.h"
+#include "files/file_operations.h"
+#include "files/open_beneath.h"
+#include "files/path_check.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace vantelor {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The checked target with its parent folders in place.
+Outcome<CheckedPath> prepare_target(std::string_view path, const FileAccess& access) {
+  auto checked = confine_path(path, access);
+  if (!checked) return checked;
+  if (auto present = capture_folder_present(checked->canonical, access.recordings_root); !present) {
+    return fail("Failed to create directory: " + present.error());
+  }
+  if (auto made = make_dirs_beneath(checked->base, checked->below.parent_path()); !made) {
+    return fail("Failed to create directory: " + made.error());
+  }
+  return checked;
+}
+
+// The whole content under a temporary name first, so a full disk or a crash leaves
+// the earlier file as it was.
+Status replace_file(const fs::path& target, std::string_view bytes, const RenameSteps& steps) {
+  auto tmp = TempFile::create_unique_beside(target);
+  if (!tmp) return fail(tmp.error());
+  if (auto s = tmp->write_all(bytes); !s) return s;
+  if (auto s = tmp->sync_and_close(); !s) return s;
+  if (auto moved = rename_with_retry(tmp->path(), target, steps); !moved) {
+    LOG_WARN("Atomic write failed for {} ({})", target.string(), moved.error());
+    return moved;  // the temporary file goes with tmp
+  }
+  tmp->keep();
+  return done();
+}
+
+const RenameSteps& single_rename() {
+  static const RenameSteps steps{system_rename_steps().rename, [](std::chrono::milliseconds) {}};
+  return steps;
+}
+
+}  // namespace
+
+Status write_text_file(std::string_view path, std::string_view content, const FileAccess& access,
+                       const RenameSteps& steps) {
+  auto target = prepare_target(path, access);
+  if (!target) return fail(target.error());
+  if (auto written = replace_file(target->canonical, content, steps); !written) {
+    return fail("Failed to write file: " + written.error());
+  }
+  LOG_INFO("Text file written: {}", path);
+  return done();
+}
+
+Status write_file(std::string_view path, std::string_view bytes, const FileAccess& access) {
+  auto target = prepare_target(path, access);
+  if (!target) return fail(target.error());
+  if (auto written = replace_file(target->canonical, bytes, single_rename()); !written) {
+    return fail("Failed to write file: " + written.error());
+  }
+  if (log_enabled(LogLevel::Info)) {
+    std::error_code ec;
+    const auto size = fs::file_size(target->canonical, ec);
+    LOG_INFO("File written: {} ({} bytes)", path, ec ? bytes.size() : size);
+  }
+  return done();
+}
+
+Status write_file_chunk(std::string_view path, std::string_view bytes, bool append, const FileAccess& access) {
+  auto target = prepare_target(path, access);
+  if (!target) return fail(target.error());
+  const int flags = O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC);
+  auto fd = open_beneath(target->base, target->below, flags);
+  if (!fd) return fail("Failed to open file: " + fd.error());
+  if (auto written = write_all_to_fd(fd->get(), bytes); !written) return fail("Failed to write chunk: " + written.error());
+  return done();
+}
+
+Status rename_file(std::string_view from, std::string_view to, const FileAccess& access) {
+  LOG_INFO("Renaming file: {} -> {}", from, to);
+  auto source = confine_path(from, access);
+  if (!source) return fail(source.error());
+  auto target = confine_path(to, access);
+  if (!target) return fail(target.error());
+  for (const CheckedPath* p : {&*source, &*target}) {
+    if (auto present = capture_folder_present(p->canonical, access.recordings_root); !present) {
+      return fail("Failed to rename file: " + present.error());
+    }
+  }
+  if (std::rename(source->canonical.c_str(), target->canonical.c_str()) != 0) {
+    return fail("Failed to rename file: " + os_error_text(errno));
+  }
+  LOG_INFO("File renamed successfully");
+  return done();
+}
+
+Outcome<std::uint64_t> get_file_size(std::string_view path, const FileAccess& access) {
+  auto checked = confine_path(path, access);
+  if (!checked) return fail(checked.error());
+  struct stat st {};
+  if (::stat(checked->canonical.c_str(), &st) != 0) return fail("Failed to get file size: " + os_error_text(errno));
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+}  // namespace vantelor

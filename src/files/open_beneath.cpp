@@ -1,0 +1,60 @@
+#include "files/open_beneath.h"
+
+#include "base/os_error.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace vantelor {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+bool plain_component(const fs::path& part) { return !part.empty() && part != "." && part != ".." && part != "/"; }
+
+// Walks the folders of `dirs` below root; optionally creates the missing ones.
+Outcome<UniqueFd> walk_dirs(const fs::path& root, const fs::path& dirs, bool create) {
+  UniqueFd dir(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valid()) return fail(os_error_text(errno));
+  for (const fs::path& part : dirs) {
+    if (!plain_component(part)) return fail(os_error_text(EINVAL));
+    int fd = ::openat(dir.get(), part.c_str(), kDirFlags);
+    if (fd < 0 && errno == ENOENT && create) {
+      if (::mkdirat(dir.get(), part.c_str(), 0755) != 0 && errno != EEXIST) return fail(os_error_text(errno));
+      fd = ::openat(dir.get(), part.c_str(), kDirFlags);
+    }
+    // ELOOP or ENOTDIR here is a link or a file where a folder was checked.
+    if (fd < 0) return fail(os_error_text(errno));
+    dir = UniqueFd(fd);
+  }
+  return dir;
+}
+
+}  // namespace
+
+Outcome<UniqueFd> open_beneath(const fs::path& root, const fs::path& relative, int flags, mode_t mode) {
+  const fs::path leaf = relative.filename();
+  auto dir = walk_dirs(root, relative.parent_path(), false);
+  if (!dir) return fail(dir.error());
+  if (relative.empty()) {
+    // The root itself.
+    return dir;
+  }
+  if (!plain_component(leaf)) return fail(os_error_text(EINVAL));
+  const int fd = ::openat(dir->get(), leaf.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) return fail(os_error_text(errno));
+  return UniqueFd(fd);
+}
+
+Status make_dirs_beneath(const fs::path& root, const fs::path& relative) {
+  auto dir = walk_dirs(root, relative, true);
+  if (!dir) return fail(dir.error());
+  return done();
+}
+
+}  // namespace vantelor

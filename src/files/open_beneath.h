@@ -1,0 +1,21 @@
+#pragma once
+// Opens a path below a folder one component at a time, refusing every link on the
+// way, so a link placed after a path was checked cannot lead the open elsewhere.
+#include "base/outcome.h"
+#include "process/child_process.h"
+
+#include <filesystem>
+
+#include <sys/types.h>
+
+namespace vantelor {
+
+// `relative` must be free of "." and ".." (a canonical path relative to its root).
+// The error is the system's text for the step that failed.
+Outcome<UniqueFd> open_beneath(const std::filesystem::path& root, const std::filesystem::path& relative, int flags,
+                               mode_t mode = 0644);
+
+// Creates the missing folders of `relative` below root, with the same refusal of links.
+Status make_dirs_beneath(const std::filesystem::path& root, const std::filesystem::path& relative);
+
+}  // namespace vantelor

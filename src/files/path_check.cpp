@@ -1,0 +1,84 @@
+#include "files/path_check.h"
+
+#include "base/logger.h"
+#include "base/os_error.h"
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace vantelor {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<fs::path> real_path(const fs::path& path, int& error) {
+  std::unique_ptr<char, decltype(&::free)> resolved(::realpath(path.c_str(), nullptr), &::free);
+  if (!resolved) {
+    error = errno;
+    return std::nullopt;
+  }
+  return fs::path(resolved.get());
+}
+
+Failure denied(std::string_view path) {
+  LOG_WARN("Path traversal attempt blocked: {}", path);
+  return fail(kAccessDenied);
+}
+
+}  // namespace
+
+// Editors that stay open must not bring back a capture that was deleted or renamed:
+// nothing is written into a capture folder that is no longer there.
+Status capture_folder_present(const fs::path& canonical, const fs::path& recordings_root) {
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(recordings_root, ec);
+  if (ec || canonical == root || !is_within(canonical, root)) return done();
+  const fs::path below = canonical.lexically_relative(root);
+  if (std::distance(below.begin(), below.end()) < 2) return done();  // directly in the root
+  const fs::path folder = root / *below.begin();
+  if (fs::is_directory(folder, ec)) return done();
+  return fail("capture folder no longer exists: " + folder.string());
+}
+
+bool is_within(const fs::path& path, const fs::path& root) {
+  auto p = path.begin();
+  for (auto r = root.begin(); r != root.end(); ++r, ++p) {
+    if (r->empty()) continue;  // a trailing separator
+    if (p == path.end() || *p != *r) return false;
+  }
+  return true;
+}
+
+Outcome<CheckedPath> validate_path(std::string_view path, const fs::path& allowed_root) {
+  int error = 0;
+  auto canonical = real_path(fs::path(path), error);
+  if (!canonical) return fail("Invalid path: " + os_error_text(error));
+  // A root that does not exist matches nothing.
+  auto root = real_path(allowed_root, error);
+  if (!root || !is_within(*canonical, *root)) return denied(path);
+  CheckedPath checked{*canonical, *root, canonical->lexically_relative(*root)};
+  if (checked.below == ".") checked.below.clear();
+  return checked;
+}
+
+Outcome<CheckedPath> confine_path(std::string_view path, const FileAccess& access) {
+  if (path.empty()) return denied(path);
+  std::error_code ec;
+  const fs::path canonical = fs::weakly_canonical(fs::absolute(fs::path(path), ec), ec);
+  if (ec) return denied(path);
+  int error = 0;
+  CheckedPath checked;
+  if (auto root = real_path(access.allowed_root, error); root && is_within(canonical, *root)) {
+    checked = {canonical, *root, canonical.lexically_relative(*root)};
+  } else if (access.is_granted && access.is_granted(canonical)) {
+    checked = {canonical, "/", canonical.relative_path()};
+  } else {
+    return denied(path);
+  }
+  if (checked.below == ".") checked.below.clear();
+  return checked;
+}
+
+}  // namespace vantelor

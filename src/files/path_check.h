@@ -1,0 +1,37 @@
+#pragma once
+// The file commands' path checks. Reads are confined to the allowed root; writes,
+// renames and size queries to the allowed root plus the paths a dialog granted.
+#include "base/outcome.h"
+#include "files/file_access.h"
+
+#include <filesystem>
+#include <string_view>
+
+namespace vantelor {
+
+inline constexpr const char* kAccessDenied = "Access denied: path is outside allowed directories";
+
+// A checked path: its canonical form, and the folder the checked walk starts from
+// with the rest below it (the canonical root, or "/" for a granted path).
+struct CheckedPath {
+  std::filesystem::path canonical;
+  std::filesystem::path base;
+  std::filesystem::path below;
+};
+
+// True when `path` is `root` or lies inside it, compared component by component.
+bool is_within(const std::filesystem::path& path, const std::filesystem::path& root);
+
+// The read commands' check: the existing object's canonical path inside the allowed
+// root, else "Invalid path: …" or the access-denied text (with its warning line).
+Outcome<CheckedPath> validate_path(std::string_view path, const std::filesystem::path& allowed_root);
+
+// The check of the commands that write, rename or measure: the path need not exist;
+// its canonical form must lie in the allowed root or have been granted by a dialog,
+Outcome<CheckedPath> confine_path(std::string_view path, const FileAccess& access);
+
+// A write or rename into a capture folder (the folder directly under the recordings
+// root that the path lies in) needs that folder to exist still.
+Status capture_folder_present(const std::filesystem::path& canonical, const std::filesystem::path& recordings_root);
+
+}  // namespace vantelor

@@ -1,0 +1,37 @@
+#pragma once
+// The opener of files and folders: a path opened with the desktop's default
+// handler (xdg-open) or shown selected in the file manager (FileManager1's
+// ShowItems over D-Bus, else the folder opened). Paths arrive absolute and checked;
+// every child gets an argument vector.
+//
+// The recording stand-in writes each launch it would make to a file instead, one
+// JSON line {"argv":[...]}, so tests see exactly what would run.
+#include "platform/shell/shell_backend.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantelor {
+
+class FileOpener {
+ public:
+  virtual ~FileOpener() = default;
+  // A program that may keep running (a video player) and is never waited for.
+  virtual ShellResult launch_detached(const std::vector<std::string>& argv) = 0;
+  // A short call whose exit status decides what happens next.
+  virtual ShellResult run_to_end(const std::vector<std::string>& argv) = 0;
+};
+
+// With a record file, the stand-in; else the real launcher.
+std::unique_ptr<FileOpener> make_file_opener(const std::optional<std::string>& record_file);
+
+ShellResult open_with_default_handler(FileOpener& opener, const std::string& absolute_path);
+ShellResult reveal_with_file_manager(FileOpener& opener, const std::string& absolute_path);
+
+// "file://" and the path with everything but unreserved characters and "/" encoded,
+// so the URI is also safe inside a quoted D-Bus argument.
+std::string file_uri(const std::string& absolute_path);
+
+}  // namespace vantelor

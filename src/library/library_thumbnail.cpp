@@ -1,0 +1,27 @@
+#include "library/library_thumbnail.h"
+
+#include "base/logger.h"
+#include "base/utf8.h"
+
+namespace vantelor {
+
+namespace fs = std::filesystem;
+
+Outcome<ThumbnailJob> prepare_thumbnail(const fs::path& root, const std::string& id, IdCheck check_id) {
+  if (auto refused = check_id(id)) return fail(*refused);
+  LOG_INFO("Generating thumbnail for recording: {}", id);
+  ThumbnailJob job{root / id / "recording.mp4", root / id / "thumbnail.jpg", std::nullopt};
+  std::error_code ec;
+  if (!fs::exists(job.video, ec)) return fail("Recording not found: " + id);
+  if (fs::exists(job.thumbnail, ec)) {
+    job.existing = utf8_lossy(job.thumbnail.string());
+    return job;
+  }
+  const std::string video = job.video.string();
+  const std::string thumbnail = job.thumbnail.string();
+  if (utf8_lossy(video) != video) return fail("Invalid video path encoding");
+  if (utf8_lossy(thumbnail) != thumbnail) return fail("Invalid thumbnail path encoding");
+  return job;
+}
+
+}  // namespace vantelor

@@ -1,0 +1,94 @@
+#include "library/open_requests.h"
+
+#include "base/logger.h"
+#include "base/os_error.h"
+#include "library/file_opener.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace vantelor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool something_at(const fs::path& path) {
+  struct stat info{};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+bool export_extension(const fs::path& path) {
+  const std::string ext = lower(path.extension().string());
+  return ext == ".mp4" || ext == ".gif";
+}
+
+bool picked_in_dialog(const fs::path& canonical, const std::vector<std::string>& picked) {
+  for (const std::string& grant : picked) {
+    std::error_code ec;
+    const fs::path granted = fs::weakly_canonical(grant, ec);
+    if (!ec && granted == canonical) return true;
+  }
+  return false;
+}
+
+std::optional<std::string> refusal_to_open(const fs::path& canonical, const std::vector<std::string>& picked) {
+  struct stat info{};
+  if (::stat(canonical.c_str(), &info) != 0) return "cannot read the file";
+  if (!S_ISREG(info.st_mode)) return "only files can be opened";
+  if (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) return "executable files are not opened";
+  if (lower(canonical.extension().string()) == ".desktop") return "launchers are not opened";
+  if (!export_extension(canonical) && !picked_in_dialog(canonical, picked)) {
+    return "only exported videos and GIFs are opened";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Status open_recording_folder(const fs::path& root, const std::string& id, FileOpener& opener, IdCheck check_id) {
+  if (auto refused = check_id(id)) return fail(*refused);
+  LOG_INFO("Opening folder for recording: {}", id);
+  const fs::path folder = root / id;
+  std::error_code ec;
+  if (!fs::exists(folder, ec)) return fail("Recording not found: " + id);
+  const fs::path canonical = fs::canonical(folder, ec);
+  if (ec) return fail("Failed to open folder: " + os_error_text(ec.value()));
+  if (auto error = open_with_default_handler(opener, canonical.string())) return fail("Failed to open folder: " + *error);
+  return done();
+}
+
+Status reveal_file_in_folder(const std::string& path, FileOpener& opener) {
+  LOG_INFO("Revealing file in folder: {}", path);
+  if (!something_at(path)) return fail("File not found: " + path);
+  std::error_code ec;
+  const fs::path canonical = fs::canonical(fs::absolute(path, ec), ec);
+  if (ec) return fail("Failed to reveal file: " + os_error_text(ec.value()));
+  const fs::file_status status = fs::status(canonical, ec);
+  if (ec || !(fs::is_regular_file(status) || fs::is_directory(status))) {
+    return fail("Failed to reveal file: only files and folders can be shown");
+  }
+  if (auto error = reveal_with_file_manager(opener, canonical.string())) return fail("Failed to reveal file: " + *error);
+  return done();
+}
+
+Status open_file_with_default_app(const std::string& path, const std::vector<std::string>& picked,
+                                  FileOpener& opener) {
+  LOG_INFO("Opening file with default app: {}", path);
+  if (!something_at(path)) return fail("File not found: " + path);
+  std::error_code ec;
+  const fs::path canonical = fs::canonical(fs::absolute(path, ec), ec);
+  if (ec) return fail("Failed to open file: " + os_error_text(ec.value()));
+  if (auto refused = refusal_to_open(canonical, picked)) return fail("Failed to open file: " + *refused);
+  if (auto error = open_with_default_handler(opener, canonical.string())) return fail("Failed to open file: " + *error);
+  return done();
+}
+
+}  // namespace vantelor

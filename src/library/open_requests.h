@@ -1,0 +1,28 @@
+#pragma once
+// Handing capture folders and finished exports to the desktop: the path is made
+// absolute and canonical first, so the opener sees exactly one existing object and
+// a name starting with "-" is never taken for an option.
+#include "base/outcome.h"
+#include "library/id_check.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vantelor {
+
+class FileOpener;
+
+Status open_recording_folder(const std::filesystem::path& root, const std::string& id, FileOpener& opener,
+                             IdCheck check_id);
+
+Status reveal_file_in_folder(const std::string& path, FileOpener& opener);
+
+// Opening runs the file's registered handler, and for a launcher or a script that
+// handler runs code. So only finished exports open: regular files ending in .mp4
+// or .gif, or a file the user picked in this run's save dialog (`picked`), and
+// never one that is executable or a desktop launcher.
+Status open_file_with_default_app(const std::string& path, const std::vector<std::string>& picked,
+                                  FileOpener& opener);
+
+}  // namespace vantelor

@@ -1,0 +1,105 @@
+#pragma once
+// Small media made with Debian's FFmpeg for the export tests: WAVs with known
+// tones and silences, a B-frame-free Annex-B H.264 stream cut into access units,
+// and readers of what FFmpeg wrote (streams, lengths, silences).
+#include "process/child_process.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vantelor::test {
+
+using OJson = nlohmann::ordered_json;
+
+inline ProbeResult run_ffmpeg(const std::vector<std::string>& args) {
+  std::vector<std::string> full{"-hide_banner", "-loglevel", "error"};
+  full.insert(full.end(), args.begin(), args.end());
+  return run_probe("ffmpeg", full, probe_options(std::chrono::seconds(60)));
+}
+
+// A stereo 16-bit WAV from a lavfi source ("sine=frequency=440:duration=2").
+inline std::filesystem::path make_wav(const std::filesystem::path& path, const std::string& source) {
+  const ProbeResult r = run_ffmpeg({"-f", "lavfi", "-i", source, "-ac", "2", "-ar", "48000", "-c:a", "pcm_s16le",
+                                    "-y", path.string()});
+  EXPECT_TRUE(r.exit.success()) << r.err;
+  return path;
+}
+
+struct AnnexBChunk {
+  std::string bytes;
+  bool keyframe = false;
+};
+
+// `frames` frames of 64x48 at `fps`, no B-frames, one access-unit delimiter per
+// frame so the stream cuts into one chunk per frame as an encoder hands them out.
+inline std::vector<AnnexBChunk> make_h264_chunks(const std::filesystem::path& dir, int frames, int fps) {
+  const auto path = dir / "stream.h264";
+  const ProbeResult r = run_ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=" + std::to_string(fps), "-frames:v",
+                                    std::to_string(frames), "-c:v", "libx264", "-bf", "0", "-g", "15", "-pix_fmt",
+                                    "yuv420p", "-x264-params", "aud=1", "-bsf:v", "h264_mp4toannexb", "-f", "h264",
+                                    "-y", path.string()});
+  EXPECT_TRUE(r.exit.success()) << r.err;
+  std::ifstream in(path, std::ios::binary);
+  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<AnnexBChunk> chunks;
+  const std::string aud("\x00\x00\x00\x01\x09", 5);
+  std::size_t at = data.find(aud);
+  while (at != std::string::npos) {
+    const std::size_t next = data.find(aud, at + aud.size());
+    AnnexBChunk c{data.substr(at, next == std::string::npos ? std::string::npos : next - at), false};
+    for (std::size_t i = 0; i + 4 < c.bytes.size(); ++i) {
+      if (c.bytes.compare(i, 3, std::string("\x00\x00\x01", 3)) == 0 && (c.bytes[i + 3] & 0x1f) == 5) c.keyframe = true;
+    }
+    chunks.push_back(std::move(c));
+    at = next;
+  }
+  return chunks;
+}
+
+inline OJson probe_streams(const std::filesystem::path& media) {
+  const ProbeResult r = run_probe("ffprobe", {"-v", "error", "-count_frames", "-show_streams", "-show_format", "-of",
+                                              "json", media.string()},
+                                  probe_options(std::chrono::seconds(30)));
+  return OJson::parse(r.out, nullptr, false);
+}
+
+inline const OJson* stream_of(const OJson& probe, const std::string& type) {
+  for (const OJson& s : probe["streams"]) {
+    if (s["codec_type"] == type) return &s;
+  }
+  return nullptr;
+}
+
+// The silences of the first audio stream: (start, end) pairs, end of file closing the last.
+inline std::vector<std::pair<double, double>> silences(const std::filesystem::path& media, double min_seconds = 0.1) {
+  const ProbeResult r = run_probe("ffmpeg", {"-hide_banner", "-i", media.string(), "-map", "0:a:0", "-af",
+                                             "silencedetect=n=-50dB:d=" + std::to_string(min_seconds), "-f", "null", "-"},
+                                  probe_options(std::chrono::seconds(60)));
+  std::vector<std::pair<double, double>> out;
+  std::size_t at = 0;
+  while ((at = r.err.find("silence_start: ", at)) != std::string::npos) {
+    const double start = std::stod(r.err.substr(at + 15));
+    const std::size_t end_at = r.err.find("silence_end: ", at);
+    const double end = end_at == std::string::npos ? -1 : std::stod(r.err.substr(end_at + 13));
+    out.emplace_back(start, end);
+    at += 15;
+  }
+  return out;
+}
+
+inline double audio_seconds(const std::filesystem::path& media) {
+  const OJson probe = probe_streams(media);
+  const OJson* a = stream_of(probe, "audio");
+  if (!a || !a->contains("duration")) return -1;
+  return std::stod((*a)["duration"].get<std::string>());
+}
+
+}  // namespace vantelor::test

@@ -1,0 +1,84 @@
+#include "export/media_commands.h"
+
+#include "export/export_fixture.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace vantelor {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path make_video(const fs::path& path, bool with_audio) {
+  std::vector<std::string> args{"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=10:duration=1"};
+  if (with_audio) args.insert(args.end(), {"-f", "lavfi", "-i", "sine=duration=1"});
+  args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
+  if (with_audio) args.insert(args.end(), {"-c:a", "aac"});
+  args.insert(args.end(), {"-y", path.string()});
+  const ProbeResult r = test::run_ffmpeg(args);
+  EXPECT_TRUE(r.exit.success()) << r.err;
+  return path;
+}
+
+TEST(MediaCommands, MuxAudioReplacesTheVideoInput) {
+  test::TempDir dir;
+  const fs::path video = make_video(dir / "temp.mp4", false);
+  const fs::path audio = test::make_wav(dir / "a.wav", "sine=duration=2");
+  test::write_file(dir / "out.mp4", "previous good file");
+  EXPECT_EQ(mux_audio(video.string(), (dir / "nothing.wav").string(), (dir / "out.mp4").string()).error(),
+            "Input file not found: " + (dir / "nothing.wav").string());
+  EXPECT_EQ(test::read_file(dir / "out.mp4"), "previous good file");
+  auto muxed = mux_audio(video.string(), audio.string(), (dir / "out.mp4").string());
+  ASSERT_TRUE(muxed) << muxed.error();
+  const auto probe = test::probe_streams(dir / "out.mp4");
+  ASSERT_TRUE(test::stream_of(probe, "audio"));
+  EXPECT_EQ((*test::stream_of(probe, "audio"))["codec_name"], "aac");
+  EXPECT_NEAR(test::audio_seconds(dir / "out.mp4"), 1, 0.1);  // the shorter stream
+  EXPECT_FALSE(fs::exists(video));
+  EXPECT_FALSE(fs::exists(dir / "out.partial.mp4"));
+}
+
+TEST(MediaCommands, ExtractAudioNamesItsCause) {
+  test::TempDir dir;
+  const fs::path silent = make_video(dir / "silent.mp4", false);
+  EXPECT_EQ(extract_audio(silent.string(), (dir / "a.aac").string()).error(), "No audio track");
+  test::write_file(dir / "broken.mp4", "not a video");
+  const std::string broken = extract_audio((dir / "broken.mp4").string(), (dir / "a.aac").string()).error();
+  EXPECT_EQ(broken.rfind("Audio extraction failed: ", 0), 0u) << broken;
+  EXPECT_NE(broken.find("Invalid data found"), std::string::npos) << broken;
+  const fs::path sound = make_video(dir / "sound.mp4", true);
+  auto extracted = extract_audio(sound.string(), (dir / "a.m4a").string());
+  ASSERT_TRUE(extracted) << extracted.error();
+  EXPECT_TRUE(fs::exists(sound));
+  EXPECT_NEAR(test::audio_seconds(dir / "a.m4a"), 1, 0.1);
+}
+
+TEST(MediaCommands, CompressVideo) {
+  EXPECT_EQ(build_compress_args("file:/in.mp4", "/out.mp4", CompressionRow::Windows),
+            (std::vector<std::string>{"-i", "file:/in.mp4", "-c:v", "h264_mf", "-q:v", "65", "-c:a", "copy", "-y",
+                                      "/out.mp4"}));
+  EXPECT_EQ(choose_compression_row("ffmpeg"), CompressionRow::Libx264);
+
+  test::TempDir dir;
+  const fs::path input = make_video(dir / "clip.mp4", true);
+  fs::create_directories(dir / "sub");
+  // An alias of the input must not become FFmpeg's output.
+  EXPECT_EQ(compress_video(input.string(), (dir / "sub/../clip.mp4").string(), 10, [](const ExportProgress&) {}).error(),
+            "Output file is the same file as the input: " + (dir / "sub/../clip.mp4").string());
+
+  std::vector<ExportProgress> events;
+  auto done = compress_video(input.string(), (dir / "clip_compressed.mp4").string(), 5,
+                             [&](const ExportProgress& p) { events.push_back(p); });
+  ASSERT_TRUE(done) << done.error();
+  EXPECT_EQ(*done, (dir / "clip_compressed.mp4").string());
+  EXPECT_TRUE(fs::exists(input));
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().stage, "complete");
+  EXPECT_EQ(events.back().percentage, 100.0f);
+  for (std::size_t i = 0; i + 1 < events.size(); ++i) EXPECT_LE(events[i].percentage, 99.0f);
+  EXPECT_EQ((*test::stream_of(test::probe_streams(dir / "clip_compressed.mp4"), "video"))["codec_name"], "h264");
+}
+
+}  // namespace
+}  // namespace vantelor

@@ -1,0 +1,38 @@
+// The reveal falls back to opening the folder when the file manager's call fails,
+// which no file manager on this machine does on request: a scripted launcher.
+#include "library/file_opener.h"
+
+#include <gtest/gtest.h>
+
+namespace vantelor {
+namespace {
+
+class ScriptedOpener : public FileOpener {
+ public:
+  ShellResult launch_detached(const std::vector<std::string>& argv) override {
+    launched.push_back(argv);
+    return std::nullopt;
+  }
+  ShellResult run_to_end(const std::vector<std::string>& argv) override {
+    launched.push_back(argv);
+    return dbus_error;
+  }
+  ShellResult dbus_error;
+  std::vector<std::vector<std::string>> launched;
+};
+
+TEST(FileOpener, RevealFallsBackToTheParentFolder) {
+  ScriptedOpener opener;
+  opener.dbus_error = "exit status 1";
+  EXPECT_EQ(reveal_with_file_manager(opener, "/home/u/My Videos/it's.mp4"), std::nullopt);
+  ASSERT_EQ(opener.launched.size(), 2u);
+  EXPECT_EQ(opener.launched[0].front(), "gdbus");
+  EXPECT_EQ(opener.launched[1], (std::vector<std::string>{"xdg-open", "/home/u/My Videos"}));
+}
+
+TEST(FileOpener, UrisCannotBreakOutOfTheDbusArgument) {
+  EXPECT_EQ(file_uri("/a b/it's ['x'].mp4"), "file:///a%20b/it%27s%20%5B%27x%27%5D.mp4");
+}
+
+}  // namespace
+}  // namespace vantelor

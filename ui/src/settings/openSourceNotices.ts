@@ -1,0 +1,43 @@
+export interface OpenSourceNotice {
+  name: string;
+  license: string;
+  description: string;
+  url: string;
+}
+
+// What this build actually ships or links: the labels are those of the
+// Debian packages and npm packages the build uses.
+export const OPEN_SOURCE_NOTICES: readonly OpenSourceNotice[] = [
+  {
+    name: 'FFmpeg',
+    license: 'LGPL v2.1+',
+    description: 'A complete, cross-platform solution to record, convert and stream audio and video.',
+    url: 'https://ffmpeg.org/',
+  },
+  {
+    name: 'React',
+    license: 'MIT',
+    description: 'The view library that draws every window of the application.',
+    url: 'https://react.dev/',
+  },
+  {
+    name: 'whisper.cpp',
+    license: 'MIT',
+    description: "High-performance inference of OpenAI's Whisper automatic speech recognition model.",
+    url: 'https://github.com/ggml-org/whisper.cpp',
+  },
+  {
+    name: 'libsoxr',
+    license: 'LGPL v2.1+',
+    description: 'High-quality audio sample-rate conversion, used to bring every recording to one rate.',
+    url: 'https://sourceforge.net/projects/soxr/',
+  },
+  {
+    name: 'libsndfile',
+    license: 'LGPL v2.1+',
+    description: 'Reading and writing of WAV and other sampled sound files.',
+    url: 'https://libsndfile.github.io/libsndfile/',
+  },
+];
+
+export const PRODUCT_WEBSITE = 'https://vantelor.app';
