@@ -116,7 +116,9 @@ void register_frame_export_commands(CommandTable& t) {
         app.events.emit_to(label, "gif-progress", to_json_value(p));
       }
     };
-    env.start_task = [&app](std::function<void()> task) { boost::asio::post(app.runtime.blocking_pool(), std::move(task)); };
+    env.start_task = [&app](std::function<void()> task) {
+      boost::asio::post(app.runtime.blocking_pool(), std::move(task));
+    };
     return answer(convert_to_gif(request, env));
   });
   t.add("cleanup_gif_source", K::Sync, [](CommandCall& call) {
