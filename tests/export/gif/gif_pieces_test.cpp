@@ -222,6 +222,11 @@ TEST_F(GifMergeFiles, AWriteFailureIsReported) {
             "Failed to write merged GIF: No space left on device (os error 28)");
   EXPECT_EQ(merge_gif_segments({segment("small.gif", tiny_gif())}, "/dev/full").error(),
             "Failed to flush merged GIF: No space left on device (os error 28)");
+  // 8191 bytes before the trailer: the trailer fills the buffer and its write fails.
+  const std::string head = tiny_gif().substr(0, kTinyPrefix + 23);
+  const std::string exact = head + std::string(8192 - head.size() - 1, '\x00') + ";";
+  EXPECT_EQ(merge_gif_segments({segment("exact.gif", exact)}, "/dev/full").error(),
+            "Failed to write GIF trailer: No space left on device (os error 28)");
 }
 
 // ---- source clean-up ---------------------------------------------------------

@@ -154,6 +154,33 @@ TEST_F(Remux, ATimelineGapIsSilentInMappedMode) {
   EXPECT_NEAR(quiet[0].second, 2, 0.05);
 }
 
+TEST_F(Remux, MusicOrOutroAloneHaveTheirOwnBuilders) {
+  struct Case {
+    const char* what;
+    bool music, enabled, outro;
+    const char* builder;
+  };
+  const Case cases[] = {
+      {"music", true, true, false, "[build_bgm_only_args]"},
+      {"music and outro", true, true, true, "[build_bgm_only_args]"},
+      {"outro", false, false, true, "[build_outro_bgm_only_args]"},
+      {"disabled music counts as absent", true, false, true, "[build_outro_bgm_only_args]"},
+  };
+  tone_wav(cap_ / "music.wav", 220, 1);
+  tone_wav(cap_ / "outro.wav", 330, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = log_.count(c.builder);
+    AudioEditOptions o = edits(2);
+    if (c.music) o.background_music = BackgroundMusicConfig{c.enabled, (cap_ / "music.wav").string(), 1, 0};
+    if (c.outro) o.outro_bgm = OutroBgmConfig{(cap_ / "outro.wav").string(), 1, 1, 0, 0};
+    const auto result = mux_audio_with_edits(request(o, rendered(2)));
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(log_.count(c.builder), before + 1);
+    EXPECT_GT(audio_seconds(out()), 0.9);
+  }
+}
+
 TEST_F(Remux, NoAudioAtAllRenamesTheVideo) {
   const fs::path video = rendered(1);
   const std::string bytes = read_file(video);
