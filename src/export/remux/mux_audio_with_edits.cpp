@@ -4,6 +4,7 @@
 #include "base/utf8_lossy.h"
 #include "export/audio_duration.h"
 #include "export/export_paths.h"
+#include "export/finalize_export.h"
 #include "export/gif/gif_source.h"
 #include "export/music_resource.h"
 #include "export/pipe_audio_graph.h"
@@ -90,6 +91,20 @@ Status check_rendered_video(const RemuxRequest& r) {
   return done();
 }
 
+// A rename, else (another file system) a copy beside the target renamed into place;
+// the source goes only once the video is there. The failure is the rename's.
+Status move_video(const std::string& from, const std::string& to) {
+  Status renamed = rename_with_retry(from, to);
+  if (renamed) return done();
+  const std::string partial = partial_output_path(to);
+  if (copy_file_bytes(from, partial) && rename_with_retry(partial, to)) {
+    remove_quietly(from);
+    return done();
+  }
+  remove_quietly(partial);
+  return renamed;
+}
+
 }  // namespace
 
 Outcome<std::string> mux_audio_with_edits(const RemuxRequest& r) {
@@ -151,7 +166,7 @@ Outcome<std::string> mux_audio_with_edits(const RemuxRequest& r) {
 
   if (!system.there && !mic.there && !bgm.there && !end.there) {
     LOG_WARN("[mux_audio_with_edits] No audio files found");
-    if (Status moved = rename_with_retry(r.rendered_video_path, r.output_path); !moved) {
+    if (Status moved = move_video(r.rendered_video_path, r.output_path); !moved) {
       return fail("Failed to rename video file: " + moved.error());
     }
     return r.output_path;

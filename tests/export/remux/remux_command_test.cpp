@@ -189,6 +189,21 @@ TEST_F(Remux, NoAudioAtAllRenamesTheVideo) {
   EXPECT_EQ(read_file(out()), bytes);
   EXPECT_FALSE(fs::exists(video));
   EXPECT_FALSE(log_.contains("get_audio_duration"));
+
+  // Another file system: the rename can't move it, a copy does.
+  if (!fs::is_directory("/dev/shm")) return;
+  const fs::path video2 = rendered(1);
+  const std::string shm_pattern = "/dev/shm/vantelor-remux-XXXXXX";
+  std::string shm = shm_pattern;
+  ASSERT_NE(mkdtemp(shm.data()), nullptr);
+  RemuxRequest r = request(edits(1), video2);
+  r.output_path = shm + "/moved.mp4";
+  const auto moved = mux_audio_with_edits(r);
+  EXPECT_TRUE(moved) << moved.error();
+  EXPECT_EQ(read_file(r.output_path), bytes);
+  EXPECT_FALSE(fs::exists(video2));
+  EXPECT_FALSE(fs::exists(shm + "/moved.partial.mp4"));
+  fs::remove_all(shm);
 }
 
 TEST_F(Remux, AFailedRunKeepsTheRenderedVideoAndTheEarlierOutput) {
