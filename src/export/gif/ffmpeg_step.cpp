@@ -58,12 +58,12 @@ std::optional<float> step_fraction(std::string_view line, std::uint32_t frames, 
 
 Status run_ffmpeg_step(const FfmpegStep& step, const std::function<bool()>& stop,
                        const StepProgressCallback& on_progress) {
-  ChildSpec spec;
-  spec.program = step.ffmpeg;
-  spec.args = step.args;
-  spec.stdin_mode = StdinMode::Null;
-  spec.capture_stdout = false;
-  auto started = ChildProcess::spawn(spec);
+  ChildSpec launch;
+  launch.program = step.ffmpeg;
+  launch.args = step.args;
+  launch.stdin_mode = StdinMode::Null;
+  launch.capture_stdout = false;
+  auto started = ChildProcess::spawn(launch);
   if (!started) return fail("Failed to spawn FFmpeg for " + step.name + ": " + started.error());
   ChildProcess& child = *started;
   std::optional<StderrCollector> collector;
