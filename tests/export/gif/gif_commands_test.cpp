@@ -60,13 +60,33 @@ TEST_F(GifCommands, ProgressGoesToTheCallingWindowOnly) {
   EXPECT_FALSE(fs::exists(source_));
 }
 
+// The real FFmpeg's path, for a stand-in that hands over to it.
+std::string real_ffmpeg() {
+  const ProbeResult r = run_probe("/bin/sh", {"-c", "command -v ffmpeg"});
+  std::string path = r.out;
+  while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+  return path;
+}
+
 TEST_F(GifCommands, CancelFromTheCallingWindow) {
-  EventsClient caller(core_, "editor-a");
+  // This core's FFmpeg shows some progress in the palette mapping, then dawdles.
+  TempDir bin;
+  write_script(bin / "ffmpeg", "case \"$*\" in *paletteuse=*)\n"
+                               "  echo 'frame=    1 fps=0.0 q=0.0 size=0kB time=00:00:00.50 bitrate=0 speed=1x' >&2\n"
+                               "  sleep 5;;\n"
+                               "esac\n"
+                               "exec " + real_ffmpeg() + " \"$@\"");
+  CoreProcess core(CoreProcess::Env{{"PATH", bin.path().string() + ":" + std::string(getenv("PATH"))}});
+  ASSERT_TRUE(core.started());
+  fs::create_directories(core.recordings() / "capture-gif");
+  fs::copy_file(source_, core.recordings() / "capture-gif" / "_gif_source.mp4");
+  source_ = core.recordings() / "capture-gif" / "_gif_source.mp4";
+  EventsClient caller(core, "editor-a");
   auto reply = std::async(std::launch::async, [&] {
-    return core_.invoke_as("editor-a", "convert_to_gif", args(out_ / "clip.gif", false));
+    return core.invoke_as("editor-a", "convert_to_gif", args(out_ / "clip.gif", false));
   });
   ASSERT_TRUE(caller.wait_for("gif-progress", 20s));
-  EXPECT_EQ(core_.invoke_as("editor-a", "cancel_chunk_export", {{"sessionId", "any"}}).status, 200);
+  EXPECT_EQ(core.invoke_as("editor-a", "cancel_chunk_export", {{"sessionId", "any"}}).status, 200);
   const HttpReply done = reply.get();
   EXPECT_EQ(done.status, 400);
   EXPECT_EQ(done.json(), "Export cancelled");

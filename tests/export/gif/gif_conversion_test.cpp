@@ -276,16 +276,26 @@ TEST_F(GifConvert, AnUncreatableSegmentFolderFallsBackAndIsLeftAlone) {
   EXPECT_EQ(gif_frames(out), 150);
 }
 
+// An FFmpeg whose palette mapping shows some progress, then dawdles: only a kill
+// ends it early. Everything else is the real one.
+fs::path slow_paletteuse(const fs::path& dir, const std::string& real = "ffmpeg") {
+  return write_script(dir / "ffmpeg",
+                      "case \"$*\" in *paletteuse=*)\n"
+                      "  echo 'frame=    1 fps=0.0 q=0.0 size=0kB time=00:00:00.50 bitrate=0 speed=1x' >&2\n"
+                      "  sleep 5;;\n"
+                      "esac\n"
+                      "exec " + real + " \"$@\"");
+}
+
 TEST_F(GifConvert, CancelFromTheSameWindowStopsWithoutFallbackOrFiles) {
-  struct Case {
-    float at_percentage;  // the first event at or past this cancels
-  };
-  for (const Case c : {Case{0}, Case{10.5f}}) {
-    SCOPED_TRACE(c.at_percentage);
-    events_.clear();
+  const fs::path ffmpeg = slow_paletteuse(dir_ / "bin");
+  env_.find_ffmpeg = [&] { return ffmpeg.string(); };
+  for (const unsigned processors : {2u, 1u}) {  // the workers, the one pass
+    SCOPED_TRACE(processors);
+    env_.processors = processors;
     std::atomic<bool> sent{false};
     on_event_ = [&](const ExportProgress& p) {
-      if (p.percentage >= c.at_percentage && !sent.exchange(true)) {
+      if (p.percentage > 10 && !sent.exchange(true)) {
         cancel_chunk_export("editor-b", std::nullopt);  // another window: no effect
         cancel_chunk_export("editor-a", std::nullopt);
       }
@@ -293,12 +303,13 @@ TEST_F(GifConvert, CancelFromTheSameWindowStopsWithoutFallbackOrFiles) {
     const fs::path out = dir_ / "out.gif";
     const auto result = convert_to_gif(request(out, true), env_);
     ASSERT_FALSE(result);
+    EXPECT_TRUE(sent);
     EXPECT_EQ(result.error(), "Export cancelled");
     EXPECT_TRUE(log_.contains("[ConvertToGif] Cancelled: " + out.string()));
     EXPECT_TRUE(log_.contains("[ConvertToGif] Failed: Export cancelled"));
     EXPECT_FALSE(log_.contains("falling back"));
     EXPECT_FALSE(fs::exists(out));
-    EXPECT_TRUE(leftovers().empty());
+    EXPECT_EQ(leftovers(), std::vector<std::string>{"bin"});
     EXPECT_FALSE(fs::exists(source_));  // deleteInput removes it whatever the outcome
     fs::copy_file(clip(), source_);
   }
