@@ -13,7 +13,9 @@ export default defineConfig({
     modulePreload: { polyfill: false },
     sourcemap: false,
     // The test-only pages (served by the core only to test runs) build beside the app.
-    rollupOptions: { input: { index: 'index.html', editorHarness: 'test/editor-harness.html' } },
+    rollupOptions: {
+      input: { index: 'index.html', editorHarness: 'test/editor-harness.html', captionsHarness: 'test/captions-harness.html' },
+    },
   },
   test: {
     environment: 'node',
