@@ -14,7 +14,25 @@ MAGIC = 0x67676D6C
 F32, F16 = 0, 1
 
 
-def tensor(out, name, shape, kind, rnd, scale=0.02):
+# Random values of about +-0.01, made from random bytes whose exponent bits are
+# fixed: packing a million floats one by one takes seconds.
+F16_HIGH = bytes((b & 0x83) | 0x20 for b in range(256))
+F32_HIGH = bytes((b & 0x80) | 0x3C for b in range(256))
+F32_NEXT = bytes(b & 0x7F for b in range(256))
+
+
+def random_values(n, kind, rnd, signed=True):
+    if kind == F16:
+        raw = bytearray(rnd.randbytes(2 * n))
+        raw[1::2] = raw[1::2].translate(F16_HIGH if signed else bytes(b & 0x7F for b in F16_HIGH))
+        return bytes(raw)
+    raw = bytearray(rnd.randbytes(4 * n))
+    raw[3::4] = raw[3::4].translate(F32_HIGH if signed else bytes(b & 0x7F for b in F32_HIGH))
+    raw[2::4] = raw[2::4].translate(F32_NEXT)
+    return bytes(raw)
+
+
+def tensor(out, name, shape, kind, rnd):
     n = 1
     for d in shape:
         n *= d
@@ -22,17 +40,17 @@ def tensor(out, name, shape, kind, rnd, scale=0.02):
     out.write(struct.pack("<iii", len(shape), len(data), kind))
     out.write(struct.pack("<%di" % len(shape), *shape))
     out.write(data)
-    values = [rnd.uniform(-scale, scale) for _ in range(n)]
-    out.write(struct.pack("<%d%s" % (n, "e" if kind == F16 else "f"), *values))
+    out.write(random_values(n, kind, rnd))
 
 
 def whisper_model(path, rnd):
-    s, audio_ctx, text_ctx, mels, vocab = 8, 1500, 448, 80, 51865
+    # A short text context keeps each decoding pass to a few tokens.
+    s, audio_ctx, text_ctx, mels, vocab = 8, 1500, 32, 80, 51865
     with open(path, "wb") as out:
         out.write(struct.pack("<I", MAGIC))
         out.write(struct.pack("<11i", vocab, audio_ctx, s, 1, 1, text_ctx, s, 1, 1, mels, 1))
         out.write(struct.pack("<ii", mels, 201))
-        out.write(struct.pack("<%df" % (mels * 201), *[rnd.uniform(0, 0.01) for _ in range(mels * 201)]))
+        out.write(random_values(mels * 201, F32, rnd, signed=False))
         words = [chr(ord("a") + i % 26) * (1 + i // 26) for i in range(256)]
         words[220] = " "  # the blank the decoder suppresses must exist
         out.write(struct.pack("<i", len(words)))

@@ -21,9 +21,15 @@ std::string digest_of(const std::string& bytes) {
 }
 
 // A models folder of its own, the hub's address and CA, and the small model pinned.
+// One hub serves the whole suite; each test starts it empty.
 class ModelDownload : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(hub.ok()); }
+  static void SetUpTestSuite() { shared_hub = std::make_unique<test::ModelHub>(); }
+  static void TearDownTestSuite() { shared_hub.reset(); }
+  void SetUp() override {
+    ASSERT_TRUE(hub.ok());
+    hub.reset();
+  }
 
   void pin_small(const std::string& bytes) {
     small_sha.emplace("VANTELOR_WHISPER_SMALL_SHA256", digest_of(bytes));
@@ -40,7 +46,8 @@ class ModelDownload : public ::testing::Test {
     return out;
   }
 
-  test::ModelHub hub;
+  static inline std::unique_ptr<test::ModelHub> shared_hub;
+  test::ModelHub& hub = *shared_hub;
   test::TempDir data;
   ScopedEnv local{"LOCALAPPDATA", data.path().string()};
   ScopedEnv host{"VANTELOR_WHISPER_HUB_HOST", hub.host()};

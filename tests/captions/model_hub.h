@@ -54,6 +54,11 @@ class ModelHub {
       write_file(root() / (name + ".mode"), mode);
     }
   }
+  // Nothing served and nothing asked for yet.
+  void reset() const {
+    std::filesystem::remove_all(root());
+    std::filesystem::create_directories(root());
+  }
   std::vector<std::string> requests() const {
     std::vector<std::string> lines;
     std::istringstream in(read_file(root() / "requests.log"));

@@ -16,6 +16,7 @@ using Json = nlohmann::ordered_json;
 
 std::string file_digest(const fs::path& p) { return sha256_file(p).value(); }
 
+// Generated once for the whole run: writing them takes a few seconds.
 struct Models {
   test::TempDir dir;
   Models() {
@@ -26,6 +27,11 @@ struct Models {
   fs::path whisper() const { return dir / "tiny-whisper.bin"; }
   fs::path vad() const { return dir / "tiny-vad.bin"; }
 };
+
+const Models& tiny_models() {
+  static const Models models;
+  return models;
+}
 
 CoreProcess::Env pinned_env(const fs::path& data, const fs::path& small, const std::optional<fs::path>& vad) {
   CoreProcess::Env env{{"LOCALAPPDATA", data.string()},
@@ -116,7 +122,7 @@ std::vector<int> progress_values(test::EventsClient& events) {
 }
 
 TEST(Transcription, GeneratedModelsRunThroughTheRealEngine) {
-  Models models;
+  const Models& models = tiny_models();
   ASSERT_TRUE(models.ok);
   test::TempDir data, audio;
   const fs::path dir = data.path() / "Vantelor" / "whisper";
@@ -149,7 +155,7 @@ TEST(Transcription, GeneratedModelsRunThroughTheRealEngine) {
 }
 
 TEST(Transcription, BrokenModelFilesFailWithATextAndTheCoreLives) {
-  Models models;
+  const Models& models = tiny_models();
   ASSERT_TRUE(models.ok);
   test::TempDir data, audio;
   const fs::path dir = data.path() / "Vantelor" / "whisper";
@@ -160,11 +166,11 @@ TEST(Transcription, BrokenModelFilesFailWithATextAndTheCoreLives) {
     std::string error_prefix;  // empty: the run succeeds
     std::string log;
   };
-  test::write_file(models.dir / "text-model.bin", "not a model at all, only words");
+  test::write_file(audio / "text-model.bin", "not a model at all, only words");
   const std::vector<Case> cases = {
       // Cut after its header: the engine loads it as an empty model, then throws.
       {models.dir / "header-only.bin", std::nullopt, "Transcription failed: ", "No VAD model"},
-      {models.dir / "text-model.bin", std::nullopt,
+      {audio / "text-model.bin", std::nullopt,
        "Failed to create whisper context: Failed to create a new whisper context.", ""},
       // A VAD file with a corrupt length field: the run goes on without regions.
       {models.whisper(), models.dir / "vad-bad-length.bin", "", "VAD detection failed: "},
@@ -188,7 +194,7 @@ TEST(Transcription, BrokenModelFilesFailWithATextAndTheCoreLives) {
 }
 
 TEST(Transcription, AnEmptyWavFailsAfterProgressZero) {
-  Models models;
+  const Models& models = tiny_models();
   ASSERT_TRUE(models.ok);
   test::TempDir data, audio;
   const fs::path dir = data.path() / "Vantelor" / "whisper";
