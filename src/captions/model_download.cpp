@@ -1,6 +1,7 @@
 #include "captions/model_download.h"
 
 #include "base/atomic_file.h"
+#include "base/curl_handle.h"
 #include "base/file_digest.h"
 #include "base/logger.h"
 #include "base/os_error.h"
@@ -102,22 +103,6 @@ std::string status_text(long code) {
   return std::to_string(code) + " " + (known ? std::string(phrase) : std::string("<unknown status code>"));
 }
 
-CURL* new_curl() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  return curl_easy_init();
-}
-
-struct CurlHandle {
-  CURL* curl = new_curl();
-  ~CurlHandle() {
-    if (curl) curl_easy_cleanup(curl);
-  }
-  CurlHandle() = default;
-  CurlHandle(const CurlHandle&) = delete;
-  CurlHandle& operator=(const CurlHandle&) = delete;
-};
-
 struct Transfer {
   CURL* curl = nullptr;
   fs::path target;
@@ -213,9 +198,9 @@ Outcome<fs::path> fetch_model_file(const ModelFileSource& source, const CaptionS
            quote_path(target));
 
   CurlHandle handle;
-  if (!handle.curl) return fail("Failed to start download: the HTTP client could not start");
+  if (!handle) return fail("Failed to start download: the HTTP client could not start");
   Transfer t;
-  t.curl = handle.curl;
+  t.curl = handle.get();
   t.target = target;
   t.source = &source;
   t.progress = &progress;
@@ -223,7 +208,7 @@ Outcome<fs::path> fetch_model_file(const ModelFileSource& source, const CaptionS
 
   const DownloadLimits limits = download_limits();
   char error[CURL_ERROR_SIZE] = {};
-  CURL* c = handle.curl;
+  CURL* c = handle.get();
   curl_easy_setopt(c, CURLOPT_URL, source.url.c_str());
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
@@ -231,7 +216,6 @@ Outcome<fs::path> fetch_model_file(const ModelFileSource& source, const CaptionS
   // Certificates are always verified, and a redirect never leaves HTTPS.
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  if (settings.ca_file) curl_easy_setopt(c, CURLOPT_CAINFO, settings.ca_file->c_str());
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.connect_timeout.count()));
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);

@@ -72,7 +72,6 @@ CaptionSettings caption_settings() {
   s.small = pinned_from_env("VANTELOR_WHISPER_SMALL_SHA256", "VANTELOR_WHISPER_SMALL_SIZE");
   s.medium = pinned_from_env("VANTELOR_WHISPER_MEDIUM_SHA256", "VANTELOR_WHISPER_MEDIUM_SIZE");
   s.vad = pinned_from_env("VANTELOR_WHISPER_VAD_SHA256", "VANTELOR_WHISPER_VAD_SIZE");
-  if (auto ca = env_text("VANTELOR_CA_FILE"); ca && !ca->empty()) s.ca_file = fs::path(*ca);
   return s;
 }
 

@@ -47,7 +47,6 @@ struct CaptionSettings {
   PinnedFile small;   // VANTELOR_WHISPER_SMALL_SHA256, VANTELOR_WHISPER_SMALL_SIZE
   PinnedFile medium;  // VANTELOR_WHISPER_MEDIUM_SHA256, VANTELOR_WHISPER_MEDIUM_SIZE
   PinnedFile vad;     // VANTELOR_WHISPER_VAD_SHA256, VANTELOR_WHISPER_VAD_SIZE
-  std::optional<std::filesystem::path> ca_file;  // VANTELOR_CA_FILE
 
   const PinnedFile& pinned(WhisperModel model) const { return model == WhisperModel::Small ? small : medium; }
 };

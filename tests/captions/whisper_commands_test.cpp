@@ -33,6 +33,15 @@ const Models& tiny_models() {
   return models;
 }
 
+// The models folder under `data` holding just these files.
+void install_models(const fs::path& data, const fs::path& small, const std::optional<fs::path>& vad) {
+  const fs::path dir = data / "Vantelor" / "whisper";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy_file(small, dir / "ggml-small.bin");
+  if (vad) fs::copy_file(*vad, dir / "ggml-silero-v5.1.2.bin");
+}
+
 CoreProcess::Env pinned_env(const fs::path& data, const fs::path& small, const std::optional<fs::path>& vad) {
   CoreProcess::Env env{{"LOCALAPPDATA", data.string()},
                        {"GGML_NO_BACKTRACE", "1"},
@@ -125,10 +134,7 @@ TEST(Transcription, GeneratedModelsRunThroughTheRealEngine) {
   const Models& models = tiny_models();
   ASSERT_TRUE(models.ok);
   test::TempDir data, audio;
-  const fs::path dir = data.path() / "Vantelor" / "whisper";
-  fs::create_directories(dir);
-  fs::copy_file(models.whisper(), dir / "ggml-small.bin");
-  fs::copy_file(models.vad(), dir / "ggml-silero-v5.1.2.bin");
+  install_models(data.path(), models.whisper(), models.vad());
   const fs::path wav = speech_wav(audio);
   ASSERT_FALSE(wav.empty());
 
@@ -158,7 +164,6 @@ TEST(Transcription, BrokenModelFilesFailWithATextAndTheCoreLives) {
   const Models& models = tiny_models();
   ASSERT_TRUE(models.ok);
   test::TempDir data, audio;
-  const fs::path dir = data.path() / "Vantelor" / "whisper";
   const fs::path wav = test::write_wav(audio / "mic_audio.wav", {1, 1, 16000, 16, test::pcm16(std::vector<std::int16_t>(16000, 0))});
   struct Case {
     fs::path small;
@@ -176,10 +181,7 @@ TEST(Transcription, BrokenModelFilesFailWithATextAndTheCoreLives) {
       {models.whisper(), models.dir / "vad-bad-length.bin", "", "VAD detection failed: "},
   };
   for (const auto& c : cases) {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::copy_file(c.small, dir / "ggml-small.bin");
-    if (c.vad) fs::copy_file(*c.vad, dir / "ggml-silero-v5.1.2.bin");
+    install_models(data.path(), c.small, c.vad);
     CoreProcess core(pinned_env(data.path(), c.small, c.vad));
     ASSERT_TRUE(core.started());
     const auto reply = core.invoke("transcribe_audio", {{"audioPath", wav.string()}, {"model", "small"}});
@@ -197,9 +199,7 @@ TEST(Transcription, AnEmptyWavFailsAfterProgressZero) {
   const Models& models = tiny_models();
   ASSERT_TRUE(models.ok);
   test::TempDir data, audio;
-  const fs::path dir = data.path() / "Vantelor" / "whisper";
-  fs::create_directories(dir);
-  fs::copy_file(models.whisper(), dir / "ggml-small.bin");
+  install_models(data.path(), models.whisper(), std::nullopt);
   const fs::path wav = test::write_wav(audio / "mic_audio.wav", {1, 1, 16000, 16, ""});
   CoreProcess core(pinned_env(data.path(), models.whisper(), std::nullopt));
   ASSERT_TRUE(core.started());

@@ -5,7 +5,7 @@
 // captionMapping.ts.
 import { Button, Flex, Progress, RadioCards, SegmentedControl, Text } from '@radix-ui/themes';
 import { useAtom, useAtomValue, useSetAtom } from 'jotai';
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { reportError } from '../../diagnostics/crashReport';
 import { trackChangeSelect, trackClickButton } from '../../diagnostics/usageEvents';
@@ -51,6 +51,23 @@ export interface CaptionsPanelProps {
   textSegments: readonly TimelineTextSegment[];
   // One change of the document's text overlays.
   onReplaceTextSegments: (next: TimelineTextSegment[]) => void;
+}
+
+// A spinning loader, the bar and the figure. A download without a length may pass
+// 100 %: the bar stops full, the figure says what the core said.
+function RunProgress({ kind, label, percent, percentText }: { kind: string; label: string; percent: number; percentText: string }) {
+  return (
+    <div className="captions-progress" data-captions-progress={kind}>
+      <Flex align="center" gap="2">
+        <Icon name="loader" size={14} className="captions-spin" />
+        <Text size="2">{label}</Text>
+      </Flex>
+      <Progress value={Math.min(100, percent)} max={100} />
+      <Text size="1" color="gray">
+        {percentText}
+      </Text>
+    </div>
+  );
 }
 
 const errorText = (e: unknown) => (e instanceof Error ? e.message : String(e));
@@ -174,7 +191,6 @@ export function CaptionsPanel({ recordingDir, hasMicAudio, keptRanges, textSegme
   };
 
   const busy = downloading || transcribing;
-  const percentText = useMemo(() => (p: number) => t('editor.caption.download.progress', { percent: p }), [t]);
 
   if (hasMicAudio === false) {
     return (
@@ -237,29 +253,21 @@ export function CaptionsPanel({ recordingDir, hasMicAudio, keptRanges, textSegme
       )}
 
       {downloading && (
-        <div className="captions-progress" data-captions-progress="download">
-          <Flex align="center" gap="2">
-            <Icon name="loader" size={14} className="captions-spin" />
-            <Text size="2">{t('editor.caption.download.downloading')}</Text>
-          </Flex>
-          <Progress value={Math.min(100, downloadPercent)} max={100} />
-          <Text size="1" color="gray">
-            {percentText(downloadPercent)}
-          </Text>
-        </div>
+        <RunProgress
+          kind="download"
+          label={t('editor.caption.download.downloading')}
+          percent={downloadPercent}
+          percentText={t('editor.caption.download.progress', { percent: downloadPercent })}
+        />
       )}
 
       {transcribing && (
-        <div className="captions-progress" data-captions-progress="transcribe">
-          <Flex align="center" gap="2">
-            <Icon name="loader" size={14} className="captions-spin" />
-            <Text size="2">{t('editor.caption.transcribe.generating')}</Text>
-          </Flex>
-          <Progress value={transcribeProgress} max={100} />
-          <Text size="1" color="gray">
-            {t('editor.caption.transcribe.progress', { percent: transcribeProgress })}
-          </Text>
-        </div>
+        <RunProgress
+          kind="transcribe"
+          label={t('editor.caption.transcribe.generating')}
+          percent={transcribeProgress}
+          percentText={t('editor.caption.transcribe.progress', { percent: transcribeProgress })}
+        />
       )}
 
       {!busy && (
