@@ -27,7 +27,7 @@ async function startHub(dir) {
   const child = spawn('python3', [join(TOOLS, 'model_hub.py'), join(dir, 'root'), join(dir, 'tls/hub.pem'), join(dir, 'tls/hub.key'), portFile], {
     stdio: 'ignore',
   });
-  for (let i = 0; i < 200 && !existsSync(portFile); i++) await new Promise((r) => setTimeout(r, 50));
+  for (let i = 0; i < 1200 && !existsSync(portFile); i++) await new Promise((r) => setTimeout(r, 50));
   const port = readFileSync(portFile, 'utf8');
   return {
     host: `127.0.0.1:${port}`,

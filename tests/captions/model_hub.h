@@ -29,7 +29,8 @@ class ModelHub {
                       key = (dir_ / "tls" / "hub.key").string(), port_file = (dir_ / "port").string();
     const char* argv[] = {"python3", script.c_str(), root.c_str(), cert.c_str(), key.c_str(), port_file.c_str(), nullptr};
     ok_ = ok_ && posix_spawnp(&pid_, "python3", nullptr, nullptr, const_cast<char**>(argv), environ) == 0;
-    ok_ = ok_ && wait_until([&] { return std::filesystem::exists(dir_ / "port"); }, std::chrono::seconds(10));
+    // A loaded machine may take many seconds to start an interpreter.
+    ok_ = ok_ && wait_until([&] { return std::filesystem::exists(dir_ / "port"); }, std::chrono::seconds(60));
     if (ok_) port_ = read_file(dir_ / "port");
   }
   ~ModelHub() {
