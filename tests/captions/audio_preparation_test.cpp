@@ -12,16 +12,16 @@ namespace vantelor {
 namespace {
 
 using test::TempDir;
-using test::WavSpec;
+using test::WavLayout;
 
-std::vector<float> load(const TempDir& dir, const WavSpec& spec) {
-  auto out = load_wav_mono_16k(test::write_wav(dir / "in.wav", spec));
+std::vector<float> load(const TempDir& dir, const WavLayout& layout) {
+  auto out = load_wav_mono_16k(test::write_wav(dir / "in.wav", layout));
   EXPECT_TRUE(out.ok()) << out.error();
   return out ? *out : std::vector<float>{};
 }
 
-std::string load_error(const TempDir& dir, const WavSpec& spec) {
-  auto out = load_wav_mono_16k(test::write_wav(dir / "in.wav", spec));
+std::string load_error(const TempDir& dir, const WavLayout& layout) {
+  auto out = load_wav_mono_16k(test::write_wav(dir / "in.wav", layout));
   return out ? std::string("(loaded)") : out.error();
 }
 
@@ -58,17 +58,17 @@ TEST(WavScaling, ChannelsAveragedToOne) {
 TEST(WavLength, UndercountingHeaderIsReadToTheEndAndTrueLengthsKept) {
   TempDir dir;
   // A capture that died before its header was finished: the data chunk says 2 bytes.
-  WavSpec crashed{1, 1, 16000, 16, test::pcm16({100, 200, 300, 400})};
+  WavLayout crashed{1, 1, 16000, 16, test::pcm16({100, 200, 300, 400})};
   crashed.declared_size = 2;
   EXPECT_EQ(load(dir, crashed).size(), 4u);
   crashed.declared_size = 0;
   EXPECT_EQ(load(dir, crashed).size(), 4u);
   // A chunk after the data: the declared length is the truth.
-  WavSpec listed{1, 1, 16000, 16, test::pcm16({100, 200})};
+  WavLayout listed{1, 1, 16000, 16, test::pcm16({100, 200})};
   listed.trailing_chunk = std::string("LIST") + std::string("\x04\0\0\0", 4) + "INFO";
   EXPECT_EQ(load(dir, listed).size(), 2u);
   // Overcounting: what is there is used.
-  WavSpec cut{1, 1, 16000, 16, test::pcm16({1, 2, 3})};
+  WavLayout cut{1, 1, 16000, 16, test::pcm16({1, 2, 3})};
   cut.declared_size = 1000;
   EXPECT_EQ(load(dir, cut).size(), 3u);
   // An empty data chunk: no samples and no failure.
@@ -78,7 +78,7 @@ TEST(WavLength, UndercountingHeaderIsReadToTheEndAndTrueLengthsKept) {
 TEST(WavRefusals, NameTheReason) {
   TempDir dir;
   struct Case {
-    WavSpec spec;
+    WavLayout layout;
     std::string error;
   };
   const std::vector<Case> cases = {
@@ -87,7 +87,7 @@ TEST(WavRefusals, NameTheReason) {
       {{1, 0, 16000, 16, test::pcm16({1})}, "Failed to open WAV file: Ill-formed WAVE file: file contains zero channels"},
       {{2, 1, 16000, 4, "xx"}, "Failed to open WAV file: The wave format of the file is not supported."},
   };
-  for (const auto& c : cases) EXPECT_EQ(load_error(dir, c.spec), c.error);
+  for (const auto& c : cases) EXPECT_EQ(load_error(dir, c.layout), c.error);
   test::write_file(dir / "text.wav", "just some words in a file");
   EXPECT_EQ(load_wav_mono_16k(dir / "text.wav").error(), "Failed to open WAV file: Ill-formed WAVE file: no RIFF tag found");
   test::write_file(dir / "short.wav", "RIFF");

@@ -11,7 +11,7 @@
 
 namespace vantelor::test {
 
-struct WavSpec {
+struct WavLayout {
   std::uint16_t format = 1;  // 1 PCM, 3 float
   std::uint16_t channels = 1;
   std::uint32_t rate = 16000;
@@ -24,7 +24,7 @@ struct WavSpec {
 inline void put16(std::string& s, std::uint16_t v) { s += char(v & 0xFF), s += char(v >> 8); }
 inline void put32(std::string& s, std::uint32_t v) { put16(s, v & 0xFFFF), put16(s, v >> 16); }
 
-inline std::string wav_bytes(const WavSpec& w) {
+inline std::string wav_bytes(const WavLayout& w) {
   std::string fmt;
   put16(fmt, w.format);
   put16(fmt, w.channels);
@@ -56,8 +56,8 @@ inline std::string float32(const std::vector<float>& values) {
   return s;
 }
 
-inline std::filesystem::path write_wav(const std::filesystem::path& path, const WavSpec& spec) {
-  std::ofstream(path, std::ios::binary) << wav_bytes(spec);
+inline std::filesystem::path write_wav(const std::filesystem::path& path, const WavLayout& layout) {
+  std::ofstream(path, std::ios::binary) << wav_bytes(layout);
   return path;
 }
 
