@@ -14,7 +14,12 @@ export default defineConfig({
     sourcemap: false,
     // The test-only pages (served by the core only to test runs) build beside the app.
     rollupOptions: {
-      input: { index: 'index.html', editorHarness: 'test/editor-harness.html', captionsHarness: 'test/captions-harness.html' },
+      input: {
+        index: 'index.html',
+        editorHarness: 'test/editor-harness.html',
+        panelsHarness: 'test/panels-harness.html',
+        captionsHarness: 'test/captions-harness.html',
+      },
     },
   },
   test: {
