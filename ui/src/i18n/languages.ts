@@ -13,11 +13,8 @@ import { vi } from './locales/vi';
 import { zh } from './locales/zh';
 import { zhTW } from './locales/zh-TW';
 import { libraryTexts } from './locales/libraryTexts';
-<<<<<<< HEAD
 import { captionTexts } from './locales/captionTexts';
-=======
 import { withPanelTexts } from './locales/panelTexts';
->>>>>>> main
 
 // The order is the order of the options in both language selectors.
 export const supportedLanguages = [
@@ -79,12 +76,9 @@ export const translationTables: Readonly<Record<SupportedLanguage, TranslationTa
   supportedLanguages.map((code) => {
     const table = baseTables[code] as TranslationTable & { editor?: Record<string, unknown> };
     const texts = libraryTexts[code] ?? libraryTexts['en']!;
-<<<<<<< HEAD
     const caption = captionTexts[code] ?? captionTexts['en']!;
-    return [code, { ...table, library: texts.library, editor: { ...(table.editor ?? {}), ...texts.editor, caption } }];
-=======
-    return [code, { ...table, library: texts.library, editor: withPanelTexts(code, { ...(table.editor ?? {}), ...texts.editor }) }];
->>>>>>> main
+    const editor = withPanelTexts(code, { ...(table.editor ?? {}), ...texts.editor });
+    return [code, { ...table, library: texts.library, editor: { ...editor, caption } }];
   }),
 ) as unknown as Record<SupportedLanguage, TranslationTable>;
 
