@@ -212,7 +212,7 @@ describe('the application screens', { skip }, () => {
 
     // The main window asks for a tab while settings is open: the core tells the panel.
     await askForSettings(main, 'opensource');
-    await until('open-source tab', async () => (await settings.locator('[data-testid=opensource-item]').count()) === 10);
+    await until('open-source tab', async () => (await settings.locator('[data-testid=opensource-item]').count()) === 8);
     const labels = await settings.locator('.settings-opensource-license').allTextContents();
     assert.deepEqual(labels, ['LGPL v2.1+', 'MIT', 'MIT', ...Array(5).fill('SIL OFL 1.1')]);
 
