@@ -1,6 +1,7 @@
 #include "shell/window_events.h"
 
 #include "app/app.h"
+#include "captions/model_download.h"
 #include "export/chunk_export.h"
 #include "shell/app_windows.h"
 #include "shell/shell_state.h"
@@ -68,6 +69,7 @@ void on_window_event(App& app, const ShellWindowPtr& window, WindowEvent& event)
   } else if (label.rfind("editor", 0) == 0) {
     destroy_window_later(app, window);
     cancel_window_exports(label);  // nobody is left to finish them
+    cancel_window_model_downloads(label);
     LOG_INFO("Editor window closing, showing main window");
     show_main_if_present(app);
   }

@@ -13,6 +13,7 @@ import { vi } from './locales/vi';
 import { zh } from './locales/zh';
 import { zhTW } from './locales/zh-TW';
 import { libraryTexts } from './locales/libraryTexts';
+import { captionTexts } from './locales/captionTexts';
 import { withPanelTexts } from './locales/panelTexts';
 
 // The order is the order of the options in both language selectors.
@@ -75,7 +76,9 @@ export const translationTables: Readonly<Record<SupportedLanguage, TranslationTa
   supportedLanguages.map((code) => {
     const table = baseTables[code] as TranslationTable & { editor?: Record<string, unknown> };
     const texts = libraryTexts[code] ?? libraryTexts['en']!;
-    return [code, { ...table, library: texts.library, editor: withPanelTexts(code, { ...(table.editor ?? {}), ...texts.editor }) }];
+    const caption = captionTexts[code] ?? captionTexts['en']!;
+    const editor = withPanelTexts(code, { ...(table.editor ?? {}), ...texts.editor });
+    return [code, { ...table, library: texts.library, editor: { ...editor, caption } }];
   }),
 ) as unknown as Record<SupportedLanguage, TranslationTable>;
 
