@@ -13,6 +13,7 @@ import { vi } from './locales/vi';
 import { zh } from './locales/zh';
 import { zhTW } from './locales/zh-TW';
 import { libraryTexts } from './locales/libraryTexts';
+import { captureTexts } from './locales/captureTexts';
 
 // The order is the order of the options in both language selectors.
 export const supportedLanguages = [
@@ -74,7 +75,19 @@ export const translationTables: Readonly<Record<SupportedLanguage, TranslationTa
   supportedLanguages.map((code) => {
     const table = baseTables[code] as TranslationTable & { editor?: Record<string, unknown> };
     const texts = libraryTexts[code] ?? libraryTexts['en']!;
-    return [code, { ...table, library: texts.library, editor: { ...(table.editor ?? {}), ...texts.editor } }];
+    const capture = captureTexts[code] ?? captureTexts['en']!;
+    const base = table as unknown as { capture: object; media: object };
+    return [
+      code,
+      {
+        ...table,
+        library: texts.library,
+        editor: { ...(table.editor ?? {}), ...texts.editor },
+        capture: { ...base.capture, picker: capture.picker },
+        recording: capture.recording,
+        media: { ...base.media, systemAudioMeter: capture.systemAudioMeter },
+      },
+    ];
   }),
 ) as unknown as Record<SupportedLanguage, TranslationTable>;
 
