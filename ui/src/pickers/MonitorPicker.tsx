@@ -45,7 +45,8 @@ export function MonitorPicker() {
   const [hovered, setHovered] = useState<DisplayRecord | null>(null);
   const [loading, setLoading] = useState(true);
   const [error, setError] = useState<string | null>(null);
-  const lastPoint = useRef({ x: 0, y: 0 });
+  // No point yet: the first poll always counts, even for a pointer resting at (0, 0).
+  const lastPoint = useRef({ x: Number.NaN, y: Number.NaN });
   const canvas = useRef<HTMLCanvasElement>(null);
 
   const load = useCallback(async () => {

@@ -42,7 +42,8 @@ export function WindowPickerWindows() {
   const [hovered, setHovered] = useState<WindowRecord | null>(null);
   const [loading, setLoading] = useState(true);
   const [error, setError] = useState<string | null>(null);
-  const lastPoint = useRef({ x: 0, y: 0 });
+  // No point yet: the first poll always counts, even for a pointer resting at (0, 0).
+  const lastPoint = useRef({ x: Number.NaN, y: Number.NaN });
   const canvas = useRef<HTMLCanvasElement>(null);
   const stopped = useRef(false);
 

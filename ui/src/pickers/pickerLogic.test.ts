@@ -169,6 +169,7 @@ describe('window and monitor picking', () => {
   it('ignores moves under a tenth of a pixel', () => {
     expect(cursorMoved({ x: 10, y: 10 }, 10.05, 10.09)).toBe(false);
     expect(cursorMoved({ x: 10, y: 10 }, 10.05, 10.2)).toBe(true);
+    expect(cursorMoved({ x: Number.NaN, y: Number.NaN }, 0, 0)).toBe(true);
   });
 
   it('cuts titles after 20 UTF-16 units', () => {
