@@ -1,11 +1,16 @@
 #include "app.h"
 #include "commands/commands.h"
+#include "app_context.h"
+#include "pickers/monitor_still.h"
 #include "pickers/picker_windows.h"
 #include "shell/app_windows.h"
 #include "base/logger.h"
 
 namespace vantelor {
 namespace {
+
+// Linux stand-in for transparent pickers: each page draws a still of its monitor.
+std::filesystem::path stills_folder() { return local_app_data_dir() / "picker-stills"; }
 
 PickerHost picker_host(App& app) {
   return PickerHost{
@@ -15,7 +20,12 @@ PickerHost picker_host(App& app) {
       },
       [&app] { return app.platform.system->enumerate_monitors(); },
       [&app](const std::string& event, const Json& payload) { app.events.emit(event, payload); },
-      {}};
+      [&app](const PickerMonitor& m) {
+        const MonitorItem item{m.display_id, m.x, m.y, m.width, m.height};
+        if (auto e = write_monitor_still(*app.platform.capture, item, monitor_still_path(stills_folder(), m.index))) {
+          LOG_WARN("[PICKER] {}", *e);
+        }
+      }};
 }
 
 CommandBody open_command(PickerKind kind) {
@@ -67,6 +77,12 @@ void register_picker_commands(CommandTable& t) {
     return CommandAnswer::ok();
   });
   t.add("get_mouse_info", K::Sync, get_mouse_info);
+  t.add("get_picker_still", K::Sync, [](CommandCall& call) {
+    const auto display = call.arg<std::uint32_t>("display");
+    const auto path = monitor_still_path(stills_folder(), display);
+    std::error_code ec;
+    return CommandAnswer::ok(std::filesystem::exists(path, ec) ? Json(path.string()) : Json());
+  });
   t.add("validate_window_hwnd", K::Sync, validate_window_hwnd);
 }
 

@@ -35,7 +35,7 @@ std::vector<PickerMonitor> picker_monitors(const std::vector<MonitorInfo>& monit
   for (std::size_t i = 0; i < monitors.size(); ++i) {
     const MonitorInfo& m = monitors[i];
     out.push_back({static_cast<std::uint32_t>(i), m.x, m.y, m.width, m.height,
-                   m.scale_factor > 0 ? m.scale_factor : 1.0});
+                   m.scale_factor > 0 ? m.scale_factor : 1.0, m.display_id});
   }
   return out;
 }

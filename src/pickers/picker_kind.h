@@ -49,6 +49,7 @@ struct PickerMonitor {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   double scale_factor = 1.0;
+  std::uint32_t display_id = 0;
 
   double logical_x() const { return x / scale_factor; }
   double logical_y() const { return y / scale_factor; }

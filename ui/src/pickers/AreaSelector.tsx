@@ -143,7 +143,7 @@ export function AreaSelector() {
         onMouseLeave={endDrag}
         onContextMenu={(e) => e.preventDefault()}
       >
-        <div className="picker-backdrop" />
+        <div className="picker-backdrop" style={page.still ? { backgroundImage: `url("${page.still}")` } : undefined} />
         <div className="area-dim" />
         {selection && (
           <>

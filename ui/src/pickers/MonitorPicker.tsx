@@ -108,7 +108,7 @@ export function MonitorPicker() {
         }}
         onContextMenu={(e) => e.preventDefault()}
       >
-        <div className="picker-backdrop" />
+        <div className="picker-backdrop" style={page.still ? { backgroundImage: `url("${page.still}")` } : undefined} />
         <canvas ref={canvas} className="picker-canvas" />
         {error !== null ? (
           <PickerStatusCard title={t('capture.picker.errorOccurred')} error={error} onClose={() => void page.cancel()} />

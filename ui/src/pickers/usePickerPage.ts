@@ -4,6 +4,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { reportError, trackAnalyticsEvent, useScreenView } from '../diagnostics';
 import { listen } from '../shell/events';
+import { convertFileSrc } from '../shell/assets';
 import { invoke } from '../shell/ipc';
 import { currentWindowLabel } from '../shell/label';
 import {
@@ -41,9 +42,23 @@ export function usePickerPage(o: PickerPageOptions) {
     };
   }, [o.modeClass]);
 
+  // The still of this monitor that the core took before showing the window:
+  // this platform's app windows are opaque, so the page draws it underneath.
+  const [still, setStill] = useState<string | null>(null);
+  const loadStill = useCallback(() => {
+    invoke<string | null>('get_picker_still', { display: displayIndex })
+      .then((path) => setStill(path ? `${convertFileSrc(path)}?v=${Date.now()}` : null))
+      .catch(() => setStill(null));
+  }, [displayIndex]);
+  useEffect(loadStill, [loadStill]);
+
   useEffect(
-    () => listen('picker-params-update', (e) => setParams((p) => applyParamsUpdate(p, e.payload))),
-    [],
+    () =>
+      listen('picker-params-update', (e) => {
+        setParams((p) => applyParamsUpdate(p, e.payload));
+        loadStill();
+      }),
+    [loadStill],
   );
 
   const cancel = useCallback(async () => {
@@ -76,7 +91,7 @@ export function usePickerPage(o: PickerPageOptions) {
     [o.screenName, o.selectContext],
   );
 
-  return { displayIndex, params, cancel, handOver };
+  return { displayIndex, params, cancel, handOver, still };
 }
 
 // Runs fn every ms milliseconds while the page is visible and enabled holds.

@@ -84,7 +84,10 @@ export function RecordingControlBar(props: RecordingControlBarProps) {
   const screenStartMs = useRef(0);
   const webcamStartMs = useRef(0);
   const deletingRef = useRef(false);
-  const previewRef = useRef<HTMLVideoElement>(null);
+  // The preview mounts with the recording screen, after the stream was opened.
+  const attachPreview = useCallback((video: HTMLVideoElement | null) => {
+    if (video && stream.current && video.srcObject !== stream.current) video.srcObject = stream.current;
+  }, []);
 
   const hasMic = props.micDevice !== undefined;
   const hasCamera = props.cameraDevice !== undefined;
@@ -108,8 +111,6 @@ export function RecordingControlBar(props: RecordingControlBarProps) {
             // The device id stays on this machine.
             reportError(new Error('No camera stream'), 'webcam_access_all_failed', { has_camera_device: true });
             setWebcamWarning(t('recording.webcamAccessFailed'));
-          } else if (previewRef.current) {
-            previewRef.current.srcObject = stream.current;
           }
         }
         const reply = await invoke<{ recording_id: string; start_timestamp_ms: number }>('start_recording', {
@@ -414,7 +415,7 @@ export function RecordingControlBar(props: RecordingControlBarProps) {
   } else {
     screen = (
       <>
-        {hasCamera && <video ref={previewRef} className="bar-preview" muted autoPlay playsInline />}
+        {hasCamera && <video ref={attachPreview} className="bar-preview" muted autoPlay playsInline />}
         {hasMic && <AudioWaveform type="mic" isActive={recordingId !== null} label={t('media.microphone')} />}
         {props.systemAudioEnabled && (
           <AudioWaveform type="system" isActive={recordingId !== null} label={t('media.systemAudioMeter')} />
