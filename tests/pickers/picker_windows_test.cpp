@@ -1,8 +1,9 @@
 // The picker windows on the headless shell: one per monitor with its label,
 // address and logical geometry; reuse with the update event; the close commands'
-// order and guards; a build failure on one monitor.
+// order and guards; a failed open that brings main back.
 #include <gtest/gtest.h>
 
+#include "monitors.h"
 #include "pickers/picker_windows.h"
 #include "support/log_capture.h"
 
@@ -14,28 +15,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-MonitorInfo monitor(std::int32_t x, std::int32_t y, std::uint32_t w, std::uint32_t h, double scale, bool primary,
-                    std::uint32_t id) {
-  MonitorInfo m;
-  m.x = x;
-  m.y = y;
-  m.width = w;
-  m.height = h;
-  m.scale_factor = scale;
-  m.is_primary = primary;
-  m.display_id = id;
-  return m;
-}
-
 class PickerWindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    shell_ = make_headless_shell_backend();
-    ShellHost h;
-    h.post = [](std::function<void()> job) { job(); };
-    h.on_window_event = [](const ShellWindowPtr&, WindowEvent&) {};
-    h.on_last_window_gone = [] {};
-    shell_->set_host(h);
+    shell_ = inline_headless_shell();
     WindowOptions main;
     main.label = "main";
     shell_->create_window(main);

@@ -2,25 +2,13 @@
 // captured or primary monitor, the rebuild of an old bar, and the error resize.
 #include <gtest/gtest.h>
 
+#include "monitors.h"
 #include "pickers/recording_control_window.h"
 
 namespace vantelor::test {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-MonitorInfo monitor(std::int32_t x, std::int32_t y, std::uint32_t w, std::uint32_t h, double scale, bool primary,
-                    std::uint32_t id) {
-  MonitorInfo m;
-  m.x = x;
-  m.y = y;
-  m.width = w;
-  m.height = h;
-  m.scale_factor = scale;
-  m.is_primary = primary;
-  m.display_id = id;
-  return m;
-}
 
 const std::vector<MonitorInfo> kTwo{monitor(0, 0, 1920, 1080, 1, true, 11),
                                     monitor(1920, 0, 2560, 1440, 1.5, false, 22)};
@@ -114,12 +102,7 @@ TEST(RecordingControlPosition, TargetMonitorOrPrimaryOrFallback) {
 class BarWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    shell_ = make_headless_shell_backend();
-    ShellHost h;
-    h.post = [](std::function<void()> job) { job(); };
-    h.on_window_event = [](const ShellWindowPtr&, WindowEvent&) {};
-    h.on_last_window_gone = [] {};
-    shell_->set_host(h);
+    shell_ = inline_headless_shell();
   }
   RecordingControlHost host() {
     return RecordingControlHost{*shell_, [](const std::string& url, const std::string&) { return url; },
