@@ -3,7 +3,7 @@
 // recording bar, a capture with the fake camera stopped into an editor window,
 // and the bar's error screens.
 import assert from 'node:assert/strict';
-import { existsSync, mkdtempSync, rmSync, statSync } from 'node:fs';
+import { existsSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -206,6 +206,45 @@ describe('pickers and the recording bar', { skip }, () => {
       if (shots) await page.screenshot({ path: join(shots, `bar-error-${locale}.png`) });
       await context.close();
     }
+  });
+
+  test('a stop that fails on a marked folder offers Delete, which deletes once however often it is pressed', async () => {
+    await ipc(core, 'open_recording_control', { captureMode: 'monitor', targetMonitor: 0 });
+    const bar = (await windows(core)).find((w) => w.label === 'recording-control');
+    const context = await browser.newContext({ viewport: { width: 200, height: 48 } });
+    const page = await context.newPage();
+    const calls = commandCalls(page);
+    // The real stop runs; the page is told it failed and the folder carries the
+    // marker, as after a finalize failure (which the synthetic capture cannot cause).
+    let folder;
+    await page.route('**/ipc/stop_recording', async (route) => {
+      const reply = await (await route.fetch()).json();
+      folder = dirname(reply.file_path);
+      writeFileSync(join(folder, 'error.json'), '{"message":"x","failed_at":"2026-01-01T00:00:00+00:00","phase":"finalize"}');
+      await route.fulfill({ status: 500, contentType: 'application/json', body: JSON.stringify('Finalize failed') });
+    });
+    await page.goto(bar.url);
+    await page.waitForFunction(() => document.querySelector('[data-testid=bar-timer]')?.textContent === '00:01');
+    await page.getByTitle('Stop').click();
+    const error = page.getByTestId('bar-error');
+    await error.waitFor();
+    assert.match(await error.innerText(), /Failed to stop recording: Finalize failed/);
+    assert.match(await error.innerText(), /The recording folder was kept/);
+    await page.setViewportSize({ width: 200, height: 260 });
+    if (shots) await page.screenshot({ path: join(shots, 'bar-stop-failed-en.png') });
+    await page.getByRole('button', { name: 'Delete recording' }).click();
+    await page.getByRole('button', { name: 'Cancel' }).click();
+    assert.ok(existsSync(folder), 'Cancel deletes nothing');
+    await page.getByRole('button', { name: 'Delete recording' }).click();
+    const confirm = page.getByRole('button', { name: 'Delete', exact: true });
+    await confirm.evaluate((b) => {
+      b.click();
+      b.click();
+    });
+    await waitFor(async () => !existsSync(folder));
+    assert.equal(calls.filter((c) => c.name === 'delete_recording').length, 1);
+    await waitFor(async () => !(await windows(core)).some((w) => w.label === 'recording-control'));
+    await context.close();
   });
 
   test('monitor picker: the card of the display under the cursor, in two languages, and Escape closes', async () => {
