@@ -277,8 +277,18 @@ describe('pickers and the recording bar', { skip }, () => {
     await page.getByText('Hover over a window to select it').waitFor();
     assert.equal(await page.getByTestId('window-card').count(), 0);
     if (shots) await page.screenshot({ path: join(shots, 'window-picker-en.png') });
-    await ipc(core, 'close_window_picker');
     await context.close();
+    // A page whose label names a display past the list says so and offers Close.
+    const past = await openPage(browser, picker.url.replace('label=window-picker-0', 'label=window-picker-5'), {
+      locale: 'fr-FR',
+    });
+    const error = past.page.getByTestId('picker-error');
+    await error.waitFor();
+    assert.match(await error.innerText(), /Écran introuvable/);
+    if (shots) await past.page.screenshot({ path: join(shots, 'window-picker-error-fr.png') });
+    await past.page.getByRole('button', { name: 'Fermer' }).click();
+    await waitFor(async () => !(await windows(core)).some((w) => w.label.startsWith('window-picker-')));
+    await past.context.close();
   });
 
   test('picker commands: validate and the pointer never fail, and set_window_capture_exclusion is the bar\'s alone', async () => {

@@ -55,6 +55,18 @@ TEST_F(PickerDesktopTest, OverlaysPointerDeadIdsAndTheBarGuardingItsCapture) {
   EXPECT_TRUE(wait_until([&] { return has(picker, "_NET_WM_STATE_SKIP_TASKBAR"); }, 10s));
   EXPECT_TRUE(has(picker, "_NET_WM_STATE_SKIP_PAGER"));
   EXPECT_TRUE(core.wait_for_log("[WINDOW_OVERLAY] Configured overlay window with HWND: HWND(0x", 10s));
+  // It covers its monitor exactly: no frame, not moved by the window manager.
+  const auto monitor = ewmh::primary_area(x_.get());
+  EXPECT_TRUE(wait_until(
+      [&] {
+        Window root, child;
+        int x = 0, y = 0;
+        unsigned w = 0, h = 0, border = 0, depth = 0;
+        XGetGeometry(x_.get(), picker, &root, &x, &y, &w, &h, &border, &depth);
+        XTranslateCoordinates(x_.get(), picker, root, 0, 0, &x, &y, &child);
+        return x == monitor.x && y == monitor.y && int(w) == monitor.width && int(h) == monitor.height;
+      },
+      10s));
 
   XTestFakeMotionEvent(x_.get(), -1, 123, 45, CurrentTime);
   XSync(x_.get(), False);
