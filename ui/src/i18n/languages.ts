@@ -14,6 +14,7 @@ import { zh } from './locales/zh';
 import { zhTW } from './locales/zh-TW';
 import { libraryTexts } from './locales/libraryTexts';
 import { captureTexts } from './locales/captureTexts';
+import { withPanelTexts } from './locales/panelTexts';
 
 // The order is the order of the options in both language selectors.
 export const supportedLanguages = [
@@ -82,7 +83,7 @@ export const translationTables: Readonly<Record<SupportedLanguage, TranslationTa
       {
         ...table,
         library: texts.library,
-        editor: { ...(table.editor ?? {}), ...texts.editor },
+        editor: withPanelTexts(code, { ...(table.editor ?? {}), ...texts.editor }),
         capture: { ...base.capture, picker: capture.picker },
         recording: capture.recording,
         media: { ...base.media, systemAudioMeter: capture.systemAudioMeter },
