@@ -15,6 +15,7 @@ import {
   type Rect,
 } from './areaSelection';
 import type { DisplayRecord } from './pickerPage';
+import { PickerInstruction } from './PickerStatusCard';
 import { usePickerPage } from './usePickerPage';
 import './pickers.css';
 
@@ -184,9 +185,7 @@ export function AreaSelector() {
             </div>
           </div>
         )}
-        <div className="picker-instruction">
-          {t('capture.picker.dragToSelect')} • {t('capture.picker.escToCancel')}
-        </div>
+        <PickerInstruction textKey="capture.picker.dragToSelect" />
       </div>
     </ThemeRoot>
   );

@@ -5,7 +5,7 @@ import { Icon } from '../icons/Icon';
 import { invoke } from '../shell/ipc';
 import { ThemeRoot } from '../theme/ThemeRoot';
 import { errorText, type DisplayRecord } from './pickerPage';
-import { PickerStatusCard } from './PickerStatusCard';
+import { PickerCardFoot, PickerInstruction, PickerStatusCard } from './PickerStatusCard';
 import { usePickerPage, useVisibleInterval } from './usePickerPage';
 import { cursorMoved, hoveredDisplay } from './windowPicking';
 import './pickers.css';
@@ -127,20 +127,11 @@ export function MonitorPicker() {
                     {t('capture.picker.display', { index })}
                     {own.is_main ? ` (${t('capture.picker.mainDisplay')})` : ''}
                   </h2>
-                  <div className="picker-subtitle">
-                    {own.width} × {own.height}
-                  </div>
-                  <div className="picker-buttons">
-                    <button type="button" className="picker-btn" onClick={() => void start()}>
-                      {t('capture.picker.startRecording')}
-                    </button>
-                  </div>
+                  <PickerCardFoot width={own.width} height={own.height} onStart={() => void start()} />
                 </div>
               </>
             )}
-            <div className="picker-instruction">
-              {t('capture.picker.selectMonitor')} • {t('capture.picker.escToCancel')}
-            </div>
+            <PickerInstruction textKey="capture.picker.selectMonitor" />
           </>
         )}
       </div>

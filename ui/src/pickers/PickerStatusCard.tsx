@@ -19,3 +19,30 @@ export function PickerStatusCard({ title, error, onClose }: { title: string; err
     </div>
   );
 }
+
+// The foot of a target's card: its physical size and the start button.
+export function PickerCardFoot({ width, height, onStart }: { width: number; height: number; onStart: () => void }) {
+  const { t } = useTranslation();
+  return (
+    <>
+      <div className="picker-subtitle">
+        {width} × {height}
+      </div>
+      <div className="picker-buttons">
+        <button type="button" className="picker-btn" onClick={onStart}>
+          {t('capture.picker.startRecording')}
+        </button>
+      </div>
+    </>
+  );
+}
+
+// The line near the bottom edge: what to do, and Escape to cancel.
+export function PickerInstruction({ textKey }: { textKey: string }) {
+  const { t } = useTranslation();
+  return (
+    <div className="picker-instruction">
+      {t(textKey)} • {t('capture.picker.escToCancel')}
+    </div>
+  );
+}

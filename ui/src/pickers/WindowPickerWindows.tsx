@@ -5,7 +5,7 @@ import { Icon } from '../icons/Icon';
 import { invoke } from '../shell/ipc';
 import { ThemeRoot } from '../theme/ThemeRoot';
 import { errorText, type DisplayRecord } from './pickerPage';
-import { PickerStatusCard } from './PickerStatusCard';
+import { PickerCardFoot, PickerInstruction, PickerStatusCard } from './PickerStatusCard';
 import { usePickerPage, useVisibleInterval } from './usePickerPage';
 import { cursorMoved, cutTitle, hoveredWindow, pageRect, windowsOnDisplay, type WindowRecord } from './windowPicking';
 import './pickers.css';
@@ -157,20 +157,11 @@ export function WindowPickerWindows() {
                   <div className="picker-subtitle" data-testid="window-title">
                     {cutTitle(hovered.title)}
                   </div>
-                  <div className="picker-subtitle">
-                    {hovered.width} × {hovered.height}
-                  </div>
-                  <div className="picker-buttons">
-                    <button type="button" className="picker-btn" onClick={() => void start()}>
-                      {t('capture.picker.startRecording')}
-                    </button>
-                  </div>
+                  <PickerCardFoot width={hovered.width} height={hovered.height} onStart={() => void start()} />
                 </div>
               </>
             )}
-            <div className="picker-instruction">
-              {t('capture.picker.hoverToSelect')} • {t('capture.picker.escToCancel')}
-            </div>
+            <PickerInstruction textKey="capture.picker.hoverToSelect" />
           </>
         )}
       </div>
