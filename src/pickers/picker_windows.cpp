@@ -73,7 +73,8 @@ void update_existing(PickerHost& host, const PickerKindInfo& info, ShellWindow& 
   (void)window.set_position({whole(m.logical_x()), whole(m.logical_y())});
   (void)window.set_size({whole(m.logical_width()), whole(m.logical_height())});
   if (host.broadcast) host.broadcast("picker-params-update", picker_params_json(params));
-  if (host.before_show) host.before_show(m);
+  // A still taken while the picker is on screen would show the picker itself.
+  if (host.before_show && !window.snapshot().visible) host.before_show(m);
   (void)window.show();
   (void)window.set_focus();
 }
