@@ -72,9 +72,10 @@ void update_existing(PickerHost& host, const PickerKindInfo& info, ShellWindow& 
   LOG_INFO("{}{} already exists, updating position/size and showing", kind_noun(info.kind), window.label());
   (void)window.set_position({whole(m.logical_x()), whole(m.logical_y())});
   (void)window.set_size({whole(m.logical_width()), whole(m.logical_height())});
-  if (host.broadcast) host.broadcast("picker-params-update", picker_params_json(params));
-  // A still taken while the picker is on screen would show the picker itself.
+  // A still taken while the picker is on screen would show the picker itself. It
+  // is written before the update, on which the page reloads it.
   if (host.before_show && !window.snapshot().visible) host.before_show(m);
+  if (host.broadcast) host.broadcast("picker-params-update", picker_params_json(params));
   (void)window.show();
   (void)window.set_focus();
 }
