@@ -14,6 +14,7 @@ import { zh } from './locales/zh';
 import { zhTW } from './locales/zh-TW';
 import { libraryTexts } from './locales/libraryTexts';
 import { captionTexts } from './locales/captionTexts';
+import { captureTexts } from './locales/captureTexts';
 import { withPanelTexts } from './locales/panelTexts';
 
 // The order is the order of the options in both language selectors.
@@ -77,8 +78,20 @@ export const translationTables: Readonly<Record<SupportedLanguage, TranslationTa
     const table = baseTables[code] as TranslationTable & { editor?: Record<string, unknown> };
     const texts = libraryTexts[code] ?? libraryTexts['en']!;
     const caption = captionTexts[code] ?? captionTexts['en']!;
+    const capture = captureTexts[code] ?? captureTexts['en']!;
+    const base = table as unknown as { capture: object; media: object };
     const editor = withPanelTexts(code, { ...(table.editor ?? {}), ...texts.editor });
-    return [code, { ...table, library: texts.library, editor: { ...editor, caption } }];
+    return [
+      code,
+      {
+        ...table,
+        library: texts.library,
+        editor: { ...editor, caption },
+        capture: { ...base.capture, picker: capture.picker },
+        recording: capture.recording,
+        media: { ...base.media, systemAudioMeter: capture.systemAudioMeter },
+      },
+    ];
   }),
 ) as unknown as Record<SupportedLanguage, TranslationTable>;
 
