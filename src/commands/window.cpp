@@ -1,6 +1,5 @@
 #include "app.h"
 #include "commands/commands.h"
-#include "commands/recording_id.h"
 #include "files/editor_video_path.h"
 #include "shell/app_windows.h"
 #include "shell/shell_state.h"
@@ -64,7 +63,6 @@ CommandAnswer show_editor_window(CommandCall& call) {
   const auto is_v2 = call.arg<bool>("isV2");
   const auto title = call.arg<std::string>("title");
   App& app = call.app();
-  if (auto bad = validate_recording_id(recording_id)) return CommandAnswer::error(*bad);
   if (auto placed = check_editor_video_path(video_path, recording_id, app.state.recordings_root); !placed) {
     LOG_WARN("Editor refused for {}: {}", recording_id, placed.error());
     return CommandAnswer::error(placed.error());

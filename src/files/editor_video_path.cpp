@@ -23,7 +23,10 @@ Status check_editor_video_path(std::string_view video_path, std::string_view rec
                                const fs::path& recordings_root) {
   const std::string text(video_path);
   const auto cut = text.find_last_of("/\\");
-  if (cut == std::string::npos || recording_id.empty()) return fail("Video is not in the recording's folder");
+  // The id names one folder: it must not climb out of the root or into a sub-folder.
+  const bool one_name = !recording_id.empty() && recording_id != "." && recording_id != ".." &&
+                        recording_id.find_first_of("/\\") == std::string_view::npos;
+  if (cut == std::string::npos || !one_name) return fail("Video is not in the recording's folder");
   const fs::path folder = resolved(fs::path(text.substr(0, cut)));
   const fs::path expected = resolved(recordings_root / fs::path(std::string(recording_id)));
   if (folder != expected) return fail("Video is not in the recording's folder");

@@ -38,6 +38,10 @@ TEST(EditorVideoPath, OnlyTheRecordingsOwnFolderPasses) {
   // A folder deleted meanwhile still answers by name.
   EXPECT_TRUE(check_editor_video_path(r + "/gone/recording.mp4", "gone", root).ok());
   EXPECT_FALSE(check_editor_video_path(r + "/cap1/recording.mp4", "", root).ok());
+  // An id that climbs out, or names a sub-folder, never matches its own path.
+  EXPECT_FALSE(check_editor_video_path(dir.string() + "/elsewhere/recording.mp4", "../elsewhere", root).ok());
+  EXPECT_FALSE(check_editor_video_path(r + "/recording.mp4", ".", root).ok());
+  EXPECT_FALSE(check_editor_video_path(r + "/cap1/sub/recording.mp4", "cap1/sub", root).ok());
   fs::remove_all(dir);
 }
 
