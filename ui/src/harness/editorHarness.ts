@@ -41,9 +41,14 @@ import * as webcamOverlay from '../editor/renderer/webcam/webcamOverlay';
 import * as previewRenderer from '../editor/renderer/V2PreviewRenderer';
 import * as styledThumbnail from '../editor/renderer/styledThumbnail';
 import * as rendererScene from './rendererScene';
+import * as playbackController from '../editor/playback/playbackController';
+import * as playbackAudio from '../editor/playback/audio';
+import { convertFileSrc } from '../shell/assets';
 
 const editor = {
   ...platform,
+  ...playbackController,
+  ...playbackAudio,
   ...timelineTypes,
   ...timeMapping,
   ...segments,
@@ -70,6 +75,7 @@ const editor = {
   ...historyKeys,
   cells,
   createStore,
+  convertFileSrc,
 };
 
 const renderer = {
