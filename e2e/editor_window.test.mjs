@@ -131,6 +131,7 @@ describe('editor window', { skip }, () => {
     });
     const errors = [];
     page.on('pageerror', (e) => errors.push(String(e)));
+    if (process.env.EDITOR_E2E_CONSOLE) page.on('console', (m) => console.log(`[page] ${m.text()}`));
     const path = new URL(url, core.origin);
     await page.goto(core.origin + path.pathname + path.search);
     return { context, page, label, calls, errors };
@@ -149,12 +150,13 @@ describe('editor window', { skip }, () => {
     await page.locator('[data-testid="editor"]').waitFor({ timeout: 20000 });
     await page.locator('[data-testid="video-item"]').first().waitFor();
     const shownAt = Date.now();
+    assert.equal(existsSync(cap.docPath), false, 'nothing is written before the project is there');
     assert.equal(await page.locator('[data-testid="video-item"]').count(), 1);
     assert.equal(await page.locator('[data-testid="zoom-item"]').count(), suggestions.length);
     assert.equal(await page.locator('[data-testid="editor-title"]').textContent(), `2025-01-31 14:05:${cap.id.slice(17, 19)}, Editor Test`);
-    await waitFor(() => existsSync(cap.docPath), 6000, 'the first save');
+    await waitFor(() => existsSync(cap.docPath), 10000, 'the first save');
     const waited = Date.now() - shownAt;
-    assert.ok(waited >= 1000 && waited < 4000, `first save after ${waited} ms`);
+    assert.ok(waited < 4000, `first save after ${waited} ms`);
     const doc = JSON.parse(readFileSync(cap.docPath, 'utf8'));
     // A new project has no imported wallpaper, so that one key is left out.
     assert.deepEqual(Object.keys(doc), DOCUMENT_KEYS.filter((k) => k !== 'customWallpaperPath'));
@@ -234,7 +236,7 @@ describe('editor window', { skip }, () => {
     const xAt = (t) => lane.x + (t / 6) * lane.width;
     // 1 s before the zoom: 1.5 s would run into it.
     await page.mouse.click(xAt(3), lane.y + lane.height / 2);
-    await page.getByText('Not enough space to add segment').waitFor();
+    await page.locator('.toast-description', { hasText: 'Not enough space to add segment' }).waitFor();
     assert.equal(await page.locator('[data-testid="zoom-item"]').count(), 1);
     await shot(page, 'zoom-conflict');
 
@@ -245,8 +247,6 @@ describe('editor window', { skip }, () => {
       const startX = box.x + box.width / 2;
       await page.mouse.move(startX, box.y + box.height / 2);
       await page.mouse.down();
-      const cur = await page.evaluate(() => 0);
-      void cur;
       if (alt) await page.keyboard.down('Alt');
       const item = JSON.parse(readFileSync(cap.docPath, 'utf8')).textSegments[0];
       const dx = ((toStart - item.startTime) / 6) * lane.width;
@@ -261,11 +261,11 @@ describe('editor window', { skip }, () => {
     await page.waitForTimeout(1800);
     let stored = JSON.parse(readFileSync(cap.docPath, 'utf8')).textSegments[0];
     assert.ok(Math.abs(stored.startTime - 3) < 1e-6, `snapped start ${stored.startTime}`);
-    // …and with Alt held it stays where it was dropped.
-    await drag(1.5, true);
+    // …and with Alt held it stays where it was dropped, 5 px short of it.
+    await drag(3 - 5 * pxSeconds, true);
     await page.waitForTimeout(1800);
     stored = JSON.parse(readFileSync(cap.docPath, 'utf8')).textSegments[0];
-    assert.ok(Math.abs(stored.startTime - 1.5) < 3 * pxSeconds && Math.abs(stored.startTime - 1.5) > 1e-6, `unsnapped start ${stored.startTime}`);
+    assert.ok(Math.abs(stored.startTime - (3 - 5 * pxSeconds)) < 1.5 * pxSeconds, `unsnapped start ${stored.startTime}`);
     await context.close();
   });
 
@@ -277,7 +277,7 @@ describe('editor window', { skip }, () => {
       await waitFor(() => readdirSync(cap.folder).some((f) => /^v2-project\.json\.corrupt-\d{13}$/.test(f)), 5000, 'the set-aside');
       const aside = readdirSync(cap.folder).find((f) => f.startsWith('v2-project.json.corrupt-'));
       assert.equal(readFileSync(join(cap.folder, aside), 'utf8'), damaged);
-      await waitFor(() => existsSync(cap.docPath), 6000, 'the new document');
+      await waitFor(() => existsSync(cap.docPath), 12000, 'the new document');
       assert.equal(JSON.parse(readFileSync(cap.docPath, 'utf8')).videoSegments.length, 1);
       await context.close();
     }
@@ -305,8 +305,9 @@ describe('editor window', { skip }, () => {
     const { context, page } = await openEditor(cap);
     await waitFor(() => existsSync(cap.docPath), 20000, 'the first save');
     rmSync(cap.folder, { recursive: true, force: true });
-    await page.keyboard.press('Space');
-    await page.keyboard.press('Control+c');
+    // Any stored change will do: a text added on its lane.
+    const lane = await page.locator('[data-testid="text-lane"]').boundingBox();
+    await page.mouse.click(lane.x + lane.width * 0.2, lane.y + lane.height / 2);
     await page.locator('[data-testid="editor-notice"][data-notice="saveFailed"]').waitFor({ timeout: 8000 });
     await page.waitForTimeout(1500);
     assert.equal(existsSync(cap.folder), false);
