@@ -44,11 +44,16 @@ import * as rendererScene from './rendererScene';
 import * as playbackController from '../editor/playback/playbackController';
 import * as playbackAudio from '../editor/playback/audio';
 import { convertFileSrc } from '../shell/assets';
+import { invoke } from '../shell/ipc';
+import * as editorDocument from '../editor/document/editorDocument';
+import * as loadDocument from '../editor/document/loadDocument';
 
 const editor = {
   ...platform,
   ...playbackController,
   ...playbackAudio,
+  ...editorDocument,
+  ...loadDocument,
   ...timelineTypes,
   ...timeMapping,
   ...segments,
@@ -76,6 +81,7 @@ const editor = {
   cells,
   createStore,
   convertFileSrc,
+  invoke,
 };
 
 const renderer = {

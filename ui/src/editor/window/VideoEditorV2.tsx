@@ -80,7 +80,11 @@ export function VideoEditorV2({ recordingId, videoPath }: EditorParams) {
   const hasMic = useAtomValue(hasMicrophone);
   const request = useAtomValue(playRequest);
   const setRequest = useSetAtom(playRequest);
-  useTrackWaveforms(folder, hasSys, hasMic);
+  const [waveformsAllowed, setWaveformsAllowed] = useState(false);
+  useEffect(() => {
+    if (ready) setWaveformsAllowed(true);
+  }, [ready]);
+  useTrackWaveforms(folder, hasSys, hasMic, waveformsAllowed);
 
   const timeRef = useRef(0);
   const renderFrameRef = useRef<(() => void) | null>(null);

@@ -221,11 +221,12 @@ export function useEditorMedia(recordingId: string, videoPath: string): EditorMe
   return { videoError, videoElementWidth, suggestions, suggestionsDone };
 }
 
-// The waveforms of the tracks there are, drawn once both flags are known.
-export function useTrackWaveforms(folder: string | null, hasSystem: boolean | null, hasMic: boolean | null): void {
+// The waveforms of the tracks there are, drawn once both flags are known and the
+// preview is ready: reading whole tracks first would hold back the video's first frame.
+export function useTrackWaveforms(folder: string | null, hasSystem: boolean | null, hasMic: boolean | null, previewReady = true): void {
   const store = useStore();
   useEffect(() => {
-    if (!folder || (hasSystem === null && hasMic === null)) return;
+    if (!folder || (hasSystem === null && hasMic === null) || !previewReady) return;
     let live = true;
     store.set(systemWaveform, null);
     store.set(microphoneWaveform, null);
@@ -251,5 +252,5 @@ export function useTrackWaveforms(folder: string | null, hasSystem: boolean | nu
     return () => {
       live = false;
     };
-  }, [folder, hasSystem, hasMic, store]);
+  }, [folder, hasSystem, hasMic, previewReady, store]);
 }
