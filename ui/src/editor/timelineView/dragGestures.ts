@@ -6,6 +6,7 @@
 //
 //   MIN_OVERLAY_LENGTH, SnapContext, moveOverlay, moveGroup, resizeOverlay, resizeZoom, zoomResizeAllowed
 import type { OverlaySegment, ZoomSegment } from '../timeline/types';
+import { zoomMoveBounds } from './laneEdits';
 import { findEdgeSnap, findRangeSnap, findSnap, type SnapTarget } from './snapping';
 
 export const MIN_OVERLAY_LENGTH = 0.5;
@@ -88,16 +89,9 @@ export function resizeOverlay(
   return { startTime, endTime, target };
 }
 
-// The neighbours a zoom edge is held against while it is dragged.
+// The neighbours a zoom edge is held against while it is dragged: those of a move, without the timeline's end.
 export function zoomResizeBounds(zooms: readonly ZoomSegment[], original: ZoomSegment): { lower: number; upper: number } {
-  let lower = 0;
-  let upper = Infinity;
-  for (const z of zooms) {
-    if (z.id === original.id) continue;
-    if (z.endTime <= original.startTime) lower = Math.max(lower, z.endTime);
-    if (z.startTime >= original.endTime) upper = Math.min(upper, z.startTime);
-  }
-  return { lower, upper };
+  return zoomMoveBounds(zooms, original, Infinity);
 }
 
 // A resized zoom edge is kept on release only when it does not land inside another zoom.
