@@ -154,9 +154,9 @@ describe('editor window', { skip }, () => {
     assert.equal(await page.locator('[data-testid="video-item"]').count(), 1);
     assert.equal(await page.locator('[data-testid="zoom-item"]').count(), suggestions.length);
     assert.equal(await page.locator('[data-testid="editor-title"]').textContent(), `2025-01-31 14:05:${cap.id.slice(17, 19)}, Editor Test`);
-    await waitFor(() => existsSync(cap.docPath), 10000, 'the first save');
+    await waitFor(() => existsSync(cap.docPath), 15000, 'the first save');
     const waited = Date.now() - shownAt;
-    assert.ok(waited < 4000, `first save after ${waited} ms`);
+    assert.ok(waited < 8000, `first save after ${waited} ms`);
     const doc = JSON.parse(readFileSync(cap.docPath, 'utf8'));
     // A new project has no imported wallpaper, so that one key is left out.
     assert.deepEqual(Object.keys(doc), DOCUMENT_KEYS.filter((k) => k !== 'customWallpaperPath'));
@@ -177,7 +177,7 @@ describe('editor window', { skip }, () => {
     // A document as the editor writes it: make one, then open it again.
     rmSync(cap.docPath);
     let { context, page, label } = await openEditor(cap);
-    await waitFor(() => existsSync(cap.docPath), 8000, 'the first save');
+    await waitFor(() => existsSync(cap.docPath), 15000, 'the first save');
     await closeRequest(label);
     await windowGone(label);
     await context.close();

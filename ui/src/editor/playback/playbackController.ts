@@ -271,6 +271,9 @@ export class PlaybackController {
         if (Math.abs(el.currentTime - p) <= RESYNC_TOLERANCE) this.playTrack(el);
         else el.currentTime = p;
       } else if (p < 0 && !el.paused) el.pause();
+      // A playing track falls behind a video that drops frames; past twice the
+      // tolerance one seek costs less than the drift.
+      else if (p >= 0 && !el.seeking && Math.abs(el.currentTime - p) > 2 * RESYNC_TOLERANCE) el.currentTime = p;
     }
     const cam = this.media.webcam.element;
     if (cam && cam.paused) {
