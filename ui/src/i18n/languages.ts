@@ -15,6 +15,7 @@ import { zhTW } from './locales/zh-TW';
 import { libraryTexts } from './locales/libraryTexts';
 import { captionTexts } from './locales/captionTexts';
 import { captureTexts } from './locales/captureTexts';
+import { editorTexts } from './locales/editorTexts';
 import { withPanelTexts } from './locales/panelTexts';
 
 // The order is the order of the options in both language selectors.
@@ -80,7 +81,8 @@ export const translationTables: Readonly<Record<SupportedLanguage, TranslationTa
     const caption = captionTexts[code] ?? captionTexts['en']!;
     const capture = captureTexts[code] ?? captureTexts['en']!;
     const base = table as unknown as { capture: object; media: object };
-    const editor = withPanelTexts(code, { ...(table.editor ?? {}), ...texts.editor });
+    const editorRows = editorTexts[code] ?? editorTexts['en']!;
+    const editor = withPanelTexts(code, { ...(table.editor ?? {}), ...editorRows, ...texts.editor });
     return [
       code,
       {
