@@ -5,7 +5,8 @@
 // with ffprobe. A loopback sink stands in for the product's API.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, readdirSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -73,6 +74,10 @@ describe('export from the editor', { skip }, () => {
   let outDir;
   const reports = [];
   let sink;
+  const records = mkdtempSync(join(tmpdir(), 'vantelor-opened-'));
+  const openerRecord = join(records, 'opened.jsonl');
+  // The programs the core would have started to open files, one argv a line.
+  const opened = () => (existsSync(openerRecord) ? readFileSync(openerRecord, 'utf8').trim().split('\n').filter(Boolean).map((l) => JSON.parse(l).argv) : []);
 
   before(async () => {
     sink = createServer((req, res) => {
@@ -85,7 +90,7 @@ describe('export from the editor', { skip }, () => {
       });
     });
     await new Promise((r) => sink.listen(0, '127.0.0.1', r));
-    core = await startCore({ env: { VANTELOR_TEST_CONTROL: '1', VANTELOR_API_BASE: `http://127.0.0.1:${sink.address().port}`, VANTELOR_OPENER_RECORD: '/dev/null' } });
+    core = await startCore({ env: { VANTELOR_TEST_CONTROL: '1', VANTELOR_API_BASE: `http://127.0.0.1:${sink.address().port}`, VANTELOR_OPENER_RECORD: openerRecord } });
     folder = join(core.home, 'Documents', 'Vantelor', 'Recordings', '2024-05-01_10-20-30,_Fixture');
     makeCapture(folder);
     outDir = join(core.home, 'Videos');
@@ -100,6 +105,7 @@ describe('export from the editor', { skip }, () => {
     await browser?.close();
     await core?.stop();
     await new Promise((r) => sink?.close(r));
+    rmSync(records, { recursive: true, force: true });
   });
 
   const control = async (name, args = {}) => {
@@ -198,6 +204,7 @@ describe('export from the editor', { skip }, () => {
     assert.ok(Math.abs(Number(info.format.duration) - 3) < 0.1, info.format.duration);
     assert.deepEqual(readdirSync(outDir).filter((n) => n.includes('partial')), []);
     assert.ok(pixelAt(out, 0.5)[0] > 200 && pixelAt(out, 2)[2] > 200, 'red then blue');
+    assert.ok(opened().some((argv) => argv.includes(out)), JSON.stringify(opened()));
     // The render report: keys in the service's order, no e-mail without consent.
     const deadline = Date.now() + 5000;
     while (!reports.some((r) => r.method === 'POST' && r.url === '/render/event') && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
@@ -226,6 +233,22 @@ describe('export from the editor', { skip }, () => {
     const heard = onsets(out);
     assert.equal(heard.length, 2, JSON.stringify(heard));
     assert.ok(Math.abs(heard[0] - 0.5) < 0.05 && Math.abs(heard[1] - 1.2) < 0.05, JSON.stringify(heard));
+  });
+
+  test('the compressed copy of an upper-case .MP4 sits beside it, and the export is what opens', async () => {
+    await open({ mainVideoSegments: [segment('a', 0, 1, 0, 1)] });
+    const out = join(outDir, 'Upper.MP4');
+    const done = await waitDone();
+    await page.getByTestId('resolution-original').click();
+    await page.getByTestId('compress-switch').click();
+    await control('test:answer_dialog', { paths: [out] });
+    await page.getByTestId('export-button').click();
+    await done();
+    const copy = join(outDir, 'Upper_compressed.mp4');
+    assert.equal(probe(copy).streams.find((x) => x.codec_type === 'video').codec_name, 'h264');
+    assert.equal(Number(probe(out).streams.find((x) => x.codec_type === 'video').nb_read_frames), 60);
+    const last = opened().at(-1);
+    assert.ok(last.includes(out) && !last.includes(copy), JSON.stringify(last));
   });
 
   test('refusals before any session: a file of the capture, nothing to export', async () => {
