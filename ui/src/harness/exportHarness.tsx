@@ -18,6 +18,8 @@ import * as clickTrack from '../export/clickTrack';
 import * as exportFrame from '../export/exportFrame';
 import * as mp4Reader from '../export/mp4Reader';
 import * as avcCodec from '../export/avcCodec';
+import * as streamingExporter from '../export/streamingExporter';
+import * as exportTime from '../export/exportTime';
 import { initInterfaceLanguages } from '../i18n';
 import { ThemeRoot } from '../theme/ThemeRoot';
 
@@ -86,7 +88,7 @@ async function openDialog(fixture: ExportFixture): Promise<void> {
   );
 }
 
-const exportHarness = { openDialog, closes, exportConfig, clickTrack, exportFrame, mp4Reader, avcCodec };
+const exportHarness = { openDialog, closes, exportConfig, clickTrack, exportFrame, mp4Reader, avcCodec, streamingExporter, exportTime, newProjectDefaults };
 
 declare global {
   interface Window {
