@@ -15,8 +15,8 @@ import { textLanesFromTextSegments, type TextLaneInput } from '../editor/rendere
 import { webcamSegmentsFromVideoSegments, type WebcamOverlaySegment } from '../editor/renderer/webcam/webcamLayout';
 import type { CropRegion, EditorProject, MotionBlurSettings } from '../editor/state/project';
 import { sourceEndOf, sourceStartOf, speedOf, timelineDuration } from '../editor/timeline/timeMapping';
-import type { VideoSegment, ZoomSegment } from '../editor/timeline/types';
-import type { ZoomRegionInput } from '../editor/zoom/zoomCurve';
+import type { VideoSegment } from '../editor/timeline/types';
+import { exportZoomEases, toZoomRegionInputs, type ZoomRegionInput } from '../editor/zoom/zoomCurve';
 
 // Source gaps narrower than this are rounding between two cut pieces, not a cut.
 export const TRIM_GAP_TOLERANCE = 0.01;
@@ -151,24 +151,9 @@ export function buildSpeedRegions(segments: readonly VideoSegment[]): SpeedRegio
     .map((s) => ({ start_time: sourceStartOf(s), end_time: sourceEndOf(s), speed: speedOf(s) }));
 }
 
-export function buildZoomRegions(zoomSegments: readonly ZoomSegment[], width: number, height: number): ZoomRegionInput[] {
-  return zoomSegments.map((z) => ({
-    start_time: z.startTime,
-    end_time: z.endTime,
-    target_x: z.targetX * width,
-    target_y: z.targetY * height,
-    zoom_level: z.level,
-    ease_in: z.easeIn,
-    ease_out: z.easeOut,
-    easing: z.easing,
-  }));
-}
-
-export function getZoomEasing(zoomSegments: readonly ZoomSegment[]): { easeIn: number; easeOut: number; easing: string } {
-  const first = zoomSegments[0];
-  if (!first) return { easeIn: 0.3, easeOut: 0.3, easing: 'ease-in-out' };
-  return { easeIn: first.easeIn, easeOut: first.easeOut, easing: first.easing };
-}
+// The editor's own conversions: targets in capture pixels, the first segment's eases as the defaults.
+export const buildZoomRegions = toZoomRegionInputs;
+export const getZoomEasing = exportZoomEases;
 
 // The source stretches no segment shows: before, between and after the kept ranges.
 export function buildTrimRegions(segments: readonly VideoSegment[], sourceEnd: number, newId: () => string = randomShortId): TrimRegion[] {
