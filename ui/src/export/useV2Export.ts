@@ -66,7 +66,7 @@ export function useV2Export(inputs: ExportInputsFromEditor, onComplete?: () => v
       unlisten = listen<Record<string, unknown>>('export-progress', (event) => {
         const p = event.payload ?? {};
         const ours = run.current?.sessionId;
-        if (!ours || (p.sessionId !== undefined && p.sessionId !== null && p.sessionId !== ours)) return;
+        if (!ours || p.sessionId !== ours) return;
         const pct = Number(p.percentage);
         if (!Number.isFinite(pct)) return;
         const shown = gifRun.current ? pct * 0.6 : pct;
