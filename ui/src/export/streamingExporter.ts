@@ -60,6 +60,7 @@ export class StreamingExporter {
   private screen: Mp4Reader | null = null;
   private webcam: Mp4Reader | null = null;
   private lastWebcamFrame: VideoFrame | null = null;
+  private webcamCanvas: HTMLCanvasElement | null = null;
   private encoder: VideoEncoder | null = null;
   private sessionId: string | null = null;
   private queue: ChunkQueue | null = null;
@@ -109,6 +110,19 @@ export class StreamingExporter {
       reportError(error, 'streaming_exporter_webcam_init', { kind: 'webcam' });
       this.webcam = null;
     }
+  }
+
+  // The renderer takes the webcam as a picture with a size of its own; a
+  // decoded frame is copied into one reused canvas.
+  private webcamPicture(frame: VideoFrame | null): HTMLCanvasElement | null {
+    if (!frame) return null;
+    const w = frame.displayWidth;
+    const h = frame.displayHeight;
+    this.webcamCanvas ??= document.createElement('canvas');
+    if (this.webcamCanvas.width !== w) this.webcamCanvas.width = w;
+    if (this.webcamCanvas.height !== h) this.webcamCanvas.height = h;
+    this.webcamCanvas.getContext('2d', { alpha: false })?.drawImage(frame, 0, 0, w, h);
+    return this.webcamCanvas;
   }
 
   private async webcamFrameAt(sourceTime: number): Promise<VideoFrame | null> {
@@ -236,7 +250,7 @@ export class StreamingExporter {
         const webcamFrame = S !== null ? await this.webcamFrameAt(S) : null;
         await this.waitForEncoderCapacity();
         this.throwIfStopped();
-        if (S === null || screen) this.composer.compose(screen, { outputTime: T, sourceTime: S }, webcamFrame);
+        if (S === null || screen) this.composer.compose(screen, { outputTime: T, sourceTime: S }, this.webcamPicture(webcamFrame));
         screen?.close();
         const frame = new VideoFrame(this.composer.canvas, { timestamp: Math.round(T * 1_000_000), duration: Math.round(1_000_000 / c.fps) });
         let preview: ImageBitmap | undefined;
@@ -336,6 +350,8 @@ export class StreamingExporter {
     this.webcam = null;
     this.lastWebcamFrame?.close();
     this.lastWebcamFrame = null;
+    if (this.webcamCanvas) this.webcamCanvas.width = this.webcamCanvas.height = 0;
+    this.webcamCanvas = null;
     this.composer.dispose();
     this.encoder = null;
     this.queue?.clear();
