@@ -78,8 +78,10 @@ type VideoSource = HTMLVideoElement | (CanvasImageSource & { readyState?: number
 
 function decodedSize(video: VideoSource | null | undefined): { w: number; h: number } {
   if (!video) return { w: 0, h: 0 };
-  const v = video as { videoWidth?: number; videoHeight?: number; width?: unknown; height?: unknown };
+  const v = video as { videoWidth?: number; videoHeight?: number; displayWidth?: number; displayHeight?: number; width?: unknown; height?: unknown };
   if (v.videoWidth) return { w: v.videoWidth, h: v.videoHeight ?? 0 };
+  // A decoded VideoFrame (the export's reader).
+  if (v.displayWidth) return { w: v.displayWidth, h: v.displayHeight ?? 0 };
   return { w: typeof v.width === 'number' ? v.width : 0, h: typeof v.height === 'number' ? v.height : 0 };
 }
 
