@@ -141,12 +141,13 @@ export class ExportRun {
     }
   }
 
-  async start(i: RunInputs, outputPath: string): Promise<void> {
+  // True when the run finished and its file was handed to the system.
+  async start(i: RunInputs, outputPath: string): Promise<boolean> {
     const h = this.hooks;
     const refused = ExportRun.startCheck(i, outputPath, h.hasWebCodecs());
     if (refused) {
       h.setState((s) => ({ ...s, error: refused }));
-      return;
+      return false;
     }
     h.setState(() => ({ isExporting: true, progress: null, error: null, outputPath: null, warnings: null }));
     await h.invoke('disable_app_nap_for_export').catch((e) => console.warn('[Export] Failed to disable App Nap:', e));
@@ -234,10 +235,10 @@ export class ExportRun {
       this.exporter?.dispose();
     }
     await this.report(i, { D, width, height, started, resultPath, compressedSize, failure });
-    if (!failure && resultPath) {
-      await h.invoke(isGif ? 'reveal_file_in_folder' : 'open_file_with_default_app', { path: resultPath })
-        .catch((e) => reportError(e, 'v2_open_exported_file'));
-    }
+    if (failure || !resultPath) return false;
+    await h.invoke(isGif ? 'reveal_file_in_folder' : 'open_file_with_default_app', { path: resultPath })
+      .catch((e) => reportError(e, 'v2_open_exported_file'));
+    return true;
   }
 
   private throwIfCancelled(): void {

@@ -120,15 +120,13 @@ export function useV2Export(inputs: ExportInputsFromEditor, onComplete?: () => v
       hasWebCodecs,
     });
     run.current = r;
+    let finished = false;
     try {
-      await r.start(current, outputPath);
+      finished = await r.start(current, outputPath);
     } finally {
       if (run.current === r) run.current = null;
     }
-    setState((s) => {
-      if (!s.isExporting && s.outputPath && !s.error) queueMicrotask(() => onComplete?.());
-      return s;
-    });
+    if (finished) onComplete?.();
   }, [settings, state.isExporting, onComplete]);
 
   const cancelExport = useCallback(() => run.current?.cancel(), []);
