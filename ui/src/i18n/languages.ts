@@ -14,6 +14,7 @@ import { zh } from './locales/zh';
 import { zhTW } from './locales/zh-TW';
 import { libraryTexts } from './locales/libraryTexts';
 import { exportTexts } from './locales/exportTexts';
+import { withPanelTexts } from './locales/panelTexts';
 
 // The order is the order of the options in both language selectors.
 export const supportedLanguages = [
@@ -76,7 +77,7 @@ export const translationTables: Readonly<Record<SupportedLanguage, TranslationTa
     const table = baseTables[code] as TranslationTable & { editor?: Record<string, unknown> };
     const texts = libraryTexts[code] ?? libraryTexts['en']!;
     const exportBlock = exportTexts[code] ?? exportTexts['en']!;
-    return [code, { ...table, library: texts.library, editor: { ...(table.editor ?? {}), ...texts.editor }, export: exportBlock }];
+    return [code, { ...table, library: texts.library, editor: withPanelTexts(code, { ...(table.editor ?? {}), ...texts.editor }), export: exportBlock }];
   }),
 ) as unknown as Record<SupportedLanguage, TranslationTable>;
 
