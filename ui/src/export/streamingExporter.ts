@@ -7,6 +7,7 @@
 //   ExportProgress, ExportResult, StreamingExporter, waitWithYields
 import { reportError } from '../diagnostics';
 import { invoke as coreInvoke } from '../shell/ipc';
+import type { CommandName } from '../shell/commandMap';
 import { convertFileSrc } from '../shell/assets';
 import { chooseAvcCodec, DEFAULT_EXPORT_BITRATE, type ConfigSupportQuery } from './avcCodec';
 import { ChunkQueue, type QueuedChunk } from './chunkQueue';
@@ -76,7 +77,8 @@ export class StreamingExporter {
     readonly config: ExportConfig,
     deps: ExporterDeps = {},
   ) {
-    this.invoke = deps.invoke ?? ((name, args) => coreInvoke(name, args));
+    // Names and arguments here follow the core's export commands; the run passes them through as they are.
+    this.invoke = deps.invoke ?? ((name, args) => coreInvoke(name as CommandName, args as never));
     this.openReader = deps.openReader ?? openMp4Reader;
     this.isConfigSupported = deps.isConfigSupported;
     this.composer = new ExportFrameComposer(config);

@@ -5,7 +5,8 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { reportError } from '../diagnostics';
 import { platformName } from '../editor/platform';
-import { invoke, listen } from '../shell';
+import { invoke as shellInvoke, listen as shellListen } from '../shell';
+import type { CommandName, ShellEventName } from '../shell/commandMap';
 import { getTimelineDuration } from './exportConfig';
 import {
   applySettingsChange, durationParts, estimateExportSeconds, estimateFileSizeMb, fileSizeText, getOutputDimensions,
@@ -19,6 +20,12 @@ export const PROGRESS_IDS = Object.freeze({
   elapsed: 'export-progress-elapsed',
   total: 'export-progress-total',
 });
+
+// The export's commands and progress events, passed through untyped: their
+// payloads are the core's ExportProgress records, read field by field.
+const invoke = <T = unknown>(name: string, args?: Record<string, unknown>) => shellInvoke<T>(name as CommandName, args as never);
+const listen = <P = Record<string, unknown>>(name: string, handler: (event: { payload: P }) => void) =>
+  shellListen(name as ShellEventName, handler as never);
 
 export type ExportInputsFromEditor = Omit<RunInputs, 'settings'>;
 

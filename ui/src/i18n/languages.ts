@@ -14,6 +14,9 @@ import { zh } from './locales/zh';
 import { zhTW } from './locales/zh-TW';
 import { libraryTexts } from './locales/libraryTexts';
 import { exportTexts } from './locales/exportTexts';
+import { captionTexts } from './locales/captionTexts';
+import { captureTexts } from './locales/captureTexts';
+import { editorTexts } from './locales/editorTexts';
 import { withPanelTexts } from './locales/panelTexts';
 
 // The order is the order of the options in both language selectors.
@@ -76,8 +79,24 @@ export const translationTables: Readonly<Record<SupportedLanguage, TranslationTa
   supportedLanguages.map((code) => {
     const table = baseTables[code] as TranslationTable & { editor?: Record<string, unknown> };
     const texts = libraryTexts[code] ?? libraryTexts['en']!;
+    const caption = captionTexts[code] ?? captionTexts['en']!;
+    const capture = captureTexts[code] ?? captureTexts['en']!;
+    const base = table as unknown as { capture: object; media: object };
     const exportBlock = exportTexts[code] ?? exportTexts['en']!;
-    return [code, { ...table, library: texts.library, editor: withPanelTexts(code, { ...(table.editor ?? {}), ...texts.editor }), export: exportBlock }];
+    const editorRows = editorTexts[code] ?? editorTexts['en']!;
+    const editor = withPanelTexts(code, { ...(table.editor ?? {}), ...editorRows, ...texts.editor });
+    return [
+      code,
+      {
+        ...table,
+        library: texts.library,
+        editor: { ...editor, caption },
+        capture: { ...base.capture, picker: capture.picker },
+        recording: capture.recording,
+        media: { ...base.media, systemAudioMeter: capture.systemAudioMeter },
+        export: exportBlock,
+      },
+    ];
   }),
 ) as unknown as Record<SupportedLanguage, TranslationTable>;
 
