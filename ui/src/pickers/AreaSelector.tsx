@@ -68,7 +68,7 @@ export function AreaSelector() {
   // Only one monitor keeps a selection: another page starting one clears ours.
   useEffect(
     () =>
-      listen<{ displayId?: number }>('area-selection-started', (e) => {
+      listen('area-selection-started', (e) => {
         const d = displayRef.current;
         if (d && e.payload?.displayId !== d.id) {
           setSelection(null);

@@ -1,7 +1,7 @@
 import { useEffect, useRef } from 'react';
 import { reportError } from '../diagnostics';
 import { listen } from '../shell/events';
-import { waveformBars, DEFAULT_BAR_COUNT, type AudioLevelEvent } from './waveformBars';
+import { waveformBars, DEFAULT_BAR_COUNT } from './waveformBars';
 
 export interface AudioWaveformProps {
   type: 'mic' | 'system';
@@ -23,10 +23,10 @@ export function AudioWaveform({ type, isActive, label }: AudioWaveformProps) {
     if (!isActive) return;
     let unlisten: (() => void) | null = null;
     try {
-      unlisten = listen<AudioLevelEvent>('audio-level', (e) => {
+      unlisten = listen('audio-level', (e) => {
         if (e.payload?.source !== type || !Array.isArray(e.payload.levels)) return;
-        levels.current = e.payload.levels;
-        rms.current = e.payload.rms;
+        levels.current = e.payload.levels.map((l) => l ?? 0);
+        rms.current = e.payload.rms ?? 0;
       });
     } catch (err) {
       console.error('[AudioWaveform] Failed to setup listener:', err);

@@ -178,7 +178,7 @@ export function RecordingControlBar(props: RecordingControlBarProps) {
     return () => clearInterval(id);
   }, [recordingId, isSaving]);
 
-  useEffect(() => listen<SavingProgress>('saving-progress', (e) => setProgress(e.payload)), []);
+  useEffect(() => listen('saving-progress', (e) => setProgress(e.payload)), []);
 
   useEffect(
     () =>

@@ -101,18 +101,18 @@ export function CaptionsPanel({ recordingDir, hasMicAudio, keptRanges, textSegme
   useEffect(() => {
     void refreshStatus('Failed to fetch Whisper models status:', 'v2_caption_tab_fetch_models');
     const off = [
-      listen<{ percent: number }>('whisper-download-progress', (e) => setDownloadPercent(e.payload.percent)),
-      listen<string>('whisper-download-complete', () => {
+      listen('whisper-download-progress', (e) => setDownloadPercent(e.payload.percent)),
+      listen('whisper-download-complete', () => {
         setDownloading(false);
         setDownloadPercent(0);
         void refreshStatus('Failed to refresh models status:', 'whisper_models_status_refresh');
       }),
-      listen<string>('whisper-download-error', (e) => {
+      listen('whisper-download-error', (e) => {
         setDownloading(false);
         setDownloadPercent(0);
         setDownloadError(e.payload);
       }),
-      listen<{ progress: number }>('whisper-transcribe-progress', (e) => setTranscribeProgress(e.payload.progress)),
+      listen('whisper-transcribe-progress', (e) => setTranscribeProgress(e.payload.progress)),
     ];
     return () => off.forEach((f) => f());
   }, [refreshStatus, setDownloadError, setDownloadPercent, setDownloading, setTranscribeProgress]);
