@@ -1,0 +1,27 @@
+#include "edits/piece_join.h"
+
+#include "base/atomic_file.h"
+#include "edits/concat_list.h"
+#include "edits/edit_log.h"
+
+namespace vantelor {
+
+Outcome<std::filesystem::path> write_join_list(const WorkFolder& work, const std::string& list_name,
+                                               const std::vector<std::filesystem::path>& pieces) {
+  const auto text = concat_list_text(pieces);
+  if (!text) return fail(text.error());
+  const auto path = work.file(list_name);
+  if (auto error = write_file_atomically(path, *text)) return fail(*error);
+  EDITOR_LOG_DEBUG("Concat file content:\n{}", *text);
+  return path;
+}
+
+std::vector<std::string> join_args(const std::filesystem::path& list, const std::vector<std::string>& output_options,
+                                   const std::filesystem::path& output) {
+  std::vector<std::string> args{"-f", "concat", "-safe", "0", "-i", list.string()};
+  args.insert(args.end(), output_options.begin(), output_options.end());
+  args.insert(args.end(), {"-y", output.string()});
+  return args;
+}
+
+}  // namespace vantelor
