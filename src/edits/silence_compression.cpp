@@ -41,14 +41,14 @@ std::string concat_of(const std::string& prefix, std::size_t n, bool video, cons
   return chain + "concat=n=" + std::to_string(n) + (video ? ":v=1:a=0" : ":v=0:a=1") + out;
 }
 
+// Padded before any lead is cut, so a track that ended before the video started
+// still gives silence of the video's length rather than no stream at all.
 std::string track_placement(std::size_t input, double offset, double duration) {
   std::string chain = "[" + std::to_string(input) + ":a]";
-  if (offset > 0) {
-    chain += "adelay=delays=" + std::to_string(std::llround(offset * 1000)) + ":all=1,";
-  } else if (offset < 0) {
-    chain += "atrim=start=" + num(-offset) + ",asetpts=PTS-STARTPTS,";
-  }
-  return chain + "apad,atrim=end=" + num(duration);
+  if (offset > 0) chain += "adelay=delays=" + std::to_string(std::llround(offset * 1000)) + ":all=1,";
+  chain += "apad,";
+  if (offset < 0) chain += "atrim=start=" + num(-offset) + ",asetpts=PTS-STARTPTS,";
+  return chain + "atrim=end=" + num(duration);
 }
 
 Status copy_video(const std::filesystem::path& video, const std::filesystem::path& output) {

@@ -44,7 +44,7 @@ inline double video_seconds(const std::filesystem::path& media) {
 // The RGB of one pixel of the frame shown at `seconds`.
 inline std::array<int, 3> pixel_at(const std::filesystem::path& media, double seconds, int x, int y) {
   const ProbeResult r = run_ffmpeg({"-ss", std::to_string(seconds), "-i", media.string(), "-frames:v", "1", "-vf",
-                                    "crop=1:1:" + std::to_string(x) + ":" + std::to_string(y), "-f", "rawvideo",
+                                    "format=rgb24,crop=1:1:" + std::to_string(x) + ":" + std::to_string(y), "-f", "rawvideo",
                                     "-pix_fmt", "rgb24", "-"});
   if (r.out.size() < 3) return {-1, -1, -1};
   return {static_cast<unsigned char>(r.out[0]), static_cast<unsigned char>(r.out[1]),

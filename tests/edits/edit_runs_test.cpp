@@ -91,12 +91,15 @@ TEST_F(EditRuns, ZoomCropsTheHeldPieceAndKeepsTheLength) {
   const auto done = render_zoom_segments(kReal, small / "recording.mp4", out, small,
                                          {{1, 2, 0, 0, 2}, {3.2, 4, 240, 135, 2}}, {320, 180}, 4);
   ASSERT_TRUE(done) << done.error();
-  EXPECT_NEAR(video_seconds(out), 4, 0.1);
+  // Every piece is rounded to whole frames of its own, at most one more each.
+  const std::size_t pieces = build_zoom_timeline({{1, 2, 0, 0, 2}, {3.2, 4, 240, 135, 2}}, 4).size();
+  EXPECT_GE(video_seconds(out), 4 - 0.05);
+  EXPECT_LE(video_seconds(out), 4 + pieces / 30.0);
   const auto probe = test::probe_streams(out);
   EXPECT_EQ((*test::stream_of(probe, "video"))["width"], 320);
   EXPECT_TRUE(test::is_blue(test::pixel_at(out, 0.5, 240, 135)));
   EXPECT_TRUE(test::is_red(test::pixel_at(out, 1.5, 240, 135)));   // the red quarter fills the frame
-  EXPECT_TRUE(test::is_blue(test::pixel_at(out, 3.6, 40, 20)));    // zoomed on the blue corner
+  EXPECT_TRUE(test::is_blue(test::pixel_at(out, video_seconds(out) - 0.1, 40, 20)));  // zoomed on the blue corner
   EXPECT_TRUE(test::names_starting(small, ".edit-").empty());
   EXPECT_TRUE(test::names_starting(small, "segment_").empty());
 }

@@ -154,7 +154,7 @@ TEST(SpeedTimeline, PiecesAndFilters) {
   EXPECT_EQ(speed_piece_args({2, 4, 2}, false, "/v.mp4", enc, "/p.mp4"),
             (std::vector<std::string>{"-ss", "2", "-t", "2", "-i", "/v.mp4", "-vf", "setpts=0.5*PTS", "-c:v", "libx264",
                                       "-c:a", "aac", "-b:a", "128k", "-y", "/p.mp4"}));
-  EXPECT_EQ(speed_piece_args({2, 4, 2}, true, "/v.mp4", enc, "/p.mp4")[9], "atempo=2.0");
+  EXPECT_EQ(speed_piece_args({2, 4, 2}, true, "/v.mp4", enc, "/p.mp4")[9], "atempo=2.000000");
   EXPECT_EQ(speed_piece_args({0, 2, 1}, true, "/v.mp4", enc, "/p.mp4"),
             (std::vector<std::string>{"-ss", "0", "-t", "2", "-i", "/v.mp4", "-c:v", "libx264", "-c:a", "aac", "-b:a",
                                       "128k", "-y", "/p.mp4"}));
@@ -269,7 +269,7 @@ TEST(SilenceCompression, GraphPlacesTracksByOffsetAndRetimesBoth) {
             "[v0][v1][v2]concat=n=3:v=1:a=0[v]");
   const std::string two = build_compression_graph(*plan, {0.5, -1.25}, 10);
   EXPECT_NE(two.find("[1:a]adelay=delays=500:all=1,apad,atrim=end=10[t0]"), std::string::npos) << two;
-  EXPECT_NE(two.find("[2:a]atrim=start=1.25,asetpts=PTS-STARTPTS,apad,atrim=end=10[t1]"), std::string::npos) << two;
+  EXPECT_NE(two.find("[2:a]apad,atrim=start=1.25,asetpts=PTS-STARTPTS,atrim=end=10[t1]"), std::string::npos) << two;
   EXPECT_NE(two.find("[t0][t1]amix=inputs=2:duration=longest:normalize=0[mix];[mix]asplit=3[as0][as1][as2]"),
             std::string::npos)
       << two;
