@@ -1,6 +1,7 @@
 #include "edits/silence_detect.h"
 
 #include "base/number_text.h"
+#include "base/text_trim.h"
 #include "base/utf8_lossy.h"
 #include "edits/edit_log.h"
 #include "process/tool_process.h"
@@ -14,15 +15,8 @@ namespace vantelor {
 
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t\r\n\f\v");
-  return s.substr(first, last - first + 1);
-}
-
 std::optional<double> read_number(std::string_view text) {
-  const std::string s(trimmed(text));
+  const std::string s(trim_ascii_space(text));
   if (s.empty()) return std::nullopt;
   char* end = nullptr;
   const double v = std::strtod(s.c_str(), &end);
@@ -42,10 +36,10 @@ std::string error_tail(const std::string& err) {
   std::size_t pos = err.size();
   for (int lines = 0; lines < 6 && pos > 0; ++lines) {
     const auto nl = err.rfind('\n', pos - 1);
-    if (nl == std::string::npos) return std::string(trimmed(err));
+    if (nl == std::string::npos) return std::string(trim_ascii_space(err));
     pos = nl;
   }
-  return std::string(trimmed(std::string_view(err).substr(pos)));
+  return std::string(trim_ascii_space(std::string_view(err).substr(pos)));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "edits/video_probes.h"
 
+#include "base/text_trim.h"
 #include "base/utf8_lossy.h"
 #include "process/tool_process.h"
 
@@ -10,13 +11,6 @@
 namespace vantelor {
 
 namespace {
-
-std::string_view trimmed(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t\r\n\f\v");
-  return s.substr(first, last - first + 1);
-}
 
 // The texts of an unsigned 32-bit parse, as the part's readers report them.
 Outcome<std::uint32_t> parse_u32(std::string_view text) {
@@ -38,7 +32,7 @@ Outcome<std::uint32_t> parse_u32(std::string_view text) {
 
 Outcome<VideoDimensions> parse_dimensions_output(std::string_view out) {
   const std::string text = utf8_lossy(out);
-  const std::string_view body = trimmed(text);
+  const std::string_view body = trim_ascii_space(text);
   const auto comma = body.find(',');
   if (comma == std::string_view::npos || body.find(',', comma + 1) != std::string_view::npos) {
     return fail("Invalid ffprobe output for dimensions");

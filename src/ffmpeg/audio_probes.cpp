@@ -2,6 +2,7 @@
 
 #include "ffmpeg/ffmpeg_path.h"
 #include "base/logger.h"
+#include "base/text_trim.h"
 #include "base/utf8_lossy.h"
 
 #include <sys/stat.h>
@@ -14,13 +15,6 @@ namespace vantelor {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string_view trim(std::string_view s) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 std::vector<std::string_view> split_lines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -75,11 +69,11 @@ bool output_has_audio_stream(std::string_view text) {
 
 Outcome<double> parse_duration_output(std::string_view text) {
   for (std::string_view raw : split_lines(text)) {
-    std::string_view line = trim(raw);
+    std::string_view line = trim_ascii_space(raw);
     if (line.substr(0, 9) != "Duration:") continue;
     std::string_view value = line.substr(9);
     value = value.substr(0, value.find("Duration:"));
-    value = trim(value.substr(0, value.find(',')));
+    value = trim_ascii_space(value.substr(0, value.find(',')));
     std::vector<std::string_view> parts;
     for (std::size_t at; (at = value.find(':')) != std::string_view::npos; value.remove_prefix(at + 1)) {
       parts.push_back(value.substr(0, at));
