@@ -53,14 +53,10 @@ Status render_speed_segments(const EditTools& tools, const std::filesystem::path
     pieces.push_back(path);
   }
 
-  const auto list = write_join_list(*work, "speed_concat.txt", pieces);
-  if (!list) return fail("Failed to create concat file: " + list.error());
   EDITOR_LOG_INFO("Concatenating {} speed segments", pieces.size());
-  const auto joined = work->file("recording_speed.mp4");
-  const ToolResult r = run_tool(tools.ffmpeg.string(), join_args(*list, {"-c", "copy"}, joined));
-  if (!r.started) return fail("Failed to concatenate: " + r.start_error);
-  if (!r.success()) return fail("Concatenation failed: " + utf8_lossy(r.err));
-  if (auto moved = move_into_place(joined, output); !moved) return fail("Failed to concatenate: " + moved.error());
+  const auto joined = join_pieces(tools, *work, "speed_concat.txt", pieces, {"-c", "copy"}, output,
+                                  {"Failed to create concat file: ", "Failed to concatenate: ", "Concatenation failed: "});
+  if (!joined) return joined;
   EDITOR_LOG_INFO("Speed application completed");
   return done();
 }

@@ -55,18 +55,11 @@ Status render_zoom_segments(const EditTools& tools, const std::filesystem::path&
     pieces.push_back(path);
   }
 
-  const auto list = write_join_list(*work, "concat_list.txt", pieces);
-  if (!list) return fail("Failed to create concat file: " + list.error());
   EDITOR_LOG_INFO("Concatenating {} segments into final video", pieces.size());
-  const auto joined = work->file("recording_zoomed.mp4");
-  const ToolResult r = run_tool(tools.ffmpeg.string(), join_args(*list, with_audio(*encoder), joined));
-  if (!r.started) return fail("Failed to concatenate segments: " + r.start_error);
-  if (!r.success()) {
-    const std::string err = utf8_lossy(r.err);
-    EDITOR_LOG_ERROR("Concatenation stderr: {}", err);
-    return fail("Concatenation failed: " + err);
-  }
-  if (auto moved = move_into_place(joined, output); !moved) return fail("Failed to concatenate segments: " + moved.error());
+  const auto joined = join_pieces(tools, *work, "concat_list.txt", pieces, with_audio(*encoder), output,
+                                  {"Failed to create concat file: ", "Failed to concatenate segments: ",
+                                   "Concatenation failed: "});
+  if (!joined) return joined;
   EDITOR_LOG_INFO("Zoom application completed successfully");
   return done();
 }
