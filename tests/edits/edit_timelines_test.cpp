@@ -80,7 +80,9 @@ void expect_tiles(const std::vector<ZoomTimelineSegment>& t, double duration) {
   EXPECT_NEAR(t.back().end, duration, 1e-9) << pieces_text(t);
   for (std::size_t i = 0; i < t.size(); ++i) {
     EXPECT_GT(t[i].end - t[i].start, 0) << i << ": " << pieces_text(t);
-    if (i) EXPECT_NEAR(t[i].start, t[i - 1].end, 1e-9) << i << ": " << pieces_text(t);
+    if (i) {
+      EXPECT_NEAR(t[i].start, t[i - 1].end, 1e-9) << i << ": " << pieces_text(t);
+    }
   }
 }
 
