@@ -92,8 +92,8 @@ CommandAnswer apply_zoom(CommandCall& call) {
   if (!duration) return CommandAnswer::error(duration.error());
   EDITOR_LOG_INFO("Video: {}x{}, duration: {:.2f}s", size->width, size->height, *duration);
   const auto output = capture->folder / "recording_zoomed.mp4";
-  return answer(render_zoom_segments(capture->tools, capture->video, output, capture->folder, regions, *size, *duration),
-                output);
+  return answer(
+      render_zoom_segments(capture->tools, capture->video, output, capture->folder, regions, *size, *duration), output);
 }
 
 CommandAnswer apply_speed(CommandCall& call) {
@@ -163,10 +163,13 @@ CommandAnswer auto_edit(CommandCall& call) {
   EDITOR_LOG_INFO("Analyzing silence...");
   const auto periods = analyze(*capture, audio, kAutoEditMinSilence);
   if (!periods) return CommandAnswer::error(periods.error());
-  if (periods->empty()) EDITOR_LOG_INFO("No silence detected, copying original file...");
-  else EDITOR_LOG_INFO("Applying trimming to {} silent periods...", periods->size());
+  if (periods->empty())
+    EDITOR_LOG_INFO("No silence detected, copying original file...");
+  else
+    EDITOR_LOG_INFO("Applying trimming to {} silent periods...", periods->size());
   const auto made = apply_trimming_pass(capture->tools, capture->video, output, *periods, audio, *duration);
-  if (!made) return CommandAnswer::error((periods->empty() ? "Failed to copy file: " : "Trimming failed: ") + made.error());
+  if (!made)
+    return CommandAnswer::error((periods->empty() ? "Failed to copy file: " : "Trimming failed: ") + made.error());
   if (*made > 0) EDITOR_LOG_INFO("Auto-edit completed: removed {} silent periods", *made);
   return CommandAnswer::ok(path_text(output));
 }

@@ -1,9 +1,10 @@
 #include "edits/piece_join.h"
 
 #include "base/atomic_file.h"
+#include "base/utf8_lossy.h"
 #include "edits/concat_list.h"
 #include "edits/edit_log.h"
-#include "base/utf8_lossy.h"
+#include "edits/edit_tools.h"
 #include "process/tool_process.h"
 
 namespace vantelor {
@@ -32,7 +33,7 @@ Status join_pieces(const EditTools& tools, const WorkFolder& work, const std::st
   const auto list = write_join_list(work, list_name, pieces);
   if (!list) return fail(texts.list_failed + list.error());
   const auto joined = work.file(output.filename().string());
-  const ToolResult r = run_tool(tools.ffmpeg.string(), join_args(*list, output_options, joined));
+  const ToolResult r = run_tool(tools.ffmpeg.string(), join_args(*list, output_options, joined), kEditRunLimit);
   if (!r.started) return fail(texts.start_failed + r.start_error);
   if (!r.success()) {
     const std::string err = utf8_lossy(r.err);

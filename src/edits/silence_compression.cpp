@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "edits/edit_log.h"
+#include "edits/edit_tools.h"
 #include "edits/editor_encoder.h"
 #include "edits/work_folder.h"
 #include "export/filter_text.h"
@@ -151,9 +152,8 @@ std::vector<std::string> compression_args(const std::filesystem::path& video, co
 }
 
 Outcome<std::size_t> apply_trimming_pass(const EditTools& tools, const std::filesystem::path& video,
-                                         const std::filesystem::path& output,
-                                         const std::vector<SilencePeriod>& periods, const CaptureAudio& audio,
-                                         double duration) {
+                                         const std::filesystem::path& output, const std::vector<SilencePeriod>& periods,
+                                         const CaptureAudio& audio, double duration) {
   TRIMMING_LOG_INFO("Applying trimming to {} periods", periods.size());
   const auto plan = plan_compression(periods, duration);
   if (!plan) return fail(plan.error());
@@ -174,10 +174,12 @@ Outcome<std::size_t> apply_trimming_pass(const EditTools& tools, const std::file
   auto work = WorkFolder::create(output.parent_path());
   if (!work) return fail(work.error());
   const auto written = work->file(output.filename().string());
-  const ToolResult r = run_tool(tools.ffmpeg.string(), compression_args(video, tracks, graph, *encoder, written));
+  const ToolResult r =
+      run_tool(tools.ffmpeg.string(), compression_args(video, tracks, graph, *encoder, written), kEditRunLimit);
   if (!r.started) return fail("Failed to run FFmpeg trimming");
   if (!r.success()) return fail("FFmpeg trimming failed with status: " + r.status_text);
-  if (auto moved = move_into_place(written, output); !moved) return fail("Failed to move the trimmed video: " + moved.error());
+  if (auto moved = move_into_place(written, output); !moved)
+    return fail("Failed to move the trimmed video: " + moved.error());
   TRIMMING_LOG_INFO("Compressed {} silence periods", plan->compressed);
   TRIMMING_LOG_INFO("Trimming completed successfully");
   return plan->compressed;

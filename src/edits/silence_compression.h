@@ -44,7 +44,7 @@ std::vector<std::string> compression_args(const std::filesystem::path& video, co
 // "recording.mp4" with its silences compressed into `output`; with nothing to
 // compress, a copy of it. The number of stretches compressed.
 Outcome<std::size_t> apply_trimming_pass(const EditTools& tools, const std::filesystem::path& video,
-                           const std::filesystem::path& output, const std::vector<SilencePeriod>& periods,
-                           const CaptureAudio& audio, double duration);
+                                         const std::filesystem::path& output, const std::vector<SilencePeriod>& periods,
+                                         const CaptureAudio& audio, double duration);
 
 }  // namespace vantelor

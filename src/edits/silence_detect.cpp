@@ -4,6 +4,7 @@
 #include "base/text_trim.h"
 #include "base/utf8_lossy.h"
 #include "edits/edit_log.h"
+#include "edits/edit_tools.h"
 #include "process/tool_process.h"
 
 #include <cmath>
@@ -87,7 +88,8 @@ Outcome<std::vector<SilencePeriod>> detect_silence(const std::filesystem::path& 
                     plain_number(noise_db));
   const auto filter = silencedetect_filter(min_seconds, noise_db);
   if (!filter) return fail(filter.error());
-  const ToolResult r = run_tool(ffmpeg.string(), {"-i", audio.string(), "-af", *filter, "-f", "null", "-"});
+  const ToolResult r =
+      run_tool(ffmpeg.string(), {"-i", audio.string(), "-af", *filter, "-f", "null", "-"}, kEditRunLimit);
   if (!r.started) return fail("Failed to run FFmpeg silence detection");
   const std::string err = utf8_lossy(r.err);
   if (!r.success()) {

@@ -3,6 +3,7 @@
 #include "base/number_text.h"
 #include "base/utf8_lossy.h"
 #include "edits/edit_log.h"
+#include "edits/edit_tools.h"
 #include "edits/editor_encoder.h"
 #include "edits/piece_join.h"
 #include "edits/video_probes.h"
@@ -13,11 +14,10 @@
 namespace vantelor {
 
 std::vector<std::string> speed_piece_args(const SpeedTimelineSegment& piece, bool has_audio,
-                                          const std::filesystem::path& video,
-                                          const std::vector<std::string>& encoder,
+                                          const std::filesystem::path& video, const std::vector<std::string>& encoder,
                                           const std::filesystem::path& output) {
-  std::vector<std::string> args{"-ss", plain_number(piece.start), "-t", plain_number(piece.end - piece.start),
-                                "-i", video.string()};
+  std::vector<std::string> args{
+      "-ss", plain_number(piece.start), "-t", plain_number(piece.end - piece.start), "-i", video.string()};
   if (const std::string filter = speed_video_filter(piece); !filter.empty()) {
     args.insert(args.end(), {"-vf", filter});
     const std::string tempo = build_atempo_chain(piece.speed);
@@ -47,15 +47,17 @@ Status render_speed_segments(const EditTools& tools, const std::filesystem::path
     const SpeedTimelineSegment& piece = timeline[i];
     const auto path = work->file("speed_seg_" + std::to_string(i) + ".mp4");
     EDITOR_LOG_DEBUG("Segment {}: {:.2f}s-{:.2f}s, speed: {}x", i, piece.start, piece.end, plain_number(piece.speed));
-    const ToolResult r = run_tool(tools.ffmpeg.string(), speed_piece_args(piece, has_audio, video, *encoder, path));
+    const ToolResult r =
+        run_tool(tools.ffmpeg.string(), speed_piece_args(piece, has_audio, video, *encoder, path), kEditRunLimit);
     if (!r.started) return fail("Failed to process segment " + std::to_string(i) + ": " + r.start_error);
     if (!r.success()) return fail("Segment " + std::to_string(i) + " failed: " + utf8_lossy(r.err));
     pieces.push_back(path);
   }
 
   EDITOR_LOG_INFO("Concatenating {} speed segments", pieces.size());
-  const auto joined = join_pieces(tools, *work, "speed_concat.txt", pieces, {"-c", "copy"}, output,
-                                  {"Failed to create concat file: ", "Failed to concatenate: ", "Concatenation failed: "});
+  const auto joined =
+      join_pieces(tools, *work, "speed_concat.txt", pieces, {"-c", "copy"}, output,
+                  {"Failed to create concat file: ", "Failed to concatenate: ", "Concatenation failed: "});
   if (!joined) return joined;
   EDITOR_LOG_INFO("Speed application completed");
   return done();

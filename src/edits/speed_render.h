@@ -13,8 +13,7 @@
 namespace vantelor {
 
 std::vector<std::string> speed_piece_args(const SpeedTimelineSegment& piece, bool has_audio,
-                                          const std::filesystem::path& video,
-                                          const std::vector<std::string>& encoder,
+                                          const std::filesystem::path& video, const std::vector<std::string>& encoder,
                                           const std::filesystem::path& output);
 
 Status render_speed_segments(const EditTools& tools, const std::filesystem::path& video,

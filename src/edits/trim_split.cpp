@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "base/utf8_lossy.h"
+#include "edits/edit_tools.h"
 #include "edits/work_folder.h"
 #include "process/tool_process.h"
 
@@ -11,8 +12,8 @@ namespace vantelor {
 
 std::vector<std::string> copy_cut_args(double start, double length, const std::filesystem::path& input,
                                        const std::filesystem::path& output) {
-  return {"-ss", plain_number(start), "-t", plain_number(length), "-i", input.string(), "-c", "copy", "-y",
-          output.string()};
+  return {"-ss", plain_number(start), "-t", plain_number(length), "-i", input.string(), "-c", "copy",
+          "-y",  output.string()};
 }
 
 std::vector<VideoPiece> split_pieces(std::vector<double> points, double duration) {
@@ -34,7 +35,7 @@ Outcome<std::filesystem::path> trim_copy(const EditTools& tools, const std::file
   auto work = WorkFolder::create(folder);
   if (!work) return fail("Failed to trim: " + work.error());
   const auto cut = work->file("recording_trimmed.mp4");
-  const ToolResult r = run_tool(tools.ffmpeg.string(), copy_cut_args(start, length, video, cut));
+  const ToolResult r = run_tool(tools.ffmpeg.string(), copy_cut_args(start, length, video, cut), kEditRunLimit);
   if (!r.started) return fail("Failed to trim: " + r.start_error);
   if (!r.success()) return fail("Trim failed: " + utf8_lossy(r.err));
   const auto output = folder / "recording_trimmed.mp4";
@@ -53,7 +54,8 @@ Outcome<std::vector<std::filesystem::path>> split_copy(const EditTools& tools, c
     const std::string name = "segment_" + std::to_string(i + 1) + ".mp4";
     const auto cut = work->file(name);
     const ToolResult r =
-        run_tool(tools.ffmpeg.string(), copy_cut_args(pieces[i].start, pieces[i].end - pieces[i].start, video, cut));
+        run_tool(tools.ffmpeg.string(), copy_cut_args(pieces[i].start, pieces[i].end - pieces[i].start, video, cut),
+                 kEditRunLimit);
     if (!r.started) return fail("Failed: " + r.start_error);
     if (!r.success()) return fail("Segment " + std::to_string(i) + " failed");
     // Each piece lands as soon as it is cut: a failure later keeps the earlier ones.

@@ -48,8 +48,8 @@ Outcome<VideoDimensions> probe_video_dimensions(const std::filesystem::path& ffp
                                                 const std::filesystem::path& video) {
   if (ffprobe.empty()) return fail("Failed to run ffprobe: no ffprobe beside FFmpeg");
   const ToolResult r = run_tool(ffprobe.string(),
-                                {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height",
-                                 "-of", "csv=p=0", video.string()},
+                                {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height", "-of",
+                                 "csv=p=0", video.string()},
                                 std::chrono::seconds(30));
   if (!r.started) return fail("Failed to run ffprobe: " + r.start_error);
   if (!r.success()) return fail("Failed to get video dimensions");

@@ -12,8 +12,7 @@
 namespace vantelor {
 
 std::vector<std::string> zoom_piece_args(const ZoomTimelineSegment& piece, VideoDimensions size,
-                                         const std::filesystem::path& video,
-                                         const std::vector<std::string>& encoder,
+                                         const std::filesystem::path& video, const std::vector<std::string>& encoder,
                                          const std::filesystem::path& output);
 
 Status render_zoom_segments(const EditTools& tools, const std::filesystem::path& video,

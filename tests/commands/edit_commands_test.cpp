@@ -52,14 +52,10 @@ TEST_F(EditCommands, PreambleAndArgumentRefusals) {
   ASSERT_TRUE(core_->started());
   const Json valid_args[] = {
       {{"startTime", 1}, {"endTime", 0}},  // also an invalid range: the preamble speaks first
-      {{"splitPoints", Json::array()}},
-      {{"zoomRegions", Json::array()}},
-      {{"speedRegions", Json::array()}},
-      {{"thresholdSeconds", 1}},
-      {{"periods", Json::array()}},
-      Json::object(),
+      {{"splitPoints", Json::array()}},   {{"zoomRegions", Json::array()}}, {{"speedRegions", Json::array()}},
+      {{"thresholdSeconds", 1}},          {{"periods", Json::array()}},     Json::object(),
   };
-  const char* names[] = {"trim_video", "split_video", "apply_zoom", "apply_speed",
+  const char* names[] = {"trim_video",      "split_video",    "apply_zoom", "apply_speed",
                          "analyze_silence", "apply_trimming", "auto_edit"};
   for (int i = 0; i < 7; ++i) {
     SCOPED_TRACE(names[i]);
@@ -77,11 +73,13 @@ TEST_F(EditCommands, PreambleAndArgumentRefusals) {
       {"trim_video", {{"startTime", 2}, {"endTime", 2}}, "Invalid trim range"},
       {"apply_zoom", {{"zoomRegions", Json::array()}}, "No zoom regions provided"},
       {"apply_speed", {{"speedRegions", Json::array()}}, "No speed regions provided"},
-      {"apply_speed", {{"speedRegions", Json::parse("[[1, 2, 0]]")}},
+      {"apply_speed",
+       {{"speedRegions", Json::parse("[[1, 2, 0]]")}},
        "Invalid speed in region 0: the speed must be a number above 0"},
       {"analyze_silence", {{"thresholdSeconds", 1}}, "Failed to analyze silence: No audio track found"},
       {"auto_edit", Json::object(), "Failed to analyze silence: No audio track found"},
-      {"apply_trimming", {{"periods", Json::parse("[[1, 2]]")}},
+      {"apply_trimming",
+       {{"periods", Json::parse("[[1, 2]]")}},
        "invalid args `periods` for command `apply_trimming`: invalid length 2, expected struct SilencePeriod with 3 "
        "elements"},
   };

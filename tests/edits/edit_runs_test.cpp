@@ -1,5 +1,6 @@
 // The edits run on small generated captures with Debian's FFmpeg; fake FFmpeg
 // wrappers only where a run must fail in a way the real one won't.
+#include "edits/edit_fixture.h"
 #include "edits/editor_encoder.h"
 #include "edits/silence_compression.h"
 #include "edits/silence_detect.h"
@@ -7,7 +8,6 @@
 #include "edits/trim_split.h"
 #include "edits/video_probes.h"
 #include "edits/zoom_render.h"
-#include "edits/edit_fixture.h"
 #include "metadata/track_sync.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ const EditTools kReal{"/usr/bin/ffmpeg", "/usr/bin/ffprobe"};
 std::filesystem::path failing_ffmpeg(const std::filesystem::path& dir, const std::string& pattern,
                                      const std::string& action) {
   return test::write_script(dir / "ffmpeg", "for a in \"$@\"; do case \"$a\" in " + pattern + ") " + action +
-                                               ";; esac; done\nexec /usr/bin/ffmpeg \"$@\"");
+                                                ";; esac; done\nexec /usr/bin/ffmpeg \"$@\"");
 }
 
 class EditRuns : public ::testing::Test {
@@ -98,7 +98,7 @@ TEST_F(EditRuns, ZoomCropsTheHeldPieceAndKeepsTheLength) {
   const auto probe = test::probe_streams(out);
   EXPECT_EQ((*test::stream_of(probe, "video"))["width"], 320);
   EXPECT_TRUE(test::is_blue(test::pixel_at(out, 0.5, 240, 135)));
-  EXPECT_TRUE(test::is_red(test::pixel_at(out, 1.5, 240, 135)));   // the red quarter fills the frame
+  EXPECT_TRUE(test::is_red(test::pixel_at(out, 1.5, 240, 135)));                      // the red quarter fills the frame
   EXPECT_TRUE(test::is_blue(test::pixel_at(out, video_seconds(out) - 0.1, 40, 20)));  // zoomed on the blue corner
   EXPECT_TRUE(test::names_starting(small, ".edit-").empty());
   EXPECT_TRUE(test::names_starting(small, "segment_").empty());
@@ -110,9 +110,8 @@ TEST_F(EditRuns, ZoomStopsAtAFailedPieceAndLeavesNothingBehind) {
   test::TempDir fake;
   const EditTools broken{failing_ffmpeg(fake.path(), "*piece_3.mp4", "echo 'Conversion failed!' >&2; exit 1"),
                          kReal.ffprobe};
-  const auto failed =
-      render_zoom_segments(broken, small / "recording.mp4", small / "recording_zoomed.mp4", small, {{1, 2, 0, 0, 2}},
-                           {320, 180}, 4);
+  const auto failed = render_zoom_segments(broken, small / "recording.mp4", small / "recording_zoomed.mp4", small,
+                                           {{1, 2, 0, 0, 2}}, {320, 180}, 4);
   EXPECT_EQ(failed.error(), "Segment 3 processing failed: Conversion failed!\n");
   EXPECT_FALSE(std::filesystem::exists(small / "recording_zoomed.mp4"));
   EXPECT_TRUE(test::names_starting(small, ".edit-").empty());
@@ -137,9 +136,7 @@ TEST_F(EditRuns, SpeedKeepsAudioAndVideoOneLength) {
 
 class SilenceRuns : public EditRuns {
  protected:
-  void SetUp() override {
-    capture = test::make_quadrant_video(work / "cap/recording.mp4", 160, 90, 8).parent_path();
-  }
+  void SetUp() override { capture = test::make_quadrant_video(work / "cap/recording.mp4", 160, 90, 8).parent_path(); }
   void write_sync(std::optional<std::int64_t> mic_ms, std::optional<std::int64_t> system_ms) {
     TrackSyncMetadata sync;
     sync.screen_start_offset_ms = 1000;
@@ -160,11 +157,15 @@ TEST_F(SilenceRuns, DetectionReadsTheWavAndHonoursTheExitCode) {
   EXPECT_NEAR((*found)[0].end_time, 5, 0.05);
   EXPECT_EQ((*found)[0].compression_factor, 0.1f);
 
-  const auto fake = test::write_script(work / "bin/ffmpeg", "echo 'silence_start: 1' >&2\necho 'mic_audio.wav: Invalid data found' >&2\nexit 1");
-  EXPECT_EQ(detect_silence(fake, wav, 1, -40).error(),
-            "FFmpeg silence detection failed with status: exit code: 1: silence_start: 1\nmic_audio.wav: Invalid data found");
+  const auto fake = test::write_script(
+      work / "bin/ffmpeg", "echo 'silence_start: 1' >&2\necho 'mic_audio.wav: Invalid data found' >&2\nexit 1");
+  EXPECT_EQ(
+      detect_silence(fake, wav, 1, -40).error(),
+      "FFmpeg silence detection failed with status: exit code: 1: silence_start: 1\nmic_audio.wav: Invalid data found");
   const auto killed = test::write_script(work / "bin/ffmpeg", "kill -9 $$");
-  EXPECT_EQ(detect_silence(killed, wav, 1, -40).error().rfind("FFmpeg silence detection failed with status: signal: 9", 0), 0u);
+  EXPECT_EQ(
+      detect_silence(killed, wav, 1, -40).error().rfind("FFmpeg silence detection failed with status: signal: 9", 0),
+      0u);
 }
 
 TEST_F(SilenceRuns, CompressesTheSilenceWhereTheOffsetPutsIt) {

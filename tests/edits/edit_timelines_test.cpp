@@ -51,9 +51,16 @@ TEST(ZoomTimeline, OneRegionGivesThirteenPiecesWithEasedRamps) {
   EXPECT_EQ(zoom_piece_filter(t[0], k1080), "scale=1920:1080");
   const std::vector<std::string> encoder{"-c:v", "libx264", "-preset", "veryfast", "-crf", "23"};
   EXPECT_EQ(zoom_piece_args(t[0], k1080, "/c/recording.mp4", encoder, "/c/w/piece_0.mp4"),
-            (std::vector<std::string>{"-ss", "0", "-t", "1.75", "-i", "/c/recording.mp4", "-vf", "scale=1920:1080", "-c:v",
-                                      "libx264", "-preset", "veryfast", "-crf", "23", "-c:a", "aac", "-b:a", "128k",
-                                      "-y", "/c/w/piece_0.mp4"}));
+            (std::vector<std::string>{"-ss",     "0",
+                                      "-t",      "1.75",
+                                      "-i",      "/c/recording.mp4",
+                                      "-vf",     "scale=1920:1080",
+                                      "-c:v",    "libx264",
+                                      "-preset", "veryfast",
+                                      "-crf",    "23",
+                                      "-c:a",    "aac",
+                                      "-b:a",    "128k",
+                                      "-y",      "/c/w/piece_0.mp4"}));
 }
 
 TEST(ZoomTimeline, CropStaysInsideTheFrame) {
@@ -62,10 +69,8 @@ TEST(ZoomTimeline, CropStaysInsideTheFrame) {
     const char* filter;
   };
   const Case cases[] = {
-      {2, 0, 0, "crop=960:540:0:0,scale=1920:1080"},
-      {2, 1900, 1000, "crop=960:540:960:540,scale=1920:1080"},
-      {1.01f, 960, 540, "scale=1920:1080"},
-      {1.02f, 960, 540, "crop=1882:1058:18:10,scale=1920:1080"},
+      {2, 0, 0, "crop=960:540:0:0,scale=1920:1080"}, {2, 1900, 1000, "crop=960:540:960:540,scale=1920:1080"},
+      {1.01f, 960, 540, "scale=1920:1080"},          {1.02f, 960, 540, "crop=1882:1058:18:10,scale=1920:1080"},
       {0.5f, 960, 540, "scale=1920:1080"},
   };
   for (const Case& c : cases) {
@@ -90,7 +95,7 @@ TEST(ZoomTimeline, AwkwardRegionsStillTileTheVideo) {
   struct Case {
     const char* name;
     std::vector<ZoomRegion> regions;
-    std::size_t zoomed;    // held pieces
+    std::size_t zoomed;  // held pieces
     double first_zoomed_end;
     float first_zoom;
   };
@@ -161,7 +166,8 @@ TEST(SpeedTimeline, PiecesAndFilters) {
             (std::vector<std::string>{"-ss", "0", "-t", "2", "-i", "/v.mp4", "-c:v", "libx264", "-c:a", "aac", "-b:a",
                                       "128k", "-y", "/p.mp4"}));
 
-  EXPECT_EQ(invalid_speed_region({{0, 1, 2}, {1, 2, 0}}), "Invalid speed in region 1: the speed must be a number above 0");
+  EXPECT_EQ(invalid_speed_region({{0, 1, 2}, {1, 2, 0}}),
+            "Invalid speed in region 1: the speed must be a number above 0");
   EXPECT_TRUE(invalid_speed_region({{0, 1, -1}}));
   EXPECT_TRUE(invalid_speed_region({{0, 1, INFINITY}}));
   EXPECT_FALSE(invalid_speed_region({{0, 1, 0.25}}));
@@ -245,12 +251,12 @@ TEST(SilenceReport, ReadsStartAndEndLines) {
 }
 
 TEST(SilenceCompression, PlanClampsSortsAndCountsOnlyRealCompressions) {
-  const auto plan = plan_compression({{6, 8, 0.3f}, {1, 3, 0.1f}, {2, 4, 0.1f}, {9, 12, 0.5f}, {11, 12, 0.1f},
-                                      {4, 5, 1.0f}},
-                                     10);
+  const auto plan =
+      plan_compression({{6, 8, 0.3f}, {1, 3, 0.1f}, {2, 4, 0.1f}, {9, 12, 0.5f}, {11, 12, 0.1f}, {4, 5, 1.0f}}, 10);
   ASSERT_TRUE(plan) << plan.error();
-  EXPECT_EQ(plan->pieces, (std::vector<CompressionPiece>{
-                              {0, 1, 1}, {1, 3, 0.1f}, {3, 4, 0.1f}, {4, 6, 1}, {6, 8, 0.3f}, {8, 9, 1}, {9, 10, 0.5f}}));
+  EXPECT_EQ(plan->pieces,
+            (std::vector<CompressionPiece>{
+                {0, 1, 1}, {1, 3, 0.1f}, {3, 4, 0.1f}, {4, 6, 1}, {6, 8, 0.3f}, {8, 9, 1}, {9, 10, 0.5f}}));
   EXPECT_EQ(plan->compressed, 4u);
   EXPECT_FLOAT_EQ(plan->average_factor, (0.1f + 0.1f + 0.3f + 0.5f) / 4);
   EXPECT_EQ(plan_compression({{0.5, 1, 0.1f}, {1.5, 2, 0.3f}}, 10)->average_factor, 0.2f);
@@ -275,15 +281,17 @@ TEST(SilenceCompression, GraphPlacesTracksByOffsetAndRetimesBoth) {
   EXPECT_NE(two.find("[t0][t1]amix=inputs=2:duration=longest:normalize=0[mix];[mix]asplit=3[as0][as1][as2]"),
             std::string::npos)
       << two;
-  EXPECT_NE(two.find("[as1]atrim=start=2:end=6,asetpts=PTS-STARTPTS,atempo=2.0,atempo=2.0,atempo=2.0,atempo=1.250000[a1]"),
-            std::string::npos)
+  EXPECT_NE(
+      two.find("[as1]atrim=start=2:end=6,asetpts=PTS-STARTPTS,atempo=2.0,atempo=2.0,atempo=2.0,atempo=1.250000[a1]"),
+      std::string::npos)
       << two;
   EXPECT_NE(two.find("[a0][a1][a2]concat=n=3:v=0:a=1[a]"), std::string::npos) << two;
   const std::string one = build_compression_graph(*plan_compression({{0, 10, 0.3f}}, 10), {0}, 10);
-  EXPECT_EQ(one, "[0:v]trim=start=0:end=10,setpts=0.3*(PTS-STARTPTS)[v0];[v0]concat=n=1:v=1:a=0[v];"
-                 "[1:a]apad,atrim=end=10[t0];"
-                 "[t0]atrim=start=0:end=10,asetpts=PTS-STARTPTS,atempo=2.0,atempo=1.666667[a0];"
-                 "[a0]concat=n=1:v=0:a=1[a]");
+  EXPECT_EQ(one,
+            "[0:v]trim=start=0:end=10,setpts=0.3*(PTS-STARTPTS)[v0];[v0]concat=n=1:v=1:a=0[v];"
+            "[1:a]apad,atrim=end=10[t0];"
+            "[t0]atrim=start=0:end=10,asetpts=PTS-STARTPTS,atempo=2.0,atempo=1.666667[a0];"
+            "[a0]concat=n=1:v=0:a=1[a]");
 }
 
 TEST(CaptureAudio, OffsetsFollowOneRule) {
