@@ -163,13 +163,16 @@ CommandAnswer auto_edit(CommandCall& call) {
   EDITOR_LOG_INFO("Analyzing silence...");
   const auto periods = analyze(*capture, audio, kAutoEditMinSilence);
   if (!periods) return CommandAnswer::error(periods.error());
-  if (periods->empty())
+  if (periods->empty()) {
     EDITOR_LOG_INFO("No silence detected, copying original file...");
-  else
-    EDITOR_LOG_INFO("Applying trimming to {} silent periods...", periods->size());
+    if (auto copied = copy_video_into_place(capture->video, output); !copied) {
+      return CommandAnswer::error("Failed to copy file: " + copied.error());
+    }
+    return CommandAnswer::ok(path_text(output));
+  }
+  EDITOR_LOG_INFO("Applying trimming to {} silent periods...", periods->size());
   const auto made = apply_trimming_pass(capture->tools, capture->video, output, *periods, audio, *duration);
-  if (!made)
-    return CommandAnswer::error((periods->empty() ? "Failed to copy file: " : "Trimming failed: ") + made.error());
+  if (!made) return CommandAnswer::error("Trimming failed: " + made.error());
   if (*made > 0) EDITOR_LOG_INFO("Auto-edit completed: removed {} silent periods", *made);
   return CommandAnswer::ok(path_text(output));
 }

@@ -52,17 +52,17 @@ std::string track_placement(std::size_t input, double offset, double duration) {
   return chain + "atrim=end=" + num(duration);
 }
 
-Status copy_video(const std::filesystem::path& video, const std::filesystem::path& output) {
+}  // namespace
+
+Status copy_video_into_place(const std::filesystem::path& video, const std::filesystem::path& output) {
   auto work = WorkFolder::create(output.parent_path());
-  if (!work) return fail("Failed to copy video file");
+  if (!work) return fail(work.error());
   const auto copy = work->file(output.filename().string());
   std::error_code ec;
   std::filesystem::copy_file(video, copy, ec);
-  if (ec || !move_into_place(copy, output)) return fail("Failed to copy video file");
-  return done();
+  if (ec) return fail(ec.message());
+  return move_into_place(copy, output);
 }
-
-}  // namespace
 
 Outcome<CompressionPlan> plan_compression(const std::vector<SilencePeriod>& periods, double duration) {
   std::vector<SilencePeriod> wanted;
@@ -159,7 +159,7 @@ Outcome<std::size_t> apply_trimming_pass(const EditTools& tools, const std::file
   if (!plan) return fail(plan.error());
   if (plan->compressed == 0) {
     TRIMMING_LOG_INFO("No silence periods to trim, copying file");
-    if (auto copied = copy_video(video, output); !copied) return fail(copied.error());
+    if (!copy_video_into_place(video, output)) return fail("Failed to copy video file");
     return std::size_t{0};
   }
   TRIMMING_LOG_INFO("Average compression factor: {}", num(plan->average_factor));

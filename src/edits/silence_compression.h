@@ -41,6 +41,9 @@ std::vector<std::string> compression_args(const std::filesystem::path& video, co
                                           const std::string& graph, const std::vector<std::string>& encoder,
                                           const std::filesystem::path& output);
 
+// A copy of the video at `output`, complete before it takes the name; the cause on failure.
+Status copy_video_into_place(const std::filesystem::path& video, const std::filesystem::path& output);
+
 // "recording.mp4" with its silences compressed into `output`; with nothing to
 // compress, a copy of it. The number of stretches compressed.
 Outcome<std::size_t> apply_trimming_pass(const EditTools& tools, const std::filesystem::path& video,

@@ -28,6 +28,8 @@ class EditCommands : public ::testing::Test {
     make_gapped_tone(root / "voice/mic_audio.wav", 8, 2, 5);
     write_file(root / "voice/track_sync.json",
                R"({"reference_timestamp_ms":0,"screen_start_offset_ms":500,"mic_start_offset_ms":1500})");
+    make_quadrant_video(root / "tone/recording.mp4", 160, 90, 2);
+    make_wav(root / "tone/audio.wav", "sine=frequency=440:duration=2");
     make_quadrant_video(root / "slow/recording.mp4", 160, 90, 2);
     make_quadrant_video(root / "noduration/recording.mp4", 160, 90, 2);
   }
@@ -122,6 +124,12 @@ TEST_F(EditCommands, SilenceIsFoundOnTheVoiceAndCompressed) {
   EXPECT_NEAR(video_seconds(out.get<std::string>()), 5.3, 0.1);
   EXPECT_NEAR(audio_seconds(out.get<std::string>()), 5.3, 0.1);
   EXPECT_TRUE(core_->wait_for_log("Auto-edit completed: removed 1 silent periods"));
+
+  // Sound without silence: the video copied as it is.
+  EXPECT_EQ(call("analyze_silence", with_id("tone", {{"thresholdSeconds", 1}})).json(), Json::array());
+  const Json copy = call("auto_edit", with_id("tone", Json::object())).json();
+  ASSERT_EQ(copy, (capture("tone") / "recording_edited.mp4").string());
+  EXPECT_EQ(read_file(copy.get<std::string>()), read_file(capture("tone") / "recording.mp4"));
 }
 
 TEST_F(EditCommands, OneEditPerCaptureAtATime) {
