@@ -40,6 +40,8 @@ export async function startCore({ env = {}, timeoutMs = 20000 } = {}) {
     env: {
       ...process.env,
       HOME: home,
+      // The single-instance socket lives here: a core of another run is not this one's first instance.
+      XDG_RUNTIME_DIR: home,
       VANTELOR_PLATFORM: 'synthetic',
       VANTELOR_SHELL: 'headless',
       VANTELOR_PORT: String(port),

@@ -212,9 +212,9 @@ describe('the application screens', { skip }, () => {
 
     // The main window asks for a tab while settings is open: the core tells the panel.
     await askForSettings(main, 'opensource');
-    await until('open-source tab', async () => (await settings.locator('[data-testid=opensource-item]').count()) === 5);
+    await until('open-source tab', async () => (await settings.locator('[data-testid=opensource-item]').count()) === 10);
     const labels = await settings.locator('.settings-opensource-license').allTextContents();
-    assert.deepEqual(labels, ['LGPL v2.1+', 'MIT', 'MIT', 'LGPL v2.1+', 'LGPL v2.1+']);
+    assert.deepEqual(labels, ['LGPL v2.1+', 'MIT', 'MIT', 'LGPL v2.1+', 'LGPL v2.1+', ...Array(5).fill('SIL OFL 1.1')]);
 
     await settings.click('[data-tab=general]');
     await settings.selectOption('#settings-language', 'fr');

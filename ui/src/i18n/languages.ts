@@ -13,6 +13,7 @@ import { vi } from './locales/vi';
 import { zh } from './locales/zh';
 import { zhTW } from './locales/zh-TW';
 import { libraryTexts } from './locales/libraryTexts';
+import { withPanelTexts } from './locales/panelTexts';
 
 // The order is the order of the options in both language selectors.
 export const supportedLanguages = [
@@ -74,7 +75,7 @@ export const translationTables: Readonly<Record<SupportedLanguage, TranslationTa
   supportedLanguages.map((code) => {
     const table = baseTables[code] as TranslationTable & { editor?: Record<string, unknown> };
     const texts = libraryTexts[code] ?? libraryTexts['en']!;
-    return [code, { ...table, library: texts.library, editor: { ...(table.editor ?? {}), ...texts.editor } }];
+    return [code, { ...table, library: texts.library, editor: withPanelTexts(code, { ...(table.editor ?? {}), ...texts.editor }) }];
   }),
 ) as unknown as Record<SupportedLanguage, TranslationTable>;
 

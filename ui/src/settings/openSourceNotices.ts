@@ -38,6 +38,36 @@ export const OPEN_SOURCE_NOTICES: readonly OpenSourceNotice[] = [
     description: 'Reading and writing of WAV and other sampled sound files.',
     url: 'https://libsndfile.github.io/libsndfile/',
   },
+  {
+    name: 'Pretendard',
+    license: 'SIL OFL 1.1',
+    description: 'A typeface for text overlays, shipped with the editor.',
+    url: 'https://github.com/orioncactus/pretendard',
+  },
+  {
+    name: 'DM Sans',
+    license: 'SIL OFL 1.1',
+    description: 'A typeface for text overlays, shipped with the editor.',
+    url: 'https://fontsource.org/fonts/dm-sans',
+  },
+  {
+    name: 'Albert Sans',
+    license: 'SIL OFL 1.1',
+    description: 'A typeface for text overlays, shipped with the editor.',
+    url: 'https://fontsource.org/fonts/albert-sans',
+  },
+  {
+    name: 'Outfit',
+    license: 'SIL OFL 1.1',
+    description: 'A typeface for text overlays, shipped with the editor.',
+    url: 'https://fontsource.org/fonts/outfit',
+  },
+  {
+    name: 'JetBrains Mono',
+    license: 'SIL OFL 1.1',
+    description: 'A monospaced typeface for text overlays, shipped with the editor.',
+    url: 'https://fontsource.org/fonts/jetbrains-mono',
+  },
 ];
 
 export const PRODUCT_WEBSITE = 'https://vantelor.app';
