@@ -1,10 +1,10 @@
 // The FFmpeg edit commands: each opens the capture (id checked, "recording.mp4"
 // present, no other edit of it running), then hands the work to edits/.
-#include "app.h"
+#include "app/app.h"
 #include "base/number_text.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 #include "commands/commands.h"
-#include "commands/recording_id.h"
+#include "config/recording_id.h"
 #include "commands/records.h"
 #include "edits/capture_audio.h"
 #include "edits/capture_lock.h"

@@ -1,6 +1,7 @@
 #include "edits/capture_audio.h"
 
 #include "metadata/track_sync.h"
+#include "ffmpeg/ffprobe.h"
 #include "process/tool_process.h"
 
 #include <fstream>

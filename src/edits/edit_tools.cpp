@@ -1,6 +1,7 @@
 #include "edits/edit_tools.h"
 
 #include "ffmpeg/ffmpeg_path.h"
+#include "ffmpeg/ffprobe.h"
 #include "process/tool_process.h"
 
 namespace vantelor {

@@ -1,7 +1,7 @@
 #include "edits/piece_join.h"
 
 #include "base/atomic_file.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 #include "edits/concat_list.h"
 #include "edits/edit_log.h"
 #include "edits/edit_tools.h"

@@ -2,7 +2,7 @@
 
 #include "base/number_text.h"
 #include "base/text_trim.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 #include "edits/edit_log.h"
 #include "edits/edit_tools.h"
 #include "process/tool_process.h"

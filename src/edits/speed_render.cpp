@@ -1,7 +1,7 @@
 #include "edits/speed_render.h"
 
 #include "base/number_text.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 #include "edits/edit_log.h"
 #include "edits/edit_tools.h"
 #include "edits/editor_encoder.h"

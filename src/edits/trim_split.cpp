@@ -1,7 +1,7 @@
 #include "edits/trim_split.h"
 
 #include "base/number_text.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 #include "edits/edit_tools.h"
 #include "edits/work_folder.h"
 #include "process/tool_process.h"

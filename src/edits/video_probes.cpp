@@ -1,7 +1,8 @@
 #include "edits/video_probes.h"
 
 #include "base/text_trim.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
+#include "ffmpeg/ffprobe.h"
 #include "process/tool_process.h"
 
 #include <cmath>

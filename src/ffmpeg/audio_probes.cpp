@@ -1,9 +1,9 @@
 #include "ffmpeg/audio_probes.h"
+#include "base/path_quote.h"
 
 #include "ffmpeg/ffmpeg_path.h"
 #include "base/logger.h"
-#include "base/text_trim.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 
 #include <sys/stat.h>
 
@@ -15,6 +15,13 @@ namespace vantelor {
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string_view trim(std::string_view s) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
 
 std::vector<std::string_view> split_lines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -69,11 +76,11 @@ bool output_has_audio_stream(std::string_view text) {
 
 Outcome<double> parse_duration_output(std::string_view text) {
   for (std::string_view raw : split_lines(text)) {
-    std::string_view line = trim_ascii_space(raw);
+    std::string_view line = trim(raw);
     if (line.substr(0, 9) != "Duration:") continue;
     std::string_view value = line.substr(9);
     value = value.substr(0, value.find("Duration:"));
-    value = trim_ascii_space(value.substr(0, value.find(',')));
+    value = trim(value.substr(0, value.find(',')));
     std::vector<std::string_view> parts;
     for (std::size_t at; (at = value.find(':')) != std::string_view::npos; value.remove_prefix(at + 1)) {
       parts.push_back(value.substr(0, at));
@@ -109,7 +116,7 @@ bool has_recording_audio(const fs::path& folder, const fs::path& recordings_root
   if (ec) return false;
   const fs::path root = fs::canonical(recordings_root, ec);
   if (ec || !lies_under(canonical, root)) {
-    LOG_WARN("Refusing to probe audio outside the recordings folder: {}", quote_path(folder));
+    LOG_WARN("Refusing to probe audio outside the recordings folder: {}", quoted_path(folder));
     return false;
   }
   const fs::path wav = canonical / "audio.wav";

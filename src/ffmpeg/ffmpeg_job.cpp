@@ -1,7 +1,6 @@
 #include "ffmpeg/ffmpeg_job.h"
 
-#include "base/text_trim.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 
 #include <unistd.h>
 
@@ -14,6 +13,13 @@ namespace vantelor {
 
 namespace {
 
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+  return s;
+}
 
 // The file-system extension of the last component: none for "video", ".mp4" and
 // "..", empty for "video.".
@@ -49,9 +55,9 @@ std::optional<std::string_view> token_after(std::string_view line, std::string_v
   const std::size_t at = line.find(marker);
   if (at == std::string_view::npos) return std::nullopt;
   std::string_view rest = line.substr(at + marker.size());
-  while (!rest.empty() && is_ascii_space(rest.front())) rest.remove_prefix(1);
+  while (!rest.empty() && is_blank(rest.front())) rest.remove_prefix(1);
   std::size_t end = 0;
-  while (end < rest.size() && !is_ascii_space(rest[end])) ++end;
+  while (end < rest.size() && !is_blank(rest[end])) ++end;
   if (end == 0) return std::nullopt;
   return rest.substr(0, end);
 }
@@ -92,7 +98,7 @@ const ExtensionList& gif_extensions() {
 }
 
 Status validate_media_path(std::string_view path, const ExtensionList& allowed) {
-  if (trim_ascii_space(path).empty()) return fail("Path cannot be empty");
+  if (trim(path).empty()) return fail("Path cannot be empty");
   if (path.find('\0') != std::string_view::npos) return fail("Path contains invalid characters");
   for (char c : std::string_view("|&;<>{}[]")) {
     if (path.find(c) != std::string_view::npos) return fail(std::string("Path contains invalid character: '") + c + "'");
@@ -184,7 +190,7 @@ void read_collector_lines(int fd, const std::function<void(std::string)>& on_lin
   // Room for blanks that are trimmed afterwards.
   for_each_output_line(fd, 4 * kCollectorMaxLineBytes, [&](const std::string& raw) {
     const std::string text = utf8_lossy(raw);
-    const std::string_view kept = utf8_prefix(trim_ascii_space(text), kCollectorMaxLineBytes);
+    const std::string_view kept = utf8_prefix(trim(text), kCollectorMaxLineBytes);
     if (!kept.empty()) on_line(std::string(kept));
   });
 }
@@ -226,11 +232,11 @@ std::optional<ProgressSample> parse_ffmpeg_progress(std::string_view line) {
 }
 
 std::optional<ProgressReport> ProgressReader::feed(std::string_view line) {
-  line = trim_ascii_space(line);
+  line = trim(line);
   const std::size_t eq = line.find('=');
   if (eq == std::string_view::npos) return std::nullopt;
-  const std::string_view key = trim_ascii_space(line.substr(0, eq));
-  const std::string_view value = trim_ascii_space(line.substr(eq + 1));
+  const std::string_view key = trim(line.substr(0, eq));
+  const std::string_view value = trim(line.substr(eq + 1));
   if (key == "frame") {
     if (auto f = parse_u32(value)) current_.frame = *f;
   } else if (key == "fps") {
