@@ -45,7 +45,9 @@ std::string concat_of(const std::string& prefix, std::size_t n, bool video, cons
 // Padded before any lead is cut, so a track that ended before the video started
 // still gives silence of the video's length rather than no stream at all.
 std::string track_placement(std::size_t input, double offset, double duration) {
-  std::string chain = "[" + std::to_string(input) + ":a]";
+  std::string chain = "[";
+  chain += std::to_string(input);
+  chain += ":a]";
   if (offset > 0) chain += "adelay=delays=" + std::to_string(std::llround(offset * 1000)) + ":all=1,";
   chain += "apad,";
   if (offset < 0) chain += "atrim=start=" + num(-offset) + ",asetpts=PTS-STARTPTS,";
