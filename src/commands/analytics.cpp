@@ -1,6 +1,7 @@
 #include "analytics/analytics_client.h"
 #include "commands/commands.h"
-#include "commands/pending.h"
+#include "analytics/crash_reporter.h"
+#include "config/device_identifier.h"
 
 namespace vantelor {
 namespace {
@@ -42,7 +43,10 @@ void register_analytics_commands(CommandTable& t) {
     return CommandAnswer::ok();
   });
   t.add("track_analytics_event", K::AsyncPool, track_event_command);
-  add_pending<std::optional<std::string>>(t, "update_sentry_user_context", K::Sync, {"email"});
+  t.add("update_sentry_user_context", K::Sync, [](CommandCall& call) {
+    update_crash_report_user(device_identifier(), call.arg<std::optional<std::string>>("email"));
+    return CommandAnswer::ok();
+  });
 }
 
 }  // namespace vantelor
