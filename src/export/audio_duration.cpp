@@ -1,7 +1,8 @@
 #include "export/audio_duration.h"
+#include "ffmpeg/ffprobe.h"
 
 #include "base/logger.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 #include "process/tool_process.h"
 
 #include <array>

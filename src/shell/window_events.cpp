@@ -1,6 +1,6 @@
 #include "shell/window_events.h"
 
-#include "app.h"
+#include "app/app.h"
 #include "export/chunk_export.h"
 #include "shell/app_windows.h"
 #include "shell/shell_state.h"
@@ -18,13 +18,10 @@ namespace {
 
 void track_main_window_close(App& app) {
   boost::asio::post(app.runtime.async_pool(), [&app] {
-    const CommandEntry* entry = app.shell->commands ? app.shell->commands->find("track_analytics_event") : nullptr;
-    if (!entry) return;
-    CommandRequest request;
-    request.name = "track_analytics_event";
-    request.body = Json{{"eventName", "click_button"},
-                        {"params", Json{{"screen_name", "main"}, {"element_id", "button_close_window"}}}};
-    (void)run_command(*entry, request, app);  // the outcome is ignored
+    if (!app.shell->call_command) return;
+    (void)app.shell->call_command(  // the outcome is ignored
+        "track_analytics_event", Json{{"eventName", "click_button"},
+                                      {"params", Json{{"screen_name", "main"}, {"element_id", "button_close_window"}}}});
   });
 }
 
@@ -99,8 +96,9 @@ void request_exit(App& app, int code) {
 
 void on_second_instance(App& app, const SecondLaunch& launch) {
   LOG_INFO("[SingleInstance] New instance attempted with args: {}", debug_list(launch.args));
-  show_or_recreate_main_window(app);
-  LOG_INFO("[SingleInstance] Focused main window");
+  if (const auto focused = show_or_recreate_main_window(app)) {
+    LOG_INFO("[SingleInstance] Focused {} window", *focused);
+  }
 }
 
 ShellHost make_shell_host(App& app) {

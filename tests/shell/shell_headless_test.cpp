@@ -75,6 +75,8 @@ TEST(TermsGate, NothingOpensTheMainWindowBeforeAgreement) {
   EXPECT_EQ(core.second_launch({"--x"}), 0);
   ASSERT_TRUE(wait_window(core, "terms", [](const Json& w) { return w["focused"] == true; }));
   EXPECT_FALSE(has_window(core, "main"));
+  EXPECT_TRUE(core.wait_for_log("[SingleInstance] Focused terms window"));
+  EXPECT_EQ(core.log().find("Focused main window"), std::string::npos);
 }
 
 TEST(TermsGate, AgreeingStoresTheRecordAndOpensMainWithTray) {
@@ -82,7 +84,7 @@ TEST(TermsGate, AgreeingStoresTheRecordAndOpensMainWithTray) {
   ASSERT_TRUE(core.started());
   ASSERT_TRUE(wait_window(core, "terms"));
   ASSERT_EQ(core.invoke("save_terms_agreement").status, 200);
-  std::ifstream in(core.home() / ".config/Vantelor/terms-agreed.json");
+  std::ifstream in(core.home() / "Vantelor/terms-agreed.json");
   std::string line;
   std::vector<std::string> lines;
   while (std::getline(in, line)) lines.push_back(line);

@@ -14,7 +14,7 @@ export interface CaptureSectionProps {
 interface CaptureMode {
   id: 'monitor' | 'window' | 'area';
   icon: IconName;
-  command: string;
+  command: 'open_monitor_picker' | 'open_window_picker' | 'open_area_selector';
   event: string;
   titleKey: string;
   errorKey: string;

@@ -1,4 +1,4 @@
-#include "commands/decode.h"
+#include "base/decode.h"
 
 #include <charconv>
 #include <cmath>

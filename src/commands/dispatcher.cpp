@@ -1,6 +1,6 @@
-#include "dispatcher.h"
+#include "commands/dispatcher.h"
 
-#include "app.h"
+#include "app/app.h"
 
 #include <boost/asio/post.hpp>
 

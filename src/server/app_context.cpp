@@ -1,4 +1,4 @@
-#include "app_context.h"
+#include "server/app_context.h"
 
 #include "config/app_paths.h"
 
@@ -58,11 +58,6 @@ std::vector<std::uint8_t> make_default_window_icon() {
   return rgba;
 }
 
-fs::path env_path_or(const char* name, const fs::path& fallback) {
-  if (auto v = env_text(name); v && !v->empty()) return fs::path(*v);
-  return fallback;
-}
-
 }  // namespace
 
 UpdaterSettings default_updater_settings() {
@@ -91,30 +86,6 @@ AppContext build_app_context() {
   ctx.capabilities = default_capabilities();
   ctx.opener_scope = {{"mailto:*"}, {"tel:*"}, {"http://*"}, {"https://*"}};
   return ctx;
-}
-
-fs::path roaming_app_data_dir() {
-  fs::path base = ".";
-  if (auto appdata = env_text("APPDATA")) {
-    base = *appdata;
-  } else if (auto home = home_dir()) {
-    base = *home;
-  }
-  return base / "Vantelor";
-}
-
-fs::path local_app_data_dir() {
-  fs::path fallback;
-  if (auto home = home_dir()) {
-    fallback = *home / ".local" / "share";
-  } else {
-    fallback = ".";
-  }
-  return env_path_or("XDG_DATA_HOME", fallback) / "Vantelor";
-}
-
-std::vector<fs::path> asset_scope_roots(const AppPaths& paths) {
-  return {paths.recordings_root, roaming_app_data_dir(), local_app_data_dir(), paths.executable_dir};
 }
 
 }  // namespace vantelor

@@ -1,6 +1,6 @@
-#include "shell/shell_operations.h"
+#include "commands/shell_operations.h"
 
-#include "app.h"
+#include "app/app.h"
 #include "shell/app_windows.h"
 #include "shell/capabilities.h"
 #include "shell/shell_state.h"

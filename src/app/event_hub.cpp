@@ -1,4 +1,4 @@
-#include "server/event_hub.h"
+#include "app/event_hub.h"
 
 #include <algorithm>
 

@@ -47,7 +47,8 @@ struct AppConfig {
   std::string dev_url = "http://localhost:1425";
 
   // Security. Pages get a content-security policy (see page_routes.cpp); the asset
-  // protocol is on, confined to the folders of `asset_scope_roots`.
+  // protocol is on, confined to the folders of AppPaths::asset_scope_roots; files the user picks in
+  // a dialog are granted one by one (AssetScope::grant).
   bool content_security_policy = true;
   bool asset_protocol_enabled = true;
 
@@ -77,15 +78,5 @@ struct AppContext {
 };
 
 AppContext build_app_context();
-
-// The folders the asset protocol may serve from: the recordings root, the
-// application-data folders and the packaged resources beside the executable.
-// Files the user picks in a dialog are granted one by one (AssetScope::grant).
-std::vector<std::filesystem::path> asset_scope_roots(const AppPaths& paths);
-
-// Roaming application data ("Vantelor" under APPDATA, else the home folder, else ".").
-std::filesystem::path roaming_app_data_dir();
-// Local application data ("Vantelor" under XDG_DATA_HOME, else ~/.local/share).
-std::filesystem::path local_app_data_dir();
 
 }  // namespace vantelor

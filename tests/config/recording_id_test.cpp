@@ -1,4 +1,4 @@
-#include "commands/recording_id.h"
+#include "config/recording_id.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +33,11 @@ TEST(RecordingId, ValidationTable) {
       {".hidden", "Invalid recording ID: cannot start with a dot"},
       {".", "Invalid recording ID: cannot start with a dot"},
       {"..", invalid},
+      // Overlong forms, surrogates and values past U+10FFFF are no characters at all.
+      {"\xC0\xAE\xC0\xAE", invalid},
+      {"a\xE0\x80\xAE", invalid},
+      {"a\xED\xA0\x80", invalid},
+      {"a\xF4\x90\x80\x80", invalid},
   };
   for (const Case& c : cases) EXPECT_EQ(validate_recording_id(c.id), c.error) << c.id;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Core -> page events and page -> core emits over the /events WebSocket. Sends
 // happen outside the hub's lock: the session list is copied, then each is sent to.
-#include <nlohmann/json.hpp>
+#include "base/emit_event.h"
+#include "base/json.h"
 
 #include <functional>
 #include <map>
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace vantelor {
-
-using Json = nlohmann::ordered_json;
 
 class EventSink {
  public:
@@ -27,6 +26,10 @@ class EventHub {
 
   // To every page.
   void emit(const std::string& event, const Json& payload);
+  // emit, as a function a lower layer can be handed.
+  EmitEvent emitter() {
+    return [this](const std::string& event, const Json& payload) { emit(event, payload); };
+  }
   // To the pages of one window.
   void emit_to(const std::string& label, const std::string& event, const Json& payload);
   // Page emits ("language-changed") reach the core's listeners, then every page.

@@ -1,11 +1,13 @@
 #pragma once
+// app/: the application context every feature is lent — shared state, the event
+// hub, the runtime's threads, the backends and the folder table.
 // What the dispatcher lends to every command: the shared state, the event hub,
 // the platform backends, the fixed folders and the runtime. Built once at start-up.
 #include "config/app_paths.h"
-#include "app_state.h"
+#include "app/app_state.h"
 #include "platform/platform.h"
-#include "runtime.h"
-#include "server/event_hub.h"
+#include "app/runtime.h"
+#include "app/event_hub.h"
 
 #include <functional>
 #include <memory>

@@ -2,9 +2,9 @@
 // window from its frame, click the tray, pick a file) and what the shell holds,
 // for black-box tests of the real binary. Registered only under
 // VANTELOR_TEST_CONTROL=1.
-#include "app.h"
+#include "app/app.h"
 #include "shell/app_windows.h"
-#include "shell/shell_operations.h"
+#include "commands/shell_operations.h"
 #include "shell/shell_state.h"
 
 namespace vantelor {

@@ -2,6 +2,7 @@
 // Decoding of command arguments from JSON, with the rejection texts the front end
 // relies on. Every argument goes through decode_argument; records declare their
 // fields once in a RecordTraits specialisation that serves decoding and encoding.
+#include "base/json.h"
 #include "base/number_text.h"
 
 #include <nlohmann/json.hpp>
@@ -15,25 +16,6 @@
 #include <vector>
 
 namespace vantelor {
-
-using Json = nlohmann::ordered_json;
-using Bytes = std::vector<std::uint8_t>;
-
-// Window handles are pointer-sized signed integers ("isize"); monitor indices are
-// pointer-sized unsigned ones ("usize"). Distinct types so the expected text is right.
-struct Isize {
-  std::int64_t value = 0;
-  bool operator==(const Isize&) const = default;
-};
-struct Usize {
-  std::uint64_t value = 0;
-  bool operator==(const Usize&) const = default;
-};
-using TextMap = std::map<std::string, std::string>;
-// An object passed through as JSON (records whose owners decode them later).
-struct JsonObject {
-  Json value = Json::object();
-};
 
 // The reason part of an argument rejection ("invalid type: ..., expected u32").
 struct DecodeFailure {
@@ -53,9 +35,6 @@ struct DecodeInput {
 std::string describe_found(const Json& value);
 DecodeFailure invalid_type(const Json& value, std::string_view expected);
 DecodeFailure invalid_value(const Json& value, std::string_view expected);
-
-template <class T>
-struct RecordTraits;  // specialise: static constexpr const char* name; template<class F> static void fields(F&&)
 
 template <class T>
 struct Decoder;  // specialise: static T decode(const DecodeInput&); static std::string expected();
@@ -172,9 +151,6 @@ struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
 
-template <class T>
-concept Record = requires { RecordTraits<T>::name; };
-
 template <Record T>
 struct Decoder<T> {
   static std::string expected() { return std::string("struct ") + RecordTraits<T>::name; }
@@ -217,37 +193,5 @@ struct Decoder<T> {
     return n;
   }
 };
-
-// ---- encoding records -----------------------------------------------------
-
-template <class T>
-Json to_json_value(const T& value);
-
-template <class T>
-Json to_json_value(const std::optional<T>& value) {
-  return value ? to_json_value(*value) : Json(nullptr);
-}
-template <class T>
-Json to_json_value(const std::vector<T>& values) {
-  Json out = Json::array();
-  for (const auto& v : values) out.push_back(to_json_value(v));
-  return out;
-}
-inline Json to_json_value(const Isize& v) { return v.value; }
-inline Json to_json_value(const Usize& v) { return v.value; }
-inline Json to_json_value(const JsonObject& v) { return v.value; }
-// 32-bit fields are written in their own shortest text ("1.62", not 1.6200000047683716).
-inline Json to_json_value(float v) { return float_as_shortest_double(v); }
-
-template <class T>
-Json to_json_value(const T& value) {
-  if constexpr (Record<T>) {
-    Json out = Json::object();
-    RecordTraits<T>::fields([&](const char* key, auto member) { out[key] = to_json_value(value.*member); });
-    return out;
-  } else {
-    return Json(value);
-  }
-}
 
 }  // namespace vantelor
