@@ -5,6 +5,7 @@
 #include "analytics/crash_reporter.h"
 #include "app/app.h"
 #include "server/app_context.h"
+#include "captions/model_download.h"
 #include "commands/commands.h"
 #include "commands/dispatcher.h"
 #include "project/duplicate_recording.h"
@@ -135,6 +136,7 @@ int run(int argc, char** argv) {
   app.shell->api_base = api_base ? *api_base : VANTELOR_API_BASE;
   // Quitting mid-capture must still leave a playable video.
   app.before_exit.push_back([&app] { stop_active_recording_for_exit(app); });
+  app.before_exit.push_back([] { cancel_all_model_downloads(); });
 
   Dispatcher dispatcher(table, app);
   auto pages = make_page_routes(context, paths, nullptr, test_control, app.shell->api_base);

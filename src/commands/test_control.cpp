@@ -26,6 +26,9 @@ Json snapshot_json(const WindowSnapshot& s) {
          {"decorations", s.decorations},
          {"transparent", s.transparent},
          {"always_on_top", s.always_on_top},
+         {"skip_taskbar", s.skip_taskbar},
+         {"overlay", s.overlay},
+         {"capture_excluded", s.capture_excluded},
          {"page_loads", s.page_loads},
          {"native_window", s.native_window},
          {"scripts_run", s.scripts_run}};

@@ -3,6 +3,7 @@
 #include "base/path_quote.h"
 
 #include "config/app_paths.h"
+#include "base/curl_handle.h"
 #include "base/file_digest.h"
 #include "base/logger.h"
 #include "base/utf8.h"
@@ -28,19 +29,6 @@ constexpr const char* kProgramName = "ffmpeg";
 
 // Installs share the temporary archive path: one at a time.
 std::mutex install_mutex;
-
-CURL* new_curl() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  return curl_easy_init();
-}
-
-struct CurlHandle {
-  CURL* curl = new_curl();
-  ~CurlHandle() {
-    if (curl) curl_easy_cleanup(curl);
-  }
-};
 
 struct ArchiveReader {
   struct archive* a = archive_read_new();
@@ -103,16 +91,16 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
 // Streams the URL into `archive`; answers the archive's SHA-256.
 Outcome<std::string> fetch(const FfmpegDownloadSettings& s, const fs::path& archive, const DownloadProgress& progress) {
   CurlHandle handle;
-  if (!handle.curl) return fail("Failed to download FFmpeg: the HTTP client could not start");
+  if (!handle) return fail("Failed to download FFmpeg: the HTTP client could not start");
   Transfer t;
-  t.curl = handle.curl;
+  t.curl = handle.get();
   t.max_bytes = s.max_bytes;
   t.progress = &progress;
   t.file = UniqueFd(::open(archive.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   if (!t.file.valid()) return fail("Failed to create temp file: " + os_error_text(errno));
 
   char error[CURL_ERROR_SIZE] = {};
-  CURL* c = handle.curl;
+  CURL* c = handle.get();
   curl_easy_setopt(c, CURLOPT_URL, s.url.c_str());
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);

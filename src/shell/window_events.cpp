@@ -1,7 +1,10 @@
 #include "shell/window_events.h"
 
 #include "app/app.h"
+#include "captions/model_download.h"
 #include "export/chunk_export.h"
+#include "pickers/recording_control_window.h"
+#include "session/recording_session.h"
 #include "shell/app_windows.h"
 #include "shell/shell_state.h"
 #include "shell/tray.h"
@@ -35,6 +38,20 @@ void destroy_window_later(App& app, ShellWindowPtr window) {
   });
 }
 
+// A capture must not run on without its bar, which is the only way to stop it:
+// when the bar goes away (closed from the taskbar, or by the window manager),
+// the capture is stopped and its data kept.
+void stop_capture_without_bar(App& app) {
+  boost::asio::post(app.runtime.async_pool(), [&app] {
+    {
+      std::lock_guard lock(app.state.active_recording_mutex);
+      if (!app.state.active_recording) return;
+    }
+    LOG_WARN("[RECORDING_CONTROL] The recording-control window is gone while a capture runs; stopping it");
+    stop_active_recording_for_exit(app);
+  });
+}
+
 }  // namespace
 
 std::string debug_list(const std::vector<std::string>& items) {
@@ -52,6 +69,10 @@ std::string debug_list(const std::vector<std::string>& items) {
 }
 
 void on_window_event(App& app, const ShellWindowPtr& window, WindowEvent& event) {
+  if (event.kind == WindowEventKind::Destroyed && window->label() == kRecordingControlLabel) {
+    stop_capture_without_bar(app);
+    return;
+  }
   if (event.kind != WindowEventKind::CloseRequested) return;
   const std::string& label = window->label();
   LOG_INFO("[WINDOW_EVENT] CloseRequested for window: {}", label);
@@ -68,6 +89,7 @@ void on_window_event(App& app, const ShellWindowPtr& window, WindowEvent& event)
   } else if (label.rfind("editor", 0) == 0) {
     destroy_window_later(app, window);
     cancel_window_exports(label);  // nobody is left to finish them
+    cancel_window_model_downloads(label);
     LOG_INFO("Editor window closing, showing main window");
     show_main_if_present(app);
   }

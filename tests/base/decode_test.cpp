@@ -33,7 +33,7 @@ struct Fixture {
 
 TEST(CommandTable, HasEveryCommandAndOnlyExactNames) {
   Fixture f;
-  EXPECT_EQ(f.table.size(), 108u);
+  EXPECT_EQ(f.table.size(), 109u);  // with get_picker_still, the pickers' backdrop on this platform
   for (const char* near : {"Exit_app", "exit_app ", "exit_ap", "", "exit", "EXIT_APP"}) {
     EXPECT_EQ(f.table.find(near), nullptr) << near;
   }

@@ -194,8 +194,14 @@ TEST_F(Agreed, WindowCommandsOnExistingWindows) {
   EXPECT_EQ(s["width"], 700);
 
   const Json id{{"recordingId", "2024-05-01 10:00:00 (1)"}};
-  const Json editor{{"recordingId", "2024-05-01 10:00:00 (1)"}, {"videoPath", "/v/a b.mp4"}, {"isV2", false},
-                    {"title", "E"}};
+  const std::string folder = (core.recordings() / "2024-05-01 10:00:00 (1)").string();
+  const Json editor{{"recordingId", "2024-05-01 10:00:00 (1)"}, {"videoPath", folder + "/recording.mp4"},
+                    {"isV2", false}, {"title", "E"}};
+  // A video outside the recording's own folder would decide where the editor writes.
+  EXPECT_EQ(core.invoke("show_editor_window", {{"recordingId", "2024-05-01 10:00:00 (1)"}, {"videoPath", "/v/a b.mp4"},
+                                               {"isV2", false}, {"title", "E"}})
+                .status,
+            400);
   EXPECT_EQ(core.invoke("make_editor_window_visible", id).json(),
             "Editor window not found: editor-2024-05-01-10-00-00--1-");
   ASSERT_EQ(core.invoke("show_editor_window", editor).status, 200);
@@ -205,7 +211,7 @@ TEST_F(Agreed, WindowCommandsOnExistingWindows) {
   EXPECT_EQ(editors, 1);
   auto e = *window(core, "editor-2024-05-01-10-00-00--1-");
   EXPECT_NE(e["url"].get<std::string>().find("/editor-v2.html?recordingId=2024-05-01%2010%3A00%3A00%20%281%29"
-                                             "&videoPath=%2Fv%2Fa%20b.mp4"),
+                                             "&videoPath=%2F"),
             std::string::npos);
   EXPECT_EQ(e["width"], 1600);
   EXPECT_EQ(core.invoke("make_editor_window_visible", id).status, 200);
@@ -221,7 +227,10 @@ TEST_F(Agreed, WindowCommandsOnExistingWindows) {
 // The delayed destroy of a closed editor must not hit a new editor that reuses
 // the label within the 5 s.
 TEST_F(Agreed, DelayedEditorDestroyKeepsAReopenedEditor) {
-  const Json editor{{"recordingId", "rec1"}, {"videoPath", "/v.mp4"}, {"isV2", true}, {"title", "E"}};
+  const Json editor{{"recordingId", "rec1"},
+                    {"videoPath", (core.recordings() / "rec1" / "recording.mp4").string()},
+                    {"isV2", true},
+                    {"title", "E"}};
   core.invoke("show_editor_window", editor);
   ASSERT_TRUE(wait_window(core, "editor-rec1"));
   ASSERT_EQ(core.invoke_as("editor-rec1", "plugin:event|listen", {{"event", "close-requested"}}).status, 200);
@@ -236,7 +245,10 @@ TEST_F(Agreed, DelayedEditorDestroyKeepsAReopenedEditor) {
 }
 
 TEST_F(Agreed, ClosedEditorIsDestroyedLaterWhenItsPageDoesNot) {
-  core.invoke("show_editor_window", {{"recordingId", "r"}, {"videoPath", "/v.mp4"}, {"isV2", true}, {"title", "E"}});
+  core.invoke("show_editor_window", {{"recordingId", "r"},
+                                     {"videoPath", (core.recordings() / "r" / "recording.mp4").string()},
+                                     {"isV2", true},
+                                     {"title", "E"}});
   ASSERT_TRUE(wait_window(core, "editor-r"));
   core.invoke_as("editor-r", "plugin:event|listen", {{"event", "close-requested"}});
   core.invoke("test:close_request", {{"label", "editor-r"}});

@@ -43,6 +43,7 @@ export interface CommandArgs {
   'get_ffmpeg_info': Record<string, unknown>;
   'get_file_size': { path: string };
   'get_mouse_info': Record<string, unknown>;
+  'get_picker_still': { display: number };
   'get_recording_duration': { recordingId: string };
   'get_recording_info': { recordingId: string };
   'get_system_fonts': Record<string, unknown>;
@@ -69,7 +70,7 @@ export interface CommandArgs {
   'open_file_with_default_app': { path: string };
   'open_main_window_from_terms': Record<string, unknown>;
   'open_monitor_picker': Record<string, unknown>;
-  'open_recording_control': { captureMode: string; targetMonitor?: number | null; targetMonitorId?: number | null; targetWindowHwnd?: number | null; targetWindowTitle: Record<string, unknown>; captureArea?: Record<string, unknown> | null; micDevice: Record<string, unknown>; cameraDevice: Record<string, unknown>; systemAudioEnabled?: boolean | null };
+  'open_recording_control': Record<string, unknown>;
   'open_recording_folder': { recordingId: string };
   'open_window_picker': Record<string, unknown>;
   'pause_recording': { recordingId: string };

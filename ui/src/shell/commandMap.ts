@@ -18,7 +18,16 @@ export interface AudioLevelPayload {
 export interface ShellEventPayloads {
   'audio-level': AudioLevelPayload;
   'audio-preview-level': AudioLevelPayload;
-  'saving-progress': { phase: string; progress: number; overall: number };
+  'saving-progress': { phase: string; progress: number; overall_progress: number };
+  'picker-params-update': unknown;
+  'area-selection-started': { displayId?: number };
+  'whisper-download-progress': { percent: number };
+  'whisper-download-complete': string;
+  'whisper-download-error': string;
+  'whisper-transcribe-progress': { progress: number };
+  'gif-progress': { stage: string; progress: number; currentFrame?: number; totalFrames?: number };
+  'export-progress': unknown;
+  'compress-progress': unknown;
   'ffmpeg-download-progress': { downloaded: number; total: number; percent: number };
   'ffmpeg-download-complete': string;
   'change-settings-tab': string;
