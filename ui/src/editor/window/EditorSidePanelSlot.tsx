@@ -1,8 +1,10 @@
-// The side panel's place in the editor layout, as wide as its width cell.
-import { useAtomValue } from 'jotai';
-import { sidePanelWidth } from '../state/cells';
+// The side panel's place in the editor layout; the panel sizes itself.
+import { SidePanel } from '../panels/SidePanel';
 
 export function EditorSidePanelSlot() {
-  const width = useAtomValue(sidePanelWidth);
-  return <aside className="editor-side-panel" style={{ width }} data-testid="side-panel" />;
+  return (
+    <aside className="editor-side-panel">
+      <SidePanel />
+    </aside>
+  );
 }
