@@ -1,5 +1,6 @@
 #include "analytics/analytics_client.h"
 
+#include "base/curl_handle.h"
 #include "base/logger.h"
 #include "base/url_codec.h"
 #include "config/app_paths.h"
@@ -57,19 +58,9 @@ std::int64_t now_micros() {
   return micros < 0 ? 0 : micros;  // a clock before 1970 must not stop the event
 }
 
-struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
 struct HeaderListDeleter {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
-
-// One handle per pool thread, so connections to the service are kept and reused.
-CURL* thread_handle() {
-  thread_local std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
-  if (handle) curl_easy_reset(handle.get());
-  return handle.get();
-}
 
 std::size_t collect_body(char* data, std::size_t size, std::size_t n, void* out) {
   static_cast<std::string*>(out)->append(data, size * n);
@@ -99,7 +90,8 @@ struct Response {
 };
 
 std::optional<Response> post_json(const std::string& url, const std::string& body, std::string& error) {
-  CURL* curl = thread_handle();
+  const CurlHandle handle;
+  CURL* curl = handle.get();
   if (!curl) {
     error = "Failed to build HTTP client: curl_easy_init failed";
     return std::nullopt;
@@ -119,8 +111,6 @@ std::optional<Response> post_json(const std::string& url, const std::string& bod
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collect_reason);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response.reason);
-  const auto ca_file = env_text("VANTELOR_CA_FILE");
-  if (ca_file && !ca_file->empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file->c_str());
   const CURLcode rc = curl_easy_perform(curl);
   if (rc != CURLE_OK) {
     error = message[0] != '\0' ? std::string(message.data()) : std::string(curl_easy_strerror(rc));

@@ -8,18 +8,10 @@
 namespace vantelor::test {
 namespace {
 
+// The same test CA the other loopback servers use.
 bool make_certificates(const std::filesystem::path& dir) {
-  const std::string d = dir.string();
-  const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-  {
-    std::ofstream ext(dir / "leaf.ext");
-    ext << "subjectAltName=IP:127.0.0.1,DNS:localhost\n";
-  }
-  const std::string script =
-      "cd '" + d + "' && ( openssl req -x509" + ec + " -keyout ca.key -out ca.pem -days 2 -subj '/CN=Vantelor Test CA'" +
-      " && openssl req" + ec + " -keyout leaf.key -out leaf.csr -subj '/CN=127.0.0.1'" +
-      " && openssl x509 -req -in leaf.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out leaf.pem -days 2 -extfile leaf.ext" +
-      " ) >/dev/null 2>&1";
+  const std::string script = "sh '" + std::string(VANTELOR_SOURCE_DIR) + "/tests/captions/make_test_ca.sh' '" +
+                             dir.string() + "' >/dev/null 2>&1";
   return std::system(script.c_str()) == 0;
 }
 
@@ -30,7 +22,7 @@ HttpsSink::HttpsSink() {
   int out[2];
   if (pipe(out) != 0) return;
   const std::string script = std::string(VANTELOR_SOURCE_DIR) + "/tests/fixtures/https_sink.py";
-  const std::string cert = (dir_ / "leaf.pem").string(), key = (dir_ / "leaf.key").string();
+  const std::string cert = (dir_ / "hub.pem").string(), key = (dir_ / "hub.key").string();
   const std::string log = (dir_ / "requests.jsonl").string();
   pid_ = fork();
   if (pid_ == 0) {
