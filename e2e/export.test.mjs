@@ -339,8 +339,10 @@ describe('export from the editor', { skip }, () => {
     await open({ mainVideoSegments: [segment('a', 0, 3, 0, 3)] });
     const out = join(outDir, 'clip.gif');
     const source = join(folder, '_gif_source.mp4');
+    const before = await page.evaluate(() => window.__vantelorExport.closes.length);
     await exportTo(out, { format: 'gif', resolution: 'original' });
-    await page.waitForFunction(() => window.__vantelorExport.closes.length > 0 || document.querySelector('[data-testid="export-error"]'), null, { timeout: 60000 });
+    // This run's own close (earlier tests closed the dialog too), or its error.
+    await page.waitForFunction((n) => window.__vantelorExport.closes.length > n || document.querySelector('[data-testid="export-error"]'), before, { timeout: 120000 });
     if (existsSync(out)) {
       const gif = probe(out).streams[0];
       assert.equal(Number(gif.nb_read_frames), 45);
