@@ -119,6 +119,8 @@ describe('the application screens', { skip }, () => {
         VANTELOR_API_BASE: sink.base,
         XDG_RUNTIME_DIR: runtime,
         XDG_CONFIG_HOME: join(runtime, 'config'),
+        // The terms record's folder: the first of APPDATA, HOME, USERPROFILE.
+        APPDATA: join(runtime, 'config'),
         ...(withPulse ? { VANTELOR_PLATFORM: 'x11' } : {}),
       },
     });

@@ -1,3 +1,4 @@
+import { CommandError } from '../../shell/ipc';
 import { describe, expect, it } from 'vitest';
 import { GRADIENT_PRESETS } from '../renderer/background';
 import { fileExtensionOf, fileNameOf, gradientSwatchCss, importErrorReason, importErrorTextKey } from './backgroundOptions';
@@ -10,6 +11,8 @@ describe('background options', () => {
 
   it.each([
     [{ kind: 'FileNotReadable', message: 'x' }, 'fileNotReadable', 'FileNotReadable'],
+    // As invoke rejects: the core's object inside a CommandError.
+    [new CommandError({ kind: 'DecodeError', message: 'x' }), 'decodeError', 'DecodeError'],
     [{ kind: 'UnsupportedFormat' }, 'unsupportedFormat', 'UnsupportedFormat'],
     [{ kind: 'DecodeError' }, 'decodeError', 'DecodeError'],
     [{ kind: 'WriteFailed' }, 'writeFailed', 'WriteFailed'],

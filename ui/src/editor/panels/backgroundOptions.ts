@@ -5,6 +5,7 @@
 //   CANVAS_ASPECT_RATIOS, SOLID_COLORS, gradientSwatchCss, importErrorTextKey
 //   importErrorReason, fileNameOf, fileExtensionOf, IMAGE_EXTENSIONS
 import type { GradientPreset } from '../renderer/background';
+import { CommandError } from '../../shell/ipc';
 
 export const CANVAS_ASPECT_RATIOS = ['auto', '16:9', '9:16', '4:3', '1:1', '4:5'] as const;
 
@@ -34,9 +35,11 @@ const IMPORT_ERROR_KEYS: Readonly<Record<string, string>> = {
   WriteFailed: 'writeFailed',
 };
 
-// The core rejects with {kind, message?}; anything else reads as unreadable.
+// The core rejects with {kind, message?}, which invoke hands over as a
+// CommandError's value; anything else reads as unreadable.
 export function importErrorReason(error: unknown): string {
-  const kind = (error as { kind?: unknown } | null)?.kind;
+  const value = error instanceof CommandError ? error.value : error;
+  const kind = (value as { kind?: unknown } | null)?.kind;
   return typeof kind === 'string' && kind !== '' ? kind : 'unknown';
 }
 
