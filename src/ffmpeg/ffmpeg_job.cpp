@@ -1,4 +1,5 @@
 #include "ffmpeg/ffmpeg_job.h"
+#include "base/text_trim.h"
 
 #include "base/utf8.h"
 
@@ -13,13 +14,9 @@ namespace vantelor {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_blank(char c) { return is_ascii_space(c); }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-  return s;
-}
+std::string_view trim(std::string_view s) { return trim_ascii_space(s); }
 
 // The file-system extension of the last component: none for "video", ".mp4" and
 // "..", empty for "video.".
