@@ -114,7 +114,11 @@ fs::path local_app_data_dir() {
 }
 
 std::vector<fs::path> asset_scope_roots(const AppPaths& paths) {
-  return {paths.recordings_root, roaming_app_data_dir(), local_app_data_dir(), paths.executable_dir};
+  // Beside the executable only the packaged resource folders: in a build tree the
+  // executable's own folder holds the build's caches and compiler commands.
+  const fs::path& exe = paths.executable_dir;
+  return {paths.recordings_root, roaming_app_data_dir(), local_app_data_dir(),
+          exe / "assets",        exe / "music",          exe / "resources",  exe / "_up_"};
 }
 
 }  // namespace vantelor
