@@ -2,7 +2,7 @@
 // 16.7 ms sample) encoded and decoded: time, and the peak resident memory of the
 // step; and the trackers' CPU per hour of sampling, from a short run.
 #include "metadata/metadata_file.h"
-#include "metadata/cursor_shape.h"
+#include "platform/input/cursor_shape.h"
 #include "platform/input/input_backend.h"
 #include "input/cursor_tracker.h"
 #include "input/keyboard_tracker.h"

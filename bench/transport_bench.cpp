@@ -1,9 +1,9 @@
 // The transport's costs: a small command's round trip over loopback, large raw
 // bodies through the server, and decoding 1 MiB byte-list arguments as JSON number
 // arrays versus out-of-band multipart.
-#include "app.h"
+#include "app/app.h"
 #include "commands/commands.h"
-#include "dispatcher.h"
+#include "commands/dispatcher.h"
 #include "server/ipc_codec.h"
 #include "server/server.h"
 

@@ -7,9 +7,13 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { buildHasFrontEnd, launchBrowser, openWindow, startCore } from './harness.mjs';
 
-const skip = (await buildHasFrontEnd()) ? false : 'this build embeds no front end (ui/dist was missing)';
+// A build without the front end fails here rather than passing on skipped pages.
+const embedsFrontEnd = await buildHasFrontEnd();
+test('the build embeds the front end', () => {
+  assert.ok(embedsFrontEnd, 'this build embeds no front end (ui/dist was missing when the core was built)');
+});
 
-describe('page to core', { skip }, () => {
+describe('page to core', () => {
   let core;
   let browser;
   let page;

@@ -106,7 +106,7 @@ export async function openWindow(browser, core, { label = 'main', query = '' } =
 }
 
 // Whether this build embeds a front end at all (a core built before ui/ existed
-// answers every page with 404); suites that need pages skip without one.
+// answers every page with 404).
 export async function buildHasFrontEnd() {
   const core = await startCore();
   try {

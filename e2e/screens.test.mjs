@@ -212,9 +212,9 @@ describe('the application screens', { skip }, () => {
 
     // The main window asks for a tab while settings is open: the core tells the panel.
     await askForSettings(main, 'opensource');
-    await until('open-source tab', async () => (await settings.locator('[data-testid=opensource-item]').count()) === 10);
+    await until('open-source tab', async () => (await settings.locator('[data-testid=opensource-item]').count()) === 8);
     const labels = await settings.locator('.settings-opensource-license').allTextContents();
-    assert.deepEqual(labels, ['LGPL v2.1+', 'MIT', 'MIT', 'LGPL v2.1+', 'LGPL v2.1+', ...Array(5).fill('SIL OFL 1.1')]);
+    assert.deepEqual(labels, ['LGPL v2.1+', 'MIT', 'MIT', ...Array(5).fill('SIL OFL 1.1')]);
 
     await settings.click('[data-tab=general]');
     await settings.selectOption('#settings-language', 'fr');
@@ -330,8 +330,10 @@ describe('the application screens', { skip }, () => {
     await main.click('[data-mode=window]');
     await until('picker asked', async () => sent.length === 1);
     assert.deepEqual(sent[0], { micDevice: micId, cameraDevice: null, systemAudioEnabled: true });
-    // The pickers are not part of this build yet: a toast, not a crash.
-    await main.waitForSelector('.toast-error');
+    // The window pickers take main's place; closing them brings main back.
+    await until('window pickers open', async () => (await windows(core)).some((w) => w.label === 'window-picker-0'));
+    await control(core, 'close_window_picker');
+    await until('main back', async () => (await windows(core)).find((w) => w.label === 'main')?.visible);
 
     await main.evaluate(() => window.dispatchEvent(new Event('blur')));
     await until('previews stopped', async () => {

@@ -1,21 +1,24 @@
 #include "startup.h"
+#include "base/path_quote.h"
 
 #include "analytics/analytics_client.h"
 #include "analytics/crash_reporter.h"
-#include "app.h"
-#include "app_context.h"
+#include "app/app.h"
+#include "server/app_context.h"
+#include "captions/model_download.h"
 #include "commands/commands.h"
-#include "dispatcher.h"
+#include "commands/dispatcher.h"
 #include "project/duplicate_recording.h"
 #include "server/page_routes.h"
 #include "server/server.h"
 #include "session/capture_in_progress.h"
 #include "session/recording_session.h"
 #include "shell/setup.h"
-#include "shell/shell_operations.h"
+#include "commands/shell_operations.h"
 #include "shell/shell_state.h"
 #include "shell/window_events.h"
 #include "config/device_identifier.h"
+#include "base/breadcrumbs.h"
 #include "base/logger.h"
 
 #include <pthread.h>
@@ -31,15 +34,6 @@
 #include <boost/asio/signal_set.hpp>
 
 namespace vantelor {
-
-std::string quoted_path(const std::string& path) {
-  std::string out = "\"";
-  for (char c : path) {
-    if (c == '\\' || c == '"') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
 
 namespace {
 
@@ -86,6 +80,10 @@ int run(int argc, char** argv) {
   crash.endpoint = VANTELOR_CRASH_ENDPOINT;
   crash.release = release_text();
   CrashReporter::instance().init(crash);
+  set_breadcrumb_sink([](const std::string& message) {
+    CrashReporter& reporter = CrashReporter::instance();
+    if (reporter.active()) reporter.add_breadcrumb(message);
+  });
 
   const std::string device_id = device_identifier();
   if (CrashReporter::instance().active()) configure_crash_scope(device_id, platform_name());
@@ -98,8 +96,9 @@ int run(int argc, char** argv) {
   init_logger();
   LOG_INFO("Starting vantelor");
 
-  const AppPaths paths = compute_app_paths();
-  LOG_INFO("Recordings directory: {}", quoted_path(paths.recordings_root.string()));
+  install_app_paths(compute_app_paths());
+  const AppPaths paths = app_paths();
+  for (const std::string& line : describe_app_paths(paths)) LOG_INFO("{}", line);
   AppState state(paths.recordings_root);
   remove_staging_leftovers(paths.recordings_root);  // copies a crash cut short
 
@@ -126,11 +125,21 @@ int run(int argc, char** argv) {
   const char* control = std::getenv("VANTELOR_TEST_CONTROL");
   const bool test_control = control && std::string_view(control) == "1";
   if (test_control) register_test_control(table);
-  app.shell->commands = &table;
+  app.shell->call_command = [&table, &app](const std::string& name, Json args) -> Outcome<Json> {
+    const CommandEntry* entry = table.find(name);
+    if (!entry) return fail("Command " + name + " not found");
+    CommandRequest request;
+    request.name = name;
+    request.body = std::move(args);
+    CommandAnswer answer = run_command(*entry, request, app);
+    if (answer.kind != CommandAnswer::Kind::Rejected) return std::move(answer.value);
+    return fail(answer.value.is_string() ? answer.value.get<std::string>() : answer.value.dump());
+  };
   const auto api_base = env_text("VANTELOR_API_BASE");
   app.shell->api_base = api_base ? *api_base : VANTELOR_API_BASE;
   // Quitting mid-capture must still leave a playable video.
   app.before_exit.push_back([&app] { stop_active_recording_for_exit(app); });
+  app.before_exit.push_back([] { cancel_all_model_downloads(); });
 
   Dispatcher dispatcher(table, app);
   auto pages = make_page_routes(context, paths, nullptr, test_control, app.shell->api_base);

@@ -7,7 +7,4 @@ namespace vantelor {
 // application context, the loopback server, then the event loop. Returns the exit code.
 int run(int argc, char** argv);
 
-// "\"/home/me/Documents/Vantelor/Recordings\"" with backslashes and quotes escaped.
-std::string quoted_path(const std::string& path);
-
 }  // namespace vantelor

@@ -13,7 +13,14 @@ export default defineConfig({
     modulePreload: { polyfill: false },
     sourcemap: false,
     // The test-only pages (served by the core only to test runs) build beside the app.
-    rollupOptions: { input: { index: 'index.html', editorHarness: 'test/editor-harness.html', panelsHarness: 'test/panels-harness.html' } },
+    rollupOptions: {
+      input: {
+        index: 'index.html',
+        editorHarness: 'test/editor-harness.html',
+        panelsHarness: 'test/panels-harness.html',
+        captionsHarness: 'test/captions-harness.html',
+      },
+    },
   },
   test: {
     environment: 'node',

@@ -1,4 +1,5 @@
 #pragma once
+// analytics/: the usage-analytics state and the crash-report client.
 // Our small crash-report client: it keeps its settings, the scope's tags and the
 // last breadcrumbs, and is inactive when no endpoint is configured (the default).
 #include <deque>

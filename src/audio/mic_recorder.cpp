@@ -1,6 +1,6 @@
 #include "audio/mic_recorder.h"
 
-#include "startup.h"
+#include "base/path_quote.h"
 #include "base/logger.h"
 #include "audio/pcm_convert.h"
 #include "audio/wav_writer.h"

@@ -1,4 +1,6 @@
 #pragma once
+// audio/: sound capture: the loopback and microphone recorders, level meters,
+// devices, the WAV writer and PCM conversion.
 // The microphone: the device choice shared by the file recorder and the meter,
 // and "mic_audio.wav" (16-bit PCM at the device's rate and channels, gain 2),
 // written by the thread "mic-file-record" between the screen recorder's start

@@ -21,10 +21,6 @@ std::string random_suffix() {
 
 }  // namespace
 
-std::string errno_text(int error_number) {
-  return std::string(std::strerror(error_number)) + " (os error " + std::to_string(error_number) + ")";
-}
-
 Outcome<TempFile> TempFile::create_beside(const std::filesystem::path& target) {
   std::filesystem::path tmp = target;
   tmp += ".tmp";

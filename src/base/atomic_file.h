@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file writes that never leave half a file: the bytes go to a temporary file
 // beside the target, which is renamed over the target only once it is complete.
+#include "base/os_error.h"
 #include "base/outcome.h"
 
 #include <filesystem>
@@ -10,8 +11,8 @@
 
 namespace vantelor {
 
-// The system's text of a failed step ("No such file or directory (os error 2)").
-std::string errno_text(int error_number);
+// The system's text of a failed step; another name for os_error_text.
+inline std::string errno_text(int error_number) { return os_error_text(error_number); }
 
 // Writes every byte to the descriptor, resuming after interruptions.
 Status write_all_to_fd(int fd, std::string_view bytes);

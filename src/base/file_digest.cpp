@@ -1,6 +1,7 @@
 #include "base/file_digest.h"
 
-#include "process/child_process.h"
+#include "base/os_error.h"
+#include "base/unique_fd.h"
 
 #include <openssl/evp.h>
 

@@ -1,6 +1,6 @@
 #include "base/log_text.h"
 
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 
 namespace vantelor {
 

@@ -1,5 +1,7 @@
 #include "base/logger.h"
 
+#include <string_view>
+
 #include <unistd.h>
 
 #include <atomic>
@@ -35,6 +37,9 @@ std::string local_time_text() {
 
 std::string log_format(const LogRecord& record) {
   const char* file = record.file ? record.file : "unknown";
+  // A build that names its sources relative to the build folder ("../src/...", as
+  // compiler caches do) still logs the place in the tree.
+  while (std::string_view(file).starts_with("../")) file += 3;
   const int line = record.file ? record.line : 0;
   if (record.target) {
     return fmt::format("[{} {} {} {}:{}] {}\n", local_time_text(), level_name(record.level), record.target, file,

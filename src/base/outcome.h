@@ -1,4 +1,8 @@
 #pragma once
+// base/: the pieces every layer shares and none owns: JSON and results, OS error
+// and exit texts, UTF-8, path quoting, file descriptors, temporary-file commits,
+// channels, worker threads, the logger, digests and the URL codec. It includes
+// nothing of the core.
 // A value or the error text that explains why there is none. The error texts are
 // the ones callers hand on unchanged (command answers, log lines).
 #include <optional>

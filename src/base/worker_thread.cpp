@@ -1,4 +1,5 @@
 #include "base/worker_thread.h"
+#include "base/os_error.h"
 
 #include "base/logger.h"
 
@@ -23,7 +24,7 @@ std::optional<std::string> spawn_named(std::string_view name, std::function<void
     out = std::move(t);
     return std::nullopt;
   } catch (const std::system_error& e) {
-    return std::string(e.code().message()) + " (os error " + std::to_string(e.code().value()) + ")";
+    return os_error_text(e.code());
   }
 }
 

@@ -1,4 +1,4 @@
-#include "app.h"
+#include "app/app.h"
 #include "commands/commands.h"
 #include "ffmpeg/audio_probes.h"
 

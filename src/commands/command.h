@@ -2,7 +2,7 @@
 // The command surface: one table from names to bodies, filled at start-up by each
 // feature's register function (commands/commands.h). A body decodes its arguments
 // through CommandCall::arg, calls its subsystem, and answers once.
-#include "commands/decode.h"
+#include "base/decode.h"
 
 #include <functional>
 #include <map>

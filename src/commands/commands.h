@@ -1,4 +1,6 @@
 #pragma once
+// commands/: the command surface — one file of bodies per feature, the argument
+// decoder and the dispatcher that runs them.
 // Each feature registers its commands from one function; register_all_commands
 // fills the dispatcher's table at start-up.
 #include "commands/command.h"

@@ -1,4 +1,4 @@
-#include "app.h"
+#include "app/app.h"
 #include "commands/commands.h"
 #include "ffmpeg/ffmpeg_download.h"
 #include "ffmpeg/ffmpeg_path.h"
@@ -22,10 +22,10 @@ void register_ffmpeg_commands(CommandTable& t) {
   t.add("check_ffmpeg", K::Async, [](CommandCall&) { return answer(check_ffmpeg()); });
   t.add("get_ffmpeg_info", K::Async, [](CommandCall&) { return CommandAnswer::ok(to_json_value(get_ffmpeg_info())); });
   t.add("ensure_ffmpeg_available", K::Async, [](CommandCall& call) {
-    return answer(ensure_ffmpeg_available(call.app().events, default_download_settings()));
+    return answer(ensure_ffmpeg_available(call.app().events.emitter(), default_download_settings()));
   });
   t.add("install_ffmpeg", K::Async, [](CommandCall& call) {
-    return answer(install_ffmpeg(call.app().events, default_download_settings()));
+    return answer(install_ffmpeg(call.app().events.emitter(), default_download_settings()));
   });
 }
 

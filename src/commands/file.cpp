@@ -1,4 +1,4 @@
-#include "app.h"
+#include "app/app.h"
 #include "commands/commands.h"
 #include "commands/file_access.h"
 #include "files/file_operations.h"

@@ -1,10 +1,13 @@
-#include "app.h"
+#include "app/app.h"
 #include "commands/commands.h"
-#include "commands/pending.h"
+#include "commands/file_access.h"
 #include "export/chunk_export.h"
 #include "export/export_records.h"
 #include "export/finalize_export.h"
+#include "export/gif/gif_conversion.h"
+#include "export/gif/gif_source.h"
 #include "export/media_commands.h"
+#include "export/remux/mux_audio_with_edits.h"
 #include "ffmpeg/ffmpeg_job.h"
 
 namespace vantelor {
@@ -92,12 +95,36 @@ void register_frame_export_commands(CommandTable& t) {
     return answer(compress_video(call.arg<std::string>("inputPath"), call.arg<std::string>("outputPath"),
                                  call.arg<std::uint32_t>("totalFrames"), emitter(call.app(), "compress-progress")));
   });
-  add_pending<std::string, std::string, std::string, AudioEditOptions>(t, "mux_audio_with_edits", K::Async,
-                                            {"audioPath", "renderedVideoPath", "outputPath", "editOptions"});
-  add_pending<std::string, std::string, std::uint32_t, double, bool>(t, "convert_to_gif", K::AsyncPool,
-                                                   {"inputPath", "outputPath", "totalFrames", "durationSecs",
-                                                    "deleteInput"});
-  add_pending<std::string>(t, "cleanup_gif_source", K::Sync, {"inputPath"});
+  t.add("mux_audio_with_edits", K::Async, [](CommandCall& call) {
+    RemuxRequest request{call.arg<std::string>("audioPath"), call.arg<std::string>("renderedVideoPath"),
+                         call.arg<std::string>("outputPath"), call.arg<AudioEditOptions>("editOptions"),
+                         call.app().state.recordings_root, file_access(call.app()).is_granted};
+    return answer(mux_audio_with_edits(request));
+  });
+  t.add("convert_to_gif", K::AsyncPool, [](CommandCall& call) {
+    App& app = call.app();
+    const GifRequest request{call.arg<std::string>("inputPath"), call.arg<std::string>("outputPath"),
+                             call.arg<std::uint32_t>("totalFrames"), call.arg<double>("durationSecs"),
+                             call.arg<bool>("deleteInput"),      call.window_label(),
+                             app.state.recordings_root};
+    GifEnvironment env;
+    // The event carries no session id, so only the window that asked may hear it.
+    env.emit = [&app, label = call.window_label()](const ExportProgress& p) {
+      if (label.empty()) {
+        app.events.emit("gif-progress", to_json_value(p));
+      } else {
+        app.events.emit_to(label, "gif-progress", to_json_value(p));
+      }
+    };
+    env.start_task = [&app](std::function<void()> task) {
+      boost::asio::post(app.runtime.blocking_pool(), std::move(task));
+    };
+    return answer(convert_to_gif(request, env));
+  });
+  t.add("cleanup_gif_source", K::Sync, [](CommandCall& call) {
+    const Status cleaned = cleanup_gif_source(call.arg<std::string>("inputPath"), call.app().state.recordings_root);
+    return cleaned ? CommandAnswer::ok() : CommandAnswer::error(cleaned.error());
+  });
 }
 
 }  // namespace vantelor

@@ -1,9 +1,10 @@
 // The recordings library: listing, one capture's info and duration, rename,
 // delete, open and reveal, and the plain FFmpeg thumbnail. The work lives in
 // src/library/; FFmpeg runs on the blocking pool, never on the event loop.
-#include "app.h"
+#include "app/app.h"
 #include "commands/commands.h"
-#include "commands/recording_id.h"
+#include "config/recording_id.h"
+#include "ffmpeg/ffmpeg_path.h"
 #include "library/active_capture.h"
 #include "library/ffmpeg_duration.h"
 #include "library/file_opener.h"
@@ -31,7 +32,7 @@ CommandAnswer answer_status(const Status& status) {
 }
 
 Outcome<double> duration_on_blocking_pool(App& app, const std::filesystem::path& video) {
-  return app.runtime.run_blocking([video] { return read_ffmpeg_duration(video, session_ffmpeg_path()); });
+  return app.runtime.run_blocking([video] { return read_ffmpeg_duration(video, find_ffmpeg_path().string()); });
 }
 
 CommandAnswer list_recordings_command(CommandCall& call) {
@@ -106,7 +107,7 @@ CommandAnswer generate_thumbnail_command(CommandCall& call) {
   if (!job) return CommandAnswer::error(job.error());
   if (job->existing) return CommandAnswer::ok(*job->existing);
   auto made = call.app().runtime.run_blocking(
-      [video = job->video, thumbnail = job->thumbnail] { return grab_thumbnail_frame(video, thumbnail, session_ffmpeg_path()); });
+      [video = job->video, thumbnail = job->thumbnail] { return grab_thumbnail_frame(video, thumbnail, find_ffmpeg_path().string()); });
   if (!made) return CommandAnswer::error(made.error());
   return CommandAnswer::ok(*made);
 }

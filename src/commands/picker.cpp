@@ -1,20 +1,89 @@
+#include "app/app.h"
 #include "commands/commands.h"
-#include "commands/pending.h"
+#include "server/app_context.h"
+#include "pickers/monitor_still.h"
+#include "pickers/picker_windows.h"
+#include "shell/app_windows.h"
+#include "base/logger.h"
 
 namespace vantelor {
+namespace {
+
+// Linux stand-in for transparent pickers: each page draws a still of its monitor.
+std::filesystem::path stills_folder() { return local_app_data_dir() / "picker-stills"; }
+
+PickerHost picker_host(App& app) {
+  return PickerHost{
+      *app.platform.shell,
+      [&app](const std::string& page, const std::string& label) {
+        return window_address(app, page.front() == '/' ? page : "/" + page, label);
+      },
+      [&app] { return app.platform.system->enumerate_monitors(); },
+      [&app](const std::string& event, const Json& payload) { app.events.emit(event, payload); },
+      [&app](const PickerMonitor& m) {
+        const MonitorItem item{m.display_id, m.x, m.y, m.width, m.height};
+        if (auto e = write_monitor_still(*app.platform.capture, item, monitor_still_path(stills_folder(), m.index))) {
+          LOG_WARN("[PICKER] {}", *e);
+        }
+      }};
+}
+
+CommandBody open_command(PickerKind kind) {
+  return [kind](CommandCall& call) {
+    PickerParams params{call.arg<std::optional<std::string>>("micDevice"),
+                        call.arg<std::optional<std::string>>("cameraDevice"),
+                        call.arg<bool>("systemAudioEnabled")};
+    PickerHost host = picker_host(call.app());
+    if (auto e = open_pickers(host, kind, params)) return CommandAnswer::error(*e);
+    return CommandAnswer::ok();
+  };
+}
+
+CommandAnswer get_mouse_info(CommandCall& call) {
+  auto pointer = call.app().platform.input->query_pointer();
+  if (!pointer) {
+    LOG_WARN("[WINDOW_OVERLAY] Failed to get cursor position");
+    return CommandAnswer::ok(Json::array({0, 0}));
+  }
+  return CommandAnswer::ok(Json::array({pointer->x, pointer->y}));
+}
+
+CommandAnswer validate_window_hwnd(CommandCall& call) {
+  const auto hwnd = call.arg<Isize>("hwnd").value;
+  LOG_INFO("[HWND_VALIDATION] Checking HWND: {}", hwnd);
+  // X ids are 29-bit; 0 and anything outside that range name no window.
+  const bool valid = hwnd > 0 && hwnd <= 0x1fffffff && call.app().platform.capture->window_exists(hwnd);
+  LOG_INFO("[HWND_VALIDATION] HWND {} validation result: {}", hwnd, valid);
+  return CommandAnswer::ok(valid);
+}
+
+}  // namespace
 
 void register_picker_commands(CommandTable& t) {
   using K = CommandKind;
-  using O = std::optional<std::string>;
-  const std::array<const char*, 3> media{"micDevice", "cameraDevice", "systemAudioEnabled"};
-  add_pending<O, O, std::optional<bool>>(t, "open_window_picker", K::AsyncPool, media);
-  add_pending<O, O, std::optional<bool>>(t, "open_monitor_picker", K::AsyncPool, media);
-  add_pending<O, O, std::optional<bool>>(t, "open_area_selector", K::AsyncPool, media);
-  add_pending<>(t, "close_window_picker", K::Sync);
-  add_pending<>(t, "close_monitor_picker", K::Sync);
-  add_pending<>(t, "close_area_selector", K::Sync);
-  add_pending<>(t, "get_mouse_info", K::Sync);
-  add_pending<Isize>(t, "validate_window_hwnd", K::Sync, {"hwnd"});
+  t.add("open_window_picker", K::AsyncPool, open_command(PickerKind::Window));
+  t.add("open_monitor_picker", K::AsyncPool, open_command(PickerKind::Monitor));
+  t.add("open_area_selector", K::AsyncPool, open_command(PickerKind::Area));
+  t.add("close_window_picker", K::Sync, [](CommandCall& call) {
+    close_window_pickers(*call.app().platform.shell);
+    return CommandAnswer::ok();
+  });
+  t.add("close_monitor_picker", K::Sync, [](CommandCall& call) {
+    close_monitor_pickers(*call.app().platform.shell);
+    return CommandAnswer::ok();
+  });
+  t.add("close_area_selector", K::Sync, [](CommandCall& call) {
+    close_area_selectors(*call.app().platform.shell);
+    return CommandAnswer::ok();
+  });
+  t.add("get_mouse_info", K::Sync, get_mouse_info);
+  t.add("get_picker_still", K::Sync, [](CommandCall& call) {
+    const auto display = call.arg<std::uint32_t>("display");
+    const auto path = monitor_still_path(stills_folder(), display);
+    std::error_code ec;
+    return CommandAnswer::ok(std::filesystem::exists(path, ec) ? Json(path.string()) : Json());
+  });
+  t.add("validate_window_hwnd", K::Sync, validate_window_hwnd);
 }
 
 }  // namespace vantelor

@@ -1,6 +1,6 @@
-#include "app.h"
+#include "app/app.h"
 #include "commands/commands.h"
-#include "commands/recording_id.h"
+#include "config/recording_id.h"
 #include "project/duplicate_recording.h"
 #include "project/project_store.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The machine description of get_system_info and the display list of
 // get_all_displays, computed from one monitor enumeration.
-#include "commands/decode.h"
+#include "base/decode.h"
 #include "platform/system/system_backend.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "app.h"
+#include "app/app.h"
 #include "commands/commands.h"
 #include "shell/shell_state.h"
 #include "shell/terms_record.h"

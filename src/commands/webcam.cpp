@@ -1,7 +1,8 @@
-#include "app.h"
+#include "app/app.h"
+#include "base/utf8.h"
 #include "base/url_codec.h"
 #include "commands/commands.h"
-#include "commands/recording_id.h"
+#include "config/recording_id.h"
 #include "session/recording_session.h"
 #include "session/webcam_upload.h"
 #include "base/logger.h"
@@ -12,14 +13,11 @@ namespace {
 
 // The first invalid UTF-8 sequence, worded as a decoder reports it.
 std::optional<std::string> utf8_error(const std::string& s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    bool ok = len != 0 && i + len <= s.size();
-    for (std::size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-    if (!ok) return "invalid utf-8 sequence of 1 bytes from index " + std::to_string(i);
-    i += len;
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t bad = 0;
+    const auto ch = decode_utf8_char(s, i, &bad);
+    if (!ch) return "invalid utf-8 sequence of " + std::to_string(bad) + " bytes from index " + std::to_string(i);
+    i += ch->length;
   }
   return std::nullopt;
 }

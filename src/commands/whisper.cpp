@@ -1,17 +1,79 @@
+#include "app/app.h"
+#include "base/logger.h"
+#include "captions/model_download.h"
+#include "captions/transcribe_audio.h"
+#include "captions/whisper_models.h"
 #include "commands/commands.h"
-#include "commands/pending.h"
 
 namespace vantelor {
 
+namespace {
+
+constexpr const char* kTarget = "vantelor_lib::commands::whisper";
+
+template <class T>
+CommandAnswer answer(const Outcome<T>& outcome) {
+  if (!outcome) return CommandAnswer::error(outcome.error());
+  return CommandAnswer::ok(Json(*outcome));
+}
+
+CommandAnswer model_status_answer(CommandCall& call) {
+  const auto name = call.arg<std::string>("model");
+  const auto model = parse_model_type(name);
+  if (!model) return CommandAnswer::error(invalid_model_text(name));
+  return CommandAnswer::ok(to_json(model_status(*model, caption_settings())));
+}
+
+CommandAnswer models_status_answer(CommandCall&) {
+  VANTELOR_LOG_TARGET(LogLevel::Debug, kTarget, "Getting whisper models status");
+  const CaptionSettings settings = caption_settings();
+  Json list = Json::array();
+  list.push_back(to_json(model_status(WhisperModel::Small, settings)));
+  list.push_back(to_json(model_status(WhisperModel::Medium, settings)));
+  return CommandAnswer::ok(std::move(list));
+}
+
+CommandAnswer installed_answer(CommandCall& call) {
+  const auto name = call.arg<std::string>("model");
+  const auto model = parse_model_type(name);
+  if (!model) {
+    VANTELOR_LOG_TARGET(LogLevel::Warn, kTarget, "{}", invalid_model_text(name));
+    return CommandAnswer::ok(false);
+  }
+  return CommandAnswer::ok(is_model_installed(*model, caption_settings()));
+}
+
+CommandAnswer delete_answer(CommandCall& call) {
+  const auto name = call.arg<std::string>("model");
+  const auto model = parse_model_type(name);
+  if (!model) return CommandAnswer::error(invalid_model_text(name));
+  VANTELOR_LOG_TARGET(LogLevel::Info, kTarget, "Deleting Whisper model: {}", variant_name(*model));
+  if (auto deleted = delete_model_file(*model); !deleted) return CommandAnswer::error(deleted.error());
+  return CommandAnswer::ok(nullptr);
+}
+
+// Downloads stop on their own when their windows close; callers may rely on this
+// command's refusal, so it stays.
+CommandAnswer cancel_answer(CommandCall&) {
+  VANTELOR_LOG_TARGET(LogLevel::Warn, kTarget, "cancel_whisper_download is not implemented yet");
+  return CommandAnswer::error("Download cancellation is not implemented yet");
+}
+
+}  // namespace
+
 void register_whisper_commands(CommandTable& t) {
   using K = CommandKind;
-  add_pending<std::string, std::string>(t, "transcribe_audio", K::AsyncPool, {"audioPath", "model"});
-  add_pending<std::string>(t, "download_whisper_model", K::Async, {"model"});
-  add_pending<>(t, "cancel_whisper_download", K::Sync);
-  add_pending<std::string>(t, "check_whisper_model_installed", K::Sync, {"model"});
-  add_pending<std::string>(t, "get_whisper_model_status", K::Sync, {"model"});
-  add_pending<>(t, "get_whisper_models_status", K::Sync);
-  add_pending<std::string>(t, "delete_whisper_model", K::Sync, {"model"});
+  t.add("transcribe_audio", K::AsyncPool, [](CommandCall& call) {
+    return answer(transcribe_audio(call.app().events, call.arg<std::string>("audioPath"), call.arg<std::string>("model")));
+  });
+  t.add("download_whisper_model", K::AsyncPool, [](CommandCall& call) {
+    return answer(download_whisper_model(call.app().events, call.arg<std::string>("model"), call.window_label()));
+  });
+  t.add("cancel_whisper_download", K::Sync, cancel_answer);
+  t.add("check_whisper_model_installed", K::Sync, installed_answer);
+  t.add("get_whisper_model_status", K::Sync, model_status_answer);
+  t.add("get_whisper_models_status", K::Sync, models_status_answer);
+  t.add("delete_whisper_model", K::Sync, delete_answer);
 }
 
 }  // namespace vantelor

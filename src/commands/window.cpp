@@ -1,5 +1,6 @@
-#include "app.h"
+#include "app/app.h"
 #include "commands/commands.h"
+#include "files/editor_video_path.h"
 #include "shell/app_windows.h"
 #include "shell/shell_state.h"
 #include "base/logger.h"
@@ -62,6 +63,10 @@ CommandAnswer show_editor_window(CommandCall& call) {
   const auto is_v2 = call.arg<bool>("isV2");
   const auto title = call.arg<std::string>("title");
   App& app = call.app();
+  if (auto placed = check_editor_video_path(video_path, recording_id, app.state.recordings_root); !placed) {
+    LOG_WARN("Editor refused for {}: {}", recording_id, placed.error());
+    return CommandAnswer::error(placed.error());
+  }
   if (auto editor = find_window(app, editor_window_label(recording_id))) {
     LOG_INFO("Editor window exists, bringing to front");
     bring_forward(editor);

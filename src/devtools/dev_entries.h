@@ -1,4 +1,5 @@
 #pragma once
+// devtools/: developer entry points that run one part of the capture road alone.
 // Developer entry points ("vantelor --track-input 5 /tmp/out"): run one road of
 // the system alone, without windows. Each lives in its own file in this folder.
 #include <optional>

@@ -1,11 +1,11 @@
 #pragma once
 // The length of a voice track. Our own captures are 16-bit PCM WAVs whose header
-// tells the length exactly; anything else asks ffprobe for the container duration
-// rather than decoding the whole file.
+// tells the length exactly; anything else is read through by FFmpeg.
 #include "base/outcome.h"
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace vantelor {
 
@@ -13,7 +13,11 @@ namespace vantelor {
 // A header left unfinished by a capture that died counts the bytes actually there.
 std::optional<double> wav_header_duration(const std::filesystem::path& path);
 
-// The header's answer, else ffprobe's; a failure names the file.
+// The length in the first line of FFmpeg's output that holds "Duration: hh:mm:ss.ss,"
+// anywhere (the library's card probe wants the label at the start of the line).
+std::optional<double> duration_in_ffmpeg_output(std::string_view output);
+
+// The header's answer, else the length FFmpeg reports after reading the file through.
 Outcome<double> get_audio_duration(const std::filesystem::path& path);
 
 }  // namespace vantelor

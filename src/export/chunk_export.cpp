@@ -2,7 +2,7 @@
 
 #include "base/logger.h"
 #include "base/os_error.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 #include "export/export_paths.h"
 #include "export/gif_cancel_registry.h"
 #include "export/session_registry.h"

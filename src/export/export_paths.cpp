@@ -1,6 +1,6 @@
 #include "export/export_paths.h"
 
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 
 #include <sys/stat.h>
 

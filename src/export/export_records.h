@@ -8,7 +8,7 @@
 // field), missing fields are named in declaration order, and every record also
 // reads as an array of its fields. Speeds must be finite and above 0: the tempo
 // chain halves or doubles until the factor is in range, which never ends for 0.
-#include "commands/decode.h"
+#include "base/decode.h"
 
 #include <cstddef>
 #include <optional>

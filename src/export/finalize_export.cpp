@@ -2,7 +2,7 @@
 
 #include "base/logger.h"
 #include "base/os_error.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 #include "export/export_paths.h"
 #include "export/media_commands.h"
 #include "files/rename_with_retry.h"

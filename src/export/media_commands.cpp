@@ -1,7 +1,7 @@
 #include "export/media_commands.h"
 
 #include "base/logger.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 #include "export/export_child.h"
 #include "export/export_paths.h"
 #include "files/rename_with_retry.h"

@@ -1,7 +1,7 @@
 #include "export/music_resource.h"
 
 #include "base/logger.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 #include "config/app_paths.h"
 
 #include <vector>

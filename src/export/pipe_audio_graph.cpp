@@ -2,7 +2,7 @@
 
 #include "base/logger.h"
 #include "base/number_text.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 #include "export/audio_duration.h"
 #include "export/export_paths.h"
 #include "export/filter_text.h"

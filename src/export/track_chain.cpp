@@ -26,7 +26,6 @@ struct CutPiece {
   std::int64_t silence_before_ms = 0;
 };
 
-std::string silence_filter(std::int64_t ms) { return "adelay=" + std::to_string(ms) + ":all=1"; }
 
 std::string retime(const AudioPiece& p) {
   return "atrim=start=" + plain_number(p.start) + ":end=" + plain_number(p.end) + ",asetpts=PTS-STARTPTS";
@@ -42,7 +41,7 @@ std::string cut_text(const std::vector<CutPiece>& pieces, double duration) {
       const std::string tempo = build_atempo_chain(p.speed);
       if (!tempo.empty()) parts.push_back(tempo);
     }
-    if (pieces[0].silence_before_ms > 0) parts.push_back(silence_filter(pieces[0].silence_before_ms));
+    if (pieces[0].silence_before_ms > 0) parts.push_back(gap_silence_filter(pieces[0].silence_before_ms));
     return join_filters(parts, ",");
   }
   const std::size_t n = pieces.size();
@@ -58,7 +57,7 @@ std::string cut_text(const std::vector<CutPiece>& pieces, double duration) {
     std::string chain = "[sp" + std::to_string(k) + "]" + retime(pieces[k].piece);
     const std::string tempo = build_atempo_chain(pieces[k].piece.speed);
     if (!tempo.empty()) chain += "," + tempo;
-    if (pieces[k].silence_before_ms > 0) chain += "," + silence_filter(pieces[k].silence_before_ms);
+    if (pieces[k].silence_before_ms > 0) chain += "," + gap_silence_filter(pieces[k].silence_before_ms);
     chain += "[spa" + std::to_string(k) + "]";
     chains.push_back(chain);
   }
@@ -68,18 +67,44 @@ std::string cut_text(const std::vector<CutPiece>& pieces, double duration) {
 
 std::vector<CutPiece> pieces_of_mappings(const std::vector<SegmentMapping>& mappings) {
   std::vector<CutPiece> out;
-  double timeline_cursor = 0;
-  for (const SegmentMapping& m : mappings) {
-    CutPiece piece{{m.source_start, m.source_end, m.speed}, 0};
-    const double gap = m.timeline_start - timeline_cursor;
-    if (gap > kGapTolerance) piece.silence_before_ms = round_millis(gap);
-    timeline_cursor = std::max(timeline_cursor, m.timeline_end);
-    out.push_back(piece);
+  const std::vector<std::int64_t> silences = silence_before_mappings(mappings);
+  for (std::size_t i = 0; i < mappings.size(); ++i) {
+    const SegmentMapping& m = mappings[i];
+    out.push_back({{m.source_start, m.source_end, m.speed}, silences[i]});
   }
   return out;
 }
 
 }  // namespace
+
+std::vector<std::int64_t> silence_before_mappings(const std::vector<SegmentMapping>& mappings) {
+  std::vector<std::int64_t> out;
+  double timeline_cursor = 0;
+  for (const SegmentMapping& m : mappings) {
+    const double gap = m.timeline_start - timeline_cursor;
+    out.push_back(gap > kGapTolerance ? round_millis(gap) : 0);
+    timeline_cursor = std::max(timeline_cursor, m.timeline_end);
+  }
+  return out;
+}
+
+std::vector<KeptInterval> kept_intervals_of(const AudioEditOptions& options) {
+  const double duration = options.original_duration;
+  std::vector<KeptInterval> kept;
+  if (!options.trim_regions.empty()) {
+    std::vector<TrimRegion> sorted = options.trim_regions;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const TrimRegion& a, const TrimRegion& b) { return a.start_time < b.start_time; });
+    kept = compute_kept_intervals(sorted, options.quick_trim_start, duration - options.quick_trim_end);
+  } else if ((options.quick_trim_start > 0 || options.quick_trim_end > 0) &&
+             options.quick_trim_start < duration - options.quick_trim_end) {
+    // Quick trims that meet or cross keep nothing, and the track stays uncut.
+    kept.push_back({options.quick_trim_start, duration - options.quick_trim_end});
+  }
+  return kept;
+}
+
+std::string gap_silence_filter(std::int64_t ms) { return "adelay=" + std::to_string(ms) + ":all=1"; }
 
 std::vector<KeptInterval> compute_kept_intervals(const std::vector<TrimRegion>& sorted_trims, double start,
                                                  double end) {
@@ -143,15 +168,7 @@ std::string build_track_filter_chain(const AudioEditOptions& options, bool is_mi
     const std::string gain = build_volume_segments_filter(segments, volume);
     if (!gain.empty()) parts.push_back(gain);
   } else {
-    std::vector<KeptInterval> kept;
-    if (!options.trim_regions.empty()) {
-      std::vector<TrimRegion> sorted = options.trim_regions;
-      std::stable_sort(sorted.begin(), sorted.end(),
-                       [](const TrimRegion& a, const TrimRegion& b) { return a.start_time < b.start_time; });
-      kept = compute_kept_intervals(sorted, options.quick_trim_start, duration - options.quick_trim_end);
-    } else if (options.quick_trim_start > 0 || options.quick_trim_end > 0) {
-      kept.push_back({options.quick_trim_start, duration - options.quick_trim_end});
-    }
+    const std::vector<KeptInterval> kept = kept_intervals_of(options);
     const auto& regions = options.speed_regions;
     bool cut = false;
     std::vector<KeptInterval> to_split = kept;

@@ -1,8 +1,9 @@
 #include "ffmpeg/audio_probes.h"
+#include "base/path_quote.h"
 
 #include "ffmpeg/ffmpeg_path.h"
 #include "base/logger.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 
 #include <sys/stat.h>
 
@@ -115,7 +116,7 @@ bool has_recording_audio(const fs::path& folder, const fs::path& recordings_root
   if (ec) return false;
   const fs::path root = fs::canonical(recordings_root, ec);
   if (ec || !lies_under(canonical, root)) {
-    LOG_WARN("Refusing to probe audio outside the recordings folder: {}", quote_path(folder));
+    LOG_WARN("Refusing to probe audio outside the recordings folder: {}", quoted_path(folder));
     return false;
   }
   const fs::path wav = canonical / "audio.wav";

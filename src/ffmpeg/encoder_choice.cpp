@@ -1,8 +1,9 @@
 #include "ffmpeg/encoder_choice.h"
+#include "base/path_quote.h"
 
 #include "ffmpeg/ffmpeg_path.h"
 #include "base/logger.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 
 namespace vantelor {
 
@@ -11,9 +12,11 @@ const std::vector<EncoderChoice>& recording_encoder_table() {
       {"h264_nvenc", {"-c:v", "h264_nvenc", "-preset", "p1", "-tune", "ll", "-rc", "vbr", "-cq", "28"}},
       {"h264_qsv", {"-c:v", "h264_qsv", "-preset", "veryfast", "-global_quality", "28"}},
       {"h264_amf", {"-c:v", "h264_amf", "-quality", "speed", "-rc", "vbr_latency"}},
-      {"libopenh264", {"-c:v", "libopenh264", "-b:v", "5M", "-allow_skip_frames", "1"}},
-      // No B-frames: the recording may be piped on as a raw H.264 stream.
+      // The probed x264 row comes before the software fallback, so a machine where
+      // both encode gets the x264 settings. No B-frames: the recording may be piped
+      // on as a raw H.264 stream.
       {"libx264", {"-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency", "-b:v", "5M"}},
+      {"libopenh264", {"-c:v", "libopenh264", "-b:v", "5M", "-allow_skip_frames", "1"}},
   };
   return table;
 }
@@ -47,7 +50,7 @@ Outcome<EncoderChoice> select_recording_encoder(const std::filesystem::path& ffm
     if (check_encoder(ffmpeg, candidate.name, limit)) return candidate;
     tried += (tried.empty() ? "" : ", ") + candidate.name;
   }
-  return fail("No working H.264 encoder in FFmpeg at " + quote_path(ffmpeg) + " (tried " + tried + ")");
+  return fail("No working H.264 encoder in FFmpeg at " + quoted_path(ffmpeg) + " (tried " + tried + ")");
 }
 
 Outcome<EncoderChoice> select_recording_encoder() { return select_recording_encoder(find_ffmpeg_path()); }

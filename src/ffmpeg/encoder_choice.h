@@ -3,6 +3,7 @@
 // the FFmpeg build may offer, each probed with a one-frame test encode. The Windows
 // rows stay as they are; Debian's FFmpeg lacks libopenh264, so libx264 follows it.
 #include "process/child_process.h"
+#include "ffmpeg/ffmpeg_path.h"
 #include "base/outcome.h"
 
 #include <chrono>

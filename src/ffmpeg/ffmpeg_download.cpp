@@ -1,10 +1,12 @@
 #include "ffmpeg/ffmpeg_download.h"
+#include "ffmpeg/ffmpeg_path.h"
+#include "base/path_quote.h"
 
 #include "config/app_paths.h"
-#include "server/event_hub.h"
+#include "base/curl_handle.h"
 #include "base/file_digest.h"
 #include "base/logger.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -27,19 +29,6 @@ constexpr const char* kProgramName = "ffmpeg";
 
 // Installs share the temporary archive path: one at a time.
 std::mutex install_mutex;
-
-CURL* new_curl() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  return curl_easy_init();
-}
-
-struct CurlHandle {
-  CURL* curl = new_curl();
-  ~CurlHandle() {
-    if (curl) curl_easy_cleanup(curl);
-  }
-};
 
 struct ArchiveReader {
   struct archive* a = archive_read_new();
@@ -102,16 +91,16 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
 // Streams the URL into `archive`; answers the archive's SHA-256.
 Outcome<std::string> fetch(const FfmpegDownloadSettings& s, const fs::path& archive, const DownloadProgress& progress) {
   CurlHandle handle;
-  if (!handle.curl) return fail("Failed to download FFmpeg: the HTTP client could not start");
+  if (!handle) return fail("Failed to download FFmpeg: the HTTP client could not start");
   Transfer t;
-  t.curl = handle.curl;
+  t.curl = handle.get();
   t.max_bytes = s.max_bytes;
   t.progress = &progress;
   t.file = UniqueFd(::open(archive.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   if (!t.file.valid()) return fail("Failed to create temp file: " + os_error_text(errno));
 
   char error[CURL_ERROR_SIZE] = {};
-  CURL* c = handle.curl;
+  CURL* c = handle.get();
   curl_easy_setopt(c, CURLOPT_URL, s.url.c_str());
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
@@ -286,7 +275,7 @@ Outcome<fs::path> download_ffmpeg(const FfmpegDownloadSettings& s, const Downloa
                 "VANTELOR_FFMPEG_SHA256 to a Linux build's archive and its SHA-256");
   }
   LOG_INFO("Starting FFmpeg download from: {}", s.url);
-  const auto data_dir = app_local_data_dir();
+  const auto data_dir = app_paths().local_data_dir;
   if (!data_dir) return fail("Failed to get app data directory");
   const fs::path bin_dir = downloaded_bin_dir(*data_dir);
   const fs::path temp_dir = bin_dir / "temp";
@@ -296,7 +285,7 @@ Outcome<fs::path> download_ffmpeg(const FfmpegDownloadSettings& s, const Downloa
   if (ec) return fail("Failed to create bin directory: " + ec.message());
   fs::create_directories(temp_dir, ec);
   if (ec) return fail("Failed to create temp directory: " + ec.message());
-  LOG_INFO("Downloading FFmpeg to: {}", quote_path(archive));
+  LOG_INFO("Downloading FFmpeg to: {}", quoted_path(archive));
 
   // Whatever happens, the archive and its folder go: only a whole, verified,
   // working program is ever left behind.
@@ -317,7 +306,7 @@ Outcome<fs::path> download_ffmpeg(const FfmpegDownloadSettings& s, const Downloa
   }
   auto installed = extract_program(archive, bin_dir, s);
   if (!installed) return fail(installed.error());
-  LOG_INFO("FFmpeg installed successfully at: {}", quote_path(*installed));
+  LOG_INFO("FFmpeg installed successfully at: {}", quoted_path(*installed));
   return *installed;
 }
 
@@ -334,14 +323,20 @@ Json download_progress_payload(std::uint64_t downloaded, std::uint64_t total) {
   return payload;
 }
 
-void emit_ffmpeg_download_progress(EventHub& events, std::uint64_t downloaded, std::uint64_t total) {
+namespace {
+
+// A failed emit never fails the install.
+void emit_quietly(const EmitEvent& events, const std::string& name, const Json& payload) {
+  if (!events) return;
   try {
-    events.emit("ffmpeg-download-progress", download_progress_payload(downloaded, total));
-  } catch (...) {  // a failed emit never fails the install
+    events(name, payload);
+  } catch (...) {
   }
 }
 
-Outcome<std::string> install_ffmpeg(EventHub& events, const FfmpegDownloadSettings& s) {
+}  // namespace
+
+Outcome<std::string> install_ffmpeg(const EmitEvent& events, const FfmpegDownloadSettings& s) {
   std::lock_guard lock(install_mutex);
   LOG_INFO("Starting FFmpeg installation...");
   if (get_ffmpeg_version(find_ffmpeg_path(), s.probe_limit)) {
@@ -351,18 +346,15 @@ Outcome<std::string> install_ffmpeg(EventHub& events, const FfmpegDownloadSettin
     return status.path;
   }
   auto installed = download_ffmpeg(s, [&](std::uint64_t downloaded, std::uint64_t total) {
-    emit_ffmpeg_download_progress(events, downloaded, total);
+    emit_quietly(events, "ffmpeg-download-progress", download_progress_payload(downloaded, total));
   });
   if (!installed) return fail(installed.error());
   const std::string path = utf8_lossy(installed->string());
-  try {
-    events.emit("ffmpeg-download-complete", Json(path));
-  } catch (...) {
-  }
+  emit_quietly(events, "ffmpeg-download-complete", Json(path));
   return path;
 }
 
-Outcome<FfmpegStatus> ensure_ffmpeg_available(EventHub& events, const FfmpegDownloadSettings& s) {
+Outcome<FfmpegStatus> ensure_ffmpeg_available(const EmitEvent& events, const FfmpegDownloadSettings& s) {
   if (get_ffmpeg_version(find_ffmpeg_path(), s.probe_limit)) return get_ffmpeg_info(s.probe_limit);
   auto installed = install_ffmpeg(events, s);
   if (!installed) return fail(installed.error());

@@ -3,7 +3,8 @@
 // cap and time limits, the archive's SHA-256 checked before anything is extracted,
 // the program extracted under a temporary name, probed, and only then renamed into
 // the downloaded-copy place that the lookup checks second.
-#include "commands/decode.h"
+#include "base/emit_event.h"
+#include "base/json.h"
 #include "ffmpeg/ffmpeg_path.h"
 #include "base/outcome.h"
 
@@ -15,8 +16,6 @@
 #include <string>
 
 namespace vantelor {
-
-class EventHub;
 
 // The Windows build the product pins. Its archive holds bin/ffmpeg.exe, so it can't
 // serve this platform: here the install is off until both settings name a build.
@@ -44,10 +43,10 @@ Outcome<std::filesystem::path> download_ffmpeg(const FfmpegDownloadSettings& set
 
 // {"downloaded", "total", "percent"}; percent is 0 without a total, truncated, may pass 100.
 Json download_progress_payload(std::uint64_t downloaded, std::uint64_t total);
-void emit_ffmpeg_download_progress(EventHub& events, std::uint64_t downloaded, std::uint64_t total);
 
-// The command bodies. Installs are serialised process-wide.
-Outcome<std::string> install_ffmpeg(EventHub& events, const FfmpegDownloadSettings& settings);
-Outcome<FfmpegStatus> ensure_ffmpeg_available(EventHub& events, const FfmpegDownloadSettings& settings);
+// The command bodies: progress and completion go to `events` ("ffmpeg-download-progress",
+// "ffmpeg-download-complete"). Installs are serialised process-wide.
+Outcome<std::string> install_ffmpeg(const EmitEvent& events, const FfmpegDownloadSettings& settings);
+Outcome<FfmpegStatus> ensure_ffmpeg_available(const EmitEvent& events, const FfmpegDownloadSettings& settings);
 
 }  // namespace vantelor

@@ -1,6 +1,6 @@
 #include "ffmpeg/ffmpeg_job.h"
 
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 
 #include <unistd.h>
 

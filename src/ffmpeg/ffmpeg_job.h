@@ -2,7 +2,7 @@
 // What FFmpeg jobs on front-end paths share (export, muxing, GIF, compression):
 // the media-path check, the error-output collector with its line channel, the
 // statistics-line and "-progress" parsers, and the progress payload.
-#include "commands/decode.h"
+#include "base/json.h"
 #include "process/child_process.h"
 #include "base/outcome.h"
 

@@ -1,9 +1,12 @@
 #include "ffmpeg/ffmpeg_path.h"
 
+#include "process/tool_lookup.h"
+#include "base/path_quote.h"
+
 #include "config/app_paths.h"
 #include "base/file_digest.h"
 #include "base/logger.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,7 +74,7 @@ bool downloaded_copy_trusted(const fs::path& program) {
     trusted = actual && same_digest(*actual, *recorded);
   }
   if (!trusted) {
-    LOG_WARN("Ignoring downloaded FFmpeg {}: it does not match the digest recorded at install", quote_path(program));
+    LOG_WARN("Ignoring downloaded FFmpeg {}: it does not match the digest recorded at install", quoted_path(program));
   }
   std::lock_guard lock(trust_mutex);
   trust_cache[program.string()] = {std::uintmax_t(st.st_size), mtime_ns, st.st_ino, trusted};
@@ -90,7 +93,7 @@ std::optional<fs::path> own_executable_dir() {
 FfmpegPlaces default_ffmpeg_places() {
   FfmpegPlaces places;
   places.executable_dir = own_executable_dir();
-  places.local_data_dir = app_local_data_dir();
+  places.local_data_dir = app_paths().local_data_dir;
 #ifndef NDEBUG
   // The working directory and an environment variable must not choose the program
   // that runs in a release build.
@@ -102,37 +105,9 @@ FfmpegPlaces default_ffmpeg_places() {
   return places;
 }
 
-bool is_executable_file(const fs::path& path) {
-  struct stat st{};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  return S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
 fs::path downloaded_bin_dir(const fs::path& local_data_dir) { return local_data_dir / "bin"; }
 fs::path downloaded_ffmpeg_path(const fs::path& local_data_dir) { return downloaded_bin_dir(local_data_dir) / "ffmpeg"; }
 fs::path installed_digest_path(const fs::path& program) { return fs::path(program.string() + ".sha256"); }
-
-std::string quote_path(const fs::path& path) {
-  std::string out = "\"";
-  for (char c : path.string()) {
-    const auto u = static_cast<unsigned char>(c);
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
-      default:
-        if (u < 0x20 || u == 0x7F) {
-          out += fmt::format("\\u{{{:x}}}", u);
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
 
 fs::path find_program_path(std::string_view program, const FfmpegPlaces& places) {
   const std::string name(program);
@@ -140,14 +115,14 @@ fs::path find_program_path(std::string_view program, const FfmpegPlaces& places)
   if (places.executable_dir) {
     const fs::path sidecar = *places.executable_dir / name;
     if (is_executable_file(sidecar)) {
-      LOG_INFO("Using sidecar {}: {}", shown, quote_path(sidecar));
+      LOG_INFO("Using sidecar {}: {}", shown, quoted_path(sidecar));
       return sidecar;
     }
   }
   if (places.local_data_dir) {
     const fs::path downloaded = downloaded_bin_dir(*places.local_data_dir) / name;
     if (is_executable_file(downloaded) && downloaded_copy_trusted(downloaded)) {
-      LOG_INFO("Using downloaded {}: {}", shown, quote_path(downloaded));
+      LOG_INFO("Using downloaded {}: {}", shown, quoted_path(downloaded));
       return downloaded;
     }
   }
@@ -168,7 +143,7 @@ fs::path find_program_path(std::string_view program, const FfmpegPlaces& places)
   }
   for (const fs::path& candidate : bundled) {
     if (is_executable_file(candidate)) {
-      LOG_INFO("Using bundled {}: {}", shown, quote_path(candidate));
+      LOG_INFO("Using bundled {}: {}", shown, quoted_path(candidate));
       return candidate;
     }
   }
@@ -177,13 +152,12 @@ fs::path find_program_path(std::string_view program, const FfmpegPlaces& places)
 }
 
 fs::path find_ffmpeg_path() { return find_program_path("ffmpeg", default_ffmpeg_places()); }
-fs::path find_ffprobe_path() { return find_program_path("ffprobe", default_ffmpeg_places()); }
 
 Outcome<std::string> get_ffmpeg_version(const fs::path& ffmpeg, std::chrono::milliseconds limit) {
   const ProbeResult r = run_probe(ffmpeg, {"-version"}, probe_options(limit));
-  if (!r.started()) return fail("Failed to run FFmpeg at " + quote_path(ffmpeg) + ": " + r.spawn_error);
+  if (!r.started()) return fail("Failed to run FFmpeg at " + quoted_path(ffmpeg) + ": " + r.spawn_error);
   if (r.timed_out) {
-    return fail("FFmpeg at " + quote_path(ffmpeg) + fmt::format(" did not answer within {:g} s", limit.count() / 1000.0));
+    return fail("FFmpeg at " + quoted_path(ffmpeg) + fmt::format(" did not answer within {:g} s", limit.count() / 1000.0));
   }
   if (!r.exit.success()) return fail("FFmpeg returned error: " + r.exit.describe());
   const std::string line(first_line(utf8_lossy(r.out)));
@@ -196,7 +170,7 @@ Outcome<std::string> check_ffmpeg(std::chrono::milliseconds limit) {
   const fs::path ffmpeg = find_ffmpeg_path();
   const ProbeResult r = run_probe(ffmpeg, {"-version"}, probe_options(limit));
   if (!r.started()) {
-    return fail("FFmpeg not found: " + quote_path(ffmpeg) + ". Error: " + r.spawn_error +
+    return fail("FFmpeg not found: " + quoted_path(ffmpeg) + ". Error: " + r.spawn_error +
                 ". Please ensure FFmpeg is bundled or in your PATH.");
   }
   if (r.timed_out) return fail(fmt::format("FFmpeg command failed: no answer within {:g} s", limit.count() / 1000.0));

@@ -1,4 +1,6 @@
 #pragma once
+// ffmpeg/: FFmpeg as the core uses it: lookup, download, encoder choice, the
+// error-output drain, jobs and audio probes.
 // Which FFmpeg (and ffprobe) runs, and whether it works. Every FFmpeg child in the
 // system is started from find_ffmpeg_path's answer, through process/child_process.h.
 //
@@ -7,8 +9,10 @@
 // executable's bin/ folder (and, in debug builds only, the development tree);
 // finally the bare name, which the PATH resolves when the child starts. A place
 // counts only when it holds a regular, executable file.
-#include "commands/decode.h"
+#include "base/json.h"
+#include "ffmpeg/ffmpeg_path.h"
 #include "process/child_process.h"
+#include "process/tool_lookup.h"
 #include "base/outcome.h"
 
 #include <chrono>
@@ -32,21 +36,14 @@ struct FfmpegPlaces {
 FfmpegPlaces default_ffmpeg_places();
 
 std::filesystem::path find_ffmpeg_path();
-std::filesystem::path find_ffprobe_path();
 // `program` is "ffmpeg" or "ffprobe".
 std::filesystem::path find_program_path(std::string_view program, const FfmpegPlaces& places);
-
-// A regular file (links followed) that this process may execute.
-bool is_executable_file(const std::filesystem::path& path);
 
 // The downloaded copy's folder and program: <local data>/bin/ffmpeg.
 std::filesystem::path downloaded_bin_dir(const std::filesystem::path& local_data_dir);
 std::filesystem::path downloaded_ffmpeg_path(const std::filesystem::path& local_data_dir);
 // The digest recorded beside the downloaded program at install.
 std::filesystem::path installed_digest_path(const std::filesystem::path& program);
-
-// The path between double quotes, backslashes doubled, quotes and control characters escaped.
-std::string quote_path(const std::filesystem::path& path);
 
 // The first line FFmpeg prints for "-version" ("unknown" when it prints nothing).
 Outcome<std::string> get_ffmpeg_version();

@@ -1,7 +1,7 @@
 #include "ffmpeg/ffmpeg_stderr.h"
 
 #include "base/logger.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 
 #include <pthread.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include "base/logger.h"
 #include "base/os_error.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 #include "files/file_operations.h"
 #include "files/open_beneath.h"
 #include "files/path_check.h"

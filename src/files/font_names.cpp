@@ -1,6 +1,6 @@
 #include "files/font_names.h"
 
-#include "commands/recording_id.h"
+#include "base/utf8.h"
 
 #include <locale.h>
 #include <wctype.h>

@@ -3,8 +3,8 @@
 #include "base/atomic_file.h"
 #include "base/file_digest.h"
 #include "base/os_error.h"
-#include "base/utf8_lossy.h"
-#include "commands/recording_id.h"
+#include "base/utf8.h"
+#include "config/recording_id.h"
 #include "files/image_codec.h"
 #include "process/child_process.h"
 

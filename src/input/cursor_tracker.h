@@ -1,4 +1,5 @@
 #pragma once
+// input/: the cursor and keyboard trackers of a capture and their sampling thread.
 // Samples the pointer (position, left button, shape) every 16 ms on its own
 // thread while a capture runs. Keeps every sample, for the capture's duration,
 // and the change-based record that goes into "metadata.msgpack": the first

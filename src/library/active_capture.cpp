@@ -1,6 +1,6 @@
 #include "library/active_capture.h"
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "session/active_recording.h"
 
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "library/ffmpeg_duration.h"
 
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 #include "process/child_process.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "library/folder_operations.h"
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "base/logger.h"
 #include "base/os_error.h"
 #include "library/active_capture.h"

@@ -1,7 +1,7 @@
 #include "library/library_thumbnail.h"
 
 #include "base/logger.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 
 namespace vantelor {
 

@@ -2,7 +2,7 @@
 
 #include "base/logger.h"
 #include "base/os_error.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 #include "session/failure_marker.h"
 
 #include <fcntl.h>

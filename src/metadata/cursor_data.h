@@ -1,7 +1,7 @@
 #pragma once
 // The full-sample cursor record: the editor's form of a capture's cursor, the
 // contents of the older "cursor_data.json", and the reply of load_cursor_data.
-#include "metadata/cursor_shape.h"
+#include "platform/input/cursor_shape.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,5 @@
 #include "metadata/cursor_data_loader.h"
+#include "base/path_quote.h"
 
 #include "metadata/metadata_file.h"
 #include "metadata/msgpack_reader.h"

@@ -1,4 +1,6 @@
 #include "metadata/metadata_file.h"
+#include "base/os_error.h"
+#include "base/path_quote.h"
 
 #include "metadata/record_reader.h"
 #include "metadata/sections.h"
@@ -62,8 +64,6 @@ RecordingMetadataV2 decode_metadata(MsgpackReader& r, const MsgHead& head) {
   });
   return out;
 }
-
-std::string os_error_text(int err) { return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")"; }
 
 // Writes all bytes and flushes them to the disk before the rename makes them visible.
 std::optional<std::string> write_and_sync(const std::filesystem::path& path, std::string_view bytes) {
@@ -205,32 +205,6 @@ std::variant<std::string, std::string> read_whole_file(const std::filesystem::pa
   std::fclose(f);
   if (failed) return std::variant<std::string, std::string>(std::in_place_index<1>, os_error_text(err));
   return std::variant<std::string, std::string>(std::in_place_index<0>, std::move(out));
-}
-
-std::string quoted_path(const std::filesystem::path& path) {
-  const std::string text = path.string();
-  std::string out = "\"";
-  for (const char ch : text) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c == '"') {
-      out += "\\\"";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c < 0x20 || c == 0x7f) {
-      char b[12];
-      std::snprintf(b, sizeof b, "\\u{%x}", c);
-      out += b;
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
 }
 
 }  // namespace vantelor

@@ -1,4 +1,6 @@
 #pragma once
+// metadata/: what a capture records beside its video: "metadata.msgpack" (records,
+// writer, reader), the legacy cursor-data loader and "track_sync.json".
 // "metadata.msgpack": one RecordingMetadataV2 value, nothing around it. Written
 // once at the end of a capture (through "metadata.msgpack.tmp" and a rename, so a
 // crash never leaves a half-written file), read back by the editor's loaders.
@@ -29,9 +31,5 @@ std::optional<std::string> write_metadata_file(const std::filesystem::path& fold
 
 // The whole contents of a file, or the cause of the failure ("... (os error N)").
 std::variant<std::string, std::string> read_whole_file(const std::filesystem::path& path);
-
-// A path's text between double quotes, backslashes doubled, quotes and control
-// characters escaped: the form paths take in log lines and messages.
-std::string quoted_path(const std::filesystem::path& path);
 
 }  // namespace vantelor

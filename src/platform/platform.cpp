@@ -1,7 +1,7 @@
 #include "platform/platform.h"
 
 #include "platform/capture/synthetic.h"
-#include "config/data_dirs.h"
+#include "config/app_paths.h"
 
 #include <unistd.h>
 
@@ -38,7 +38,7 @@ Platform make_platform(const PlatformChoice& choice) {
   if (choice.shell == ShellKind::Chromium) {
     ChromiumShellOptions options;
     if (const char* exe = std::getenv("VANTELOR_CHROMIUM")) options.executable = exe;
-    options.profile_dir = (local_data_dir() / "chromium-profile").string();
+    options.profile_dir = app_paths().browser_profile_dir().string();
     options.running_as_root = geteuid() == 0;
     p.shell = make_chromium_shell_backend(options);
   } else {

@@ -1,4 +1,6 @@
 #pragma once
+// platform/: the seams to the operating system (capture, input, audio, shell,
+// system) with their X11/PulseAudio/Chromium backends and the synthetic ones.
 // The one place that reads VANTELOR_PLATFORM, VANTELOR_SHELL, VANTELOR_OPENER_RECORD and DISPLAY and
 // builds the backends behind each seam. Nothing else reads those variables.
 #include "platform/capture/capture_backend.h"

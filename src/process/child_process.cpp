@@ -142,11 +142,6 @@ ExitInfo exit_from_status(int status) {
 
 }  // namespace
 
-void UniqueFd::reset(int fd) {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = fd;
-}
-
 std::string ExitInfo::describe() const {
   if (code) return "ExitStatus(ExitStatus(" + std::to_string(*code) + "))";
   return "signal " + std::to_string(signal);

@@ -1,4 +1,6 @@
 #pragma once
+// process/: every child program starts here — FFmpeg, ffprobe, helper tools,
+// the browser and the opener — with the lookup of the program to run.
 // One process layer for every child program (FFmpeg, ffprobe, the browser, the
 // opener): an argument vector, never a shell; standard streams piped with
 // close-on-exec so no other child inherits them; the child in its own process group
@@ -8,6 +10,7 @@
 // the end of the process.
 #include "base/os_error.h"
 #include "base/outcome.h"
+#include "base/unique_fd.h"
 
 #include <sys/types.h>
 
@@ -21,32 +24,6 @@
 
 namespace vantelor {
 
-// Owns one file descriptor; closes it in its destructor. Move-only.
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  ~UniqueFd() { reset(); }
-  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    if (this != &other) reset(other.release());
-    return *this;
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  void reset(int fd = -1);
-
- private:
-  int fd_ = -1;
-};
 
 enum class StdinMode { Null, Pipe };
 

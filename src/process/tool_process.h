@@ -24,12 +24,4 @@ struct ToolResult {
 ToolResult run_tool(const std::string& program, const std::vector<std::string>& args,
                     std::chrono::milliseconds limit = std::chrono::minutes(30));
 
-// The FFmpeg to use, and ffprobe beside it as an absolute path (never a bare
-// name, so a stray ffprobe earlier on the PATH is not the one that runs).
-std::string session_ffmpeg_path();
-std::optional<std::string> ffprobe_beside(const std::string& ffmpeg_path);
-
-// A media file's length in seconds from ffprobe's container duration.
-std::optional<double> probe_media_duration(const std::filesystem::path& media);
-
 }  // namespace vantelor

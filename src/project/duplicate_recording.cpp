@@ -2,7 +2,7 @@
 
 #include "base/atomic_file.h"
 #include "base/logger.h"
-#include "commands/recording_id.h"
+#include "config/recording_id.h"
 #include "project/project_store.h"
 #include "session/active_recording.h"
 

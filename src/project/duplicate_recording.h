@@ -2,7 +2,7 @@
 // A second, independent capture folder made from an existing one. The copy is
 // built in a hidden staging folder of the root and appears under its new name in
 // one rename, so no listing ever shows half a copy.
-#include "app_state.h"
+#include "app/app_state.h"
 #include "base/outcome.h"
 #include "project/rfc3339_time.h"
 

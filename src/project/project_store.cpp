@@ -2,7 +2,7 @@
 
 #include "base/atomic_file.h"
 #include "base/logger.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #include "recorder/frame_handling.h"
 
-#include "analytics/crash_reporter.h"
+#include "base/breadcrumbs.h"
 #include "base/logger.h"
 
 #include <algorithm>
@@ -48,9 +48,7 @@ namespace {
 void report_capture_size_mismatch(const char* label, std::uint32_t w, std::uint32_t h, std::uint32_t W,
                                   std::uint32_t H) {
   // The crash client keeps breadcrumbs; the mismatch travels with the next report.
-  CrashReporter& reporter = CrashReporter::instance();
-  if (!reporter.active()) return;
-  reporter.add_breadcrumb(fmt::format(
+  leave_breadcrumb(fmt::format(
       "Capture size does not match the size promised to FFmpeg; frames letterboxed (context={}, "
       "actual_width={}, actual_height={}, promised_width={}, promised_height={})",
       label, w, h, W, H));
@@ -158,8 +156,7 @@ std::optional<std::string> FrameHandler::handle_crop(CaptureFrame& frame, bool& 
     LOG_ERROR("[CAPTURE] The requested area has zero width or height ({}x{}).", crop.width, crop.height);
     if (!zero_size_reported_) {
       zero_size_reported_ = true;
-      CrashReporter& reporter = CrashReporter::instance();
-      if (reporter.active()) reporter.add_breadcrumb("Area capture requested with a zero-size region; capture aborted");
+      leave_breadcrumb("Area capture requested with a zero-size region; capture aborted");
     }
     stop = true;
     return std::nullopt;

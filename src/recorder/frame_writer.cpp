@@ -1,6 +1,7 @@
 #include "recorder/frame_writer.h"
+#include "base/os_error.h"
 
-#include "analytics/crash_reporter.h"
+#include "base/breadcrumbs.h"
 #include "base/logger.h"
 
 #include <cerrno>
@@ -22,7 +23,7 @@ std::optional<std::string> FdFrameInput::write_all(const std::uint8_t* data, std
     if (n < 0) {
       if (errno == EINTR) continue;
       const int e = errno;
-      return fmt::format("{} (os error {})", std::strerror(e), e);
+      return os_error_text(e);
     }
     data += n;
     size -= static_cast<std::size_t>(n);
@@ -47,11 +48,7 @@ FrameWriterStats frame_writer_loop(std::shared_ptr<FrameQueue> queue, std::share
             "[WRITER] Dropping frame with wrong length: got {} bytes, expected {} - writing it would desync the pipe "
             "permanently",
             bytes.size(), expected_length);
-        CrashReporter& reporter = CrashReporter::instance();
-        if (reporter.active()) {
-          reporter.add_breadcrumb(
-              "Recorder produced a frame of the wrong length; frame dropped to keep the FFmpeg pipe in sync");
-        }
+        leave_breadcrumb("Recorder produced a frame of the wrong length; frame dropped to keep the FFmpeg pipe in sync");
       }
       continue;
     }

@@ -1,4 +1,5 @@
 #include "recorder/simple_recorder.h"
+#include "base/path_quote.h"
 
 #include "recorder/frame_timer.h"
 #include "recorder/frame_writer.h"
@@ -319,7 +320,7 @@ std::variant<std::unique_ptr<SimpleRecorder>, RecorderError> SimpleRecorder::cre
 
   const std::filesystem::path ffmpeg =
       r->settings_.ffmpeg_path.empty() ? find_ffmpeg_path() : std::filesystem::path(r->settings_.ffmpeg_path);
-  LOG_INFO("Using FFmpeg at: {}", quote_path(ffmpeg));
+  LOG_INFO("Using FFmpeg at: {}", quoted_path(ffmpeg));
   if (r->mic_device_) LOG_INFO("[SimpleRecorder] Microphone will be recorded to mic_audio.wav");
   if (system_audio_device) LOG_INFO("[SimpleRecorder] System audio will be recorded to audio.wav");
   if (scaling) LOG_INFO("Video filter: scale={}:{}", we, he);
@@ -707,7 +708,7 @@ std::optional<std::string> SimpleRecorder::finalize() {
         child->kill_and_wait();
         return finish({Reason::EncoderStalled, stall_message});
       }
-      if (verdict == StallWatchdog::Verdict::Status) {
+      if (verdict == StallWatchdog::Verdict::Report) {
         LOG_INFO("Still waiting for FFmpeg to finalize ({}s elapsed, {} bytes of I/O)",
                  watchdog.seconds_since_start(now), io);
       }

@@ -1,10 +1,13 @@
 #pragma once
+// recorder/: SimpleRecorder turns captured frames into a video: frame handling,
+// the frame timer, the writer, the FFmpeg child and the stall watchdog.
 // The screen recorder of one capture. Construction measures the real capture
 // size and starts FFmpeg reading raw RGBA frames on its standard input; start
 // runs the capture until the first frame, readies the audio files, starts them
 // back to back with the frame timer and writer; stop and finalize end it under a
 // stall watchdog, with one outcome. Used by one thread at a time.
 #include "recorder/capture_target.h"
+#include "ffmpeg/ffmpeg_path.h"
 #include "ffmpeg/ffmpeg_stderr.h"
 #include "recorder/frame_handling.h"
 #include "recorder/recorder_audio.h"

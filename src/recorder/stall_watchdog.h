@@ -21,7 +21,7 @@ struct WatchdogSettings {
 class StallWatchdog {
  public:
   using Clock = std::chrono::steady_clock;
-  enum class Verdict { Waiting, Status, Stalled };
+  enum class Verdict { Waiting, Report, Stalled };
 
   StallWatchdog(WatchdogSettings settings, Clock::time_point now)
       : s_(settings), start_(now), last_poll_(now), progress_(now), last_status_(now) {}
@@ -37,7 +37,7 @@ class StallWatchdog {
     if (now - progress_ > s_.stall_window) return Verdict::Stalled;
     if (now - last_status_ >= s_.status_interval) {
       last_status_ = now;
-      return Verdict::Status;
+      return Verdict::Report;
     }
     return Verdict::Waiting;
   }

@@ -1,4 +1,5 @@
 #include "server/asset_protocol.h"
+#include "base/os_error.h"
 
 #include "server/byte_range.h"
 #include "server/open_beneath.h"
@@ -35,8 +36,6 @@ bool has_parent_component(const fs::path& path) {
   }
   return false;
 }
-
-std::string os_error_text(int err) { return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")"; }
 
 // Loopback pages only: the gate in front of every route has already refused any
 // other Origin, so this never names a foreign one.

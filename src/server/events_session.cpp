@@ -1,6 +1,6 @@
 #include "server/events_session.h"
 
-#include "server/event_hub.h"
+#include "app/event_hub.h"
 #include "base/json_depth.h"
 #include "base/log_text.h"
 #include "base/url_codec.h"

@@ -156,7 +156,7 @@ std::unique_ptr<PageRoutes> make_page_routes(const AssetTable& table, std::share
 }
 
 std::shared_ptr<AssetScope> make_asset_scope(const AppContext& context, const AppPaths& paths) {
-  return std::make_shared<AssetScope>(context.config.asset_protocol_enabled ? asset_scope_roots(paths)
+  return std::make_shared<AssetScope>(context.config.asset_protocol_enabled ? paths.asset_scope_roots()
                                                                             : std::vector<std::filesystem::path>{});
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app_context.h"
+#include "server/app_context.h"
 #include "server/asset_protocol.h"
 #include "server/http_types.h"
 

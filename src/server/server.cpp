@@ -1,6 +1,6 @@
 #include "server/server.h"
 
-#include "dispatcher.h"
+#include "commands/dispatcher.h"
 #include "server/access.h"
 #include "server/events_session.h"
 #include "server/ipc_codec.h"

@@ -1,4 +1,6 @@
 #pragma once
+// server/: the loopback transport of the window shell: pages, the asset protocol,
+// /ipc/<command> and the /events socket.
 // The loopback server that carries the window shell's transport: pages, the asset
 // protocol, commands (POST /ipc/<name>) and events (/events WebSocket). Binds
 // 127.0.0.1 only; every request must carry the per-launch token.

@@ -2,7 +2,7 @@
 // From the options of start_recording to what the recorder captures: the target
 // resolved against the monitor and window lists, the recorder's target, and the
 // geometry the cursor tracker maps positions with.
-#include "commands/records.h"
+#include "session/recording_options.h"
 #include "recorder/capture_target.h"
 #include "platform/capture/capture_backend.h"
 #include "platform/system/system_backend.h"

@@ -1,7 +1,8 @@
 #include "session/failure_marker.h"
+#include "base/utf8.h"
 
 #include "base/atomic_file.h"
-#include "startup.h"
+#include "base/path_quote.h"
 #include "base/logger.h"
 
 #include <nlohmann/json.hpp>
@@ -19,20 +20,6 @@ using OJson = nlohmann::ordered_json;
 
 std::string json_string(const std::string& text) {
   return OJson(text).dump(-1, ' ', false, OJson::error_handler_t::replace);
-}
-
-bool valid_utf8(const std::string& s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += len;
-  }
-  return true;
 }
 
 }  // namespace
@@ -122,7 +109,7 @@ FailureMarker read_failure_marker(const std::filesystem::path& folder) {
     LOG_ERROR("Failed to read failure marker {}: {}", quoted_path(path.string()), errno_text(EISDIR));
     return {true, std::nullopt};
   }
-  if (!valid_utf8(text)) {
+  if (!is_valid_utf8(text)) {
     LOG_ERROR("Failed to read failure marker {}: stream did not contain valid UTF-8", quoted_path(path.string()));
     return {true, std::nullopt};
   }

@@ -1,6 +1,6 @@
 #include "session/input_trackers.h"
 
-#include "app.h"
+#include "app/app.h"
 #include "metadata/metadata_file.h"
 #include "input/cursor_tracker.h"
 #include "input/keyboard_tracker.h"
@@ -16,10 +16,10 @@ class CaptureInputTrackers final : public InputTrackers {
  public:
   explicit CaptureInputTrackers(InputBackend* input) : input_(input) {}
 
-  std::optional<std::string> start_cursor(const CursorGeometry& g, const std::string& capture_mode,
+  std::optional<std::string> start_cursor(const CursorGeometry& g, const std::string& capture_mode, std::uint32_t fps,
                                           std::optional<std::chrono::steady_clock::time_point> t0) override {
     if (!input_) return std::string("no input backend");
-    auto tracker = std::make_unique<CursorTracker>(*input_, g.width, g.height, g.offset_x, g.offset_y, g.scale);
+    auto tracker = std::make_unique<CursorTracker>(*input_, g.width, g.height, g.offset_x, g.offset_y, g.scale, fps);
     tracker->set_capture_mode(capture_mode);
     if (auto error = tracker->start(t0.value_or(std::chrono::steady_clock::now()))) return error;
     std::lock_guard lock(cursor_mutex_);

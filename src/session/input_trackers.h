@@ -20,8 +20,10 @@ class InputTrackers {
  public:
   virtual ~InputTrackers() = default;
   // `t0` is the video's first frame: cursor sample times count from it, so the
-  // editor draws the cursor where the video shows it.
+  // editor draws the cursor where the video shows it. `fps` is the capture's frame
+  // rate, which the metadata file records.
   virtual std::optional<std::string> start_cursor(const CursorGeometry& geometry, const std::string& capture_mode,
+                                                  std::uint32_t fps,
                                                   std::optional<std::chrono::steady_clock::time_point> t0) = 0;
   virtual std::optional<std::string> start_keyboard() = 0;
   // Stops both and writes the samples through ".tmp" and a rename; failures are logged.

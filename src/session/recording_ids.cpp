@@ -1,6 +1,6 @@
 #include "session/recording_ids.h"
 
-#include "commands/recording_id.h"
+#include "base/utf8.h"
 
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/uuid_io.hpp>

@@ -1,9 +1,11 @@
 #include "session/recording_session.h"
+#include "base/os_error.h"
+#include "ffmpeg/ffprobe.h"
 
 #include "session/capture_in_progress.h"
 #include "base/log_text.h"
 
-#include "app.h"
+#include "app/app.h"
 #include "session/active_recording.h"
 #include "session/capture_options.h"
 #include "session/failure_marker.h"
@@ -11,7 +13,7 @@
 #include "session/session_dependencies.h"
 #include "session/thumbnail.h"
 #include "process/tool_process.h"
-#include "startup.h"
+#include "base/path_quote.h"
 #include "base/logger.h"
 
 #include <algorithm>
@@ -173,7 +175,7 @@ SessionOutcome<StartRecordingResult> start_recording(App& app, const RecordingOp
   const std::optional<std::string> folder_error = app.runtime.run_blocking([&]() -> std::optional<std::string> {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) return ec.message() + " (os error " + std::to_string(ec.value()) + ")";
+    if (ec) return os_error_text(ec);
     return std::nullopt;
   });
   if (folder_error) return fail<R>("Failed to create output directory: " + *folder_error);
@@ -208,7 +210,7 @@ SessionOutcome<StartRecordingResult> start_recording(App& app, const RecordingOp
 
   const CursorGeometry geometry = cursor_geometry(resolved, primary_monitor(monitors));
   active->trackers = make_input_trackers(app);
-  if (auto error = active->trackers->start_cursor(geometry, options.capture_mode, t0)) {
+  if (auto error = active->trackers->start_cursor(geometry, options.capture_mode, options.fps, t0)) {
     active->trackers->stop_discarding("");
     return fail<R>("Failed to start cursor tracking: " + *error);
   }
@@ -347,7 +349,7 @@ SessionOutcome<std::monostate> cancel_recording(App& app, const std::string& rec
   const std::optional<std::string> error = app.runtime.run_blocking([&]() -> std::optional<std::string> {
     std::error_code ec;
     std::filesystem::remove_all(capture->capture_folder, ec);
-    if (ec) return ec.message() + " (os error " + std::to_string(ec.value()) + ")";
+    if (ec) return os_error_text(ec);
     return std::nullopt;
   });
   if (error) return fail<R>("Failed to delete recording files: " + *error);

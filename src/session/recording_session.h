@@ -1,8 +1,10 @@
 #pragma once
+// session/: one recording from start to folder: capture options, input trackers,
+// recording ids, the failure marker, thumbnails and the webcam upload.
 // The one active capture: start fills AppState's slot once the recorder and the
 // trackers run; stop takes the capture out, finalizes the video and writes the
 // sidecar files; cancel takes it out and deletes its folder.
-#include "commands/records.h"
+#include "session/recording_options.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,7 @@
 #include "session/session_dependencies.h"
+#include "ffmpeg/ffmpeg_path.h"
 
-#include "app.h"
+#include "app/app.h"
 #include "process/tool_process.h"
 #include "ffmpeg/encoder_choice.h"
 #include "base/logger.h"
@@ -73,7 +74,7 @@ RecorderSettings recorder_settings_for(App& app) {
   RecorderSettings settings;
   settings.capture = app.platform.capture.get();
   settings.system = app.platform.system.get();
-  settings.ffmpeg_path = session_ffmpeg_path();
+  settings.ffmpeg_path = find_ffmpeg_path().string();
   auto encoder = select_recording_encoder(settings.ffmpeg_path);
   if (encoder) {
     settings.encoder_args = encoder->args;

@@ -1,8 +1,10 @@
 #include "session/thumbnail.h"
 
 #include "base/logger.h"
+#include "ffmpeg/ffmpeg_path.h"
+#include "ffmpeg/ffprobe.h"
 #include "base/os_error.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 #include "process/child_process.h"
 #include "process/tool_process.h"
 
@@ -106,7 +108,7 @@ Outcome<std::string> grab_thumbnail_frame(const fs::path& video, const fs::path&
 }
 
 void generate_recording_thumbnail(const fs::path& video, const fs::path& folder) {
-  auto made = grab_thumbnail_frame(video, folder / "thumbnail.jpg", session_ffmpeg_path());
+  auto made = grab_thumbnail_frame(video, folder / "thumbnail.jpg", find_ffmpeg_path().string());
   if (made) {
     LOG_INFO("Thumbnail generated: {}", *made);
   } else {

@@ -1,9 +1,11 @@
 #include "session/webcam_upload.h"
+#include "ffmpeg/ffprobe.h"
+#include "ffmpeg/ffmpeg_path.h"
 
 #include "metadata/track_sync.h"
 #include "base/atomic_file.h"
 #include "process/tool_process.h"
-#include "startup.h"
+#include "base/path_quote.h"
 #include "base/logger.h"
 
 #include <fcntl.h>
@@ -168,7 +170,7 @@ UploadOutcome<std::string> save_webcam_video(const std::filesystem::path& folder
     args.insert(args.end(), {"-c", "copy"});
   }
   args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4", converting.string()});
-  const ToolResult run = run_tool(session_ffmpeg_path(), args);
+  const ToolResult run = run_tool(find_ffmpeg_path().string(), args);
 
   auto keep_original = [&] {
     // The upload is the only copy of the webcam video: keep it where a user can find it.

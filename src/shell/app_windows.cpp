@@ -1,7 +1,7 @@
 #include "shell/app_windows.h"
 
-#include "app.h"
-#include "commands/recording_id.h"
+#include "app/app.h"
+#include "base/utf8.h"
 #include "shell/shell_state.h"
 #include "shell/terms_record.h"
 #include "shell/titlebar_scripts.h"

@@ -1,6 +1,6 @@
 #include "shell/setup.h"
 
-#include "app.h"
+#include "app/app.h"
 #include "shell/app_windows.h"
 #include "shell/terms_record.h"
 #include "shell/tray.h"

@@ -1,7 +1,12 @@
 #pragma once
+// shell/: the application's windows, terms gate, tray model and window events,
+// on top of the platform's window shell.
 // The application side of the window shell: what its windows, tray and events
 // share for the life of the process. Owned by App (App::shell).
-#include "commands/command.h"
+#include "base/json.h"
+#include "base/outcome.h"
+
+#include <functional>
 
 #include <atomic>
 #include <mutex>
@@ -16,8 +21,10 @@ struct ShellState {
   // event loop runs, and immutable afterwards. The token is never logged.
   std::string origin;
   std::string token;
-  // The command table, for the core's own analytics events (track_analytics_event).
-  const CommandTable* commands = nullptr;
+  // Runs a command of the table by name (the tray's menu, the core's own analytics
+  // events); handed down by start-up, since the table sits above the shell. A
+  // rejection's value arrives as its text. Unset: every command is "not found".
+  std::function<Outcome<Json>(const std::string& name, Json args)> call_command;
   // The terms ping's base address (a setting; no trailing slash).
   std::string api_base;
 

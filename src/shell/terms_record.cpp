@@ -1,10 +1,14 @@
 #include "shell/terms_record.h"
+#include "base/os_error.h"
+#include "base/utf8.h"
 
 #include "platform/platform.h"
-#include "config/data_dirs.h"
+#include "config/app_paths.h"
 #include "config/device_identifier.h"
+#include "base/atomic_file.h"
+#include "base/http_status.h"
 #include "base/logger.h"
-#include "startup.h"
+#include "base/path_quote.h"
 
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
@@ -24,52 +28,7 @@ namespace {
 
 constexpr const char* kAppVersion = "1.0.6";
 
-bool is_valid_utf8(const std::string& s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t extra = 0;
-    std::uint32_t cp = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c >> 5) == 6) {
-      extra = 1, cp = c & 0x1F;
-    } else if ((c >> 4) == 14) {
-      extra = 2, cp = c & 0x0F;
-    } else if ((c >> 3) == 30) {
-      extra = 3, cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + extra >= s.size()) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const auto b = static_cast<unsigned char>(s[i + k]);
-      if ((b >> 6) != 2) return false;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    static const std::uint32_t min_for[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < min_for[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
-}
-
 bool leap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-std::string status_text(long code) {
-  static const std::pair<long, const char*> phrases[] = {
-      {400, "Bad Request"}, {401, "Unauthorized"}, {403, "Forbidden"}, {404, "Not Found"},
-      {405, "Method Not Allowed"}, {408, "Request Timeout"}, {409, "Conflict"}, {413, "Payload Too Large"},
-      {422, "Unprocessable Entity"}, {429, "Too Many Requests"}, {500, "Internal Server Error"},
-      {501, "Not Implemented"}, {502, "Bad Gateway"}, {503, "Service Unavailable"}, {504, "Gateway Timeout"},
-      {300, "Multiple Choices"}, {301, "Moved Permanently"}, {302, "Found"}, {304, "Not Modified"},
-      {100, "Continue"}, {418, "I'm a teapot"}};
-  for (auto& [c, p] : phrases) {
-    if (c == code) return std::to_string(code) + " " + p;
-  }
-  return std::to_string(code) + " <unknown status code>";
-}
 
 std::size_t collect(char* data, std::size_t size, std::size_t n, void* out) {
   static_cast<std::string*>(out)->append(data, size * n);
@@ -78,7 +37,7 @@ std::size_t collect(char* data, std::size_t size, std::size_t n, void* out) {
 
 }  // namespace
 
-fs::path terms_agreement_path() { return roaming_data_dir() / "terms-agreed.json"; }
+fs::path terms_agreement_path() { return app_paths().terms_record(); }
 
 bool terms_text_agreed(const std::string& text) {
   if (!is_valid_utf8(text)) return false;
@@ -147,22 +106,14 @@ std::optional<std::string> save_terms_agreement_file() {
   std::error_code ec;
   if (path.has_parent_path()) {
     fs::create_directories(path.parent_path(), ec);
-    if (ec) return "Failed to create config directory: " + ec.message() + " (os error " + std::to_string(ec.value()) + ")";
+    if (ec) return "Failed to create config directory: " + os_error_text(ec);
   }
   const std::string text =
       terms_record_text({"v1", format_utc_timestamp(), kAppVersion, platform_name()});
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    const int err = errno;
-    return "Failed to save terms agreement: " + std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")";
-  }
-  out << text;
-  out.close();
-  if (!out) {
-    const int err = errno;
-    return "Failed to save terms agreement: " + std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")";
-  }
-  LOG_INFO("[TERMS] Terms agreement saved to {}", quoted_path(path.string()));
+  // Through ".tmp" and a rename: a crash mid-write must not leave a record that
+  // reads as no agreement at all.
+  if (auto error = write_file_atomically(path, text)) return "Failed to save terms agreement: " + *error;
+  LOG_INFO("[TERMS] Terms agreement saved to {}", quoted_path(path));
   return std::nullopt;
 }
 
@@ -206,8 +157,8 @@ void send_tos_agree_event(const std::string& api_base) {
       if (status >= 200 && status < 300) {
         LOG_INFO("[TERMS] TOS agree event sent successfully");
       } else {
-        LOG_WARN("[TERMS] TOS agree event failed ({}): {}", status_text(status), response);
-        error = "TOS agree event failed (" + status_text(status) + ")";
+        LOG_WARN("[TERMS] TOS agree event failed ({}): {}", http_status_text(status), response);
+        error = "TOS agree event failed (" + http_status_text(status) + ")";
       }
     }
     curl_slist_free_all(headers);

@@ -1,7 +1,6 @@
 #include "shell/tray.h"
 
-#include "app.h"
-#include "commands/command.h"
+#include "app/app.h"
 #include "shell/app_windows.h"
 #include "shell/shell_state.h"
 #include "shell/window_events.h"
@@ -52,30 +51,22 @@ std::optional<std::pair<int, int>> decode_png_size(const std::string& data) {
 
 void run_async(App& app, std::function<void()> job) { boost::asio::post(app.runtime.async_pool(), std::move(job)); }
 
-CommandAnswer call_command(App& app, const std::string& name, Json args) {
-  const CommandEntry* entry = app.shell->commands ? app.shell->commands->find(name) : nullptr;
-  if (!entry) return CommandAnswer::error("Command " + name + " not found");
-  CommandRequest request;
-  request.name = name;
-  request.body = std::move(args);
-  return run_command(*entry, request, app);
-}
-
-std::string answer_text(const CommandAnswer& answer) {
-  return answer.value.is_string() ? answer.value.get<std::string>() : answer.value.dump();
+Outcome<Json> call_command(App& app, const std::string& name, Json args) {
+  if (!app.shell->call_command) return fail("Command " + name + " not found");
+  return app.shell->call_command(name, std::move(args));
 }
 
 void open_library_from_tray(App& app) {
   auto answer = call_command(app, "show_library_window", Json{{"title", "Library"}});
-  if (answer.kind == CommandAnswer::Kind::Rejected) {
-    LOG_ERROR("Failed to show library window from tray: {}", answer_text(answer));
+  if (!answer) {
+    LOG_ERROR("Failed to show library window from tray: {}", answer.error());
   }
 }
 
 void open_settings_from_tray(App& app) {
   auto answer = call_command(app, "show_settings_window", Json{{"title", "Settings"}});
-  if (answer.kind == CommandAnswer::Kind::Rejected) {
-    LOG_ERROR("Failed to show settings window from tray: {}", answer_text(answer));
+  if (!answer) {
+    LOG_ERROR("Failed to show settings window from tray: {}", answer.error());
   }
 }
 
@@ -167,7 +158,7 @@ void update_tray_language(App& app, const std::string& code) {
 void on_tray_menu_event(App& app, const std::string& id) {
   if (id == "open_app") {
     LOG_INFO("Tray: Open Vantelor clicked");
-    show_or_recreate_main_window(app);
+    (void)show_or_recreate_main_window(app);
   } else if (id == "library") {
     LOG_INFO("Tray: Library clicked");
     run_async(app, [&app] { open_library_from_tray(app); });
@@ -183,10 +174,10 @@ void on_tray_menu_event(App& app, const std::string& id) {
 void on_tray_icon_event(App& app, TrayIconEvent event) {
   if (event != TrayIconEvent::DoubleClick) return;
   LOG_INFO("Tray: Double-click detected");
-  show_or_recreate_main_window(app);
+  (void)show_or_recreate_main_window(app);
 }
 
-void show_or_recreate_main_window(App& app) {
+std::optional<std::string> show_or_recreate_main_window(App& app) {
   if (!terms_agreed(app)) {
     // Without an agreement the way in is the terms window, never the main window.
     ShellWindowPtr terms = find_window(app, "terms");
@@ -194,13 +185,13 @@ void show_or_recreate_main_window(App& app) {
       WindowOutcome out = create_terms_window(app);
       if (!out.window) {
         LOG_ERROR("Failed to create terms window: {}", out.error);
-        return;
+        return std::nullopt;
       }
       terms = out.window;
     }
     (void)terms->show();
     (void)terms->set_focus();
-    return;
+    return std::string("terms");
   }
   ShellWindowPtr main = find_window(app, "main");
   if (!main) {
@@ -208,12 +199,13 @@ void show_or_recreate_main_window(App& app) {
     WindowOutcome out = create_main_window(app);
     if (!out.window) {
       LOG_ERROR("Failed to recreate main window from tray: {}", out.error);
-      return;
+      return std::nullopt;
     }
     main = out.window;
   }
   (void)main->show();
   (void)main->set_focus();
+  return std::string("main");
 }
 
 }  // namespace vantelor

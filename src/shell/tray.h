@@ -2,7 +2,7 @@
 // The tray icon and its menu: the way back into a process whose windows are all
 // closed. The menu is labelled in the interface language, which pages announce
 // with "language-changed".
-#include "commands/decode.h"
+#include "base/json.h"
 #include "platform/shell/shell_backend.h"
 
 #include <optional>
@@ -31,7 +31,8 @@ void on_tray_menu_event(App& app, const std::string& id);
 void on_tray_icon_event(App& app, TrayIconEvent event);
 
 // Shows and focuses "main", building it first when it is gone. While the terms are
-// not agreed, it brings the terms window forward instead.
-void show_or_recreate_main_window(App& app);
+// not agreed, it brings the terms window forward instead. Answers the label of the
+// window it focused, nothing when none could be built.
+std::optional<std::string> show_or_recreate_main_window(App& app);
 
 }  // namespace vantelor

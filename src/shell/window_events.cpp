@@ -1,7 +1,10 @@
 #include "shell/window_events.h"
 
-#include "app.h"
+#include "app/app.h"
+#include "captions/model_download.h"
 #include "export/chunk_export.h"
+#include "pickers/recording_control_window.h"
+#include "session/recording_session.h"
 #include "shell/app_windows.h"
 #include "shell/shell_state.h"
 #include "shell/tray.h"
@@ -18,13 +21,10 @@ namespace {
 
 void track_main_window_close(App& app) {
   boost::asio::post(app.runtime.async_pool(), [&app] {
-    const CommandEntry* entry = app.shell->commands ? app.shell->commands->find("track_analytics_event") : nullptr;
-    if (!entry) return;
-    CommandRequest request;
-    request.name = "track_analytics_event";
-    request.body = Json{{"eventName", "click_button"},
-                        {"params", Json{{"screen_name", "main"}, {"element_id", "button_close_window"}}}};
-    (void)run_command(*entry, request, app);  // the outcome is ignored
+    if (!app.shell->call_command) return;
+    (void)app.shell->call_command(  // the outcome is ignored
+        "track_analytics_event", Json{{"eventName", "click_button"},
+                                      {"params", Json{{"screen_name", "main"}, {"element_id", "button_close_window"}}}});
   });
 }
 
@@ -35,6 +35,20 @@ void destroy_window_later(App& app, ShellWindowPtr window) {
   timer->async_wait([timer, window](const boost::system::error_code& ec) {
     if (ec) return;
     (void)window->destroy();
+  });
+}
+
+// A capture must not run on without its bar, which is the only way to stop it:
+// when the bar goes away (closed from the taskbar, or by the window manager),
+// the capture is stopped and its data kept.
+void stop_capture_without_bar(App& app) {
+  boost::asio::post(app.runtime.async_pool(), [&app] {
+    {
+      std::lock_guard lock(app.state.active_recording_mutex);
+      if (!app.state.active_recording) return;
+    }
+    LOG_WARN("[RECORDING_CONTROL] The recording-control window is gone while a capture runs; stopping it");
+    stop_active_recording_for_exit(app);
   });
 }
 
@@ -55,6 +69,10 @@ std::string debug_list(const std::vector<std::string>& items) {
 }
 
 void on_window_event(App& app, const ShellWindowPtr& window, WindowEvent& event) {
+  if (event.kind == WindowEventKind::Destroyed && window->label() == kRecordingControlLabel) {
+    stop_capture_without_bar(app);
+    return;
+  }
   if (event.kind != WindowEventKind::CloseRequested) return;
   const std::string& label = window->label();
   LOG_INFO("[WINDOW_EVENT] CloseRequested for window: {}", label);
@@ -71,6 +89,7 @@ void on_window_event(App& app, const ShellWindowPtr& window, WindowEvent& event)
   } else if (label.rfind("editor", 0) == 0) {
     destroy_window_later(app, window);
     cancel_window_exports(label);  // nobody is left to finish them
+    cancel_window_model_downloads(label);
     LOG_INFO("Editor window closing, showing main window");
     show_main_if_present(app);
   }
@@ -99,8 +118,9 @@ void request_exit(App& app, int code) {
 
 void on_second_instance(App& app, const SecondLaunch& launch) {
   LOG_INFO("[SingleInstance] New instance attempted with args: {}", debug_list(launch.args));
-  show_or_recreate_main_window(app);
-  LOG_INFO("[SingleInstance] Focused main window");
+  if (const auto focused = show_or_recreate_main_window(app)) {
+    LOG_INFO("[SingleInstance] Focused {} window", *focused);
+  }
 }
 
 ShellHost make_shell_host(App& app) {

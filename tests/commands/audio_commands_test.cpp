@@ -1,5 +1,5 @@
 // The audio commands over the synthetic platform: its speaker plays a tone.
-#include "app.h"
+#include "app/app.h"
 #include "commands/commands.h"
 
 #include "support/audio_test_support.h"

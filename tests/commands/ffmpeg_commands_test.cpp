@@ -1,4 +1,4 @@
-#include "app.h"
+#include "app/app.h"
 #include "commands/commands.h"
 
 #include "support/test_support.h"

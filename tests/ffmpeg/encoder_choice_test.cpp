@@ -12,11 +12,12 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
-// A fake FFmpeg that logs each probe's arguments and encodes only with `works`.
+// A fake FFmpeg that logs each probe's arguments and encodes only with the
+// encoders of `works` (a shell case pattern, "a|b").
 fs::path fake_ffmpeg(const TempDir& dir, const std::string& works) {
   return test::write_script(dir / "ffmpeg", "echo \"$*\" >> '" + (dir / "calls").string() +
                                                 "'\n"
-                                                "[ \"${11}\" = '" + works + "' ] && exit 0\n"
+                                                "case \"${11}\" in " + works + ") exit 0;; esac\n"
                                                 "echo \"Unknown encoder '${11}'\" >&2; exit 1");
 }
 
@@ -47,13 +48,20 @@ TEST(EncoderChoice, StopsAtTheFirstThatPassesWithTheExactProbe) {
                                                   "-f null -"}));
 }
 
-TEST(EncoderChoice, OpenH264IsProbedBeforeX264) {
+TEST(EncoderChoice, X264IsPreferredAndOpenH264IsTheLastResort) {
+  {
+    TempDir dir;
+    const auto choice = select_recording_encoder(fake_ffmpeg(dir, "libopenh264|libx264"));
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->name, "libx264");
+    EXPECT_EQ(calls(dir).size(), 4u);
+  }
   TempDir dir;
   const auto choice = select_recording_encoder(fake_ffmpeg(dir, "libopenh264"));
   ASSERT_TRUE(choice);
   EXPECT_EQ(choice->args,
             (std::vector<std::string>{"-c:v", "libopenh264", "-b:v", "5M", "-allow_skip_frames", "1"}));
-  EXPECT_EQ(calls(dir).size(), 4u);
+  EXPECT_EQ(calls(dir).size(), 5u);
 }
 
 TEST(EncoderChoice, NothingWorksIsAClearError) {
@@ -62,7 +70,7 @@ TEST(EncoderChoice, NothingWorksIsAClearError) {
   const auto choice = select_recording_encoder(ffmpeg);
   ASSERT_FALSE(choice);
   EXPECT_EQ(choice.error(), "No working H.264 encoder in FFmpeg at \"" + ffmpeg.string() +
-                                "\" (tried h264_nvenc, h264_qsv, h264_amf, libopenh264, libx264)");
+                                "\" (tried h264_nvenc, h264_qsv, h264_amf, libx264, libopenh264)");
   EXPECT_EQ(calls(dir).size(), 5u);
   EXPECT_FALSE(select_recording_encoder(dir / "absent"));
 }

@@ -1,6 +1,6 @@
 #include "ffmpeg/ffmpeg_download.h"
 
-#include "server/event_hub.h"
+#include "app/event_hub.h"
 #include "support/test_support.h"
 #include "base/file_digest.h"
 
@@ -136,7 +136,7 @@ struct InstallFixture : ::testing::Test {
   test::ScopedEnv path{"PATH", (dir / "bin").string() + ":/usr/bin:/bin"};
   EventHub events;
   std::vector<std::pair<std::string, Json>> emitted;
-  fs::path bin = dir / "data/app.vantelor/bin";
+  fs::path bin = dir / "data/Vantelor/bin";
 
   void SetUp() override {
     test::write_script(dir / "bin/ffmpeg", "exit 1");
@@ -164,7 +164,7 @@ struct InstallFixture : ::testing::Test {
 TEST_F(InstallFixture, InstallsAVerifiedProgramAndReportsProgress) {
   const std::string zip = build_zip({{"ffmpeg-build/README.txt", "readme"}, {"ffmpeg-build/bin/ffmpeg", kNewProgram}});
   LoopbackServer server({200, zip});
-  const auto installed = install_ffmpeg(events, settings(server, sha256_of(zip)));
+  const auto installed = install_ffmpeg(events.emitter(), settings(server, sha256_of(zip)));
   ASSERT_TRUE(installed) << installed.error();
   EXPECT_EQ(*installed, (bin / "ffmpeg").string());
   EXPECT_EQ(test::read_file(bin / "ffmpeg"), kNewProgram);
@@ -177,7 +177,7 @@ TEST_F(InstallFixture, InstallsAVerifiedProgramAndReportsProgress) {
   EXPECT_EQ(last_progress.dump(), Json({{"downloaded", zip.size()}, {"total", zip.size()}, {"percent", 100}}).dump());
 
   // The lookup now takes the downloaded copy ahead of PATH's broken one.
-  const auto status = ensure_ffmpeg_available(events, settings(server, sha256_of(zip)));
+  const auto status = ensure_ffmpeg_available(events.emitter(), settings(server, sha256_of(zip)));
   ASSERT_TRUE(status);
   EXPECT_TRUE(status->installed);
   EXPECT_EQ(status->version, "ffmpeg version downloaded-7.1");
@@ -187,8 +187,8 @@ TEST_F(InstallFixture, InstallsAVerifiedProgramAndReportsProgress) {
 TEST_F(InstallFixture, WorkingFfmpegMeansNoDownload) {
   test::write_script(dir / "bin/ffmpeg", "echo 'ffmpeg version on-path'");
   LoopbackServer server({200, "unused"});
-  EXPECT_EQ(*install_ffmpeg(events, settings(server, "00")), "ffmpeg");
-  const auto status = ensure_ffmpeg_available(events, settings(server, "00"));
+  EXPECT_EQ(*install_ffmpeg(events.emitter(), settings(server, "00")), "ffmpeg");
+  const auto status = ensure_ffmpeg_available(events.emitter(), settings(server, "00"));
   EXPECT_TRUE(status->installed);
   EXPECT_EQ(server.requests(), 0);
 }
@@ -213,7 +213,7 @@ TEST_P(BadDownloads, FailClearlyAndKeepTheOldProgram) {
   LoopbackServer server(c.reply(zip));
   FfmpegDownloadSettings s = settings(server, sha256_of(zip));
   if (c.tweak) c.tweak(s, zip);
-  const auto installed = install_ffmpeg(events, s);
+  const auto installed = install_ffmpeg(events.emitter(), s);
   ASSERT_FALSE(installed);
   EXPECT_EQ(installed.error().rfind(c.error_start, 0), 0u) << installed.error();
   EXPECT_EQ(test::read_file(bin / "ffmpeg"), old_program);
@@ -280,7 +280,7 @@ TEST_F(InstallFixture, UnannouncedLengthReportsZeroTotal) {
   r.announce_length = false;
   LoopbackServer server(r);
   test::LogCapture logs;
-  ASSERT_TRUE(install_ffmpeg(events, settings(server, sha256_of(zip))));
+  ASSERT_TRUE(install_ffmpeg(events.emitter(), settings(server, sha256_of(zip))));
   EXPECT_TRUE(logs.contains("FFmpeg download size: 0 bytes"));
   for (const auto& [event, payload] : emitted) {
     if (event != "ffmpeg-download-progress") continue;

@@ -1,4 +1,5 @@
 #include "ffmpeg/ffmpeg_path.h"
+#include "base/path_quote.h"
 
 #include "support/test_support.h"
 #include "base/file_digest.h"
@@ -114,7 +115,7 @@ TEST(LookupLive, SeesACopyInstalledWhileRunning) {
 }
 
 TEST(QuotePath, EscapesBackslashesQuotesAndControls) {
-  EXPECT_EQ(quote_path("/a\\b\"c\nd\x01"), "\"/a\\\\b\\\"c\\nd\\u{1}\"");
+  EXPECT_EQ(quoted_path("/a\\b\"c\nd\x01"), "\"/a\\\\b\\\"c\\nd\\u{1}\"");
 }
 
 struct VersionCase {
@@ -137,7 +138,7 @@ TEST_P(VersionProbe, AnswersTheFirstLineOrTheFailure) {
   } else {
     std::string expected = c.version;
     const auto at = expected.find("$PATH");
-    if (at != std::string::npos) expected.replace(at, 5, quote_path(ffmpeg));
+    if (at != std::string::npos) expected.replace(at, 5, quoted_path(ffmpeg));
     EXPECT_EQ(version.error(), expected);
   }
 }
@@ -159,7 +160,7 @@ TEST(VersionProbeStart, NotExecutableCannotStart) {
   test::write_file(dir / "ffmpeg", "#!/bin/sh\n", false);
   const auto version = get_ffmpeg_version(dir / "ffmpeg");
   ASSERT_FALSE(version);
-  EXPECT_EQ(version.error(), "Failed to run FFmpeg at " + quote_path(dir / "ffmpeg") + ": Permission denied (os error 13)");
+  EXPECT_EQ(version.error(), "Failed to run FFmpeg at " + quoted_path(dir / "ffmpeg") + ": Permission denied (os error 13)");
 }
 
 TEST(VersionProbeStart, RealFfmpeg) {
@@ -202,12 +203,12 @@ TEST(CheckFfmpeg, AnswersPerOutcome) {
 
 TEST(CheckFfmpeg, DownloadedCopyIsUsedAndReported) {
   SystemPlaces sys;
-  install_trusted(sys.dir / "data/app.vantelor/bin/ffmpeg");
+  install_trusted(sys.dir / "data/Vantelor/bin/ffmpeg");
   test::LogCapture logs;
   EXPECT_EQ(*check_ffmpeg(), "ffmpeg version fake");
   EXPECT_TRUE(logs.contains("FFmpeg found: ffmpeg version fake"));
   const FfmpegStatus info = get_ffmpeg_info();
-  EXPECT_EQ(info.path, (sys.dir / "data/app.vantelor/bin/ffmpeg").string());
+  EXPECT_EQ(info.path, (sys.dir / "data/Vantelor/bin/ffmpeg").string());
   EXPECT_EQ(logs.count("Using downloaded FFmpeg: "), 3u);  // one per lookup: check, then info's two
 }
 

@@ -2,7 +2,7 @@
 // recorded through the real recorder and FFmpeg and decoded back.
 #include <gtest/gtest.h>
 
-#include "app.h"
+#include "app/app.h"
 #include "commands/commands.h"
 #include "recorder/simple_recorder.h"
 #include "platform/platform.h"

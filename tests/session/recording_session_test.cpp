@@ -14,6 +14,8 @@ void expect_metadata(const fs::path& folder, const std::string& mode) {
   const auto& meta = std::get<RecordingMetadataV2>(decoded);
   EXPECT_EQ(meta.version, 2u);
   EXPECT_EQ(meta.recording.capture_mode, std::optional<std::string>(mode));
+  // The capture's own frame rate (the fixture records at 30), not a constant.
+  EXPECT_EQ(meta.recording.fps, 30u);
 }
 
 void expect_no_temporary_files(const fs::path& folder) {

@@ -75,6 +75,8 @@ TEST(TermsGate, NothingOpensTheMainWindowBeforeAgreement) {
   EXPECT_EQ(core.second_launch({"--x"}), 0);
   ASSERT_TRUE(wait_window(core, "terms", [](const Json& w) { return w["focused"] == true; }));
   EXPECT_FALSE(has_window(core, "main"));
+  EXPECT_TRUE(core.wait_for_log("[SingleInstance] Focused terms window"));
+  EXPECT_EQ(core.log().find("Focused main window"), std::string::npos);
 }
 
 TEST(TermsGate, AgreeingStoresTheRecordAndOpensMainWithTray) {
@@ -82,7 +84,7 @@ TEST(TermsGate, AgreeingStoresTheRecordAndOpensMainWithTray) {
   ASSERT_TRUE(core.started());
   ASSERT_TRUE(wait_window(core, "terms"));
   ASSERT_EQ(core.invoke("save_terms_agreement").status, 200);
-  std::ifstream in(core.home() / ".config/Vantelor/terms-agreed.json");
+  std::ifstream in(core.home() / "Vantelor/terms-agreed.json");
   std::string line;
   std::vector<std::string> lines;
   while (std::getline(in, line)) lines.push_back(line);
@@ -192,8 +194,14 @@ TEST_F(Agreed, WindowCommandsOnExistingWindows) {
   EXPECT_EQ(s["width"], 700);
 
   const Json id{{"recordingId", "2024-05-01 10:00:00 (1)"}};
-  const Json editor{{"recordingId", "2024-05-01 10:00:00 (1)"}, {"videoPath", "/v/a b.mp4"}, {"isV2", false},
-                    {"title", "E"}};
+  const std::string folder = (core.recordings() / "2024-05-01 10:00:00 (1)").string();
+  const Json editor{{"recordingId", "2024-05-01 10:00:00 (1)"}, {"videoPath", folder + "/recording.mp4"},
+                    {"isV2", false}, {"title", "E"}};
+  // A video outside the recording's own folder would decide where the editor writes.
+  EXPECT_EQ(core.invoke("show_editor_window", {{"recordingId", "2024-05-01 10:00:00 (1)"}, {"videoPath", "/v/a b.mp4"},
+                                               {"isV2", false}, {"title", "E"}})
+                .status,
+            400);
   EXPECT_EQ(core.invoke("make_editor_window_visible", id).json(),
             "Editor window not found: editor-2024-05-01-10-00-00--1-");
   ASSERT_EQ(core.invoke("show_editor_window", editor).status, 200);
@@ -203,7 +211,7 @@ TEST_F(Agreed, WindowCommandsOnExistingWindows) {
   EXPECT_EQ(editors, 1);
   auto e = *window(core, "editor-2024-05-01-10-00-00--1-");
   EXPECT_NE(e["url"].get<std::string>().find("/editor-v2.html?recordingId=2024-05-01%2010%3A00%3A00%20%281%29"
-                                             "&videoPath=%2Fv%2Fa%20b.mp4"),
+                                             "&videoPath=%2F"),
             std::string::npos);
   EXPECT_EQ(e["width"], 1600);
   EXPECT_EQ(core.invoke("make_editor_window_visible", id).status, 200);
@@ -219,7 +227,10 @@ TEST_F(Agreed, WindowCommandsOnExistingWindows) {
 // The delayed destroy of a closed editor must not hit a new editor that reuses
 // the label within the 5 s.
 TEST_F(Agreed, DelayedEditorDestroyKeepsAReopenedEditor) {
-  const Json editor{{"recordingId", "rec1"}, {"videoPath", "/v.mp4"}, {"isV2", true}, {"title", "E"}};
+  const Json editor{{"recordingId", "rec1"},
+                    {"videoPath", (core.recordings() / "rec1" / "recording.mp4").string()},
+                    {"isV2", true},
+                    {"title", "E"}};
   core.invoke("show_editor_window", editor);
   ASSERT_TRUE(wait_window(core, "editor-rec1"));
   ASSERT_EQ(core.invoke_as("editor-rec1", "plugin:event|listen", {{"event", "close-requested"}}).status, 200);
@@ -234,7 +245,10 @@ TEST_F(Agreed, DelayedEditorDestroyKeepsAReopenedEditor) {
 }
 
 TEST_F(Agreed, ClosedEditorIsDestroyedLaterWhenItsPageDoesNot) {
-  core.invoke("show_editor_window", {{"recordingId", "r"}, {"videoPath", "/v.mp4"}, {"isV2", true}, {"title", "E"}});
+  core.invoke("show_editor_window", {{"recordingId", "r"},
+                                     {"videoPath", (core.recordings() / "r" / "recording.mp4").string()},
+                                     {"isV2", true},
+                                     {"title", "E"}});
   ASSERT_TRUE(wait_window(core, "editor-r"));
   core.invoke_as("editor-r", "plugin:event|listen", {{"event", "close-requested"}});
   core.invoke("test:close_request", {{"label", "editor-r"}});

@@ -121,6 +121,7 @@ CoreProcess::CoreProcess(Options options) {
              {"XDG_CONFIG_HOME", std::nullopt},
              {"XDG_DATA_HOME", std::nullopt},
              {"APPDATA", std::nullopt},
+             {"LOCALAPPDATA", std::nullopt},
              {"USERPROFILE", std::nullopt},
              {"VANTELOR_PLATFORM", "synthetic"},
              {"VANTELOR_SHELL", "headless"},
@@ -235,8 +236,8 @@ HttpReply CoreProcess::invoke_as(const std::string& label, const std::string& na
 }
 
 void write_agreement(const fs::path& home) {
-  fs::create_directories(home / ".config" / "Vantelor");
-  std::ofstream(home / ".config" / "Vantelor" / "terms-agreed.json")
+  fs::create_directories(home / "Vantelor");
+  std::ofstream(home / "Vantelor" / "terms-agreed.json")
       << R"({"version":"v1","agreed_at":"2024-01-01T00:00:00Z","app_version":"1.0.6","platform":"linux"})";
 }
 

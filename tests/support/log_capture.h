@@ -31,6 +31,14 @@ class LogCapture {
     for (const auto& l : lines()) n += l.find(text) != std::string::npos;
     return n;
   }
+  // Position of the first line holding the text; -1 when none does.
+  int index_of(std::string_view text) const {
+    std::lock_guard lock(mutex());
+    for (std::size_t i = 0; i < lines().size(); ++i) {
+      if (lines()[i].find(text) != std::string::npos) return static_cast<int>(i);
+    }
+    return -1;
+  }
 
  private:
   static void sink(std::string_view line) {

@@ -25,6 +25,7 @@
 #include "base/url_codec.h"
 #include "platform/shell/cdp_pipe.h"
 #include "platform/shell/ewmh.h"
+#include "platform/shell/overlay.h"
 #include "platform/shell/opener.h"
 #include "platform/shell/shell_backend.h"
 #include "platform/shell/window_registry.h"
@@ -87,6 +88,7 @@ class ChromiumWindow final : public RecordedWindow {
   ShellResult apply_bounds(WindowPosition p, WindowSize s) override;
   ShellResult apply_title(const std::string& title) override;
   ShellResult apply_always_on_top(bool on) override;
+  ShellResult apply_overlay() override;
   ShellResult apply_minimized(bool on) override;
   ShellResult apply_maximized(bool on) override;
   ShellResult apply_script(const std::string& source) override;
@@ -483,7 +485,12 @@ class ChromiumShell final : public ShellBackend {
     if (display_ && link.x_window) {
       std::lock_guard lock(x_mutex_);
       if (!s.decorations) ewmh::set_undecorated(display_.get(), link.x_window);
-      if (s.always_on_top) ewmh::set_above(display_.get(), link.x_window, true);
+      if (s.overlay) {
+        x11_overlay::configure(display_.get(), link.x_window);
+      } else {
+        if (s.always_on_top) ewmh::set_above(display_.get(), link.x_window, true);
+        if (s.skip_taskbar) x11_overlay::skip_taskbar(display_.get(), link.x_window);
+      }
     }
     set_bounds(link, s.position, s.size);
     bool hidden = !s.visible || s.minimized;
@@ -640,6 +647,16 @@ ShellResult ChromiumWindow::apply_always_on_top(bool on) {
   if (shell_.display() && l.x_window) {
     std::lock_guard lock(shell_.x_mutex());
     ewmh::set_above(shell_.display(), l.x_window, on);
+  }
+  return std::nullopt;
+}
+
+// A window still on its way takes the overlay hints with the rest of its record.
+ShellResult ChromiumWindow::apply_overlay() {
+  const auto l = link();
+  if (shell_.display() && l.x_window) {
+    std::lock_guard lock(shell_.x_mutex());
+    x11_overlay::configure(shell_.display(), l.x_window);
   }
   return std::nullopt;
 }

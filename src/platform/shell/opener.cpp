@@ -1,4 +1,5 @@
 #include "platform/shell/opener.h"
+#include "base/os_error.h"
 
 #include <filesystem>
 

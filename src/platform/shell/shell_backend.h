@@ -46,6 +46,7 @@ struct WindowOptions {
   bool transparent = false;
   bool always_on_top = false;
   bool focused = true;
+  bool skip_taskbar = false;  // left out of the taskbar and the pager
 };
 
 // What a window is, as the shell last knew it.
@@ -64,6 +65,9 @@ struct WindowSnapshot {
   bool decorations = true;
   bool transparent = false;
   bool always_on_top = false;
+  bool skip_taskbar = false;
+  bool overlay = false;           // configured as an overlay: above, out of taskbar and pager
+  bool capture_excluded = false;  // asked to stay out of screen captures
   bool destroyed = false;
   bool page_handles_close = false;
   int page_loads = 0;
@@ -98,6 +102,12 @@ class ShellWindow {
   virtual ShellResult set_position(WindowPosition position) = 0;
   virtual ShellResult set_title(const std::string& title) = 0;
   virtual ShellResult set_always_on_top(bool on) = 0;
+  // Keeps the window above the others and out of the taskbar and the pager, then
+  // raises it: what a picker covering its monitor needs.
+  virtual ShellResult configure_overlay() = 0;
+  // Asks that screen captures leave the window out. X11 has no such request, so
+  // on this platform it is recorded (and reported) only.
+  virtual ShellResult set_capture_excluded(bool on) = 0;
   virtual ShellResult minimize() = 0;
   virtual ShellResult unminimize() = 0;
   virtual ShellResult maximize() = 0;

@@ -1,3 +1,4 @@
+#include "base/os_error.h"
 #include "platform/shell/single_instance.h"
 
 #include "base/logger.h"
@@ -82,7 +83,7 @@ std::unique_ptr<SingleInstance> SingleInstance::listen(Handler handler) {
   const int rc = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
   ::umask(old_mask);
   if (rc != 0 || ::listen(fd, 8) != 0) {
-    LOG_WARN("[SingleInstance] Cannot listen on {}: {} (os error {})", path, std::strerror(errno), errno);
+    LOG_WARN("[SingleInstance] Cannot listen on {}: {}", path, os_error_text(errno));
     ::close(fd);
     return nullptr;
   }

@@ -96,6 +96,7 @@ RecordedWindow::RecordedWindow(const WindowOptions& o, WindowRegistry& registry)
   state_.decorations = o.decorations;
   state_.transparent = o.transparent;
   state_.always_on_top = o.always_on_top;
+  state_.skip_taskbar = o.skip_taskbar;
 }
 
 bool RecordedWindow::alive() const {
@@ -212,6 +213,25 @@ ShellResult RecordedWindow::set_always_on_top(bool on) {
   if (auto e = apply_always_on_top(on)) return e;
   std::lock_guard lock(mutex_);
   state_.always_on_top = on;
+  return std::nullopt;
+}
+
+ShellResult RecordedWindow::configure_overlay() {
+  std::lock_guard op(op_mutex_);
+  if (auto e = gone()) return e;
+  if (auto e = apply_overlay()) return e;
+  std::lock_guard lock(mutex_);
+  state_.overlay = true;
+  state_.always_on_top = true;
+  state_.skip_taskbar = true;
+  return std::nullopt;
+}
+
+ShellResult RecordedWindow::set_capture_excluded(bool on) {
+  std::lock_guard op(op_mutex_);
+  if (auto e = gone()) return e;
+  std::lock_guard lock(mutex_);
+  state_.capture_excluded = on;
   return std::nullopt;
 }
 

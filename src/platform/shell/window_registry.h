@@ -54,6 +54,8 @@ class RecordedWindow : public ShellWindow, public std::enable_shared_from_this<R
   ShellResult set_position(WindowPosition position) override;
   ShellResult set_title(const std::string& title) override;
   ShellResult set_always_on_top(bool on) override;
+  ShellResult configure_overlay() override;
+  ShellResult set_capture_excluded(bool on) override;
   ShellResult minimize() override;
   ShellResult unminimize() override;
   ShellResult maximize() override;
@@ -80,6 +82,7 @@ class RecordedWindow : public ShellWindow, public std::enable_shared_from_this<R
   virtual ShellResult apply_bounds(WindowPosition, WindowSize) { return std::nullopt; }
   virtual ShellResult apply_title(const std::string&) { return std::nullopt; }
   virtual ShellResult apply_always_on_top(bool) { return std::nullopt; }
+  virtual ShellResult apply_overlay() { return std::nullopt; }
   virtual ShellResult apply_minimized(bool) { return std::nullopt; }
   virtual ShellResult apply_maximized(bool) { return std::nullopt; }
   virtual ShellResult apply_script(const std::string&) { return std::nullopt; }

@@ -8,7 +8,7 @@ export interface ShellCloseSpec {
 }
 
 export interface ShellCloseDeps {
-  invoke: (command: string, args?: Record<string, unknown>) => Promise<unknown>;
+  invoke: (command: 'close_window', args: { label: string }) => Promise<unknown>;
   trackButtonClick: (screenName: string, elementId: string) => void;
   reportError: (error: unknown, context: string) => void;
   destroy: () => Promise<void>;

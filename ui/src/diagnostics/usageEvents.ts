@@ -12,6 +12,10 @@ export function trackClickButton(screenName: string, elementId: string, extra: P
   track('click_button', { screen_name: screenName, element_id: elementId, ...extra });
 }
 
+export function trackChangeSelect(screenName: string, elementId: string, value: string): void {
+  track('change_select', { screen_name: screenName, element_id: elementId, value });
+}
+
 export function trackClickCard(screenName: string, elementId: string, itemId: string): void {
   track('click_card', { screen_name: screenName, element_id: elementId, item_id: itemId });
 }

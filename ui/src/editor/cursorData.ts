@@ -1,6 +1,7 @@
 // The editor's cursor and keyboard data: loaded once per editor window from the
 // core, with every cursor position moved from screen capture pixels into the
 // pixels of the captured video, which is what the preview and the export draw on.
+import type { CommandName } from '../shell/commandMap';
 import { invoke as coreInvoke } from '../shell/ipc';
 import { reportError } from '../diagnostics/crashReport';
 import type { CursorSnapshot } from './cursor/types';
@@ -53,7 +54,7 @@ export function toVideoPixels(snapshots: CursorSnapshot[], metadata: CursorMetad
 }
 
 export interface CursorDataDeps {
-  invoke: <T>(name: string, args: Record<string, unknown>) => Promise<T>;
+  invoke: <T>(name: CommandName, args: Record<string, unknown>) => Promise<T>;
   reportError: (error: unknown, context: string, extra?: Record<string, unknown>) => void;
   console: Pick<Console, 'error'>;
 }

@@ -41,9 +41,19 @@ import * as webcamOverlay from '../editor/renderer/webcam/webcamOverlay';
 import * as previewRenderer from '../editor/renderer/V2PreviewRenderer';
 import * as styledThumbnail from '../editor/renderer/styledThumbnail';
 import * as rendererScene from './rendererScene';
+import * as playbackController from '../editor/playback/playbackController';
+import * as playbackAudio from '../editor/playback/audio';
+import { convertFileSrc } from '../shell/assets';
+import { invoke } from '../shell/ipc';
+import * as editorDocument from '../editor/document/editorDocument';
+import * as loadDocument from '../editor/document/loadDocument';
 
 const editor = {
   ...platform,
+  ...playbackController,
+  ...playbackAudio,
+  ...editorDocument,
+  ...loadDocument,
   ...timelineTypes,
   ...timeMapping,
   ...segments,
@@ -70,6 +80,8 @@ const editor = {
   ...historyKeys,
   cells,
   createStore,
+  convertFileSrc,
+  invoke,
 };
 
 const renderer = {

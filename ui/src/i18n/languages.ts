@@ -13,6 +13,9 @@ import { vi } from './locales/vi';
 import { zh } from './locales/zh';
 import { zhTW } from './locales/zh-TW';
 import { libraryTexts } from './locales/libraryTexts';
+import { captionTexts } from './locales/captionTexts';
+import { captureTexts } from './locales/captureTexts';
+import { editorTexts } from './locales/editorTexts';
 import { withPanelTexts } from './locales/panelTexts';
 
 // The order is the order of the options in both language selectors.
@@ -75,7 +78,22 @@ export const translationTables: Readonly<Record<SupportedLanguage, TranslationTa
   supportedLanguages.map((code) => {
     const table = baseTables[code] as TranslationTable & { editor?: Record<string, unknown> };
     const texts = libraryTexts[code] ?? libraryTexts['en']!;
-    return [code, { ...table, library: texts.library, editor: withPanelTexts(code, { ...(table.editor ?? {}), ...texts.editor }) }];
+    const caption = captionTexts[code] ?? captionTexts['en']!;
+    const capture = captureTexts[code] ?? captureTexts['en']!;
+    const base = table as unknown as { capture: object; media: object };
+    const editorRows = editorTexts[code] ?? editorTexts['en']!;
+    const editor = withPanelTexts(code, { ...(table.editor ?? {}), ...editorRows, ...texts.editor });
+    return [
+      code,
+      {
+        ...table,
+        library: texts.library,
+        editor: { ...editor, caption },
+        capture: { ...base.capture, picker: capture.picker },
+        recording: capture.recording,
+        media: { ...base.media, systemAudioMeter: capture.systemAudioMeter },
+      },
+    ];
   }),
 ) as unknown as Record<SupportedLanguage, TranslationTable>;
 

@@ -2,7 +2,7 @@ import i18next, { type i18n as I18n } from 'i18next';
 import { detectLanguage, LANGUAGE_STORAGE_KEY, type LanguageSources } from './detect';
 import { resolveSelectorLanguage, supportedLanguages, translationTables, type SupportedLanguage } from './languages';
 
-export const LANGUAGE_CHANGED_EVENT = 'language-changed';
+export const LANGUAGE_CHANGED_EVENT = 'language-changed' as const;
 
 export interface LanguageChangedPayload {
   language: string;
@@ -11,7 +11,7 @@ export interface LanguageChangedPayload {
 export type LanguageScreen = 'settings' | 'terms';
 
 export interface LanguageServiceEnv extends LanguageSources {
-  emit: (event: string, payload: LanguageChangedPayload) => Promise<void>;
+  emit: (event: typeof LANGUAGE_CHANGED_EVENT, payload: LanguageChangedPayload) => Promise<void>;
   // Usage analytics of a selector change; the selector's value before it is
   // handed over so the caller can report where the user came from.
   onSelectorChange?: (screen: LanguageScreen, from: SupportedLanguage, to: string) => void;

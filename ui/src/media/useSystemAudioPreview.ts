@@ -5,10 +5,6 @@ import { invoke } from '../shell/ipc';
 import { silentLevels } from './bandLevels';
 import type { LevelPreview } from './useMicPreview';
 
-interface PreviewLevelEvent {
-  source?: string;
-  levels?: unknown;
-}
 
 function messageOf(err: unknown): string {
   if (err instanceof Error && err.message) return err.message;
@@ -31,7 +27,7 @@ export function useSystemAudioPreview(active: boolean): LevelPreview {
       await invoke('stop_audio_preview').catch(() => undefined);
       if (cancelled) return;
       setError(null);
-      unlisten = listen<PreviewLevelEvent>('audio-preview-level', ({ payload }) => {
+      unlisten = listen('audio-preview-level', ({ payload }) => {
         if (payload?.source !== 'system' || !Array.isArray(payload.levels)) return;
         setLevels(payload.levels.map((l) => (typeof l === 'number' && Number.isFinite(l) ? l : 0)));
       });

@@ -32,7 +32,7 @@ export function SettingsPanel() {
 
   useEffect(
     () =>
-      listen<unknown>('change-settings-tab', ({ payload }) => {
+      listen('change-settings-tab', ({ payload }) => {
         if (isSettingsTab(payload)) setActiveTab(payload);
       }),
     [],

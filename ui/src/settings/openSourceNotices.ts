@@ -6,7 +6,8 @@ export interface OpenSourceNotice {
 }
 
 // What this build actually ships or links: the labels are those of the
-// Debian packages and npm packages the build uses.
+// Debian packages and npm packages the build uses. The captions read WAV files
+// and convert their rate with code of our own, so no library is named for that.
 export const OPEN_SOURCE_NOTICES: readonly OpenSourceNotice[] = [
   {
     name: 'FFmpeg',
@@ -25,18 +26,6 @@ export const OPEN_SOURCE_NOTICES: readonly OpenSourceNotice[] = [
     license: 'MIT',
     description: "High-performance inference of OpenAI's Whisper automatic speech recognition model.",
     url: 'https://github.com/ggml-org/whisper.cpp',
-  },
-  {
-    name: 'libsoxr',
-    license: 'LGPL v2.1+',
-    description: 'High-quality audio sample-rate conversion, used to bring every recording to one rate.',
-    url: 'https://sourceforge.net/projects/soxr/',
-  },
-  {
-    name: 'libsndfile',
-    license: 'LGPL v2.1+',
-    description: 'Reading and writing of WAV and other sampled sound files.',
-    url: 'https://libsndfile.github.io/libsndfile/',
   },
   {
     name: 'Pretendard',

@@ -1,3 +1,4 @@
+import type { ShellEventName, ShellEventPayloads } from './commandMap';
 import { currentWindowLabel } from './label';
 
 export interface ShellEvent<T = unknown> {
@@ -71,7 +72,7 @@ class EventChannel {
       };
       const onFail = () => {
         cleanup();
-        reject(`Event ${name} could not be sent: the connection to the core is closed`);
+        reject(new Error(`Event ${name} could not be sent: the connection to the core is closed`));
       };
       const cleanup = () => {
         socket.removeEventListener('open', onOpen);
@@ -133,10 +134,14 @@ function pageChannel(): EventChannel {
   return channel;
 }
 
-export function listen<T = unknown>(name: string, handler: EventHandler<T>): UnlistenFn {
+type PayloadOf<E extends ShellEventName> = ShellEventPayloads[E];
+
+// The name must be one of the events the core sends or pages emit; the handler
+// gets that event's payload type.
+export function listen<E extends ShellEventName>(name: E, handler: EventHandler<PayloadOf<E>>): UnlistenFn {
   return pageChannel().listen(name, handler);
 }
 
-export function emit(name: string, payload?: unknown): Promise<void> {
+export function emit<E extends ShellEventName>(name: E, payload?: PayloadOf<E>): Promise<void> {
   return pageChannel().emit(name, payload);
 }

@@ -1,4 +1,5 @@
-export { invoke, type InvokeArgs, type InvokeHeaders } from './ipc';
+export { invoke, CommandError, type InvokeArgs, type InvokeHeaders } from './ipc';
+export type { CommandArgs, CommandName, ShellEventName, ShellEventPayloads } from './commandMap';
 export { listen, emit, type ShellEvent, type EventHandler, type UnlistenFn } from './events';
 export { convertFileSrc } from './assets';
 export { currentWindow, windowHandle, type WindowHandle } from './window';

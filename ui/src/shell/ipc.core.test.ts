@@ -1,11 +1,16 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { InvokeArgs } from './ipc';
-import { coreBinaryExists, startRealCore, type RealCore } from './testing/realCore';
+import { coreBinary, coreBinaryExists, startRealCore, type RealCore } from './testing/realCore';
 
 // The requests this module builds, decoded by the real core's dispatcher. The
 // core's commands that are not built yet still decode their arguments first,
 // so "not available yet" proves the arguments arrived whole.
-describe.skipIf(!coreBinaryExists)('commands through the real core', () => {
+// A missing core fails the suite rather than skipping it.
+it('has the core binary to talk to', () => {
+  expect(coreBinaryExists, `${coreBinary} is missing: build the core first`).toBe(true);
+});
+
+describe('commands through the real core', () => {
   let core: RealCore;
 
   beforeAll(async () => {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { convertFileSrc } from './assets';
-import { decodeAnswer, encodeInvoke } from './ipc';
+import { CommandError, decodeAnswer, encodeInvoke } from './ipc';
 import { windowLabelFromSearch } from './label';
 
 // The request as the core receives it, read back by the platform's own
@@ -91,16 +91,26 @@ describe('command answers', () => {
     expect([...new Uint8Array(value as ArrayBuffer)]).toEqual([4, 5]);
   });
 
-  it.each<[string, number, unknown]>([
-    ['a rejection text', 400, 'invalid args `title` for command `show_library_window`: missing field'],
-    ['a structured rejection', 400, { kind: 'UnsupportedFormat' }],
-    ['an unknown command', 404, 'Command nope not found'],
-  ])('rejects with %s', async (_case, status, value) => {
-    await expect(decodeAnswer(json(status, value))).rejects.toEqual(value);
-  });
-
-  it('rejects a refused request with its text', async () => {
-    await expect(decodeAnswer(new Response('Forbidden', { status: 403 }))).rejects.toBe('Forbidden');
+  // Every rejection is an Error whose message is the core's text, unchanged.
+  it.each<[string, Response, string, unknown]>([
+    ['a rejection text', json(400, 'invalid args `title` for command `show_library_window`: missing field'),
+      'invalid args `title` for command `show_library_window`: missing field',
+      'invalid args `title` for command `show_library_window`: missing field'],
+    ['a structured rejection', json(400, { kind: 'UnsupportedFormat', message: 'Unsupported format' }),
+      'Unsupported format', { kind: 'UnsupportedFormat', message: 'Unsupported format' }],
+    ['an object without a message', json(400, { kind: 'X' }), '{"kind":"X"}', { kind: 'X' }],
+    ['an unknown command', json(404, 'Command nope not found'), 'Command nope not found', 'Command nope not found'],
+    ['a refused request', new Response('Forbidden', { status: 403 }), 'Forbidden', 'Forbidden'],
+  ])('rejects %s as a CommandError', async (_case, res, message, value) => {
+    const error = await decodeAnswer(res).then(
+      () => null,
+      (e: unknown) => e,
+    );
+    expect(error).toBeInstanceOf(Error);
+    expect(error).toBeInstanceOf(CommandError);
+    expect((error as CommandError).message).toBe(message);
+    expect(String(error)).toBe(message);
+    expect((error as CommandError).value).toEqual(value);
   });
 });
 

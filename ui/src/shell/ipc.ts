@@ -1,3 +1,4 @@
+import type { ArgsOf, CommandName } from './commandMap';
 import { currentWindowLabel } from './label';
 
 export type InvokeArgs = Record<string, unknown> | Uint8Array | ArrayBuffer;
@@ -85,29 +86,60 @@ async function readJson(res: Response): Promise<unknown> {
   }
 }
 
+// A refused command. `message` is the core's text unchanged (for an object value
+// such as ImportError, its `message` field, else its JSON); `value` is what the
+// core answered, for callers that read the object's other fields.
+export class CommandError extends Error {
+  readonly value: unknown;
+
+  constructor(value: unknown) {
+    super(CommandError.textOf(value));
+    this.name = 'CommandError';
+    this.value = value;
+  }
+
+  // String(error) is the core's text too, as pages show it.
+  override toString(): string {
+    return this.message;
+  }
+
+  private static textOf(value: unknown): string {
+    if (typeof value === 'string') return value;
+    if (value !== null && typeof value === 'object' && typeof (value as { message?: unknown }).message === 'string') {
+      return (value as { message: string }).message;
+    }
+    return JSON.stringify(value) ?? String(value);
+  }
+}
+
 // 2xx resolves (bytes as an ArrayBuffer), 400 and 404 reject with the core's
 // JSON value, and anything else (403 from the access check, 5xx) rejects with
-// its text so the caller's error report says what happened.
+// its text so the caller's error report says what happened. Every rejection is
+// a CommandError.
 export async function decodeAnswer(res: Response): Promise<unknown> {
   const mediaType = (res.headers.get('Content-Type') ?? '').split(';')[0]!.trim().toLowerCase();
   if (res.ok) {
     if (mediaType === 'application/octet-stream') return res.arrayBuffer();
     return readJson(res);
   }
-  throw await readJson(res);
+  throw new CommandError(await readJson(res));
 }
 
-export async function invoke<T = unknown>(
-  name: string,
-  args?: InvokeArgs,
+// The name must be one of the core's commands; with the name alone the arguments
+// are checked against that command's. invoke<T>(name, ...) narrows the answer.
+export async function invoke<T = unknown, C extends CommandName = CommandName>(
+  name: C,
+  args?: ArgsOf<C>,
   headers?: InvokeHeaders,
 ): Promise<T> {
-  const { url, init } = encodeInvoke(name, args, headers);
+  const { url, init } = encodeInvoke(name, args as InvokeArgs | undefined, headers);
   let res: Response;
   try {
     res = await fetch(url, init);
   } catch (err) {
-    throw `Command ${name} could not reach the core: ${err instanceof Error ? err.message : String(err)}`;
+    throw new CommandError(
+      `Command ${name} could not reach the core: ${err instanceof Error ? err.message : String(err)}`,
+    );
   }
   return (await decodeAnswer(res)) as T;
 }

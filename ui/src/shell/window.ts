@@ -1,3 +1,4 @@
+import type { CommandName } from './commandMap';
 import { invoke } from './ipc';
 import { currentWindowLabel } from './label';
 
@@ -16,7 +17,9 @@ export interface WindowHandle {
   setTitle(title: string): Promise<void>;
 }
 
-function windowOp<T = void>(label: string, op: string, extra: Record<string, unknown> = {}): Promise<T> {
+type WindowOp = Extract<CommandName, `plugin:window|${string}`> extends `plugin:window|${infer Op}` ? Op : never;
+
+function windowOp<T = void>(label: string, op: WindowOp, extra: Record<string, unknown> = {}): Promise<T> {
   return invoke<T>(`plugin:window|${op}`, { label, ...extra });
 }
 

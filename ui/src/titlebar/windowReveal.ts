@@ -1,8 +1,9 @@
+import type { CommandName } from '../shell/commandMap';
 import type { TitlebarWaitState } from './titlebarReadyWait';
 
 export interface RevealRequest {
   windowName: string;
-  command: string;
+  command: CommandName;
   args?: Record<string, unknown>;
   timeoutWarning: string;
   timeoutContext: string;
@@ -47,7 +48,7 @@ export function editorWindowReveal(recordingId: string): RevealRequest {
 }
 
 export interface RevealDeps {
-  invoke: (command: string, args?: Record<string, unknown>) => Promise<unknown>;
+  invoke: (command: CommandName, args?: Record<string, unknown>) => Promise<unknown>;
   reportError: (error: unknown, context: string, extra?: Record<string, unknown>) => void;
   reportWarning: (message: string, context: string) => void;
 }

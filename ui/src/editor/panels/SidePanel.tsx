@@ -8,7 +8,7 @@ import { useTranslation } from 'react-i18next';
 import { activeSidePanel, hasWebcam, selectionCountCell, selectionKindCell, sidePanelWidth } from '../state/cells';
 import { AdvancedPanel } from './AdvancedPanel';
 import { BackgroundPanel } from './BackgroundPanel';
-import { CaptionsTabSlot } from './CaptionsTabSlot';
+import { CaptionsTab } from './CaptionsTab';
 import { CropPanel } from './CropEditor';
 import { CursorPanel } from './CursorPanel';
 import { MusicPanel } from './MusicPanel';
@@ -26,7 +26,7 @@ const PANELS: Record<SidePanelTabId, ComponentType> = {
   background: BackgroundPanel,
   cursor: CursorPanel,
   crop: CropPanel,
-  caption: CaptionsTabSlot,
+  caption: CaptionsTab,
   music: MusicPanel,
   advanced: AdvancedPanel,
   segment: SegmentPanel,

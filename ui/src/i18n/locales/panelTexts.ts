@@ -15,7 +15,6 @@ const en = {
     },
     advancedSettings: 'Advanced Settings',
     mixed: 'Mixed',
-    captionsSoon: 'Captions will appear here.',
   },
   background: {
     style: 'Frame', title: 'Background', aspectRatio: 'Aspect Ratio', auto: 'Auto', padding: 'Padding',
@@ -108,7 +107,6 @@ const de = {
     },
     advancedSettings: 'Erweiterte Einstellungen',
     mixed: 'Gemischt',
-    captionsSoon: 'Hier erscheinen die Untertitel.',
   },
   background: {
     style: 'Rahmen', title: 'Hintergrund', aspectRatio: 'Seitenverhältnis', auto: 'Auto', padding: 'Abstand',

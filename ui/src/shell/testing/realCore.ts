@@ -7,7 +7,7 @@ import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { decodeAnswer, encodeInvoke, type InvokeArgs } from '../ipc';
+import { CommandError, decodeAnswer, encodeInvoke, type InvokeArgs } from '../ipc';
 
 export const coreBinary =
   process.env.VANTELOR_BINARY ?? resolve(fileURLToPath(new URL('../../../../build/vantelor', import.meta.url)));
@@ -61,7 +61,12 @@ export async function startRealCore(prepare?: (home: string) => void): Promise<R
     recordings: join(home, 'Documents', 'Vantelor', 'Recordings'),
     async invoke<T>(name: string, args?: InvokeArgs): Promise<T> {
       const { url, init } = encodeInvoke(name, args, { 'X-Vantelor-Token': token }, 'main');
-      return (await decodeAnswer(await fetch(origin + url, init))) as T;
+      try {
+        return (await decodeAnswer(await fetch(origin + url, init))) as T;
+      } catch (error) {
+        // Tests compare the core's own value; pages get it as the error's text.
+        throw error instanceof CommandError ? error.value : error;
+      }
     },
     stop() {
       core.kill('SIGTERM');

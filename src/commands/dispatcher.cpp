@@ -1,0 +1,28 @@
+#include "commands/dispatcher.h"
+
+#include "app/app.h"
+
+#include <boost/asio/post.hpp>
+
+#include <memory>
+
+namespace vantelor {
+
+bool Dispatcher::invoke_handler(CommandRequest request, Responder respond) {
+  const CommandEntry* entry = table_.find(request.name);
+  if (!entry) return false;
+  auto shared = std::make_shared<CommandRequest>(std::move(request));
+  auto job = [entry, shared, respond = std::move(respond), &app = app_] {
+    respond(run_command(*entry, *shared, app));
+  };
+  if (entry->kind == CommandKind::Sync) {
+    boost::asio::post(app_.runtime.event_loop(), std::move(job));
+  } else if (entry->kind == CommandKind::Window) {
+    boost::asio::post(app_.runtime.shell_queue(), std::move(job));
+  } else {
+    boost::asio::post(app_.runtime.async_pool(), std::move(job));
+  }
+  return true;
+}
+
+}  // namespace vantelor

@@ -1,0 +1,234 @@
+#include "commands/shell_operations.h"
+
+#include "app/app.h"
+#include "shell/app_windows.h"
+#include "shell/capabilities.h"
+#include "shell/shell_state.h"
+#include "base/logger.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+
+namespace vantelor {
+namespace {
+
+namespace fs = std::filesystem;
+using Operation = std::function<CommandAnswer(CommandCall&)>;
+
+// The window an operation acts on: the one named in the call, else the caller.
+ShellWindowPtr target_window(CommandCall& call) {
+  const auto label = call.arg<std::optional<std::string>>("label");
+  return find_window(call.app(), label ? *label : call.window_label());
+}
+
+CommandAnswer answer(ShellResult result) {
+  return result ? CommandAnswer::error(*result) : CommandAnswer::ok();
+}
+
+Operation on_window(std::function<ShellResult(ShellWindow&)> step) {
+  return [step](CommandCall& call) {
+    auto w = target_window(call);
+    if (!w) return CommandAnswer::error(kWindowGone);
+    return answer(step(*w));
+  };
+}
+
+Operation query(std::function<Json(const WindowSnapshot&)> read) {
+  return [read](CommandCall& call) {
+    auto w = target_window(call);
+    if (!w) return CommandAnswer::error(kWindowGone);
+    return CommandAnswer::ok(read(w->snapshot()));
+  };
+}
+
+// Files the opener may hand to another program: regular files under the
+// recordings root, or files the user chose in a dialog during this run. Never
+// programs, scripts or desktop entries.
+std::optional<std::string> openable_file(App& app, const std::string& path) {
+  std::error_code ec;
+  const fs::path canonical = fs::weakly_canonical(path, ec);
+  if (ec || !fs::is_regular_file(canonical, ec)) return "Not a file: " + path;
+  const std::string ext = canonical.extension().string();
+  for (const char* bad : {".desktop", ".sh", ".exe", ".bat", ".cmd", ".py", ".pl", ".AppImage", ".run", ".jar"}) {
+    if (ext == bad) return "Refusing to open a program: " + path;
+  }
+  if (::access(canonical.c_str(), X_OK) == 0) return "Refusing to open a program: " + path;
+  const fs::path root = fs::weakly_canonical(app.state.recordings_root, ec);
+  const std::string text = canonical.string();
+  if (!ec && text.rfind(root.string() + "/", 0) == 0) return std::nullopt;
+  std::lock_guard lock(app.shell->dialog_mutex);
+  for (const auto& granted : app.shell->dialog_grants) {
+    if (granted == text) return std::nullopt;
+  }
+  return "Access denied: path is outside allowed directories";
+}
+
+CommandAnswer file_dialog(CommandCall& call, bool save) {
+  App& app = call.app();
+  DialogOptions options;
+  options.save = save;
+  options.multiple = call.arg<std::optional<bool>>("multiple").value_or(false);
+  options.directory = call.arg<std::optional<bool>>("directory").value_or(false);
+  options.title = call.arg<std::optional<std::string>>("title").value_or("");
+  options.default_path = call.arg<std::optional<std::string>>("defaultPath").value_or("");
+  auto chosen = app.platform.shell->file_dialog(options);
+  if (!chosen || chosen->empty()) return CommandAnswer::ok(nullptr);
+  {
+    std::lock_guard lock(app.shell->dialog_mutex);
+    for (const auto& p : *chosen) {
+      std::error_code ec;
+      app.shell->dialog_grants.push_back(fs::weakly_canonical(p, ec).string());
+    }
+  }
+  if (options.multiple && !save) return CommandAnswer::ok(Json(*chosen));
+  return CommandAnswer::ok(Json(chosen->front()));
+}
+
+const std::map<std::string, Operation>& operations() {
+  static const std::map<std::string, Operation> table = {
+      {"plugin:window|show", on_window([](ShellWindow& w) { return w.show(); })},
+      {"plugin:window|hide", on_window([](ShellWindow& w) { return w.hide(); })},
+      {"plugin:window|close", on_window([](ShellWindow& w) { return w.close(); })},
+      {"plugin:window|destroy", on_window([](ShellWindow& w) { return w.destroy(); })},
+      {"plugin:window|set_focus", on_window([](ShellWindow& w) { return w.set_focus(); })},
+      {"plugin:window|minimize", on_window([](ShellWindow& w) { return w.minimize(); })},
+      {"plugin:window|unminimize", on_window([](ShellWindow& w) { return w.unminimize(); })},
+      {"plugin:window|maximize", on_window([](ShellWindow& w) { return w.maximize(); })},
+      {"plugin:window|toggle_maximize",
+       on_window([](ShellWindow& w) { return w.snapshot().maximized ? w.unmaximize() : w.maximize(); })},
+      {"plugin:window|internal_toggle_maximize",
+       on_window([](ShellWindow& w) { return w.snapshot().maximized ? w.unmaximize() : w.maximize(); })},
+      {"plugin:window|start_dragging", on_window([](ShellWindow&) -> ShellResult {
+         // Stand-in: the window manager's own frame moves windows here.
+         return std::nullopt;
+       })},
+      {"plugin:window|set_title",
+       [](CommandCall& call) {
+         const auto title = call.arg<std::string>("value");
+         auto w = target_window(call);
+         if (!w) return CommandAnswer::error(kWindowGone);
+         return answer(w->set_title(title));
+       }},
+      {"plugin:window|title", query([](const WindowSnapshot& s) { return Json(s.title); })},
+      {"plugin:window|is_maximized", query([](const WindowSnapshot& s) { return Json(s.maximized); })},
+      {"plugin:window|is_minimized", query([](const WindowSnapshot& s) { return Json(s.minimized); })},
+      {"plugin:window|is_visible", query([](const WindowSnapshot& s) { return Json(s.visible); })},
+      {"plugin:window|is_focused", query([](const WindowSnapshot& s) { return Json(s.focused); })},
+      {"plugin:window|is_resizable", query([](const WindowSnapshot& s) { return Json(s.resizable); })},
+      {"plugin:window|is_decorated", query([](const WindowSnapshot& s) { return Json(s.decorations); })},
+      {"plugin:window|is_always_on_top", query([](const WindowSnapshot& s) { return Json(s.always_on_top); })},
+      {"plugin:window|is_fullscreen", query([](const WindowSnapshot&) { return Json(false); })},
+      {"plugin:window|is_closable", query([](const WindowSnapshot&) { return Json(true); })},
+      {"plugin:window|is_maximizable", query([](const WindowSnapshot&) { return Json(true); })},
+      {"plugin:window|is_minimizable", query([](const WindowSnapshot&) { return Json(true); })},
+      {"plugin:window|is_enabled", query([](const WindowSnapshot&) { return Json(true); })},
+      {"plugin:window|scale_factor", query([](const WindowSnapshot&) { return Json(1.0); })},
+      {"plugin:window|inner_size",
+       query([](const WindowSnapshot& s) { return Json{{"width", s.size.width}, {"height", s.size.height}}; })},
+      {"plugin:window|outer_size",
+       query([](const WindowSnapshot& s) { return Json{{"width", s.size.width}, {"height", s.size.height}}; })},
+      {"plugin:window|inner_position",
+       query([](const WindowSnapshot& s) { return Json{{"x", s.position.x}, {"y", s.position.y}}; })},
+      {"plugin:window|outer_position",
+       query([](const WindowSnapshot& s) { return Json{{"x", s.position.x}, {"y", s.position.y}}; })},
+      {"plugin:window|get_all_windows",
+       [](CommandCall& call) {
+         Json labels = Json::array();
+         for (auto& w : call.app().platform.shell->windows()) labels.push_back(w->label());
+         return CommandAnswer::ok(labels);
+       }},
+      {"plugin:event|listen",
+       [](CommandCall& call) {
+         const auto event = call.arg<std::string>("event");
+         if (event == "close-requested") {
+           if (auto w = find_window(call.app(), call.window_label())) w->set_page_handles_close(true);
+         }
+         return CommandAnswer::ok(nullptr);
+       }},
+      {"plugin:event|unlisten",
+       [](CommandCall& call) {
+         const auto event = call.arg<std::optional<std::string>>("event");
+         if (event && *event == "close-requested") {
+           if (auto w = find_window(call.app(), call.window_label())) w->set_page_handles_close(false);
+         }
+         return CommandAnswer::ok(nullptr);
+       }},
+      {"plugin:event|emit",
+       [](CommandCall& call) {
+         const auto event = call.arg<std::string>("event");
+         const auto payload = call.arg<std::optional<Json>>("payload").value_or(Json());
+         call.app().events.deliver_from_page(event, payload, call.window_label());
+         return CommandAnswer::ok(nullptr);
+       }},
+      {"plugin:event|emit_to",
+       [](CommandCall& call) {
+         const auto target = call.arg<std::string>("target");
+         const auto event = call.arg<std::string>("event");
+         const auto payload = call.arg<std::optional<Json>>("payload").value_or(Json());
+         call.app().events.emit_to(target, event, payload);
+         return CommandAnswer::ok(nullptr);
+       }},
+      {"plugin:app|version", [](CommandCall&) { return CommandAnswer::ok(Json(VANTELOR_VERSION)); }},
+      {"plugin:app|morva_version", [](CommandCall&) { return CommandAnswer::ok(Json(VANTELOR_VERSION)); }},
+      {"plugin:app|name", [](CommandCall&) { return CommandAnswer::ok(Json("vantelor")); }},
+      {"plugin:app|identifier", [](CommandCall&) { return CommandAnswer::ok(Json("app.vantelor")); }},
+      {"plugin:dialog|open", [](CommandCall& call) { return file_dialog(call, false); }},
+      {"plugin:dialog|save", [](CommandCall& call) { return file_dialog(call, true); }},
+      {"plugin:opener|open_url",
+       [](CommandCall& call) {
+         const auto url = call.arg<std::string>("url");
+         if (!opener_url_allowed(url)) return CommandAnswer::error("Not allowed to open url " + url);
+         return answer(call.app().platform.shell->open_url(url));
+       }},
+      {"plugin:opener|open_path",
+       [](CommandCall& call) {
+         const auto path = call.arg<std::string>("path");
+         if (auto refused = openable_file(call.app(), path)) return CommandAnswer::error(*refused);
+         return answer(call.app().platform.shell->open_path(path));
+       }},
+      {"plugin:opener|reveal_item_in_dir",
+       [](CommandCall& call) {
+         const auto path = call.arg<std::string>("path");
+         if (auto refused = openable_file(call.app(), path)) return CommandAnswer::error(*refused);
+         return answer(call.app().platform.shell->reveal_path(path));
+       }},
+  };
+  return table;
+}
+
+// The operating-system information facility has no grant: known, and refused.
+constexpr const char* kDeniedOs[] = {"locale", "platform", "version", "arch", "hostname", "family", "os_type",
+                                     "exe_extension"};
+
+}  // namespace
+
+void register_shell_operations(CommandTable& table) {
+  for (const std::string& key : granted_operations()) {
+    auto it = operations().find(key);
+    Operation op = it != operations().end() ? it->second : Operation{};
+    // Window steps wait on the browser: the shell queue keeps them off the event loop
+    // and in order.
+    const bool window_step = key.rfind("plugin:window|", 0) == 0;
+    table.add(key, window_step ? CommandKind::Window : CommandKind::Async, [key, op](CommandCall& call) {
+      if (!operation_allowed(key, call.window_label())) {
+        return CommandAnswer::error(key + " not allowed for window " + call.window_label());
+      }
+      if (!op) return CommandAnswer::error(key + " is not available on this platform");
+      return op(call);
+    });
+  }
+  for (const char* op : kDeniedOs) {
+    const std::string key = std::string("plugin:os|") + op;
+    table.add(key, CommandKind::Async, [key](CommandCall& call) {
+      return CommandAnswer::error(key + " not allowed for window " + call.window_label());
+    });
+  }
+  // The backend's address is a setting of the core, so no page bundle carries
+  // one; every window may read it, as it may read the version.
+  table.add("plugin:app|api_base", CommandKind::Async,
+            [](CommandCall& call) { return CommandAnswer::ok(Json(call.app().shell->api_base)); });
+}
+
+}  // namespace vantelor

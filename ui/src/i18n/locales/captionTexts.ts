@@ -1,0 +1,174 @@
+// The captions tab's texts in every interface language, merged into each
+// language's editor block (languages.ts).
+
+export interface CaptionTexts {
+  title: string;
+  noMicAudio: string;
+  noMicAudioDescription: string;
+  modelSelection: {
+    title: string;
+    fast: string;
+    fastDescription: string;
+    accurate: string;
+    accurateDescription: string;
+    firstUseNote: string;
+  };
+  download: { downloading: string; progress: string; failed: string };
+  transcribe: { button: string; regenerateButton: string; generating: string; progress: string; result: string; segments: string };
+  apply: { button: string; info: string };
+  applyMode: { title: string; replace: string; add: string; replaceDescription: string; addDescription: string };
+  mappingWarning: string;
+}
+
+type Row = [
+  title: string, noMic: string, noMicDescription: string,
+  modelTitle: string, fast: string, fastDescription: string, accurate: string, accurateDescription: string, firstUse: string,
+  downloading: string, failed: string,
+  generate: string, regenerate: string, generating: string, result: string, segments: string,
+  apply: string, applyInfo: string,
+  modeTitle: string, replace: string, add: string, replaceDescription: string, addDescription: string,
+  mappingWarning: string,
+];
+
+function texts(r: Row): CaptionTexts {
+  return {
+    title: r[0],
+    noMicAudio: r[1],
+    noMicAudioDescription: r[2],
+    modelSelection: { title: r[3], fast: r[4], fastDescription: r[5], accurate: r[6], accurateDescription: r[7], firstUseNote: r[8] },
+    download: { downloading: r[9], progress: '{{percent}}%', failed: r[10] },
+    transcribe: { button: r[11], regenerateButton: r[12], generating: r[13], progress: '{{percent}}%', result: r[14], segments: r[15] },
+    apply: { button: r[16], info: r[17] },
+    applyMode: { title: r[18], replace: r[19], add: r[20], replaceDescription: r[21], addDescription: r[22] },
+    mappingWarning: r[23],
+  };
+}
+
+export const captionTexts: Partial<Record<string, CaptionTexts>> = {
+  en: texts([
+    'AI Voice Caption', 'No microphone audio', 'Record with microphone enabled to generate captions',
+    'Select AI Model', 'Fast', 'Quick processing', 'Accurate', 'Higher accuracy', 'First use requires model download.',
+    'Downloading AI model...', 'Download failed: {{error}}',
+    'Generate Captions', 'Regenerate Captions', 'Generating...', 'Result', 'segments',
+    'Add Captions to Video', '{{count}} captions will be added',
+    'Apply Mode', 'Replace', 'Add', 'Remove all existing text and apply captions', 'Keep existing text and add captions',
+    '{{excluded}} of {{total}} captions are in deleted sections and will be excluded',
+  ]),
+  zh: texts([
+    'AI 语音字幕', '没有麦克风音频', '请开启麦克风录制以生成字幕',
+    '选择 AI 模型', '快速', '处理迅速', '精准', '准确度更高', '首次使用需要下载模型。',
+    '正在下载 AI 模型...', '下载失败：{{error}}',
+    '生成字幕', '重新生成字幕', '正在生成...', '结果', '段',
+    '将字幕添加到视频', '将添加 {{count}} 条字幕',
+    '应用方式', '替换', '添加', '移除所有现有文字并应用字幕', '保留现有文字并添加字幕',
+    '{{total}} 条字幕中有 {{excluded}} 条位于已删除的片段，将被排除',
+  ]),
+  'zh-TW': texts([
+    'AI 語音字幕', '沒有麥克風音訊', '請開啟麥克風錄製以產生字幕',
+    '選擇 AI 模型', '快速', '處理迅速', '精準', '準確度更高', '首次使用需要下載模型。',
+    '正在下載 AI 模型...', '下載失敗：{{error}}',
+    '產生字幕', '重新產生字幕', '正在產生...', '結果', '段',
+    '將字幕加入影片', '將加入 {{count}} 則字幕',
+    '套用方式', '取代', '加入', '移除所有現有文字並套用字幕', '保留現有文字並加入字幕',
+    '{{total}} 則字幕中有 {{excluded}} 則位於已刪除的片段，將被排除',
+  ]),
+  fr: texts([
+    'Sous-titres vocaux IA', 'Aucun audio de microphone', 'Enregistrez avec le microphone activé pour générer des sous-titres',
+    'Choisir le modèle IA', 'Rapide', 'Traitement rapide', 'Précis', 'Plus grande précision', 'La première utilisation télécharge le modèle.',
+    'Téléchargement du modèle IA...', 'Échec du téléchargement : {{error}}',
+    'Générer les sous-titres', 'Régénérer les sous-titres', 'Génération...', 'Résultat', 'segments',
+    'Ajouter les sous-titres à la vidéo', '{{count}} sous-titres seront ajoutés',
+    "Mode d'application", 'Remplacer', 'Ajouter', 'Supprimer tout le texte existant et appliquer les sous-titres', 'Conserver le texte existant et ajouter les sous-titres',
+    '{{excluded}} sous-titres sur {{total}} sont dans des parties supprimées et seront exclus',
+  ]),
+  de: texts([
+    'KI-Sprachuntertitel', 'Kein Mikrofonton', 'Mit aktiviertem Mikrofon aufnehmen, um Untertitel zu erstellen',
+    'KI-Modell wählen', 'Schnell', 'Schnelle Verarbeitung', 'Genau', 'Höhere Genauigkeit', 'Beim ersten Mal wird das Modell heruntergeladen.',
+    'KI-Modell wird heruntergeladen...', 'Download fehlgeschlagen: {{error}}',
+    'Untertitel erstellen', 'Untertitel neu erstellen', 'Wird erstellt...', 'Ergebnis', 'Abschnitte',
+    'Untertitel zum Video hinzufügen', '{{count}} Untertitel werden hinzugefügt',
+    'Anwendungsmodus', 'Ersetzen', 'Hinzufügen', 'Alle vorhandenen Texte entfernen und Untertitel anwenden', 'Vorhandene Texte behalten und Untertitel hinzufügen',
+    '{{excluded}} von {{total}} Untertiteln liegen in gelöschten Abschnitten und werden ausgelassen',
+  ]),
+  it: texts([
+    'Sottotitoli vocali IA', 'Nessun audio del microfono', 'Registra con il microfono attivo per generare i sottotitoli',
+    'Scegli il modello IA', 'Veloce', 'Elaborazione rapida', 'Preciso', 'Maggiore precisione', 'Al primo utilizzo il modello viene scaricato.',
+    'Download del modello IA...', 'Download non riuscito: {{error}}',
+    'Genera sottotitoli', 'Rigenera sottotitoli', 'Generazione...', 'Risultato', 'segmenti',
+    'Aggiungi sottotitoli al video', 'Verranno aggiunti {{count}} sottotitoli',
+    'Modalità di applicazione', 'Sostituisci', 'Aggiungi', 'Rimuovi tutto il testo esistente e applica i sottotitoli', 'Mantieni il testo esistente e aggiungi i sottotitoli',
+    '{{excluded}} sottotitoli su {{total}} sono in parti eliminate e verranno esclusi',
+  ]),
+  ja: texts([
+    'AI 音声字幕', 'マイク音声がありません', '字幕を生成するにはマイクを有効にして録画してください',
+    'AI モデルを選択', '高速', '素早く処理', '高精度', 'より高い精度', '初回はモデルのダウンロードが必要です。',
+    'AI モデルをダウンロード中...', 'ダウンロードに失敗しました: {{error}}',
+    '字幕を生成', '字幕を再生成', '生成中...', '結果', '件',
+    '字幕を動画に追加', '{{count}} 件の字幕が追加されます',
+    '適用方法', '置き換え', '追加', '既存のテキストをすべて削除して字幕を適用', '既存のテキストを残して字幕を追加',
+    '{{total}} 件中 {{excluded}} 件の字幕は削除された部分にあるため除外されます',
+  ]),
+  ko: texts([
+    'AI 음성 자막', '마이크 오디오 없음', '자막을 만들려면 마이크를 켜고 녹화하세요',
+    'AI 모델 선택', '빠름', '빠른 처리', '정확', '더 높은 정확도', '처음 사용할 때 모델을 다운로드합니다.',
+    'AI 모델 다운로드 중...', '다운로드 실패: {{error}}',
+    '자막 생성', '자막 다시 생성', '생성 중...', '결과', '개 구간',
+    '동영상에 자막 추가', '자막 {{count}}개가 추가됩니다',
+    '적용 방식', '바꾸기', '추가', '기존 텍스트를 모두 지우고 자막 적용', '기존 텍스트를 유지하고 자막 추가',
+    '자막 {{total}}개 중 {{excluded}}개는 삭제된 구간에 있어 제외됩니다',
+  ]),
+  pt: texts([
+    'Legendas de voz com IA', 'Sem áudio do microfone', 'Grave com o microfone ativado para gerar legendas',
+    'Selecionar modelo de IA', 'Rápido', 'Processamento rápido', 'Preciso', 'Maior precisão', 'O primeiro uso requer o download do modelo.',
+    'Baixando modelo de IA...', 'Falha no download: {{error}}',
+    'Gerar legendas', 'Gerar legendas novamente', 'Gerando...', 'Resultado', 'segmentos',
+    'Adicionar legendas ao vídeo', '{{count}} legendas serão adicionadas',
+    'Modo de aplicação', 'Substituir', 'Adicionar', 'Remover todo o texto existente e aplicar as legendas', 'Manter o texto existente e adicionar as legendas',
+    '{{excluded}} de {{total}} legendas estão em trechos excluídos e serão deixadas de fora',
+  ]),
+  ru: texts([
+    'ИИ-субтитры из речи', 'Нет звука микрофона', 'Записывайте с включённым микрофоном, чтобы создать субтитры',
+    'Выберите модель ИИ', 'Быстрая', 'Быстрая обработка', 'Точная', 'Более высокая точность', 'При первом использовании модель будет загружена.',
+    'Загрузка модели ИИ...', 'Ошибка загрузки: {{error}}',
+    'Создать субтитры', 'Создать заново', 'Создание...', 'Результат', 'фрагментов',
+    'Добавить субтитры в видео', 'Будет добавлено субтитров: {{count}}',
+    'Режим применения', 'Заменить', 'Добавить', 'Удалить весь текст и применить субтитры', 'Оставить текст и добавить субтитры',
+    'Субтитров в удалённых частях: {{excluded}} из {{total}}, они будут пропущены',
+  ]),
+  es: texts([
+    'Subtítulos de voz con IA', 'Sin audio de micrófono', 'Graba con el micrófono activado para generar subtítulos',
+    'Seleccionar modelo de IA', 'Rápido', 'Procesamiento rápido', 'Preciso', 'Mayor precisión', 'El primer uso requiere descargar el modelo.',
+    'Descargando modelo de IA...', 'Error en la descarga: {{error}}',
+    'Generar subtítulos', 'Regenerar subtítulos', 'Generando...', 'Resultado', 'segmentos',
+    'Añadir subtítulos al vídeo', 'Se añadirán {{count}} subtítulos',
+    'Modo de aplicación', 'Reemplazar', 'Añadir', 'Quitar todo el texto existente y aplicar los subtítulos', 'Conservar el texto existente y añadir los subtítulos',
+    '{{excluded}} de {{total}} subtítulos están en partes eliminadas y se excluirán',
+  ]),
+  th: texts([
+    'คำบรรยายเสียงด้วย AI', 'ไม่มีเสียงไมโครโฟน', 'บันทึกโดยเปิดไมโครโฟนเพื่อสร้างคำบรรยาย',
+    'เลือกโมเดล AI', 'เร็ว', 'ประมวลผลรวดเร็ว', 'แม่นยำ', 'แม่นยำกว่า', 'การใช้งานครั้งแรกต้องดาวน์โหลดโมเดล',
+    'กำลังดาวน์โหลดโมเดล AI...', 'ดาวน์โหลดไม่สำเร็จ: {{error}}',
+    'สร้างคำบรรยาย', 'สร้างคำบรรยายใหม่', 'กำลังสร้าง...', 'ผลลัพธ์', 'ช่วง',
+    'เพิ่มคำบรรยายลงในวิดีโอ', 'จะเพิ่มคำบรรยาย {{count}} รายการ',
+    'โหมดการใช้', 'แทนที่', 'เพิ่ม', 'ลบข้อความที่มีอยู่ทั้งหมดแล้วใช้คำบรรยาย', 'เก็บข้อความที่มีอยู่และเพิ่มคำบรรยาย',
+    'คำบรรยาย {{excluded}} จาก {{total}} รายการอยู่ในส่วนที่ลบแล้วและจะถูกตัดออก',
+  ]),
+  tr: texts([
+    'Yapay zekâ ile sesli altyazı', 'Mikrofon sesi yok', 'Altyazı oluşturmak için mikrofon açıkken kaydedin',
+    'Yapay zekâ modeli seçin', 'Hızlı', 'Hızlı işleme', 'Doğru', 'Daha yüksek doğruluk', 'İlk kullanımda model indirilir.',
+    'Yapay zekâ modeli indiriliyor...', 'İndirme başarısız: {{error}}',
+    'Altyazı oluştur', 'Altyazıyı yeniden oluştur', 'Oluşturuluyor...', 'Sonuç', 'bölüm',
+    'Altyazıları videoya ekle', '{{count}} altyazı eklenecek',
+    'Uygulama biçimi', 'Değiştir', 'Ekle', 'Mevcut tüm metni kaldır ve altyazıları uygula', 'Mevcut metni koru ve altyazıları ekle',
+    '{{total}} altyazının {{excluded}} tanesi silinen bölümlerde ve dışarıda bırakılacak',
+  ]),
+  vi: texts([
+    'Phụ đề giọng nói AI', 'Không có âm thanh micrô', 'Hãy ghi hình khi bật micrô để tạo phụ đề',
+    'Chọn mô hình AI', 'Nhanh', 'Xử lý nhanh', 'Chính xác', 'Độ chính xác cao hơn', 'Lần đầu sử dụng cần tải mô hình.',
+    'Đang tải mô hình AI...', 'Tải xuống thất bại: {{error}}',
+    'Tạo phụ đề', 'Tạo lại phụ đề', 'Đang tạo...', 'Kết quả', 'đoạn',
+    'Thêm phụ đề vào video', 'Sẽ thêm {{count}} phụ đề',
+    'Chế độ áp dụng', 'Thay thế', 'Thêm', 'Xóa toàn bộ văn bản hiện có và áp dụng phụ đề', 'Giữ văn bản hiện có và thêm phụ đề',
+    '{{excluded}} trên {{total}} phụ đề nằm trong phần đã xóa và sẽ bị loại bỏ',
+  ]),
+};

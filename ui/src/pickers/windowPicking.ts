@@ -1,0 +1,53 @@
+// The window and monitor pickers' choices: which windows belong to a page's
+// display, which one the cursor is over, and how its card names it.
+import { displayContains, type DisplayRecord } from './pickerPage';
+
+export interface WindowRecord {
+  title: string;
+  class_name: string;
+  hwnd: number;
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+  icon?: string;
+}
+
+// The windows whose centre lies on the display, minus the pickers themselves,
+// in the list's order (top-most first).
+export function windowsOnDisplay(windows: readonly WindowRecord[], display: DisplayRecord): WindowRecord[] {
+  return windows.filter(
+    (w) => !w.title.includes('Window Picker') && displayContains(display, w.x + w.width / 2, w.y + w.height / 2),
+  );
+}
+
+// The first (top-most) window under the point, edges included; none off the display.
+export function hoveredWindow(
+  windows: readonly WindowRecord[],
+  display: DisplayRecord,
+  px: number,
+  py: number,
+): WindowRecord | null {
+  if (!displayContains(display, px, py)) return null;
+  return windows.find((w) => w.x <= px && px <= w.x + w.width && w.y <= py && py <= w.y + w.height) ?? null;
+}
+
+export function hoveredDisplay(displays: readonly DisplayRecord[], px: number, py: number): DisplayRecord | null {
+  return displays.find((d) => displayContains(d, px, py)) ?? null;
+}
+
+// A cursor that moved less than 0.1 px both ways changes nothing.
+export function cursorMoved(last: { x: number; y: number }, x: number, y: number): boolean {
+  return !(Math.abs(x - last.x) < 0.1 && Math.abs(y - last.y) < 0.1);
+}
+
+// First 20 UTF-16 code units and "..." for anything longer.
+export function cutTitle(title: string): string {
+  return title.length > 20 ? `${title.slice(0, 20)}...` : title;
+}
+
+// A window's rectangle in the page's CSS pixels.
+export function pageRect(w: WindowRecord, display: DisplayRecord) {
+  const s = display.scale_factor || 1;
+  return { left: (w.x - display.x) / s, top: (w.y - display.y) / s, width: w.width / s, height: w.height / s };
+}
