@@ -19,6 +19,7 @@ export default defineConfig({
         editorHarness: 'test/editor-harness.html',
         panelsHarness: 'test/panels-harness.html',
         captionsHarness: 'test/captions-harness.html',
+        exportHarness: 'test/export-harness.html',
       },
     },
   },

@@ -1,5 +1,7 @@
 #include "analytics/crash_reporter.h"
 
+#include "base/logger.h"
+
 #include <regex>
 
 namespace vantelor {
@@ -37,6 +39,17 @@ void CrashReporter::set_user_id(const std::string& id) {
   user_id_ = id;
 }
 
+void CrashReporter::set_user(const std::string& id, const std::optional<std::string>& email) {
+  std::lock_guard lock(mutex_);
+  user_id_ = id;
+  user_email_ = email;
+}
+
+std::optional<std::string> CrashReporter::user_email() const {
+  std::lock_guard lock(mutex_);
+  return user_email_;
+}
+
 void CrashReporter::add_breadcrumb(const std::string& message) {
   std::lock_guard lock(mutex_);
   breadcrumbs_.push_back(message);
@@ -60,6 +73,14 @@ void configure_crash_scope(const std::string& device_id, const std::string& plat
   r.set_tag("device_id", device_id);
   r.set_tag("platform", platform);
   r.set_tag("app_version", "1.0.4");
+}
+
+void update_crash_report_user(const std::string& device_id, const std::optional<std::string>& email) {
+  CrashReporter& reporter = CrashReporter::instance();
+  if (reporter.active()) reporter.set_user(device_id, email);
+  // An e-mail address is personal data: the log only says whether one was given.
+  VANTELOR_LOG_TARGET(::vantelor::LogLevel::Info, "vantelor_lib::commands::sentry",
+                      "[Sentry] Backend user context updated: email={}", email ? "(given)" : "None");
 }
 
 }  // namespace vantelor

@@ -33,6 +33,9 @@ class CrashReporter {
   bool active() const;
   void set_tag(const std::string& key, const std::string& value);
   void set_user_id(const std::string& id);
+  // The whole user at once: the id and, when given, the e-mail address.
+  void set_user(const std::string& id, const std::optional<std::string>& email);
+  std::optional<std::string> user_email() const;
   void add_breadcrumb(const std::string& message);
   std::map<std::string, std::string> tags() const;
   CrashReportSettings settings() const;
@@ -43,10 +46,15 @@ class CrashReporter {
   bool active_ = false;                   // guarded by mutex_
   std::map<std::string, std::string> tags_;  // guarded by mutex_
   std::string user_id_;                   // guarded by mutex_
+  std::optional<std::string> user_email_;  // guarded by mutex_
   std::deque<std::string> breadcrumbs_;   // guarded by mutex_
 };
 
 // Tags the scope: layer "backend", the device identifier, platform and version.
+// Replaces the scope's user with the device id and the given e-mail (only while
+// the client is active) and logs that it did, without the address itself.
+void update_crash_report_user(const std::string& device_id, const std::optional<std::string>& email);
+
 void configure_crash_scope(const std::string& device_id, const std::string& platform);
 
 }  // namespace vantelor

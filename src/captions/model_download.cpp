@@ -1,5 +1,6 @@
 #include "captions/model_download.h"
 
+#include "base/path_quote.h"
 #include "base/atomic_file.h"
 #include "base/curl_handle.h"
 #include "base/file_digest.h"
@@ -195,7 +196,7 @@ Outcome<fs::path> fetch_model_file(const ModelFileSource& source, const CaptionS
   if (ec) return fail("Failed to create whisper models directory: " + os_error_text(ec.value()));
   const fs::path target = *dir / source.file;
   PATH_LOG(Info, "Starting {} download: {} -> {}", source.is_vad ? "VAD model" : "Whisper model", source.url,
-           quote_path(target));
+           quoted_path(target));
 
   CurlHandle handle;
   if (!handle) return fail("Failed to start download: the HTTP client could not start");
@@ -246,7 +247,7 @@ Outcome<fs::path> fetch_model_file(const ModelFileSource& source, const CaptionS
     return fail("Failed to rename temp file: " + os_error_text(errno));
   }
   t.temp->keep();
-  PATH_LOG(Info, "{} downloaded successfully: {}", source.is_vad ? "VAD model" : "Whisper model", quote_path(target));
+  PATH_LOG(Info, "{} downloaded successfully: {}", source.is_vad ? "VAD model" : "Whisper model", quoted_path(target));
   return target;
 }
 
@@ -293,7 +294,7 @@ Outcome<fs::path> ensure_vad_model(const CaptionSettings& settings) {
   const ModelFileSource source = vad_model_source(settings);
   auto dir = whisper_models_dir();
   if (dir && is_pinned_file_present(*dir / source.file, source.pin)) {
-    PATH_LOG(Info, "VAD model already installed: {}", quote_path(*dir / source.file));
+    PATH_LOG(Info, "VAD model already installed: {}", quoted_path(*dir / source.file));
     return *dir / source.file;
   }
   if (!source.pin.configured()) return fail(not_configured_text(source.file));

@@ -1,5 +1,6 @@
 #include "captions/transcribe_audio.h"
 
+#include "base/path_quote.h"
 #include "base/logger.h"
 #include "captions/audio_preparation.h"
 #include "captions/model_download.h"
@@ -42,11 +43,11 @@ Outcome<Json> transcribe_audio(EventHub& events, const std::string& audio_path, 
   // not start a download.
   std::error_code ec;
   const fs::path audio = fs::u8path(audio_path);
-  if (!fs::exists(audio, ec) || ec) return fail("Audio file not found: " + quote_path(audio));
+  if (!fs::exists(audio, ec) || ec) return fail("Audio file not found: " + quoted_path(audio));
 
   std::optional<fs::path> vad_path;
   if (auto vad = ensure_vad_model(settings)) {
-    WHISPER_LOG(Info, "VAD model ready: {}", quote_path(*vad));
+    WHISPER_LOG(Info, "VAD model ready: {}", quoted_path(*vad));
     vad_path = *vad;
   } else {
     WHISPER_LOG(Warn, "Failed to get VAD model, timestamps may be inaccurate: {}", vad.error());

@@ -1,5 +1,6 @@
 #include "captions/whisper_models.h"
 
+#include "base/path_quote.h"
 #include "base/logger.h"
 #include "base/os_error.h"
 #include "base/utf8.h"
@@ -76,9 +77,7 @@ CaptionSettings caption_settings() {
 }
 
 std::optional<fs::path> whisper_models_dir() {
-  auto base = local_data_base_dir();
-  if (!base) return std::nullopt;
-  return *base / "Vantelor" / "whisper";
+  return app_paths().whisper_dir();
 }
 
 bool is_pinned_file_present(const fs::path& path, const PinnedFile& pin) {
@@ -124,7 +123,7 @@ Status delete_model_file(WhisperModel model) {
   std::error_code ec;
   const bool removed = fs::remove(file, ec);
   if (ec) return fail("Failed to delete model: " + os_error_text(ec.value()));
-  if (removed) VANTELOR_LOG_TARGET(LogLevel::Info, kPathTarget, "Whisper model deleted: {}", quote_path(file));
+  if (removed) VANTELOR_LOG_TARGET(LogLevel::Info, kPathTarget, "Whisper model deleted: {}", quoted_path(file));
   return done();
 }
 

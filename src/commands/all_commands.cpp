@@ -22,6 +22,7 @@ CommandTable build_command_table() {
   register_project_commands(table);
   register_library_commands(table);
   register_editor_commands(table);
+  register_edit_commands(table);
   register_frame_export_commands(table);
   register_whisper_commands(table);
   return table;

@@ -1,16 +1,52 @@
+#include "analytics/analytics_client.h"
 #include "commands/commands.h"
-#include "commands/pending.h"
+#include "analytics/crash_reporter.h"
+#include "config/device_identifier.h"
 
 namespace vantelor {
+namespace {
+
+// The page's "apiSecret" is decoded for the argument check and dropped: the
+// secret is the core's alone and never travels through a page.
+CommandAnswer init_analytics_command(CommandCall& call) {
+  const auto measurement_id = call.arg<std::string>("measurementId");
+  (void)call.arg<std::string>("apiSecret");
+  const bool debug = call.arg<bool>("debug");
+  init_analytics(measurement_id, analytics_api_secret(), debug);
+  return CommandAnswer::ok();
+}
+
+CommandAnswer track_event_command(CommandCall& call) {
+  const auto name = call.arg<std::string>("eventName");
+  const auto params = call.arg<std::optional<JsonObject>>("params");
+  std::optional<nlohmann::ordered_json> given;
+  if (params) given = params->value;
+  if (auto error = track_analytics_event(name, given)) return CommandAnswer::error(*error);
+  return CommandAnswer::ok();
+}
+
+}  // namespace
 
 void register_analytics_commands(CommandTable& t) {
   using K = CommandKind;
-  add_pending<std::string, std::string, bool>(t, "init_analytics", K::Sync, {"measurementId", "apiSecret", "debug"});
-  add_pending<std::string>(t, "set_analytics_client_id", K::Sync, {"clientId"});
-  add_pending<std::optional<std::string>>(t, "set_analytics_user_id", K::Sync, {"userId"});
-  add_pending<TextMap>(t, "set_analytics_user_properties", K::Sync, {"properties"});
-  add_pending<std::string, std::optional<JsonObject>>(t, "track_analytics_event", K::Async, {"eventName", "params"});
-  add_pending<std::optional<std::string>>(t, "update_sentry_user_context", K::Sync, {"email"});
+  t.add("init_analytics", K::Sync, init_analytics_command);
+  t.add("set_analytics_client_id", K::Sync, [](CommandCall& call) {
+    set_analytics_client_id(call.arg<std::string>("clientId"));
+    return CommandAnswer::ok();
+  });
+  t.add("set_analytics_user_id", K::Sync, [](CommandCall& call) {
+    set_analytics_user_id(call.arg<std::optional<std::string>>("userId"));
+    return CommandAnswer::ok();
+  });
+  t.add("set_analytics_user_properties", K::Sync, [](CommandCall& call) {
+    set_analytics_user_properties(call.arg<TextMap>("properties"));
+    return CommandAnswer::ok();
+  });
+  t.add("track_analytics_event", K::AsyncPool, track_event_command);
+  t.add("update_sentry_user_context", K::Sync, [](CommandCall& call) {
+    update_crash_report_user(device_identifier(), call.arg<std::optional<std::string>>("email"));
+    return CommandAnswer::ok();
+  });
 }
 
 }  // namespace vantelor

@@ -25,6 +25,7 @@ void register_webcam_commands(CommandTable& table);
 void register_project_commands(CommandTable& table);
 void register_library_commands(CommandTable& table);
 void register_editor_commands(CommandTable& table);
+void register_edit_commands(CommandTable& table);
 void register_frame_export_commands(CommandTable& table);
 void register_whisper_commands(CommandTable& table);
 

@@ -2,7 +2,6 @@
 #include "autozoom/log_target.h"
 #include "autozoom/zoom_regions.h"
 #include "commands/commands.h"
-#include "commands/pending.h"
 #include "config/recording_id.h"
 #include "commands/records.h"
 #include "metadata/keyboard_json.h"
@@ -80,13 +79,6 @@ void register_editor_commands(CommandTable& t) {
   t.add("analyze_cursor", K::Async, analyze_cursor);
   t.add("load_cursor_data", K::Async, load_cursor_data);
   t.add("load_keyboard_data", K::Async, load_keyboard_data);
-  add_pending<std::string, double, double>(t, "trim_video", K::AsyncPool, {"recordingId", "startTime", "endTime"});
-  add_pending<std::string, std::vector<double>>(t, "split_video", K::AsyncPool, {"recordingId", "splitPoints"});
-  add_pending<std::string, std::vector<ZoomRegion>>(t, "apply_zoom", K::AsyncPool, {"recordingId", "zoomRegions"});
-  add_pending<std::string, std::vector<SpeedRegion>>(t, "apply_speed", K::AsyncPool, {"recordingId", "speedRegions"});
-  add_pending<std::string, double>(t, "analyze_silence", K::Async, {"recordingId", "thresholdSeconds"});
-  add_pending<std::string, std::vector<SilencePeriod>>(t, "apply_trimming", K::AsyncPool, {"recordingId", "periods"});
-  add_pending<std::string>(t, "auto_edit", K::AsyncPool, {"recordingId"});
 }
 
 }  // namespace vantelor

@@ -1,6 +1,6 @@
 #include "app/app.h"
 #include "commands/commands.h"
-#include "server/app_context.h"
+#include "config/app_paths.h"
 #include "pickers/monitor_still.h"
 #include "pickers/picker_windows.h"
 #include "shell/app_windows.h"
@@ -10,7 +10,9 @@ namespace vantelor {
 namespace {
 
 // Linux stand-in for transparent pickers: each page draws a still of its monitor.
-std::filesystem::path stills_folder() { return local_app_data_dir() / "picker-stills"; }
+std::filesystem::path stills_folder() {
+  return app_paths().picker_stills_dir().value_or(std::filesystem::temp_directory_path() / "vantelor-picker-stills");
+}
 
 PickerHost picker_host(App& app) {
   return PickerHost{

@@ -2,6 +2,8 @@
 // Record arguments of the command surface, with their JSON keys in declaration order.
 #include "autozoom/zoom_region.h"
 #include "base/decode.h"
+#include "edits/silence_detect.h"
+#include "edits/speed_timeline.h"
 #include "session/recording_options.h"
 
 #include <optional>
@@ -31,11 +33,6 @@ struct RecordTraits<ZoomRegion> {
   }
 };
 
-struct SpeedRegion {
-  double start_time = 0;
-  double end_time = 0;
-  double speed = 1;
-};
 template <>
 struct RecordTraits<SpeedRegion> {
   static constexpr const char* name = "SpeedRegion";
@@ -47,11 +44,6 @@ struct RecordTraits<SpeedRegion> {
   }
 };
 
-struct SilencePeriod {
-  double start_time = 0;
-  double end_time = 0;
-  double compression_factor = 0;
-};
 template <>
 struct RecordTraits<SilencePeriod> {
   static constexpr const char* name = "SilencePeriod";

@@ -51,6 +51,8 @@ struct AppPaths {
     return local_data_dir.value_or(std::filesystem::path(".") / "Vantelor") / "chromium-profile";
   }
   std::optional<std::filesystem::path> whisper_dir() const { return local("whisper"); }
+  // The stills a picker page draws under its dim layer.
+  std::optional<std::filesystem::path> picker_stills_dir() const { return local("picker-stills"); }
 
   // The folders the asset protocol may serve from: exactly the table's own.
   std::vector<std::filesystem::path> asset_scope_roots() const;

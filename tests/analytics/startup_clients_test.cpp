@@ -1,6 +1,8 @@
 #include "analytics/analytics_client.h"
 #include "analytics/crash_reporter.h"
 
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -42,6 +44,21 @@ TEST(CrashReporter, InactiveWithoutAValidEndpoint) {
   EXPECT_EQ(tags.at("layer"), "backend");
   EXPECT_EQ(tags.at("platform"), "linux");
   EXPECT_EQ(tags.at("app_version"), "1.0.4");
+}
+
+TEST(CrashReporter, UserContextKeepsTheEmailOutOfTheLog) {
+  test::LogCapture log;
+  CrashReporter::instance().init({"https://0123456789abcdef0123456789abcdef@crash.example/6", release_text()});
+  update_crash_report_user("dev-1", "someone@example.org");
+  EXPECT_EQ(CrashReporter::instance().user_email(), "someone@example.org");
+  update_crash_report_user("dev-1", std::nullopt);
+  EXPECT_EQ(CrashReporter::instance().user_email(), std::nullopt);
+  EXPECT_TRUE(log.contains("[Sentry] Backend user context updated: email=None"));
+  for (const auto& line : log.all()) EXPECT_EQ(line.find("someone@"), std::string::npos) << line;
+
+  CrashReporter::instance().init({"", release_text()});  // inactive: only the log line
+  update_crash_report_user("dev-1", "other@example.org");
+  EXPECT_EQ(CrashReporter::instance().user_email(), std::nullopt);
 }
 
 }  // namespace

@@ -232,9 +232,9 @@ TEST_F(EditorCommands, ZoomRegionsAreReadAsObjectsOrFiveValues) {
     const char* answer;
   };
   const Case cases[] = {
-      {R"([[1, 4, 960, 540, 1.5]])", "Command apply_zoom is not available yet in this build"},
+      {R"([[1, 4, 960, 540, 1.5]])", "Recording not found: v2"},
       {R"([{"start_time":1,"end_time":4,"target_x":960,"target_y":540,"zoom_level":1.5}])",
-       "Command apply_zoom is not available yet in this build"},
+       "Recording not found: v2"},
       {R"([[1, 4, 960, 540]])", "invalid args `zoomRegions` for command `apply_zoom`: invalid length 4, expected "
                                 "struct ZoomRegion with 5 elements"},
       {R"([[1, 4, 960, 540, 1.5, 0]])",

@@ -13,6 +13,7 @@ import { vi } from './locales/vi';
 import { zh } from './locales/zh';
 import { zhTW } from './locales/zh-TW';
 import { libraryTexts } from './locales/libraryTexts';
+import { exportTexts } from './locales/exportTexts';
 import { captionTexts } from './locales/captionTexts';
 import { captureTexts } from './locales/captureTexts';
 import { editorTexts } from './locales/editorTexts';
@@ -81,6 +82,7 @@ export const translationTables: Readonly<Record<SupportedLanguage, TranslationTa
     const caption = captionTexts[code] ?? captionTexts['en']!;
     const capture = captureTexts[code] ?? captureTexts['en']!;
     const base = table as unknown as { capture: object; media: object };
+    const exportBlock = exportTexts[code] ?? exportTexts['en']!;
     const editorRows = editorTexts[code] ?? editorTexts['en']!;
     const editor = withPanelTexts(code, { ...(table.editor ?? {}), ...editorRows, ...texts.editor });
     return [
@@ -92,6 +94,7 @@ export const translationTables: Readonly<Record<SupportedLanguage, TranslationTa
         capture: { ...base.capture, picker: capture.picker },
         recording: capture.recording,
         media: { ...base.media, systemAudioMeter: capture.systemAudioMeter },
+        export: exportBlock,
       },
     ];
   }),

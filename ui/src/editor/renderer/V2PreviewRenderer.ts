@@ -10,7 +10,7 @@ import { isSmoothingEnabled, nearestSampleIndex, smoothedCursorAt, type Processe
 import { cursorMotionGhosts } from '../cursor/trail';
 import type { MotionBlurSettings } from '../state/project';
 import { simpleZoomAtTime, type SimpleZoom, type ZoomRegionInput, type ZoomState } from '../zoom/zoomCurve';
-import { BackgroundPainter, drawShadow, type BackgroundSpec } from './background';
+import { BackgroundPainter, backgroundCacheKey, drawShadow, type BackgroundSpec } from './background';
 import { fitContent, frameScaleFactor, zoomViewport, type PixelRect } from './layout';
 import {
   isWebGLSupported, motionBlurParams, transformVelocity, WebGLMotionBlur,
@@ -78,8 +78,10 @@ type VideoSource = HTMLVideoElement | (CanvasImageSource & { readyState?: number
 
 function decodedSize(video: VideoSource | null | undefined): { w: number; h: number } {
   if (!video) return { w: 0, h: 0 };
-  const v = video as { videoWidth?: number; videoHeight?: number; width?: unknown; height?: unknown };
+  const v = video as { videoWidth?: number; videoHeight?: number; displayWidth?: number; displayHeight?: number; width?: unknown; height?: unknown };
   if (v.videoWidth) return { w: v.videoWidth, h: v.videoHeight ?? 0 };
+  // A decoded VideoFrame (the export's reader).
+  if (v.displayWidth) return { w: v.displayWidth, h: v.displayHeight ?? 0 };
   return { w: typeof v.width === 'number' ? v.width : 0, h: typeof v.height === 'number' ? v.height : 0 };
 }
 
@@ -107,6 +109,8 @@ export class V2PreviewRenderer {
   private readonly webcamCache: HTMLCanvasElement;
   private readonly webcamCacheCtx: CanvasRenderingContext2D;
   private webcamCacheValid = false;
+  private backdrop: HTMLCanvasElement | null = null;
+  private backdropKey: string | null = null;
   private readonly clock: () => number;
 
   constructor(canvas: HTMLCanvasElement, options: { clock?: () => number; webgl?: boolean } = {}) {
@@ -171,8 +175,11 @@ export class V2PreviewRenderer {
 
     // Scene: backdrop, shadow, clipped video.
     ctx.clearRect(0, 0, W, H);
-    this.background.draw(ctx, p.background, W, H, { stretchImages: exportMode });
-    drawShadow(ctx, p.background.shadow, rect, radius);
+    if (exportMode) this.drawExportBackdrop(p, W, H, Z * V, rect, radius);
+    else {
+      this.background.draw(ctx, p.background, W, H, { stretchImages: exportMode });
+      drawShadow(ctx, p.background.shadow, rect, radius);
+    }
     ctx.save();
     ctx.beginPath();
     roundedRect(ctx, rect.x, rect.y, rect.width, rect.height, radius);
@@ -213,6 +220,31 @@ export class V2PreviewRenderer {
     }
     drawTextOverlays(out, p.textLanes, p.currentTime, W, H, refHeight);
     return { transform, velocity };
+  }
+
+  // An export's backdrop and shadow are the same on every frame (its images
+  // are loaded before the first one, and the zoom is applied afterwards), and
+  // the shadow's blur is the costliest step of a frame: both are drawn once.
+  private drawExportBackdrop(p: RenderParams, W: number, H: number, scale: number, rect: PixelRect, radius: number): void {
+    const bg = p.background;
+    const key = JSON.stringify([backgroundCacheKey(bg, W, H), bg.shadow ?? null, !!bg.wallpaperImage, !!bg.customImage, scale, rect, radius]);
+    const cw = this.sceneCanvas.width;
+    const ch = this.sceneCanvas.height;
+    if (!this.backdrop || this.backdropKey !== key || this.backdrop.width !== cw || this.backdrop.height !== ch) {
+      this.backdrop ??= document.createElement('canvas');
+      this.backdrop.width = cw;
+      this.backdrop.height = ch;
+      const bctx = context2d(this.backdrop, false, 'Failed to get backdrop 2D context');
+      bctx.setTransform(scale, 0, 0, scale, 0, 0);
+      this.background.draw(bctx, bg, W, H, { stretchImages: true });
+      drawShadow(bctx, bg.shadow, rect, radius);
+      this.backdropKey = key;
+    }
+    const ctx = this.sceneCtx;
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.drawImage(this.backdrop, 0, 0);
+    ctx.restore();
   }
 
   private resize(canvas: HTMLCanvasElement, w: number, h: number): void {
@@ -359,6 +391,8 @@ export class V2PreviewRenderer {
   }
 
   dispose(): void {
+    if (this.backdrop) this.backdrop.width = this.backdrop.height = 0;
+    this.backdrop = null;
     this.webglBlur?.dispose();
     this.webglBlur = null;
     this.webcam.destroy();

@@ -1,4 +1,6 @@
 // Where the export dialog is opened from the editor.
+import { ExportDialog } from '../../export/ExportDialog';
+
 export interface EditorExportSlotProps {
   open: boolean;
   onClose: () => void;
@@ -7,6 +9,6 @@ export interface EditorExportSlotProps {
   captureScaleFactor: number;
 }
 
-export function EditorExportSlot(_props: EditorExportSlotProps) {
-  return null;
+export function EditorExportSlot(props: EditorExportSlotProps) {
+  return <ExportDialog {...props} />;
 }

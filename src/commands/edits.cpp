@@ -1,0 +1,193 @@
+// The FFmpeg edit commands: each opens the capture (id checked, "recording.mp4"
+// present, no other edit of it running), then hands the work to edits/.
+#include "app/app.h"
+#include "base/number_text.h"
+#include "base/utf8.h"
+#include "commands/commands.h"
+#include "config/recording_id.h"
+#include "commands/records.h"
+#include "edits/capture_audio.h"
+#include "edits/capture_lock.h"
+#include "edits/edit_log.h"
+#include "edits/edit_tools.h"
+#include "edits/silence_compression.h"
+#include "edits/silence_detect.h"
+#include "edits/speed_render.h"
+#include "edits/trim_split.h"
+#include "edits/video_probes.h"
+#include "edits/zoom_render.h"
+
+namespace vantelor {
+
+namespace {
+
+struct OpenCapture {
+  std::filesystem::path folder;
+  std::filesystem::path video;
+  CaptureEditLock lock;
+  EditTools tools;
+};
+
+std::string path_text(const std::filesystem::path& p) { return utf8_lossy(p.string()); }
+
+// The preamble every edit command runs before it reads or writes anything.
+Outcome<OpenCapture> open_capture(CommandCall& call, const std::string& id) {
+  if (auto rejection = validate_recording_id(id)) return fail(*rejection);
+  const auto folder = call.app().state.recordings_root / id;
+  const auto video = folder / "recording.mp4";
+  std::error_code ec;
+  const auto status = std::filesystem::status(video, ec);
+  if (ec || !std::filesystem::exists(status)) return fail("Recording not found: " + id);
+  auto lock = CaptureEditLock::try_acquire(folder);
+  if (!lock) return fail("Another edit is running for recording: " + id);
+  auto tools = find_edit_tools();
+  if (!tools) return fail(tools.error());
+  return OpenCapture{folder, video, std::move(*lock), std::move(*tools)};
+}
+
+CommandAnswer answer(const Status& s, const std::filesystem::path& output) {
+  if (!s) return CommandAnswer::error(s.error());
+  return CommandAnswer::ok(path_text(output));
+}
+
+CommandAnswer trim_video(CommandCall& call) {
+  const auto id = call.arg<std::string>("recordingId");
+  const auto start = call.arg<double>("startTime");
+  const auto end = call.arg<double>("endTime");
+  EDITOR_LOG_INFO("Trimming recording {} from {}s to {}s", id, plain_number(start), plain_number(end));
+  auto capture = open_capture(call, id);
+  if (!capture) return CommandAnswer::error(capture.error());
+  const double length = end - start;
+  if (!(length > 0)) return CommandAnswer::error("Invalid trim range");
+  const auto output = trim_copy(capture->tools, capture->folder, capture->video, start, length);
+  if (!output) return CommandAnswer::error(output.error());
+  return CommandAnswer::ok(path_text(*output));
+}
+
+CommandAnswer split_video(CommandCall& call) {
+  const auto id = call.arg<std::string>("recordingId");
+  const auto points = call.arg<std::vector<double>>("splitPoints");
+  EDITOR_LOG_INFO("Splitting recording {} at {} points", id, points.size());
+  auto capture = open_capture(call, id);
+  if (!capture) return CommandAnswer::error(capture.error());
+  const auto duration = probe_video_duration(capture->video);
+  if (!duration) return CommandAnswer::error(duration.error());
+  const auto written = split_copy(capture->tools, capture->folder, capture->video, split_pieces(points, *duration));
+  if (!written) return CommandAnswer::error(written.error());
+  Json paths = Json::array();
+  for (const auto& p : *written) paths.push_back(path_text(p));
+  return CommandAnswer::ok(std::move(paths));
+}
+
+CommandAnswer apply_zoom(CommandCall& call) {
+  const auto id = call.arg<std::string>("recordingId");
+  const auto regions = call.arg<std::vector<ZoomRegion>>("zoomRegions");
+  EDITOR_LOG_INFO("Applying {} zoom regions to recording: {}", regions.size(), id);
+  auto capture = open_capture(call, id);
+  if (!capture) return CommandAnswer::error(capture.error());
+  if (regions.empty()) return CommandAnswer::error("No zoom regions provided");
+  const auto size = probe_video_dimensions(capture->tools.ffprobe, capture->video);
+  if (!size) return CommandAnswer::error(size.error());
+  const auto duration = probe_video_duration(capture->video);
+  if (!duration) return CommandAnswer::error(duration.error());
+  EDITOR_LOG_INFO("Video: {}x{}, duration: {:.2f}s", size->width, size->height, *duration);
+  const auto output = capture->folder / "recording_zoomed.mp4";
+  return answer(
+      render_zoom_segments(capture->tools, capture->video, output, capture->folder, regions, *size, *duration), output);
+}
+
+CommandAnswer apply_speed(CommandCall& call) {
+  const auto id = call.arg<std::string>("recordingId");
+  const auto regions = call.arg<std::vector<SpeedRegion>>("speedRegions");
+  EDITOR_LOG_INFO("Applying {} speed regions to recording: {}", regions.size(), id);
+  auto capture = open_capture(call, id);
+  if (!capture) return CommandAnswer::error(capture.error());
+  if (regions.empty()) return CommandAnswer::error("No speed regions provided");
+  if (auto invalid = invalid_speed_region(regions)) return CommandAnswer::error(*invalid);
+  const auto output = capture->folder / "recording_speed.mp4";
+  return answer(render_speed_segments(capture->tools, capture->video, output, capture->folder, regions), output);
+}
+
+// Silence is looked for on the voice track, then moved onto the video's clock.
+Outcome<std::vector<SilencePeriod>> analyze(const OpenCapture& capture, const CaptureAudio& audio, double min_seconds) {
+  const AudioTrack* track = audio.voice();
+  if (!track) return fail("Failed to analyze silence: No audio track found");
+  auto periods = detect_silence(capture.tools.ffmpeg, track->wav, min_seconds, kSilenceNoiseDb);
+  if (!periods) return fail("Failed to analyze silence: " + periods.error());
+  for (SilencePeriod& p : *periods) {
+    p.start_time += track->offset;
+    p.end_time += track->offset;
+  }
+  return periods;
+}
+
+CommandAnswer analyze_silence(CommandCall& call) {
+  const auto id = call.arg<std::string>("recordingId");
+  const auto threshold = call.arg<double>("thresholdSeconds");
+  EDITOR_LOG_INFO("Analyzing silence for recording: {} (threshold: {}s)", id, plain_number(threshold));
+  auto capture = open_capture(call, id);
+  if (!capture) return CommandAnswer::error(capture.error());
+  const auto duration = probe_video_duration(capture->video);
+  if (!duration) return CommandAnswer::error(duration.error());
+  const auto periods = analyze(*capture, find_capture_audio(capture->folder, *duration), threshold);
+  if (!periods) return CommandAnswer::error(periods.error());
+  EDITOR_LOG_INFO("Found {} silence periods", periods->size());
+  return CommandAnswer::ok(to_json_value(*periods));
+}
+
+CommandAnswer apply_trimming(CommandCall& call) {
+  const auto id = call.arg<std::string>("recordingId");
+  const auto periods = call.arg<std::vector<SilencePeriod>>("periods");
+  EDITOR_LOG_INFO("Applying trimming to recording: {} ({} periods)", id, periods.size());
+  auto capture = open_capture(call, id);
+  if (!capture) return CommandAnswer::error(capture.error());
+  const auto duration = probe_video_duration(capture->video);
+  if (!duration) return CommandAnswer::error(duration.error());
+  const auto output = capture->folder / "recording_silence_trimmed.mp4";
+  const auto made = apply_trimming_pass(capture->tools, capture->video, output, periods,
+                                        find_capture_audio(capture->folder, *duration), *duration);
+  if (!made) return CommandAnswer::error("Trimming failed: " + made.error());
+  EDITOR_LOG_INFO("Trimming completed successfully");
+  return CommandAnswer::ok(path_text(output));
+}
+
+CommandAnswer auto_edit(CommandCall& call) {
+  const auto id = call.arg<std::string>("recordingId");
+  EDITOR_LOG_INFO("Starting auto-edit for recording: {}", id);
+  auto capture = open_capture(call, id);
+  if (!capture) return CommandAnswer::error(capture.error());
+  const auto duration = probe_video_duration(capture->video);
+  if (!duration) return CommandAnswer::error(duration.error());
+  const auto output = capture->folder / "recording_edited.mp4";
+  const CaptureAudio audio = find_capture_audio(capture->folder, *duration);
+  EDITOR_LOG_INFO("Analyzing silence...");
+  const auto periods = analyze(*capture, audio, kAutoEditMinSilence);
+  if (!periods) return CommandAnswer::error(periods.error());
+  if (periods->empty()) {
+    EDITOR_LOG_INFO("No silence detected, copying original file...");
+    if (auto copied = copy_video_into_place(capture->video, output); !copied) {
+      return CommandAnswer::error("Failed to copy file: " + copied.error());
+    }
+    return CommandAnswer::ok(path_text(output));
+  }
+  EDITOR_LOG_INFO("Applying trimming to {} silent periods...", periods->size());
+  const auto made = apply_trimming_pass(capture->tools, capture->video, output, *periods, audio, *duration);
+  if (!made) return CommandAnswer::error("Trimming failed: " + made.error());
+  if (*made > 0) EDITOR_LOG_INFO("Auto-edit completed: removed {} silent periods", *made);
+  return CommandAnswer::ok(path_text(output));
+}
+
+}  // namespace
+
+void register_edit_commands(CommandTable& t) {
+  using K = CommandKind;
+  t.add("trim_video", K::AsyncPool, trim_video);
+  t.add("split_video", K::AsyncPool, split_video);
+  t.add("apply_zoom", K::AsyncPool, apply_zoom);
+  t.add("apply_speed", K::AsyncPool, apply_speed);
+  t.add("analyze_silence", K::Async, analyze_silence);
+  t.add("apply_trimming", K::AsyncPool, apply_trimming);
+  t.add("auto_edit", K::AsyncPool, auto_edit);
+}
+
+}  // namespace vantelor

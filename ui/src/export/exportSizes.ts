@@ -1,0 +1,185 @@
+// The export dialog's arithmetic: output sizes from the resolution choice and
+// the canvas shape, the estimates and their texts, and the file names a run
+// proposes, derives and refuses.
+//
+//   ExportFormat, ExportSettings, INITIAL_EXPORT_SETTINGS, RESOLUTION_PRESETS, EXPORT_FORMATS
+//   resolutionsFor, applySettingsChange, scaleToShortSide, fitOutputSize, clampExportSize
+//   getOutputDimensions, estimateFileSizeMb, fileSizeText, estimateGifSeconds, estimateExportSeconds
+//   durationText, makeDefaultExportName, compressedPathFor, gifSourcePathFor, isCaptureFilePath
+import { resolveAspectRatio } from '../editor/renderer/layout';
+import type { CropRegion } from '../editor/state/project';
+
+export type ExportFormat = 'mp4' | 'gif';
+
+export interface ExportSettings {
+  format: ExportFormat;
+  resolution: string;
+  fps: number;
+  includeAudio: boolean;
+  compressVideo: boolean;
+  gifFps: number;
+}
+
+export const INITIAL_EXPORT_SETTINGS: Readonly<ExportSettings> = Object.freeze({
+  format: 'mp4',
+  resolution: '1080p',
+  fps: 60,
+  includeAudio: true,
+  compressVideo: false,
+  gifFps: 15,
+});
+
+export const GIF_FPS_CHOICES = [10, 15, 24] as const;
+
+export const RESOLUTION_PRESETS: Readonly<Record<string, { label: string; width: number; height: number }>> = Object.freeze({
+  '480p': { label: '480p', width: 854, height: 480 },
+  '720p': { label: '720p', width: 1280, height: 720 },
+  '1080p': { label: '1080p', width: 1920, height: 1080 },
+  '1440p': { label: '1440p', width: 2560, height: 1440 },
+  '4K': { label: '4K', width: 3840, height: 2160 },
+});
+
+export const RESOLUTION_ORDER = ['480p', '720p', '1080p', '1440p', '4K', 'original', 'retina'] as const;
+
+export const EXPORT_FORMATS: Readonly<Record<ExportFormat, { label: string; extension: string; resolutions: readonly string[]; fallback: string }>> = Object.freeze({
+  mp4: { label: 'MP4', extension: 'mp4', resolutions: ['720p', '1080p', '1440p', '4K', 'original', 'retina'], fallback: '1080p' },
+  gif: { label: 'GIF', extension: 'gif', resolutions: ['480p', '720p', 'original', 'retina'], fallback: '720p' },
+});
+
+export const RESOLUTION_LABELS: Readonly<Record<string, string>> = Object.freeze({
+  ...Object.fromEntries(Object.entries(RESOLUTION_PRESETS).map(([k, v]) => [k, v.label])),
+  original: 'Original',
+  retina: 'Retina',
+});
+
+// The dialog's tiles, in its order; "Retina" only for a capture taken at a scale above 1.
+export function resolutionsFor(format: ExportFormat, captureScaleFactor: number): string[] {
+  const offered = EXPORT_FORMATS[format].resolutions;
+  return RESOLUTION_ORDER.filter((r) => offered.includes(r) && (r !== 'retina' || captureScaleFactor > 1));
+}
+
+export function applySettingsChange(current: ExportSettings, change: Partial<ExportSettings>): ExportSettings {
+  const next = { ...current, ...change };
+  if (!EXPORT_FORMATS[next.format].resolutions.includes(next.resolution)) next.resolution = EXPORT_FORMATS[next.format].fallback;
+  return next;
+}
+
+const even = (n: number) => (n % 2 === 0 ? n : n + 1);
+
+// The preset height is the short side: "1080p" of a portrait canvas is 1080 wide.
+export function scaleToShortSide(n: number, aspect: number): { width: number; height: number } {
+  if (aspect >= 1) return { width: even(Math.round(n * aspect)), height: even(n) };
+  return { width: even(n), height: even(Math.round(n / aspect)) };
+}
+
+export const MAX_EXPORT_PIXELS = 8_912_896;
+export const MAX_EXPORT_SIDE = 4096;
+
+// Within the encoder's budget (8,912,896 pixels, 4096 a side), with even sides.
+export function fitOutputSize(w: number, h: number): { width: number; height: number } {
+  const s = Math.min(1, Math.sqrt(MAX_EXPORT_PIXELS / (w * h)), MAX_EXPORT_SIDE / Math.max(w, h));
+  if (s === 1) return { width: even(w), height: even(h) };
+  return { width: Math.max(2, Math.floor((w * s) / 2) * 2), height: Math.max(2, Math.floor((h * s) / 2) * 2) };
+}
+
+export const clampExportSize = fitOutputSize;
+
+export interface SizeInputs {
+  videoWidth: number;
+  videoHeight: number;
+  captureScaleFactor: number;
+  canvasAspectRatio: string;
+  cropRegion?: Partial<CropRegion> | null;
+}
+
+export function getOutputDimensions(resolution: string, i: SizeInputs): { width: number; height: number } {
+  const W = i.videoWidth > 0 ? i.videoWidth : 1920;
+  const H = i.videoHeight > 0 ? i.videoHeight : 1080;
+  const A = i.canvasAspectRatio && i.canvasAspectRatio !== 'auto' ? resolveAspectRatio(i.canvasAspectRatio, i.cropRegion, W, H) : null;
+  if (resolution === 'original' || resolution === 'retina') {
+    const f = resolution === 'retina' ? Math.max(1, i.captureScaleFactor || 1) : 1;
+    const w0 = Math.round(W * f);
+    const h0 = Math.round(H * f);
+    const size = A ? scaleToShortSide(Math.min(w0, h0), A) : { width: w0, height: h0 };
+    return fitOutputSize(size.width, size.height);
+  }
+  const preset = RESOLUTION_PRESETS[resolution] ?? RESOLUTION_PRESETS['1080p']!;
+  const size = scaleToShortSide(preset.height, A ?? W / H);
+  return fitOutputSize(size.width, size.height);
+}
+
+export function estimateFileSizeMb(format: ExportFormat, width: number, height: number, duration: number, gifFps: number): number {
+  if (format === 'gif') return (width * height * gifFps * duration * 0.08) / 1_048_576;
+  return (10 * ((width * height) / (1920 * 1080)) * duration) / 8;
+}
+
+export function fileSizeText(mb: number): string {
+  if (mb < 1) return `~${Math.round(mb * 1024)} KB`;
+  if (mb < 1024) return `~${Math.round(mb)} MB`;
+  return `~${(mb / 1024).toFixed(1)} GB`;
+}
+
+// 44 frames a second at 1280 x 720, slower in proportion to the pixels.
+export function estimateGifSeconds(frames: number, pixels: number): number {
+  return frames / ((44 * 921_600) / Math.max(1, pixels));
+}
+
+export function estimateExportSeconds(format: ExportFormat, width: number, height: number, duration: number, gifFps: number): number {
+  const frames = Math.ceil(duration * (format === 'gif' ? gifFps : 60));
+  const t = frames / 30;
+  return format === 'gif' ? t + estimateGifSeconds(frames, width * height) : t;
+}
+
+export type DurationUnit = 'seconds' | 'minutes' | 'hours';
+
+// The amount and its unit; the dialog words the unit in the page's language.
+export function durationParts(seconds: number): { amount: string; unit: DurationUnit } {
+  if (seconds < 60) return { amount: String(Math.round(seconds)), unit: 'seconds' };
+  if (seconds < 3600) return { amount: String(Math.round(seconds / 60)), unit: 'minutes' };
+  return { amount: (seconds / 3600).toFixed(1), unit: 'hours' };
+}
+
+export function durationText(seconds: number): string {
+  const p = durationParts(seconds);
+  return `~${p.amount} ${p.unit}`;
+}
+
+const two = (n: number) => String(n).padStart(2, '0');
+const CAPTURE_FOLDER = /^\d{4}-\d{2}-\d{2}_\d{2}-\d{2}-\d{2},_(.+?)(?:_\(\d+\))?$/;
+
+export function makeDefaultExportName(videoPath: string, extension: string, now: Date = new Date()): string {
+  const date = `${now.getFullYear()}-${two(now.getMonth() + 1)}-${two(now.getDate())}`;
+  const time = `${two(now.getHours())}-${two(now.getMinutes())}`;
+  const parts = videoPath.split(/[\\/]/);
+  const folder = parts.length >= 2 ? parts[parts.length - 2]! : '';
+  const match = CAPTURE_FOLDER.exec(folder);
+  if (match) return `Vantelor ${date} ${time}, ${match[1]!.replace(/_/g, ' ')}.${extension}`;
+  return `Vantelor ${date} ${time}.${extension}`;
+}
+
+export function exportFilterFor(format: string): { name: string; extensions: string[] } {
+  const f = EXPORT_FORMATS[format as ExportFormat];
+  return f ? { name: f.label, extensions: [f.extension] } : { name: 'Video', extensions: ['mp4'] };
+}
+
+// "Clip.MP4" -> "Clip_compressed.mp4"; a name without ".mp4" gets the suffix
+// appended. Null when the copy would be the file itself.
+export function compressedPathFor(path: string): string | null {
+  const out = /\.mp4$/i.test(path) ? path.slice(0, -4) + '_compressed.mp4' : path + '_compressed.mp4';
+  return out === path ? null : out;
+}
+
+export function gifSourcePathFor(videoPath: string): string {
+  const cut = Math.max(videoPath.lastIndexOf('/'), videoPath.lastIndexOf('\\'));
+  return videoPath.slice(0, cut + 1) + '_gif_source.mp4';
+}
+
+// Files an export must never overwrite: the capture's own media beside its video.
+export const CAPTURE_FILE_NAMES = ['recording.mp4', 'webcam.mp4', 'audio.wav', 'mic_audio.wav', '_gif_source.mp4', '_click_sound_export.wav'];
+
+export function isCaptureFilePath(outputPath: string, videoPath: string): boolean {
+  const folderOf = (p: string) => p.slice(0, Math.max(p.lastIndexOf('/'), p.lastIndexOf('\\')) + 1);
+  const nameOf = (p: string) => p.slice(Math.max(p.lastIndexOf('/'), p.lastIndexOf('\\')) + 1);
+  if (outputPath === videoPath) return true;
+  return folderOf(outputPath) === folderOf(videoPath) && CAPTURE_FILE_NAMES.includes(nameOf(outputPath).toLowerCase());
+}

@@ -1,0 +1,34 @@
+// Which source moment each output frame shows. Output time is timeline time:
+// frame i is at i / fps on the editor's timeline, the source time there comes
+// from the editor's one mapping, and a timeline gap has no source time (the
+// frame shows the backdrop alone, as the preview does).
+//
+//   getTotalFrames, keyFrameInterval, frameTimeline, frameSourceTime, webcamTimeAt
+import { timelineToSourceTime } from '../editor/timeline/timeMapping';
+import type { VideoSegment } from '../editor/timeline/types';
+
+// Float products such as 2.1 * 30 land a hair above the whole number they mean.
+const FRAME_EPSILON = 1e-9;
+
+export function getTotalFrames(duration: number, fps: number): number {
+  if (!(duration > 0) || !(fps > 0) || !Number.isFinite(duration * fps)) return 0;
+  return Math.ceil(duration * fps - FRAME_EPSILON);
+}
+
+export function keyFrameInterval(fps: number): number {
+  return Math.max(1, Math.round(2 * fps));
+}
+
+export function frameTimeline(index: number, fps: number): number {
+  return index / fps;
+}
+
+// The source time shown at output time t, or null inside a gap or past the end.
+export function frameSourceTime(segments: readonly VideoSegment[], t: number): number | null {
+  return timelineToSourceTime(segments, t)?.sourceTime ?? null;
+}
+
+// The webcam's own clock at source time u; negative while it had not started.
+export function webcamTimeAt(sourceTime: number, webcamOffset: number): number {
+  return sourceTime - webcamOffset;
+}
