@@ -11,6 +11,7 @@
 #include "project/duplicate_recording.h"
 #include "server/page_routes.h"
 #include "server/server.h"
+#include "session/capture_in_progress.h"
 #include "session/recording_session.h"
 #include "shell/setup.h"
 #include "commands/shell_operations.h"
@@ -109,6 +110,8 @@ int run(int argc, char** argv) {
     std::free(cwd);
   }
   if (SingleInstance::hand_over(launch)) return 0;
+  // Only the instance that owns the recordings may decide a capture was cut off.
+  mark_interrupted_captures(paths.recordings_root);
 
   const AppContext context = build_context_on_thread();
 

@@ -79,6 +79,7 @@ WavWriter::WavWriter(WavWriter&& o) noexcept
       channels_(o.channels_),
       buffer_(std::move(o.buffer_)),
       file_bytes_(o.file_bytes_),
+      header_bytes_(o.header_bytes_),
       accepted_bytes_(o.accepted_bytes_),
       at_limit_(o.at_limit_),
       last_error_(std::move(o.last_error_)) {}
@@ -125,6 +126,10 @@ WavAppend WavWriter::append(std::span<const std::uint8_t> bytes) {
     i += take;
     if (buffer_.size() >= kBufferBytes && !flush_buffer()) return WavAppend::Failed;
   }
+  // A process killed mid-capture never reaches finish(): the header keeps up
+  // with the file about once a second of sound, so at most that much is uncounted.
+  const std::uint64_t second = std::uint64_t(rate_) * channels_ * 2;
+  if (file_bytes_ >= header_bytes_ + second + kWavHeaderBytes) write_header(nullptr);
   if (limit) {
     at_limit_ = true;
     return WavAppend::LimitReached;
@@ -132,10 +137,7 @@ WavAppend WavWriter::append(std::span<const std::uint8_t> bytes) {
   return WavAppend::Ok;
 }
 
-std::optional<std::string> WavWriter::finish() {
-  if (fd_ < 0) return std::nullopt;
-  std::optional<std::string> error;
-  if (!flush_buffer()) error = "Failed to flush: " + last_error_;
+void WavWriter::write_header(std::optional<std::string>* error) {
   const std::uint64_t data = file_bytes_ > kWavHeaderBytes ? file_bytes_ - kWavHeaderBytes : 0;
   const auto h = wav_header(rate_, channels_, data);
   std::size_t done = 0;
@@ -143,11 +145,19 @@ std::optional<std::string> WavWriter::finish() {
     const ssize_t w = ::pwrite(fd_, h.data() + done, h.size() - done, off_t(done));
     if (w < 0) {
       if (errno == EINTR) continue;
-      if (!error) error = "Failed to write WAV header: " + os_error_text(errno);
-      break;
+      if (error && !*error) *error = "Failed to write WAV header: " + os_error_text(errno);
+      return;
     }
     done += std::size_t(w);
   }
+  header_bytes_ = data;
+}
+
+std::optional<std::string> WavWriter::finish() {
+  if (fd_ < 0) return std::nullopt;
+  std::optional<std::string> error;
+  if (!flush_buffer()) error = "Failed to flush: " + last_error_;
+  write_header(&error);
   if (::close(fd_) != 0 && !error) error = "Failed to close WAV file: " + os_error_text(errno);
   fd_ = -1;
   return error;

@@ -53,12 +53,15 @@ class WavWriter {
  private:
   WavWriter(int fd, std::uint32_t rate, std::uint16_t channels);
   bool flush_buffer();
+  // States in the header what reached the file; the first failure goes to `error`.
+  void write_header(std::optional<std::string>* error);
 
   int fd_ = -1;
   std::uint32_t rate_;
   std::uint16_t channels_;
   std::vector<std::uint8_t> buffer_;
   std::uint64_t file_bytes_ = 0;      // bytes that reached the file, header included
+  std::uint64_t header_bytes_ = 0;    // data size the header in the file states
   std::uint64_t accepted_bytes_ = 0;  // sample bytes accepted (file + buffer)
   bool at_limit_ = false;
   std::string last_error_;

@@ -78,7 +78,9 @@ std::optional<fs::path> choose_local_data_dir() {
 std::vector<fs::path> AppPaths::asset_scope_roots() const {
   std::vector<fs::path> roots{recordings_root, roaming_dir};
   if (local_data_dir) roots.push_back(*local_data_dir);
-  roots.push_back(executable_dir);
+  // Beside the executable only the packaged resource folders: in a build tree the
+  // executable's own folder holds the build's caches and compiler commands.
+  for (const char* folder : {"assets", "music", "resources", "_up_"}) roots.push_back(executable_dir / folder);
   return roots;
 }
 

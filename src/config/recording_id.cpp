@@ -7,7 +7,8 @@ namespace vantelor {
 std::optional<std::string> validate_recording_id(std::string_view id) {
   if (id.empty()) return "Recording ID cannot be empty";
   const std::u32string chars = utf8_to_u32(id);
-  if (chars.size() > 255) return "Recording ID is too long";
+  // Folder names are limited in bytes, not characters.
+  if (chars.size() > 255 || id.size() > 255) return "Recording ID is too long";
   const std::string invalid = "Invalid recording ID: contains invalid characters";
   if (id.find("..") != std::string_view::npos || id.find('/') != std::string_view::npos ||
       id.find('\\') != std::string_view::npos) {

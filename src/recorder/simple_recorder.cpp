@@ -647,6 +647,14 @@ void SimpleRecorder::stop() {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
+void SimpleRecorder::abort() {
+  if (ffmpeg_) {
+    LOG_INFO("Killing FFmpeg: the capture is thrown away");
+    ffmpeg_->kill_and_wait();
+  }
+  stop();
+}
+
 std::string SimpleRecorder::with_tail(const std::string& text) const {
   return text + ". Last output:\n" + format_ffmpeg_tail(drain_ ? &*drain_ : nullptr);
 }

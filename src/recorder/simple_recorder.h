@@ -95,6 +95,9 @@ class SimpleRecorder {
   std::optional<std::string> prepare(const CaptureTarget& target);
   // Quick; never fails; always returns, even while FFmpeg does not read.
   void stop();
+  // For a capture thrown away: FFmpeg's group is killed first, so the frames still
+  // queued are dropped instead of encoded, then every thread is joined.
+  void abort();
   // Waits for FFmpeg to finish the file under the stall watchdog; nullopt on success.
   std::optional<std::string> finalize();
 

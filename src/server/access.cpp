@@ -55,6 +55,8 @@ bool constant_time_equal(std::string_view a, std::string_view b) {
 }
 
 AccessVerdict check_access(const HttpRequest& req, const AccessPolicy& policy) {
+  // With two Host lines, which one a proxy or the browser meant is anyone's guess.
+  if (req.count(http::field::host) != 1) return AccessVerdict::Forbidden;
   if (!host_allowed(req[http::field::host], policy.port)) return AccessVerdict::Forbidden;
   auto origin = req.find(http::field::origin);
   if (origin != req.end() && !origin_allowed(origin->value(), policy.port)) return AccessVerdict::Forbidden;
@@ -89,6 +91,16 @@ std::string strip_token_param(std::string_view target) {
     query.remove_prefix(end + 1);
   }
   return out;
+}
+
+std::string bootstrap_location(std::string_view target) {
+  std::string location = strip_token_param(target);
+  // "//host/..." and "/\\host/..." are addresses on another origin to a browser.
+  if (location.empty() || location[0] != '/' ||
+      (location.size() > 1 && (location[1] == '/' || location[1] == '\\'))) {
+    return "/";
+  }
+  return location;
 }
 
 std::string token_cookie(const AccessPolicy& policy) {

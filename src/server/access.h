@@ -21,6 +21,9 @@ AccessVerdict check_access(const HttpRequest& req, const AccessPolicy& policy);
 
 // The target with the bootstrap parameter removed.
 std::string strip_token_param(std::string_view target);
+// Where a bootstrap request is sent on: the target without the parameter, and
+// always a path on our own origin.
+std::string bootstrap_location(std::string_view target);
 std::string token_cookie(const AccessPolicy& policy);
 
 bool constant_time_equal(std::string_view a, std::string_view b);

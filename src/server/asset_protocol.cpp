@@ -2,6 +2,7 @@
 #include "base/os_error.h"
 
 #include "server/byte_range.h"
+#include "server/open_beneath.h"
 #include "server/content_type.h"
 #include "base/url_codec.h"
 #include "base/logger.h"
@@ -105,6 +106,25 @@ bool AssetScope::allows(const fs::path& path) const {
   return granted_.count(path) > 0;
 }
 
+int AssetScope::open(const fs::path& path) const {
+  for (const auto& root : roots_) {
+    std::error_code ec;
+    const fs::path resolved = fs::weakly_canonical(root, ec);
+    if (!ec && !resolved.empty() && is_within(path, resolved)) {
+      return open_beneath(resolved, path.lexically_relative(resolved));
+    }
+  }
+  {
+    std::lock_guard lock(mutex_);
+    if (granted_.count(path) == 0) {
+      errno = EACCES;
+      return -1;
+    }
+  }
+  // A granted file is canonical: no link is on its way from the top.
+  return open_beneath("/", path.relative_path());
+}
+
 void AssetScope::grant(const fs::path& file) {
   std::error_code ec;
   fs::path resolved = fs::weakly_canonical(file, ec);
@@ -146,16 +166,16 @@ HttpResponse serve_local_file(const HttpRequest& req, std::string_view encoded_p
     return empty_answer(req, http::status::forbidden);
   }
 
-  // Non-blocking so a FIFO can't hold the connection; no link may be swapped in
-  // after the scope check.
-  const int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  // Non-blocking so a FIFO can't hold the connection; a link swapped in after the
+  // scope check is refused on the way down from the root.
+  const int fd = scope.open(resolved);
   if (fd < 0) {
     const int err = errno;
     if (err == ENOENT || err == ENOTDIR) {
       LOG_ERROR("File does not exist at path: {}", shown);
       return empty_answer(req, http::status::not_found);
     }
-    if (err == EACCES || err == EPERM || err == ELOOP) {
+    if (err == EACCES || err == EPERM || err == ELOOP || err == EXDEV) {
       LOG_ERROR("[ASSET] Refused {}: {}", shown, os_error_text(err));
       return empty_answer(req, http::status::forbidden);
     }

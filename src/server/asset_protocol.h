@@ -20,6 +20,9 @@ class AssetScope {
 
   // `path` must already be absolute and free of symbolic links (canonical).
   bool allows(const std::filesystem::path& path) const;
+  // Opens an allowed path from the root that allows it, refusing any link on the
+  // way: -1 with errno set when it cannot (EACCES when nothing allows it).
+  int open(const std::filesystem::path& path) const;
   // Thread-safe; for the dialogs' grants.
   void grant(const std::filesystem::path& file);
 

@@ -13,11 +13,15 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
+// A position too large for 64 bits lies past any file's end: it saturates, so it
+// clamps like any other position past the end.
 std::optional<std::uint64_t> number(std::string_view s) {
-  if (s.empty() || s.size() > 19) return std::nullopt;
+  if (s.empty()) return std::nullopt;
   std::uint64_t v = 0;
   auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
+  if (ptr != s.data() + s.size()) return std::nullopt;
+  if (ec == std::errc::result_out_of_range) return UINT64_MAX;
+  if (ec != std::errc()) return std::nullopt;
   return v;
 }
 

@@ -1,5 +1,7 @@
 #include "server/ipc_codec.h"
 
+#include "base/json_depth.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -118,6 +120,10 @@ std::variant<CommandRequest, StringResponse> decode_ipc_request(HttpRequest& req
   if (json_text.empty()) {
     out.body = Json::object();
     return out;
+  }
+  if (!json_depth_within(json_text)) {
+    return json_response(req, http::status::bad_request,
+                         Json("The command body nests deeper than " + std::to_string(kMaxJsonDepth) + " levels"));
   }
   Json parsed = Json::parse(json_text, nullptr, false);
   if (parsed.is_discarded()) {

@@ -14,7 +14,18 @@
 #include <boost/beast/websocket.hpp>
 #include <openssl/rand.h>
 
+#include <boost/asio/steady_timer.hpp>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <cstdlib>
+#include <utility>
 #include <array>
 #include <deque>
 
@@ -63,6 +74,10 @@ namespace {
 constexpr std::size_t kReadBufferBytes = 64 * 1024;
 // Bodies from this size on skip the parser's buffer.
 constexpr std::size_t kDirectBodyBytes = 256 * 1024;
+constexpr std::size_t kBodyStepBytes = 4u << 20;
+constexpr std::size_t kHeaderLimitBytes = 64 * 1024;
+constexpr std::chrono::seconds kFirstHeaderDeadline{10};
+constexpr std::chrono::seconds kIdleDeadline{120};
 
 void fail(beast::error_code ec, const char* what) {
   if (ec == net::error::operation_aborted || ec == beast::websocket::error::closed ||
@@ -73,16 +88,60 @@ void fail(beast::error_code ec, const char* what) {
   LOG_WARN("[SHELL] {}: {}", what, ec.message());
 }
 
+// Connections that have not sent a first request yet. When descriptors run out,
+// the newest of them is closed to make room: an idle flood then costs its own
+// connections, not the page's.
+class IdleConnections {
+ public:
+  using Closer = std::function<void()>;
+  std::uint64_t add(Closer close) {
+    std::lock_guard lock(mutex_);
+    closers_.emplace(++next_, std::move(close));
+    return next_;
+  }
+  void remove(std::uint64_t id) {
+    std::lock_guard lock(mutex_);
+    closers_.erase(id);
+  }
+  // False when none was waiting.
+  bool close_newest() {
+    Closer close;
+    {
+      std::lock_guard lock(mutex_);
+      if (closers_.empty()) return false;
+      auto newest = std::prev(closers_.end());
+      close = std::move(newest->second);
+      closers_.erase(newest);
+    }
+    close();
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::uint64_t next_ = 0;
+  std::map<std::uint64_t, Closer> closers_;
+};
+
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(tcp::socket&& socket, ServerContext& ctx) : stream_(std::move(socket)), ctx_(ctx) {
+  HttpSession(tcp::socket&& socket, ServerContext& ctx, std::shared_ptr<IdleConnections> idle)
+      : stream_(std::move(socket)), ctx_(ctx), idle_(std::move(idle)) {
     // Beast reads no more than the buffer's free capacity at a time (512 bytes at
     // least): a buffer left at its first small size turns a body into thousands of
     // tiny reads.
     buffer_.reserve(kReadBufferBytes);
   }
 
+  ~HttpSession() { leave_idle(); }
+
   void run() {
+    std::weak_ptr<HttpSession> weak = shared_from_this();
+    idle_id_ = idle_->add([weak] {
+      if (auto self = weak.lock()) {
+        net::post(self->stream_.get_executor(), [self] { self->stream_.close(); });
+      }
+    });
     net::dispatch(stream_.get_executor(), beast::bind_front_handler(&HttpSession::do_read, shared_from_this()));
   }
 
@@ -90,15 +149,30 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void do_read() {
     parser_.emplace();
     parser_->body_limit(ctx_.body_limit);
-    parser_->header_limit(64 * 1024);
-    stream_.expires_after(std::chrono::seconds(120));
+    parser_->header_limit(kHeaderLimitBytes);
+    // A caller that has not shown the token yet gets seconds to send its headers, so
+    // idle connections cannot hold descriptors for long.
+    stream_.expires_after(authenticated_ ? kIdleDeadline : kFirstHeaderDeadline);
     http::async_read_header(stream_, buffer_, *parser_,
                             beast::bind_front_handler(&HttpSession::on_header, shared_from_this()));
   }
 
+  void leave_idle() {
+    if (idle_id_) idle_->remove(std::exchange(idle_id_, 0));
+  }
+
   void on_header(beast::error_code ec, std::size_t) {
+    leave_idle();
+    if (ec == http::error::header_limit) return refuse_and_close(http::status::request_header_fields_too_large,
+                                                                 "Request headers are too large");
+    if (ec && ec != http::error::body_limit) return fail(ec, "read");
+    // The caller is checked on its headers alone: no body byte is read and no
+    // buffer sized for someone who may not send one.
+    if (check_access(parser_->get(), AccessPolicy{ctx_.token, ctx_.port}) == AccessVerdict::Forbidden) {
+      return refuse_and_close(http::status::forbidden, "Forbidden");
+    }
+    authenticated_ = true;
     if (ec == http::error::body_limit) return refuse_oversized_body();
-    if (ec) return fail(ec, "read");
     if (parser_->is_done()) return on_request();
     const auto length = parser_->content_length();
     if (length && !parser_->chunked() && *length >= kDirectBodyBytes) return read_body_directly(*length);
@@ -113,27 +187,38 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   // A large body of known length (a webcam slice, a file) goes from the socket
   // straight into the request's string: one copy, and reads as large as the
-  // kernel hands out instead of the parser's 64 KiB steps.
+  // kernel hands out instead of the parser's 64 KiB steps. The string grows with
+  // what arrives, so an announced length reserves nothing by itself.
   void read_body_directly(std::uint64_t length) {
     direct_request_.emplace(parser_->release());
     parser_.reset();
+    direct_length_ = static_cast<std::size_t>(length);
     std::string& body = direct_request_->body();
-    body.resize(static_cast<std::size_t>(length));
-    const std::size_t buffered = std::min<std::size_t>(buffer_.size(), body.size());
+    const std::size_t buffered = std::min<std::size_t>(buffer_.size(), direct_length_);
+    body.resize(buffered);
     net::buffer_copy(net::buffer(body.data(), buffered), buffer_.data());
     buffer_.consume(buffered);
-    const std::size_t rest = body.size() - buffered;
-    net::async_read(stream_, net::buffer(body.data() + buffered, rest),
-                    [rest](beast::error_code ec, std::size_t done) -> std::size_t {
-                      return ec ? 0 : rest - done;
-                    },
-                    [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                      if (ec) return fail(ec, "read");
-                      HttpRequest req = std::move(*self->direct_request_);
-                      self->direct_request_.reset();
-                      self->stream_.expires_never();
-                      self->handle(std::move(req));
-                    });
+    read_body_step();
+  }
+
+  void read_body_step() {
+    std::string& body = direct_request_->body();
+    const std::size_t filled = body.size();
+    if (filled == direct_length_) {
+      HttpRequest req = std::move(*direct_request_);
+      direct_request_.reset();
+      stream_.expires_never();
+      return handle(std::move(req));
+    }
+    const std::size_t step = std::min(direct_length_ - filled, kBodyStepBytes);
+    body.resize(filled + step);
+    stream_.expires_after(kIdleDeadline);
+    stream_.async_read_some(net::buffer(body.data() + filled, step),
+                            [self = shared_from_this(), filled](beast::error_code ec, std::size_t n) {
+                              if (ec) return fail(ec, "read");
+                              self->direct_request_->body().resize(filled + n);
+                              self->read_body_step();
+                            });
   }
 
   void on_request() {
@@ -150,6 +235,13 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       head.keep_alive(false);
       send(text_response(head, http::status::internal_server_error, "Internal error"));
     }
+  }
+
+  void refuse_and_close(http::status status, std::string text) {
+    HttpRequest head;
+    head.version(11);
+    head.keep_alive(false);
+    send(text_response(head, status, std::move(text)));
   }
 
   void refuse_oversized_body() {
@@ -169,7 +261,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     }
     if (verdict == AccessVerdict::Bootstrap) {
       StringResponse res = text_response(req, http::status::found, "");
-      res.set(http::field::location, strip_token_param(req.target()));
+      res.set(http::field::location, bootstrap_location(req.target()));
       res.set(http::field::set_cookie, token_cookie(policy));
       return send(std::move(res));
     }
@@ -251,10 +343,37 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   beast::flat_buffer buffer_;
   ServerContext& ctx_;
   bool draining_ = false;
+  std::shared_ptr<IdleConnections> idle_;
+  std::uint64_t idle_id_ = 0;
+  bool authenticated_ = false;  // a request on this connection passed the gate
+  std::size_t direct_length_ = 0;
   std::size_t drained_ = 0;
   std::array<char, 65536> drain_buffer_{};
   std::optional<http::request_parser<http::string_body>> parser_;
   std::optional<HttpRequest> direct_request_;  // the request whose body read_body_directly fills
+};
+
+// One descriptor held back so that, when the process runs out, there is one to
+// free for taking a caller off the listen queue.
+class ReserveDescriptor {
+ public:
+  ReserveDescriptor() : fd_(::open("/dev/null", O_RDONLY | O_CLOEXEC)) {}
+  ~ReserveDescriptor() { reset(); }
+  ReserveDescriptor(const ReserveDescriptor&) = delete;
+  ReserveDescriptor& operator=(ReserveDescriptor&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
 };
 
 class Listener : public std::enable_shared_from_this<Listener> {
@@ -283,6 +402,7 @@ class Listener : public std::enable_shared_from_this<Listener> {
   void stop() {
     net::post(acceptor_.get_executor(), [self = shared_from_this()] {
       beast::error_code ignored;
+      self->pause_.cancel();
       self->acceptor_.close(ignored);
     });
   }
@@ -292,18 +412,48 @@ class Listener : public std::enable_shared_from_this<Listener> {
     acceptor_.async_accept(net::make_strand(io_), beast::bind_front_handler(&Listener::on_accept, shared_from_this()));
   }
   void on_accept(beast::error_code ec, tcp::socket socket) {
+    if (ec == net::error::operation_aborted) return;
+    if (ec == net::error::no_descriptors || ec.value() == ENFILE) return make_room();
     if (ec) {
-      if (ec == net::error::operation_aborted) return;
       fail(ec, "accept");
     } else {
-      std::make_shared<HttpSession>(std::move(socket), ctx_)->run();
+      std::make_shared<HttpSession>(std::move(socket), ctx_, idle_)->run();
     }
     do_accept();
+  }
+
+  // Out of descriptors: accepting again at once would fail again at once. The
+  // newest connection still waiting for its first request is closed to make room;
+  // when there is none, the reserve descriptor is given up to take the caller off
+  // the queue and close it. Accepting resumes after a short pause either way.
+  void make_room() {
+    if (!idle_->close_newest()) {
+      reserve_.reset();
+      const int fd = ::accept4(acceptor_.native_handle(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+      reserve_ = ReserveDescriptor();
+    }
+    ++shed_;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_shed_log_ >= std::chrono::seconds(10)) {
+      LOG_WARN("[SHELL] Out of file descriptors; closed {} waiting connection(s) since the last notice", shed_);
+      shed_ = 0;
+      last_shed_log_ = now;
+    }
+    pause_.expires_after(std::chrono::milliseconds(5));
+    pause_.async_wait([self = shared_from_this()](beast::error_code ec) {
+      if (!ec) self->do_accept();
+    });
   }
 
   net::io_context& io_;
   tcp::acceptor acceptor_;
   ServerContext& ctx_;
+  std::shared_ptr<IdleConnections> idle_ = std::make_shared<IdleConnections>();
+  ReserveDescriptor reserve_;
+  net::steady_timer pause_{acceptor_.get_executor()};
+  std::uint64_t shed_ = 0;
+  std::chrono::steady_clock::time_point last_shed_log_{};
 };
 
 }  // namespace

@@ -2,6 +2,9 @@
 #include "base/os_error.h"
 #include "ffmpeg/ffprobe.h"
 
+#include "session/capture_in_progress.h"
+#include "base/log_text.h"
+
 #include "app/app.h"
 #include "session/active_recording.h"
 #include "session/capture_options.h"
@@ -103,17 +106,18 @@ SessionOutcome<std::shared_ptr<ActiveRecording>> take_capture(AppState& state, c
   std::lock_guard lock(state.active_recording_mutex);
   const auto& slot = state.active_recording;
   if (!slot || slot->starting) {
-    if (tag) LOG_ERROR("[{}] No active recording found for ID: {}", tag, id);
+    if (tag) LOG_ERROR("[{}] No active recording found for ID: {}", tag, log_text(id));
     return fail<std::shared_ptr<ActiveRecording>>("Recording not found: " + id);
   }
   if (slot->recording_id != id) {
-    if (tag) LOG_ERROR("[{}] ID mismatch! requested={}, active={}", tag, id, slot->recording_id);
+    if (tag) LOG_ERROR("[{}] ID mismatch! requested={}, active={}", tag, log_text(id), slot->recording_id);
     return fail<std::shared_ptr<ActiveRecording>>("Different recording is active");
   }
   std::shared_ptr<ActiveRecording> capture = std::move(state.active_recording);
   state.active_recording.reset();
-  state.stopped_recording_ids.push_back(id);
-  if (state.stopped_recording_ids.size() > 64) state.stopped_recording_ids.erase(state.stopped_recording_ids.begin());
+  // Only the capture stopped last may still take its webcam upload: the page sends
+  // it right after the stop, and any older id is someone else's guess.
+  state.stopped_recording_ids.assign(1, id);
   return SessionOutcome<std::shared_ptr<ActiveRecording>>(std::in_place_index<0>, std::move(capture));
 }
 
@@ -176,6 +180,7 @@ SessionOutcome<StartRecordingResult> start_recording(App& app, const RecordingOp
   });
   if (folder_error) return fail<R>("Failed to create output directory: " + *folder_error);
   FolderUndo undo(folder);
+  app.runtime.run_blocking([&] { write_capture_in_progress(folder, id); });
 
   const std::optional<std::string> mic_device =
       options.include_microphone && options.audio_device ? options.audio_device : std::nullopt;
@@ -244,7 +249,7 @@ SessionOutcome<StartRecordingResult> start_recording(App& app, const RecordingOp
 
 SessionOutcome<StopRecordingResult> stop_recording(App& app, const std::string& recording_id) {
   using R = StopRecordingResult;
-  LOG_INFO("[STOP] Stopping recording - requested ID: {}", recording_id);
+  LOG_INFO("[STOP] Stopping recording - requested ID: {}", log_text(recording_id));
   emit_saving_progress(app, "encoding", 0, 0);
   auto taken = take_capture(app.state, recording_id, "STOP");
   if (auto* error = std::get_if<std::string>(&taken)) return fail<R>(*error);
@@ -310,18 +315,22 @@ SessionOutcome<StopRecordingResult> stop_recording(App& app, const std::string& 
 
   if (failure) {
     write_failure_marker(folder, "encoding", *failure);
+    clear_capture_in_progress(folder);
     return fail<R>(*failure);
   }
 
   emit_saving_progress(app, "finalizing", 0, 60);
-  app.runtime.run_blocking([&] { generate_recording_thumbnail(video, folder); });
+  app.runtime.run_blocking([&] {
+    generate_recording_thumbnail(video, folder);
+    clear_capture_in_progress(folder);
+  });
   LOG_INFO("Recording stopped: {}", recording_id);
   return SessionOutcome<R>(std::in_place_index<0>, R{recording_id, video_seconds, video.string(), 0});
 }
 
 SessionOutcome<std::monostate> cancel_recording(App& app, const std::string& recording_id) {
   using R = std::monostate;
-  LOG_INFO("[CANCEL] Canceling recording: {}", recording_id);
+  LOG_INFO("[CANCEL] Canceling recording: {}", log_text(recording_id));
   auto taken = take_capture(app.state, recording_id, nullptr);
   if (auto* error = std::get_if<std::string>(&taken)) return fail<R>(*error);
   std::shared_ptr<ActiveRecording> capture = std::get<0>(std::move(taken));

@@ -109,7 +109,7 @@ std::unique_ptr<CaptureLevelMeters> start_level_meters(App& app, const std::opti
 }
 
 void abort_recorder(std::unique_ptr<SimpleRecorder> recorder) {
-  recorder->stop();
+  recorder->abort();
   recorder.reset();
 }
 

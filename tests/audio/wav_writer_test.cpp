@@ -32,6 +32,20 @@ TEST(WavWriter, HeaderStatesWhatReachedTheFile) {
   EXPECT_EQ(empty.data_size, 0u);
 }
 
+TEST(WavWriter, TheHeaderKeepsUpWhileWritingSoAKilledCaptureKeepsItsSound) {
+  const auto dir = testing::fresh_dir("wav-live");
+  auto created = WavWriter::create(dir / "live.wav", 48000, 2);
+  auto& w = std::get<WavWriter>(created);
+  const std::vector<std::uint8_t> tenth(19200, 3);  // 0.1 s
+  for (int i = 0; i < 25; ++i) ASSERT_EQ(w.append(tenth), WavAppend::Ok);
+  // Read while the writer is still open, as after a kill.
+  const auto wav = read_wav(dir / "live.wav");
+  EXPECT_GE(wav.data_size, 192000u);  // at least the first second
+  EXPECT_LE(wav.data_size, wav.file_size - 44);
+  EXPECT_EQ(wav.riff_size, wav.data_size + 36);
+  EXPECT_FALSE(w.finish());
+}
+
 TEST(WavWriter, StopsAtTheRiffLimitInsteadOfWrapping) {
   EXPECT_EQ(wav_header(48000, 2, kWavMaxDataBytes + 1000)[40], 0xdb);  // 0xFFFFFFDB
   const auto dir = testing::fresh_dir("wav-limit");

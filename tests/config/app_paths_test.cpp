@@ -88,7 +88,8 @@ TEST(AppPaths, InstalledTableHoldsAndScopesTheAssetProtocol) {
   }
   EXPECT_EQ(table.asset_scope_roots(),
             (std::vector<fs::path>{"/h/Documents/Vantelor/Recordings", "/a/Vantelor", "/h/.local/share/Vantelor",
-                                   table.executable_dir}));
+                                   table.executable_dir / "assets", table.executable_dir / "music",
+                                   table.executable_dir / "resources", table.executable_dir / "_up_"}));
   const std::vector<std::string> lines = describe_app_paths(table);
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0], "Recordings directory: \"/h/Documents/Vantelor/Recordings\"");

@@ -7,8 +7,9 @@ namespace {
 
 TEST(RecordingId, ValidationTable) {
   const std::string invalid = "Invalid recording ID: contains invalid characters";
-  std::string multibyte_200;
-  for (int i = 0; i < 200; ++i) multibyte_200 += "é";
+  std::string multibyte_127, multibyte_128;  // 254 and 256 bytes
+  for (int i = 0; i < 127; ++i) multibyte_127 += "é";
+  multibyte_128 = multibyte_127 + "é";
   struct Case {
     std::string id;
     std::optional<std::string> error;
@@ -17,7 +18,8 @@ TEST(RecordingId, ValidationTable) {
       {"", "Recording ID cannot be empty"},
       {std::string(255, 'a'), std::nullopt},
       {std::string(256, 'a'), "Recording ID is too long"},
-      {multibyte_200, std::nullopt},
+      {multibyte_127, std::nullopt},
+      {multibyte_128, "Recording ID is too long"},  // a folder name the file system would refuse
       {"2026-03-05_14-07-09,_Monitor", std::nullopt},
       {"2026-03-05_14-07-09,_Area_(2)", std::nullopt},
       {"0f8fad5b-d9cb-469f-a165-70867728950e", std::nullopt},

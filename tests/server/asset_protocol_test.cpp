@@ -1,5 +1,6 @@
 // The asset protocol against the real core over its real transport.
 #include "base/url_codec.h"
+#include "server/asset_protocol.h"
 #include "support/core_process.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -7,6 +8,9 @@
 #include <boost/beast/http.hpp>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <fstream>
 #include <thread>
@@ -113,6 +117,9 @@ TEST_F(AssetProtocol, RefusalsEachWithTheirStatusAndLogLine) {
       {"/asset/%2Ftmp%2Fbad%zz", 400, "Bad percent-encoding"},
       {"/asset/%2Ftmp%00x", 400, "NUL byte"},
       {asset_target("/" + std::string(5000, 'a')), 414, "too long"},
+      // The executable's folder is a build tree here; only its resource folders are served.
+      {asset_target(fs::path(VANTELOR_BINARY).parent_path() / "CMakeCache.txt"), 403,
+       "asset protocol not configured to allow"},
   };
   for (const auto& c : cases) {
     const HttpReply res = fetch(core_, "GET", c.target);
@@ -122,6 +129,31 @@ TEST_F(AssetProtocol, RefusalsEachWithTheirStatusAndLogLine) {
   }
   // Still serving after all of that.
   EXPECT_EQ(fetch(core_, "GET", asset_target(root / "ok.txt")).body, "fine");
+}
+
+// A folder checked to lie in scope and swapped for a link before the open: the
+// open starts again from the root and refuses the link, wherever it sits.
+TEST(AssetScopeOpen, ALinkSwappedInAfterTheCheckIsRefused) {
+  const fs::path root = test::make_temp_dir("scope-open");
+  write_file(root / "capture" / "recording.mp4", "ours");
+  write_file(root / "elsewhere" / "recording.mp4", "theirs");
+  const AssetScope scope({root});
+  const fs::path checked = fs::canonical(root) / "capture" / "recording.mp4";
+  ASSERT_TRUE(scope.allows(checked));
+  int fd = scope.open(checked);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+
+  fs::rename(root / "capture", root / "moved");
+  fs::create_directory_symlink(root / "elsewhere", root / "capture");
+  errno = 0;
+  fd = scope.open(checked);
+  EXPECT_LT(fd, 0);
+  EXPECT_EQ(errno, ELOOP);
+  if (fd >= 0) ::close(fd);
+  // Nothing outside the roots opens, granted or not.
+  EXPECT_LT(scope.open("/etc/passwd"), 0);
+  fs::remove_all(root);
 }
 
 TEST_F(AssetProtocol, AFileCutShortMidStreamEndsTheConnectionNotTheServer) {

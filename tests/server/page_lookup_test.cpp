@@ -139,6 +139,8 @@ TEST(ByteRangeParse, ClampsCapsAndRefuses) {
       {"bytes=100-199", kLen, true, 100, 199},
       {"bytes=49999990-", kLen, true, 49'999'990, 49'999'999},
       {"bytes=49999990-60000000", kLen, true, 49'999'990, 49'999'999},
+      {"bytes=0-99999999999999999999", 10, true, 0, 9},  // an end past 64 bits is still past the end
+      {"bytes=-99999999999999999999", 10, true, 0, 9},
       {"bytes=-10", kLen, true, 49'999'990, 49'999'999},
       {"bytes=-100", 50, true, 0, 49},
       {"bytes=5-5", 10, true, 5, 5},

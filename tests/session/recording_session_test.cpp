@@ -56,6 +56,7 @@ void expect_complete_folder(const fs::path& folder, std::uint64_t start_ms, doub
   EXPECT_NE(thumb.find("codec_name=mjpeg"), std::string::npos) << thumb;
   EXPECT_NE(thumb.find("width=1280"), std::string::npos) << thumb;
   EXPECT_FALSE(fs::exists(folder / "error.json"));
+  EXPECT_FALSE(fs::exists(folder / "capture_in_progress.json"));
   expect_no_temporary_files(folder);
 }
 
@@ -94,6 +95,34 @@ TEST(RecordingSession, MonitorCaptureEndsAsCompleteFolderAndMisuseIsRefused) {
   EXPECT_EQ(s.stop(id).json(), "Recording not found: " + id);
   EXPECT_EQ(s.core.invoke("cancel_recording", {{"recordingId", id}}).json(), "Recording not found: " + id);
   EXPECT_EQ(s.core.invoke("is_recording_marked_failed", {{"recordingId", id}}).json(), false);
+}
+
+TEST(RecordingSession, ACaptureCutOffByAKillIsMarkedFailedAtTheNextStart) {
+  fs::path kept;
+  std::string id;
+  {
+    SessionCore s;
+    ASSERT_TRUE(s.core.started());
+    id = s.start(monitor_options()).first;
+    ASSERT_FALSE(id.empty());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    s.core.kill_now();
+    kept = make_temp_dir("killed-capture");
+    fs::copy(s.root() / id, kept / id, fs::copy_options::recursive);
+  }
+  CoreProcess::Options options;
+  options.prepare = [&](const fs::path& home) {
+    const fs::path root = home / "Documents" / "Vantelor" / "Recordings";
+    fs::create_directories(root);
+    fs::copy(kept / id, root / id, fs::copy_options::recursive);
+  };
+  CoreProcess restarted(options);
+  ASSERT_TRUE(restarted.started()) << restarted.log();
+  EXPECT_EQ(restarted.invoke("is_recording_marked_failed", {{"recordingId", id}}).json(), true);
+  const OJson marker = OJson::parse(read_text(restarted.recordings() / id / "error.json"));
+  EXPECT_NE(marker["message"].get<std::string>().find("ended during the capture"), std::string::npos);
+  EXPECT_FALSE(fs::exists(restarted.recordings() / id / "capture_in_progress.json"));
+  fs::remove_all(kept);
 }
 
 TEST(RecordingSession, LabelsFollowTheCaptureMode) {
@@ -176,6 +205,36 @@ fs::path make_failing_ffmpeg(const fs::path& dir) {
   fs::permissions(script, fs::perms::owner_all);
   fs::create_symlink("/usr/bin/ffprobe", dir / "ffprobe");
   return dir;
+}
+
+// An FFmpeg that stops reading its frames and never ends by itself, as a hung
+// encoder would.
+fs::path make_stalled_ffmpeg(const fs::path& dir) {
+  fs::create_directories(dir);
+  const fs::path script = dir / "ffmpeg";
+  std::ofstream(script) << "#!/bin/sh\n"
+                           "for a in \"$@\"; do case \"$a\" in *recording.mp4) exec sleep 600;; esac; done\n"
+                           "exec /usr/bin/ffmpeg \"$@\"\n";
+  fs::permissions(script, fs::perms::owner_all);
+  fs::create_symlink("/usr/bin/ffprobe", dir / "ffprobe");
+  return dir;
+}
+
+TEST(RecordingSession, CancelKillsAStalledEncoderInsteadOfWaitingItOut) {
+  const fs::path bin = fs::temp_directory_path() / ("vantelor-stalled-ffmpeg-" + std::to_string(::getpid()));
+  fs::remove_all(bin);
+  make_stalled_ffmpeg(bin);
+  SessionCore s({{"PATH", bin.string() + ":" + std::string(std::getenv("PATH"))}});
+  ASSERT_TRUE(s.core.started());
+  const auto [id, start_ms] = s.start(monitor_options());
+  ASSERT_FALSE(id.empty()) << s.core.log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  const HttpReply r = s.core.invoke("cancel_recording", {{"recordingId", id}});
+  EXPECT_EQ(r.status, 200) << r.body;
+  EXPECT_FALSE(fs::exists(s.root() / id));
+  // Killed by the cancel, not by the stall watchdog after its window ran out.
+  EXPECT_EQ(s.core.log().find("of I/O in"), std::string::npos) << s.core.log();
+  fs::remove_all(bin);
 }
 
 TEST(RecordingSession, FinalizeFailureWritesTheMarkerAndKeepsTheTimings) {

@@ -172,6 +172,16 @@ TEST_F(WebcamUpload, BadSlicesAndSizesGiveTheirTexts) {
   EXPECT_EQ(send_slice(s.core, "other", "0", "x").json().get<std::string>().rfind("Webcam upload refused: ", 0), 0u);
 }
 
+TEST_F(WebcamUpload, OnlyTheCaptureStoppedLastTakesUploads) {
+  const std::string first = id;
+  const std::string second = s.start(monitor_options()).first;
+  ASSERT_FALSE(second.empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  ASSERT_EQ(s.stop(second).status, 200);
+  EXPECT_EQ(send_slice(s.core, first, "0", "x").json().get<std::string>().rfind("Webcam upload refused: ", 0), 0u);
+  EXPECT_EQ(send_slice(s.core, second, "0", "x").status, 200);
+}
+
 TEST_F(WebcamUpload, AFailedConversionKeepsTheUpload) {
   const std::string junk(5000, 'j');
   ASSERT_EQ(send_slice(s.core, id, "0", junk).status, 200);

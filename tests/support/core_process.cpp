@@ -164,6 +164,11 @@ std::optional<int> CoreProcess::wait_exit(std::chrono::milliseconds limit) {
   return exit_code_;
 }
 
+void CoreProcess::kill_now() {
+  if (running()) ::kill(pid_, SIGKILL);
+  wait_exit(std::chrono::seconds(10));
+}
+
 bool CoreProcess::running() {
   if (pid_ <= 0 || exit_code_) return false;
   exit_code_ = reap(pid_);

@@ -94,6 +94,8 @@ class CoreProcess {
   // The exit code once the process ended within the limit (128 + signal when killed).
   std::optional<int> wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(10));
   bool running();
+  // SIGKILL, as a crash would end it, and waits for the end.
+  void kill_now();
 
   // Runs the binary once more with the same environment and folders, and waits
   // for that launch to end: its exit code.

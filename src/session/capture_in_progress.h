@@ -1,0 +1,26 @@
+#pragma once
+// A capture folder says it is being recorded into until the capture ends cleanly.
+// When the process dies mid-capture the record stays behind, and the next start
+// marks that folder failed, so the library and the editor do not take a folder
+// without metadata for a finished capture.
+#include <filesystem>
+#include <string>
+
+namespace vantelor {
+
+inline constexpr const char* kCaptureInProgressName = "capture_in_progress.json";
+inline constexpr const char* kInterruptedCaptureText =
+    "The application ended during the capture, so it was never finished. The video may still play.";
+
+// Never fails towards the caller: a folder that cannot take this small file
+// cannot take the capture either, and that failure is reported on its own.
+void write_capture_in_progress(const std::filesystem::path& folder, const std::string& recording_id);
+void clear_capture_in_progress(const std::filesystem::path& folder);
+
+// For every folder under the root that still holds the record: "error.json"
+// (unless one is there already) and the record removed. Returns how many.
+// Only the process that owns the recordings may call this, and before it
+// starts a capture of its own.
+std::size_t mark_interrupted_captures(const std::filesystem::path& recordings_root);
+
+}  // namespace vantelor
