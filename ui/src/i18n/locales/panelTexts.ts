@@ -18,6 +18,7 @@ const names = {
     },
   },
   zoom: {
+    easings: { 'ease-out': 'Ease Out', 'ease-out-circ': 'Ease Out Circ', 'ease-out-expo': 'Ease Out Expo', 'ease-in-out-circ': 'Ease In-Out Circ', 'expo-out': 'Expo Out' },
   },
 };
 
