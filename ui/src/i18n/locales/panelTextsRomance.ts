@@ -49,7 +49,7 @@ const fr: PanelTexts = {
     loading: 'Chargement...', noFrame: "Pas d'image", resetCenter: 'Recentrer', resetCursor: 'Sur la position du curseur',
   },
   segment: {
-    none: 'Aucun segment sélectionné', segmentsSelected: 'segments sélectionnés', title: 'Segment', timeRange: 'Plage horaire',
+    none: 'Aucun segment sélectionné', segmentsSelected: 'segments sélectionnés', title: 'Segment', timeRange: 'Intervalle',
     start: 'Début :', end: 'Fin :', speed: 'Vitesse', audio: 'Audio', systemAudio: 'Audio système', microphone: 'Microphone', muted: 'Muet',
   },
   webcam: {

@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { supportedLanguages } from '../languages';
 import { captionTexts } from './captionTexts';
 import { captureTexts } from './captureTexts';
+import { cursorTypeTexts } from './cursorTypeTexts';
 import { editorTexts } from './editorTexts';
 import { exportTexts } from './exportTexts';
 import { libraryTexts } from './libraryTexts';
@@ -17,6 +18,7 @@ const files: Record<string, Partial<Record<string, object>>> = {
   captions: captionTexts,
   library: libraryTexts,
   capture: captureTexts,
+  cursorTypes: cursorTypeTexts,
 };
 
 function leaves(node: unknown, prefix = ''): Map<string, unknown> {
