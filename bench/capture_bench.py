@@ -6,7 +6,7 @@ A scene generator (bench/scene_gen.cpp) scrolls a textured full-screen window at
 `--record-test` and the x11grab reference with the same libx264 arguments, one
 after the other (the order alternating), and measures:
   - CPU of the whole run (the process and every child it reaped: FFmpeg, probes),
-  - CPU of a steady window (1.5 s after launch to 0.5 s before the end),
+  - CPU of a steady window (1 s after the recording started to 0.5 s before it ends),
   - the core's peak RSS (VmHWM; FFmpeg's own memory is not the core's),
   - the frames in the file, and how many show the scene frame before them again
     (repeated) or skip more than one output frame's worth of scene (skipped).
@@ -85,27 +85,46 @@ def peak_rss_kib(pid):
     return None
 
 
-def run_measured(cmd, env, seconds, log):
-    """Runs cmd; returns (whole CPU s, steady CPU s per s, peak RSS MiB of the process, stdout)."""
-    t_launch = time.monotonic()
-    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=log)
-    w0, w1 = 1.5, seconds - 0.5
+def recording_started(proc_pid, marker):
+    """Whether the process (marker None) or a child whose command line holds marker is running."""
+    if marker is None:
+        return True
+    for p in descendants(proc_pid)[1:]:
+        try:
+            with open(f"/proc/{p}/cmdline", "rb") as f:
+                if marker.encode() in f.read():
+                    return True
+        except OSError:
+            pass
+    return False
+
+
+def run_measured(cmd, env, seconds, log, marker):
+    """Runs cmd; returns (whole CPU s, steady CPU in cores, peak RSS MiB of the process).
+
+    The steady window starts 1 s after the recording itself started (marker: the
+    recording FFmpeg's output name in a child's command line) and ends 0.5 s
+    before it is due to stop."""
+    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=log)
+    started = None
     first = None
     steady = None
     rss = None
     usage = None
     while usage is None:
-        now = time.monotonic() - t_launch
-        if first is None and now >= w0:
+        now = time.monotonic()
+        if started is None and recording_started(proc.pid, marker):
+            started = now
+        if started is not None and first is None and now >= started + 1.0:
             pids = descendants(proc.pid)
             try:
-                first = (time.monotonic(), pids, sum(cpu_ticks(p) for p in pids))
+                first = (now, pids, sum(cpu_ticks(p) for p in pids))
             except OSError:
-                first = None
-        elif first is not None and steady is None and now >= w1:
+                started = None
+        elif first is not None and steady is None and now >= started + seconds - 0.5:
             try:
                 total = sum(cpu_ticks(p) for p in first[1])
-                steady = (total - first[2]) / TICK / (time.monotonic() - first[0])
+                steady = (total - first[2]) / TICK / (now - first[0])
             except OSError:
                 steady = None
         rss = peak_rss_kib(proc.pid) or rss
@@ -116,10 +135,9 @@ def run_measured(cmd, env, seconds, log):
             proc.returncode = os.waitstatus_to_exitcode(status)
         else:
             time.sleep(0.05)
-    out = proc.stdout.read().decode()
     if proc.returncode != 0:
         print(f"  {cmd[0]} exited {proc.returncode}", file=sys.stderr)
-    return usage.ru_utime + usage.ru_stime, steady, (rss or 0) / 1024, out
+    return usage.ru_utime + usage.ru_stime, steady, (rss or 0) / 1024
 
 
 def frame_stamps(mp4, width_hint):
@@ -155,7 +173,7 @@ def one_run(tool, size, display, seconds, cores, vantelor, work):
                      "-draw_mouse", "0", "-video_size", size, "-i", display + "+0,0", "-t", str(seconds),
                      "-fps_mode", "cfr"] + ENCODER + OUTPUT + [mp4]
     with open(os.path.join(out_dir, "log"), "w") as log:
-        whole, steady, rss, _ = run_measured(cmd, env, seconds, log)
+        whole, steady, rss = run_measured(cmd, env, seconds, log, "recording.mp4" if tool == "vantelor" else None)
     stamps = frame_stamps(mp4, size)
     repeated, skipped = frame_faults(stamps)
     shutil.rmtree(out_dir, ignore_errors=True)
