@@ -41,39 +41,44 @@ TEST(FramePool, LetsGoOfSpareBuffersBeyondItsLimit) {
   EXPECT_EQ(pool.size(), 2u) << "one in use, one spare";
 }
 
-TEST(FrameQueue, BoundsTheBytesItsEntriesStandForRepeatsIncluded) {
-  // Room for three 100-byte entries: a repeat fills the room as its frame does,
-  // so behind a slow writer the backlog stays short in time as well as in memory.
-  FrameQueue queue(600, 300);
+TEST(FrameQueue, BoundsTheBytesOfDistinctFramesAndNotRepeats) {
+  // Room for two 100-byte frames: a third distinct one waits, repeats do not.
+  FrameQueue queue(600, 200);
   auto a = std::make_shared<const FrameBytes>(100, 1);
   auto b = std::make_shared<const FrameBytes>(100, 2);
+  auto c = std::make_shared<const FrameBytes>(100, 3);
   using R = FrameQueue::SendResult;
   EXPECT_EQ(queue.send_for(a, 0ms), R::Sent);
-  EXPECT_EQ(queue.send_for(a, 0ms), R::Sent);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(queue.send_for(a, 0ms), R::Sent) << "repeats cost no bytes";
   EXPECT_EQ(queue.send_for(b, 0ms), R::Sent);
-  EXPECT_EQ(queue.queued_bytes(), 300u);
-  EXPECT_EQ(queue.send_for(b, 20ms), R::TimedOut) << "a repeat waits like any frame";
+  EXPECT_EQ(queue.send_for(b, 0ms), R::Sent);
+  EXPECT_EQ(queue.distinct_bytes(), 200u);
+  EXPECT_EQ(queue.send_for(c, 20ms), R::TimedOut) << "a third distinct frame waits";
+  EXPECT_EQ(queue.send_for(a, 0ms), R::TimedOut) << "a frame that is not the newest is distinct again";
+
+  // Taking all eleven entries of `a` frees its bytes only with the last of them.
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(queue.receive()->get(), a.get());
+  EXPECT_EQ(queue.distinct_bytes(), 200u);
   EXPECT_EQ(queue.receive()->get(), a.get());
-  EXPECT_EQ(queue.queued_bytes(), 200u);
+  EXPECT_EQ(queue.distinct_bytes(), 100u);
+  EXPECT_EQ(queue.send_for(c, 0ms), R::Sent);
 
   // A waiting sender goes on as soon as the writer takes a frame.
-  EXPECT_EQ(queue.send_for(b, 0ms), R::Sent);
-  auto blocked = std::async(std::launch::async, [&] { return queue.send_for(b, 2000ms); });
+  auto blocked = std::async(std::launch::async, [&] { return queue.send_for(a, 2000ms); });
   std::this_thread::sleep_for(20ms);
-  EXPECT_EQ(queue.receive()->get(), a.get());
+  EXPECT_EQ(queue.receive()->get(), b.get());
+  EXPECT_EQ(queue.receive()->get(), b.get());
   EXPECT_EQ(blocked.get(), R::Sent);
-  EXPECT_EQ(queue.size(), 3u);
 }
 
 TEST(FrameQueue, AFrameLargerThanTheBoundStillPassesAnEmptyQueue) {
   FrameQueue queue(600, 10);
   auto big = std::make_shared<const FrameBytes>(50, 1);
   EXPECT_EQ(queue.send_for(big, 0ms), FrameQueue::SendResult::Sent);
-  EXPECT_EQ(queue.send_for(big, 0ms), FrameQueue::SendResult::TimedOut);
-  EXPECT_EQ(queue.receive()->get(), big.get());
-  EXPECT_EQ(queue.send_for(big, 0ms), FrameQueue::SendResult::Sent) << "never stuck on its own size";
+  EXPECT_EQ(queue.send_for(big, 0ms), FrameQueue::SendResult::Sent);
+  EXPECT_EQ(queue.send_for(std::make_shared<const FrameBytes>(50, 2), 0ms), FrameQueue::SendResult::TimedOut);
   queue.close_receiver();
-  EXPECT_EQ(queue.queued_bytes(), 0u);
+  EXPECT_EQ(queue.distinct_bytes(), 0u);
 }
 
 TEST(FrameQueue, ByteBoundIsAboutOneSecondWithACeiling) {
