@@ -2,6 +2,7 @@
 // to the page's client when the page has started one; pages that never start it
 // (the terms page, the editor) report into nothing. The last events handed in
 // are kept in memory either way, so a test page can read what a screen said.
+import { invoke } from '../shell';
 import { AnalyticsClient } from './analyticsClient';
 import type { AnalyticsParams } from './analyticsTypes';
 
@@ -21,6 +22,11 @@ export function recordedAnalyticsEvents(): readonly RecordedEvent[] {
 
 export async function startAnalytics(): Promise<AnalyticsClient> {
   return AnalyticsClient.init();
+}
+
+// The device identifier without its colons: the seed of the analytics client id.
+export async function deviceAnalyticsSeed(): Promise<string> {
+  return (await invoke<string>('get_device_identifier')).replaceAll(':', '');
 }
 
 export async function setAnalyticsClientId(seed: string): Promise<void> {

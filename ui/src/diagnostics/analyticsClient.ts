@@ -104,33 +104,28 @@ export class AnalyticsClient {
 
   async setClientId(seed: string): Promise<void> {
     this.clientId = seed;
-    try {
-      await this.env.call('set_analytics_client_id', { clientId: seed });
-    } catch (error) {
-      console.error('[Analytics] Failed to set client ID:', error);
-      this.env.report(error, 'analytics_set_client_id');
-    }
+    await this.tell('set_analytics_client_id', { clientId: seed }, 'client ID', 'analytics_set_client_id');
     console.log('[Analytics] Client ID set:', seed);
   }
 
   async setUser(userId: string | null): Promise<void> {
-    try {
-      await this.env.call('set_analytics_user_id', { userId });
-    } catch (error) {
-      console.error('[Analytics] Failed to set user ID:', error);
-      this.env.report(error, 'analytics_set_user_id');
-    }
+    await this.tell('set_analytics_user_id', { userId }, 'user ID', 'analytics_set_user_id');
     console.log('[Analytics] User ID set:', userId);
   }
 
   async setUserProperties(properties: Record<string, string>): Promise<void> {
-    try {
-      await this.env.call('set_analytics_user_properties', { properties });
-    } catch (error) {
-      console.error('[Analytics] Failed to set user properties:', error);
-      this.env.report(error, 'analytics_set_user_properties');
-    }
+    await this.tell('set_analytics_user_properties', { properties }, 'user properties', 'analytics_set_user_properties');
     console.log('[Analytics] User properties set:', properties);
+  }
+
+  // A setter the core refused is logged and reported; the caller goes on.
+  private async tell(command: string, args: Record<string, unknown>, what: string, context: string): Promise<void> {
+    try {
+      await this.env.call(command, args);
+    } catch (error) {
+      console.error(`[Analytics] Failed to set ${what}:`, error);
+      this.env.report(error, context);
+    }
   }
 
   getSessionDuration(): number {

@@ -1,9 +1,8 @@
 // How long a screen was in front of the user: it enters when shown or focused
 // and leaves when it loses the focus or goes away, one "screen_exit" for each
 // "screen_enter".
-import { invoke } from '../shell';
 import { reportError } from './crashReport';
-import { setAnalyticsClientId, startAnalytics, trackEvent } from './analytics';
+import { deviceAnalyticsSeed, setAnalyticsClientId, startAnalytics, trackEvent } from './analytics';
 
 let started: Promise<void> | null = null;
 
@@ -12,7 +11,7 @@ let started: Promise<void> | null = null;
 export function ensureScreenViewAnalytics(): Promise<void> {
   started ??= (async () => {
     await startAnalytics();
-    const seed = (await invoke<string>('get_device_identifier')).replaceAll(':', '');
+    const seed = await deviceAnalyticsSeed();
     await setAnalyticsClientId(seed);
     console.log('[ScreenView] Analytics initialized with device:', seed);
   })();

@@ -1,7 +1,7 @@
 import { useEffect } from 'react';
 import { invoke } from '../shell';
 import { currentLanguage } from '../i18n';
-import { setAnalyticsClientId, setAnalyticsUserProperties, startAnalytics, trackAppClose, trackAppStart } from './analytics';
+import { deviceAnalyticsSeed, setAnalyticsClientId, setAnalyticsUserProperties, startAnalytics, trackAppClose, trackAppStart } from './analytics';
 import { REPORTED_APP_VERSION } from './analyticsTypes';
 import { reportError } from './crashReport';
 import { readOsFacts } from './osFacts';
@@ -22,7 +22,7 @@ export function pagePropertySources(): UserPropertySources {
 export async function startAnalyticsSession(sources: UserPropertySources = pagePropertySources()): Promise<void> {
   try {
     await startAnalytics();
-    const seed = (await invoke<string>('get_device_identifier')).replaceAll(':', '');
+    const seed = await deviceAnalyticsSeed();
     await setAnalyticsClientId(seed);
     const props = await collectUserProperties(sources);
     const texts = propertyTexts(props);
