@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -43,6 +44,8 @@ std::pair<std::string, std::string> describe_current_exception() {
 
 [[noreturn]] void report_and_abort() {
   const auto [type, value] = describe_current_exception();
+  // What the default handler would have said, so the terminal still tells why.
+  std::fprintf(stderr, "terminate called: %s: %s\n", type.c_str(), value.c_str());
   CrashReporter::instance().capture_fatal(type, value, current_stack(), loaded_modules(), std::chrono::seconds(5));
   std::abort();
 }

@@ -23,8 +23,10 @@ function browserCrashEnv(): CrashClientEnv {
   return {
     endpoint: () => invoke<string>('plugin:app|crash_endpoint'),
     post: async (url, body) => {
-      // text/plain keeps the request simple: no preflight for a report.
-      await fetch(url, { method: 'POST', body, keepalive: true, headers: { 'Content-Type': 'text/plain;charset=UTF-8' } });
+      // text/plain keeps the request simple: no preflight for a report. A report
+      // may outlive its page, but the browser keeps only small bodies alive.
+      const keepalive = body.length < 60_000;
+      await fetch(url, { method: 'POST', body, keepalive, headers: { 'Content-Type': 'text/plain;charset=UTF-8' } });
     },
     now: () => new Date(),
     pageUrl: () => (typeof location !== 'undefined' ? location.origin + location.pathname : ''),
