@@ -86,6 +86,9 @@ int run(int argc, char** argv) {
     if (reporter.active()) reporter.add_breadcrumb(message);
   });
   set_crash_message_sink([](const std::string& message) { CrashReporter::instance().capture_message(message); });
+  set_final_crash_message_sink([](const std::string& message) {
+    CrashReporter::instance().capture_final_message(message, std::chrono::seconds(5));
+  });
   install_fatal_error_reporting();
 
   const std::string device_id = device_identifier();

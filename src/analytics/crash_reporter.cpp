@@ -118,20 +118,33 @@ void CrashReporter::capture_message(const std::string& message, const std::strin
   transport_->enqueue(std::move(*delivery));
 }
 
-bool CrashReporter::capture_fatal(const std::string& type, const std::string& value, std::vector<CrashFrame> frames,
-                                  std::vector<CrashModule> modules, std::chrono::milliseconds timeout) {
+bool CrashReporter::deliver_fatal(const std::function<void(CrashEvent&)>& fill, std::chrono::milliseconds timeout) {
   std::optional<CrashDelivery> delivery;
   {
     std::lock_guard lock(mutex_);
     if (!active_) return false;
     CrashEvent event = scoped_event("fatal");
-    event.exception_type = type;
-    event.exception_value = value;
-    event.frames = std::move(frames);
-    event.modules = std::move(modules);
+    fill(event);
     delivery = delivery_for(event);
   }
+  // Not under the lock: the report may take seconds, and other threads may still report.
   return delivery && CrashTransport::send_now(*delivery, timeout);
+}
+
+bool CrashReporter::capture_final_message(const std::string& message, std::chrono::milliseconds timeout) {
+  return deliver_fatal([&](CrashEvent& e) { e.message = message; }, timeout);
+}
+
+bool CrashReporter::capture_fatal(const std::string& type, const std::string& value, std::vector<CrashFrame> frames,
+                                  std::vector<CrashModule> modules, std::chrono::milliseconds timeout) {
+  return deliver_fatal(
+      [&](CrashEvent& e) {
+        e.exception_type = type;
+        e.exception_value = value;
+        e.frames = std::move(frames);
+        e.modules = std::move(modules);
+      },
+      timeout);
 }
 
 void configure_crash_scope(const std::string& device_id, const std::string& platform) {

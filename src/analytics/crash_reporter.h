@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -58,12 +59,15 @@ class CrashReporter {
   void capture_message(const std::string& message, const std::string& level = "error");
   // A fatal report, sent before returning (the process is about to end). False
   // when inactive or not delivered within the timeout.
+  // A message report of a process about to end, sent before returning.
+  bool capture_final_message(const std::string& message, std::chrono::milliseconds timeout);
   bool capture_fatal(const std::string& type, const std::string& value, std::vector<CrashFrame> frames,
                      std::vector<CrashModule> modules, std::chrono::milliseconds timeout);
 
  private:
   CrashEvent scoped_event(const std::string& level) const;  // mutex_ held
   std::optional<CrashDelivery> delivery_for(const CrashEvent& event) const;  // mutex_ held
+  bool deliver_fatal(const std::function<void(CrashEvent&)>& fill, std::chrono::milliseconds timeout);
 
   mutable std::mutex mutex_;
   CrashReportSettings settings_;          // guarded by mutex_

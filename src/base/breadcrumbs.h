@@ -18,4 +18,8 @@ void leave_breadcrumb(const std::string& message);
 void set_crash_message_sink(BreadcrumbSink sink);
 void send_crash_message(const std::string& message);
 
+// The last words of a process that is about to end: delivered before returning.
+void set_final_crash_message_sink(BreadcrumbSink sink);
+void send_final_crash_message(const std::string& message);
+
 }  // namespace vantelor

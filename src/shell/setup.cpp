@@ -29,6 +29,7 @@ void setup_app(App& app) {
     // Without the terms window there is no way forward in this run.
     LOG_ERROR("Failed to create terms window: {}", terms.error);
     std::fprintf(stderr, "Failed to create terms window: %s\n", terms.error.c_str());
+    send_final_crash_message("Failed to create terms window: " + terms.error);
     std::exit(101);
   }
 }

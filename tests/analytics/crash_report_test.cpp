@@ -85,7 +85,7 @@ TEST_F(CrashReportSend, MessageCarriesTheBackendScopeAndTheUserContextAsItChange
   EXPECT_EQ(later.event["user"], (json{{"id", "dev-1"}}));
 }
 
-TEST_F(CrashReportSend, FatalReportIsDeliveredBeforeReturningWithStackAndImages) {
+TEST_F(CrashReportSend, FatalReportsAreDeliveredBeforeReturning) {
   ASSERT_TRUE(CrashReporter::instance().capture_fatal("std::runtime_error", "boom", {{"inner", "0x20"}, {"main", "0x10"}},
                                                       {{"/usr/lib/libc.so.6", "0x7f00"}}, std::chrono::seconds(10)));
   const auto requests = sink.requests();  // no waiting: it was sent on this thread
@@ -98,6 +98,11 @@ TEST_F(CrashReportSend, FatalReportIsDeliveredBeforeReturningWithStackAndImages)
   EXPECT_EQ(exception["stacktrace"]["frames"].back()["function"], "inner");  // innermost last
   EXPECT_EQ(e.event["debug_meta"]["images"][0]["code_file"], "/usr/lib/libc.so.6");
   EXPECT_EQ(e.event["user"]["id"], "dev-1");
+
+  ASSERT_TRUE(CrashReporter::instance().capture_final_message("Failed to create terms window: gone", std::chrono::seconds(10)));
+  const Envelope last = parse_envelope(sink.requests().at(1)["body"]);
+  EXPECT_EQ(last.event["level"], "fatal");
+  EXPECT_EQ(last.event["message"]["formatted"], "Failed to create terms window: gone");
 }
 
 TEST_F(CrashReportSend, AnExceptionNobodyCaughtIsReportedBeforeTheProcessEnds) {
