@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace vantelor::test {
 namespace {
@@ -244,6 +246,46 @@ TEST_F(ProjectCommands, DuplicateRefusals) {
   for (const auto& entry : fs::directory_iterator(core_->recordings())) {
     EXPECT_FALSE(entry.path().filename().string().starts_with(long_bad + "_copy_"));
   }
+}
+
+TEST_F(ProjectCommands, ListingDuringACopyShowsNeitherStagingNorAHalfCopy) {
+  // A large sparse video keeps the copy going long enough to list meanwhile.
+  const auto dir = folder("bigcopy");
+  constexpr std::uintmax_t kVideoSize = 256u << 20;
+  write_file(dir / "recording.mp4", "");
+  fs::resize_file(dir / "recording.mp4", kVideoSize);
+
+  std::atomic<bool> finished = false;
+  HttpReply duplicated;
+  std::thread copier([&] {
+    duplicated = core_->invoke("duplicate_recording", Json{{"recordingId", "bigcopy"}});
+    finished = true;
+  });
+  int listed_during_copy = 0;
+  auto check_listing = [&] {
+    const auto listing = core_->invoke("list_recordings").json();
+    for (const auto& entry : listing) {
+      const std::string id = entry["id"].get<std::string>();
+      EXPECT_FALSE(id.starts_with(".")) << id;
+      if (id.starts_with("bigcopy_copy_")) {
+        EXPECT_EQ(entry["file_size"].get<std::uintmax_t>(), kVideoSize) << "a half copy is listed";
+      }
+    }
+    return listing;
+  };
+  while (!finished) {
+    check_listing();
+    if (!finished) ++listed_during_copy;
+  }
+  copier.join();
+  ASSERT_EQ(duplicated.status, 200) << duplicated.body;
+  const std::string new_id = duplicated.json().get<std::string>();
+  bool listed = false;
+  for (const auto& entry : check_listing()) listed = listed || entry["id"] == new_id;
+  EXPECT_TRUE(listed);
+  EXPECT_GT(listed_during_copy, 0) << "the copy ended before a listing";
+  fs::remove_all(dir);
+  fs::remove_all(core_->recordings() / new_id);
 }
 
 TEST(ProjectTime, Rfc3339FractionDigits) {
