@@ -133,12 +133,13 @@ std::variant<CommandRequest, StringResponse> decode_ipc_request(HttpRequest& req
   return out;
 }
 
-StringResponse encode_ipc_answer(const HttpRequest& req, const CommandAnswer& answer) {
+// Raw answers are moved into the body: a file read can be hundreds of megabytes.
+StringResponse encode_ipc_answer(const HttpRequest& req, CommandAnswer&& answer) {
   switch (answer.kind) {
     case CommandAnswer::Kind::Ok: return json_response(req, http::status::ok, answer.value);
     case CommandAnswer::Kind::Rejected: return json_response(req, http::status::bad_request, answer.value);
-    case CommandAnswer::Kind::Raw: return text_response(req, http::status::ok, answer.raw, "application/octet-stream");
-    case CommandAnswer::Kind::JsonText: return text_response(req, http::status::ok, answer.raw, "application/json");
+    case CommandAnswer::Kind::Raw: return text_response(req, http::status::ok, std::move(answer.raw), "application/octet-stream");
+    case CommandAnswer::Kind::JsonText: return text_response(req, http::status::ok, std::move(answer.raw), "application/json");
   }
   return json_response(req, http::status::internal_server_error, Json("Unknown answer"));
 }
