@@ -62,7 +62,9 @@ try:
     w_oob = timed(write_oob)
     total = n_chunks * chunk
     w_dd = run(f"dd if={big} of={os.path.join(home, 'dd.bin')} bs=8M conv=fsync")
-    r_oob = timed(lambda: call("read_file_bytes", {"path": big}))
+    # curl reads the reply: Python's HTTP client is slower than the core at this size.
+    r_oob = run(f"curl -sf -o /dev/null -X POST -H 'X-Vantelor-Token: {token}' -H 'Content-Type: application/json' "
+                f"--data '{json.dumps({'path': big})}' http://127.0.0.1:{port}/ipc/read_file_bytes")
     r_cat = run(f"cat {big} > /dev/null")
     small = block[: json_mb * 1000 * 1000 // 8]  # JSON chunks of 2 MB
     json_chunks = 8

@@ -61,6 +61,27 @@ Outcome<std::string> read_file_string(std::string_view path, const std::filesyst
   return data;
 }
 
+Outcome<FileBytes> open_file_bytes(std::string_view path, const std::filesystem::path& allowed_root) {
+  auto checked = validate_path(path, allowed_root);
+  if (!checked) return fail(checked.error());
+  auto fd = open_beneath(checked->base, checked->below, O_RDONLY);
+  if (!fd) return fail("Failed to read file: " + fd.error());
+  struct stat st {};
+  if (::fstat(fd->get(), &st) != 0) return fail("Failed to read file: " + os_error_text(errno));
+  FileBytes out;
+  if (S_ISREG(st.st_mode)) {
+    out.size = static_cast<std::uint64_t>(st.st_size);
+    out.file = std::move(*fd);
+  } else {
+    auto data = read_all(fd->get());
+    if (!data) return fail("Failed to read file: " + data.error());
+    out.size = data->size();
+    out.bytes = std::move(*data);
+  }
+  LOG_INFO("File read: {} ({} bytes)", path, out.size);
+  return out;
+}
+
 Outcome<std::string> read_file_bytes(std::string_view path, const std::filesystem::path& allowed_root) {
   auto data = read_checked(path, allowed_root);
   if (!data) return data;
