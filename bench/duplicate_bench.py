@@ -4,41 +4,17 @@
 of GB gigabytes (a random 64 MiB block repeated, so it is quick to make and does
 not compress or share blocks), a project file and a few small files. Every copy is
 removed before the next run."""
-import json, os, secrets, shutil, socket, subprocess, tempfile, time, http.client
+import json, os, shutil, subprocess, time
+from core_client import BenchCore
 
-root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-binary = os.environ.get("VANTELOR_BINARY", os.path.join(root, "build", "vantelor"))
 gigabytes = float(os.environ.get("GB", "2"))
 runs = int(os.environ.get("RUNS", "3"))
-
-def free_port():
-    s = socket.socket(); s.bind(("127.0.0.1", 0)); p = s.getsockname()[1]; s.close(); return p
-
-home = tempfile.mkdtemp(prefix="vantelor-duplicate-bench-")
-port, token = free_port(), secrets.token_hex(32)
-env = dict(os.environ, HOME=home, VANTELOR_PORT=str(port), VANTELOR_TOKEN=token, VANTELOR_SHELL="headless",
-           VANTELOR_PLATFORM="synthetic")
-env.pop("DISPLAY", None)
-log = open(os.path.join(home, "core.log"), "w+")
-core = subprocess.Popen([binary], env=env, stderr=log, stdin=subprocess.DEVNULL)
-conn = http.client.HTTPConnection("127.0.0.1", port, timeout=900)
-
-def call(name, body):
-    conn.request("POST", "/ipc/" + name, json.dumps(body),
-                 {"Host": f"127.0.0.1:{port}", "X-Vantelor-Token": token, "Content-Type": "application/json"})
-    r = conn.getresponse(); data = r.read()
-    assert r.status == 200, (name, r.status, data[:200])
-    return json.loads(data)
 
 def sync():
     subprocess.run(["sync"], check=True)
 
-try:
-    end = time.time() + 15
-    while "[SHELL] Serving on" not in open(log.name).read():
-        assert time.time() < end, "core did not start"
-        time.sleep(0.05)
-    recordings = os.path.join(home, "Documents", "Vantelor", "Recordings")
+with BenchCore("vantelor-duplicate-bench-") as core:
+    home, recordings = core.home, core.recordings
     cap = os.path.join(recordings, "cap")
     os.makedirs(os.path.join(cap, "backgrounds"))
     block = os.urandom(64 << 20)
@@ -62,7 +38,7 @@ try:
 
     ours, theirs = [], []
     for i in range(runs):
-        t = time.monotonic(); new_id = call("duplicate_recording", {"recordingId": "cap"}); ours.append(time.monotonic() - t)
+        t = time.monotonic(); new_id = json.loads(core.call("duplicate_recording", {"recordingId": "cap"})); ours.append(time.monotonic() - t)
         shutil.rmtree(os.path.join(recordings, new_id)); sync()
         target = os.path.join(home, "cp-copy")
         t = time.monotonic(); subprocess.run(["cp", "-r", cap, target], check=True); theirs.append(time.monotonic() - t)
@@ -72,6 +48,3 @@ try:
     gb = total / 1e9
     print(f"duplicate_recording {gb:.1f} GB: {a:.2f} s ({gb / a:.2f} GB/s); cp -r: {b:.2f} s ({gb / b:.2f} GB/s); "
           f"ratio {a / b:.2f}")
-finally:
-    core.terminate(); core.wait(10)
-    shutil.rmtree(home, ignore_errors=True)
