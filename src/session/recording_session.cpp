@@ -276,8 +276,12 @@ SessionOutcome<StopRecordingResult> stop_recording(App& app, const std::string& 
   emit_saving_progress(app, "encoding", 10, 5);
 
   std::optional<std::string> failure;
+  // The video's length as the recorder wrote it: a constant-rate stream of this many
+  // frames. It only decides the still's seek (one second in, or the first frame).
+  double written_seconds = 0.0;
   if (std::unique_ptr<SimpleRecorder> recorder = take_recorder(*capture->recorder)) {
     recorder->stop();
+    written_seconds = static_cast<double>(recorder->frames_written()) / recorder->fps();
     emit_saving_progress(app, "encoding", 50, 25);
     failure = app.runtime.run_blocking([&app, r = std::move(recorder)]() mutable -> std::optional<std::string> {
       try {
@@ -298,8 +302,8 @@ SessionOutcome<StopRecordingResult> stop_recording(App& app, const std::string& 
   const std::filesystem::path video = folder / "recording.mp4";
 
   // The lengths and the still are each their own child program and read only the
-  // finished media files, so they run while the trackers write theirs. The still
-  // goes into place only at its turn, after "track_sync.json".
+  // finished media files, so they run side by side while the trackers write their
+  // file. The still goes into place only at its turn, after "track_sync.json".
   const std::string ffmpeg = find_ffmpeg_path().string();
   const std::optional<std::filesystem::path> ffprobe = ffprobe_beside(ffmpeg);
   auto probe = [ffprobe](const std::filesystem::path& media) -> std::optional<double> {
@@ -315,19 +319,12 @@ SessionOutcome<StopRecordingResult> stop_recording(App& app, const std::string& 
   };
   auto mic_seconds = audio_seconds("mic_audio.wav");
   auto system_seconds = audio_seconds("audio.wav");
-  std::future<double> video_seconds_future;
+  std::future<std::optional<double>> video_seconds_future;
   std::future<Outcome<PendingThumbnail>> still;
   if (!failure) {
-    auto seconds = std::make_shared<std::promise<double>>();
-    video_seconds_future = seconds->get_future();
-    still = app.runtime.spawn_blocking([probe, seconds, video, folder, ffmpeg]() -> Outcome<PendingThumbnail> {
-      double length = 0.0;
-      try {
-        length = probe(video).value_or(0.0);
-      } catch (...) {
-      }
-      seconds->set_value(length);
-      return take_thumbnail_frame(video, folder / "thumbnail.jpg", ffmpeg, length);
+    video_seconds_future = app.runtime.spawn_blocking([probe, video] { return probe(video); });
+    still = app.runtime.spawn_blocking([video, folder, ffmpeg, written_seconds] {
+      return take_thumbnail_frame(video, folder / "thumbnail.jpg", ffmpeg, written_seconds);
     });
   }
 
@@ -343,7 +340,7 @@ SessionOutcome<StopRecordingResult> stop_recording(App& app, const std::string& 
     emit_saving_progress(app, "metadata", 100, 60);
   }
 
-  const double video_seconds = failure ? 0.0 : video_seconds_future.get();
+  const double video_seconds = failure ? 0.0 : video_seconds_future.get().value_or(0.0);
   auto to_ms = [](std::optional<double> seconds) -> std::optional<std::uint64_t> {
     if (!seconds) return std::nullopt;
     return duration_ms_from_seconds(*seconds);
