@@ -194,30 +194,28 @@ TEST(RecordingSession, CancelRemovesTheFolder) {
   EXPECT_EQ(s.stop(id).json(), "Recording not found: " + id);
 }
 
-// An FFmpeg that takes the frames and then fails, as a full disk would make it.
-fs::path make_failing_ffmpeg(const fs::path& dir) {
+// A folder with an "ffmpeg" shell script of `body` in front of Debian's FFmpeg, and
+// Debian's ffprobe beside it.
+fs::path make_fake_ffmpeg(const fs::path& dir, const std::string& body) {
   fs::create_directories(dir);
   const fs::path script = dir / "ffmpeg";
-  std::ofstream(script) << "#!/bin/sh\n"
-                           "for a in \"$@\"; do case \"$a\" in *recording.mp4) cat >/dev/null;"
-                           " echo 'fake encoder: disk full' >&2; exit 1;; esac; done\n"
-                           "exec /usr/bin/ffmpeg \"$@\"\n";
+  std::ofstream(script) << "#!/bin/sh\n" << body << "exec /usr/bin/ffmpeg \"$@\"\n";
   fs::permissions(script, fs::perms::owner_all);
   fs::create_symlink("/usr/bin/ffprobe", dir / "ffprobe");
   return dir;
 }
 
+// An FFmpeg that takes the frames and then fails, as a full disk would make it.
+fs::path make_failing_ffmpeg(const fs::path& dir) {
+  return make_fake_ffmpeg(dir,
+                          "for a in \"$@\"; do case \"$a\" in *recording.mp4) cat >/dev/null;"
+                          " echo 'fake encoder: disk full' >&2; exit 1;; esac; done\n");
+}
+
 // An FFmpeg that stops reading its frames and never ends by itself, as a hung
 // encoder would.
 fs::path make_stalled_ffmpeg(const fs::path& dir) {
-  fs::create_directories(dir);
-  const fs::path script = dir / "ffmpeg";
-  std::ofstream(script) << "#!/bin/sh\n"
-                           "for a in \"$@\"; do case \"$a\" in *recording.mp4) exec sleep 600;; esac; done\n"
-                           "exec /usr/bin/ffmpeg \"$@\"\n";
-  fs::permissions(script, fs::perms::owner_all);
-  fs::create_symlink("/usr/bin/ffprobe", dir / "ffprobe");
-  return dir;
+  return make_fake_ffmpeg(dir, "for a in \"$@\"; do case \"$a\" in *recording.mp4) exec sleep 600;; esac; done\n");
 }
 
 TEST(RecordingSession, CancelKillsAStalledEncoderInsteadOfWaitingItOut) {
@@ -240,20 +238,15 @@ TEST(RecordingSession, CancelKillsAStalledEncoderInsteadOfWaitingItOut) {
 // An FFmpeg whose hardware encoder passes its probe, then loses its device in the
 // first capture: from then on the encoder fails its probe too. Probes are logged.
 fs::path make_ffmpeg_losing_its_encoder(const fs::path& dir) {
-  fs::create_directories(dir);
-  const fs::path script = dir / "ffmpeg";
-  std::ofstream(script) << "#!/bin/sh\n"
-                           "case \"$*\" in *testsrc*) echo \"$*\" >> '" << (dir / "probes").string() << "';; esac\n"
-                           "case \" $* \" in *' h264_nvenc '*)\n"
-                           "  [ -e '" << (dir / "gone").string() << "' ] && { echo 'no device' >&2; exit 1; }\n"
-                           "  for a in \"$@\"; do case \"$a\" in *recording.mp4) touch '" << (dir / "gone").string()
-                        << "'; cat >/dev/null; echo 'nvenc: device lost' >&2; exit 1;; esac; done\n"
-                           "  exit 0;;\n"
-                           "esac\n"
-                           "exec /usr/bin/ffmpeg \"$@\"\n";
-  fs::permissions(script, fs::perms::owner_all);
-  fs::create_symlink("/usr/bin/ffprobe", dir / "ffprobe");
-  return dir;
+  const std::string gone = (dir / "gone").string();
+  return make_fake_ffmpeg(dir, "case \"$*\" in *testsrc*) echo \"$*\" >> '" + (dir / "probes").string() +
+                                   "';; esac\n"
+                                   "case \" $* \" in *' h264_nvenc '*)\n"
+                                   "  [ -e '" + gone + "' ] && { echo 'no device' >&2; exit 1; }\n"
+                                   "  for a in \"$@\"; do case \"$a\" in *recording.mp4) touch '" + gone +
+                                   "'; cat >/dev/null; echo 'nvenc: device lost' >&2; exit 1;; esac; done\n"
+                                   "  exit 0;;\n"
+                                   "esac\n");
 }
 
 TEST(RecordingSession, TheEncoderChoiceIsRememberedUntilAnEncodeWithItFails) {
