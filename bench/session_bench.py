@@ -2,13 +2,28 @@
 """Recording-session timings through the real transport, run once by hand under a
 desktop (see bench/README.md): start_recording until its answer (which comes after
 the first frame went to FFmpeg), stop_recording of a 60 s 1080p capture until its
-answer, and the webcam upload's throughput for a 200 MB video in 8 MiB slices."""
+answer, and the webcam upload's throughput for a 200 MB video in 8 MiB slices.
+
+ROUNDS captures run one after another on one core: the first start makes the
+encoder choice, the later ones use the remembered one. Each stop is also given
+without its thumbnail step (the same FFmpeg still, timed alone on the same file)."""
 import json, os, secrets, shutil, socket, subprocess, sys, tempfile, time, http.client
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 binary = os.environ.get("VANTELOR_BINARY", os.path.join(root, "build", "vantelor"))
 seconds = int(os.environ.get("CAPTURE_SECONDS", "60"))
 upload_mb = int(os.environ.get("UPLOAD_MB", "200"))
+rounds = int(os.environ.get("ROUNDS", "3"))
+
+def spread(values):
+    v = sorted(values)
+    return f"min {v[0]:.0f} / median {v[len(v) // 2]:.0f} / max {v[-1]:.0f} ms"
+
+def thumbnail_step_ms(video):
+    t = time.monotonic()
+    subprocess.run(["ffmpeg", "-v", "error", "-ss", "1.0", "-i", video, "-vframes", "1", "-vf", "scale=1280:-1",
+                    "-y", os.path.join(home, "still.jpg")], check=False)
+    return (time.monotonic() - t) * 1000
 
 def free_port():
     s = socket.socket(); s.bind(("127.0.0.1", 0)); p = s.getsockname()[1]; s.close(); return p
@@ -40,15 +55,19 @@ try:
     assert wait_log("[SHELL] Serving on"), "core did not start"
     options = {"capture_mode": "monitor", "target_monitor": 0, "fps": 30, "resolution": "auto",
                "include_system_audio": False, "include_microphone": False, "enable_auto_edit": False}
-    t = time.monotonic(); status, started = call("start_recording", {"options": options})
-    start_s = time.monotonic() - t
-    assert status == 200, started
-    rid = started["recording_id"]
-    time.sleep(seconds)
-    t = time.monotonic(); status, stopped = call("stop_recording", {"recordingId": rid})
-    stop_s = time.monotonic() - t
-    assert status == 200, stopped
-
+    starts, stops, stills, lengths = [], [], [], []
+    for _ in range(rounds):
+        t = time.monotonic(); status, started = call("start_recording", {"options": options})
+        starts.append((time.monotonic() - t) * 1000)
+        assert status == 200, started
+        rid = started["recording_id"]
+        time.sleep(seconds)
+        t = time.monotonic(); status, stopped = call("stop_recording", {"recordingId": rid})
+        stops.append((time.monotonic() - t) * 1000)
+        assert status == 200, stopped
+        lengths.append(stopped["duration"])
+        stills.append(thumbnail_step_ms(stopped["file_path"]))
+    load = os.getloadavg()[0]
     video = os.urandom(upload_mb * 1000 * 1000)
     slice_bytes = 8 * 1024 * 1024
     t = time.monotonic()
@@ -57,9 +76,13 @@ try:
                               {"x-recording-id": rid, "x-chunk-offset": str(off)}, raw=True)
         assert status == 200, answer
     upload_s = time.monotonic() - t
-    print(f"start_recording -> answer (first frame written): {start_s * 1000:.0f} ms")
-    print(f"stop_recording of a {seconds} s capture -> answer: {stop_s * 1000:.0f} ms "
-          f"(video {stopped['duration']:.1f} s)")
+    print(f"load average {load:.1f}; {rounds} captures of {seconds} s at 1920x1080, 30 fps")
+    print(f"start_recording -> answer, first start (encoder chosen): {starts[0]:.0f} ms")
+    if rounds > 1:
+        print(f"start_recording -> answer, later starts (choice remembered): {spread(starts[1:])}")
+    print(f"stop_recording -> answer: {spread(stops)} (videos {min(lengths):.1f}-{max(lengths):.1f} s)")
+    print(f"  the thumbnail step alone: {spread(stills)}")
+    print(f"  stop without the thumbnail step: {spread([a - b for a, b in zip(stops, stills)])}")
     print(f"webcam upload {upload_mb} MB in 8 MiB slices: {upload_mb / upload_s:.0f} MB/s ({upload_s:.2f} s)")
 finally:
     core.terminate(); core.wait(10)

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -35,6 +36,16 @@ class Runtime {
   int run_event_loop();
   void request_exit(int code);
   std::optional<int> exit_code() const;
+
+  // Starts f on the blocking pool; its result when the caller asks for it.
+  template <class F>
+  auto spawn_blocking(F f) -> std::future<std::invoke_result_t<F>> {
+    using R = std::invoke_result_t<F>;
+    auto task = std::make_shared<std::packaged_task<R()>>(std::move(f));
+    auto result = task->get_future();
+    boost::asio::post(blocking_pool_, [task] { (*task)(); });
+    return result;
+  }
 
   // Runs f on the blocking pool and waits for its result (from an async task).
   template <class F>

@@ -51,6 +51,8 @@ struct AppPaths {
     return local_data_dir.value_or(std::filesystem::path(".") / "Vantelor") / "chromium-profile";
   }
   std::optional<std::filesystem::path> whisper_dir() const { return local("whisper"); }
+  // The screen recorder's encoder choice, remembered per FFmpeg binary.
+  std::optional<std::filesystem::path> encoder_choice_file() const { return local("encoder-choice.json"); }
   // The stills a picker page draws under its dim layer.
   std::optional<std::filesystem::path> picker_stills_dir() const { return local("picker-stills"); }
 

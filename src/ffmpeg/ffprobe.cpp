@@ -3,8 +3,8 @@
 #include "ffmpeg/ffmpeg_path.h"
 #include "process/tool_lookup.h"
 #include "process/tool_process.h"
+#include "base/text_trim.h"
 
-#include <cctype>
 #include <cstdlib>
 
 namespace vantelor {
@@ -26,16 +26,16 @@ std::optional<std::filesystem::path> find_ffprobe_path() { return ffprobe_beside
 std::optional<double> probe_media_duration(const std::filesystem::path& media) {
   const auto ffprobe = find_ffprobe_path();
   if (!ffprobe) return std::nullopt;
-  const ToolResult r = run_tool(ffprobe->string(),
+  return probe_media_duration(*ffprobe, media);
+}
+
+std::optional<double> probe_media_duration(const std::filesystem::path& ffprobe, const std::filesystem::path& media) {
+  const ToolResult r = run_tool(ffprobe.string(),
                                 {"-v", "error", "-show_entries", "format=duration", "-of",
                                  "default=noprint_wrappers=1:nokey=1", media.string()},
                                 std::chrono::seconds(30));
   if (!r.success()) return std::nullopt;
-  std::string text = r.out;
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-  std::size_t start = 0;
-  while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
-  text = text.substr(start);
+  const std::string text(trim_ascii_space(r.out));
   if (text.empty()) return std::nullopt;
   char* end = nullptr;
   const double value = std::strtod(text.c_str(), &end);

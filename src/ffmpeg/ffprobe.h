@@ -13,5 +13,7 @@ std::optional<std::filesystem::path> find_ffprobe_path();
 
 // A media file's length in seconds from ffprobe's container duration.
 std::optional<double> probe_media_duration(const std::filesystem::path& media);
+// The same with a given ffprobe (the one beside the FFmpeg a caller runs).
+std::optional<double> probe_media_duration(const std::filesystem::path& ffprobe, const std::filesystem::path& media);
 
 }  // namespace vantelor

@@ -49,10 +49,10 @@ int EncoderChild::take_stdin() {
   return fd;
 }
 
-std::variant<std::optional<ChildExit>, std::string> EncoderChild::try_wait() {
+std::variant<std::optional<ChildExit>, std::string> EncoderChild::wait_for(std::chrono::milliseconds limit) {
   if (auto info = child_.exit_info()) return std::optional<ChildExit>(to_exit(*info));
   if (child_.pid() <= 0) return std::string("no child to wait for");
-  if (auto info = child_.wait_for(std::chrono::milliseconds(0))) return std::optional<ChildExit>(to_exit(*info));
+  if (auto info = child_.wait_for(limit)) return std::optional<ChildExit>(to_exit(*info));
   return std::optional<ChildExit>{};
 }
 

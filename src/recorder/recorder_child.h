@@ -5,6 +5,7 @@
 #include "ffmpeg/ffmpeg_stderr.h"
 #include "process/child_process.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -32,8 +33,11 @@ class EncoderChild {
   // Nothing when the drain thread could not be started.
   const StderrDrain* stderr_drain() const { return drain_ ? &*drain_ : nullptr; }
 
-  // Non-blocking: the exit once the child has ended; an error text when the question fails.
-  std::variant<std::optional<ChildExit>, std::string> try_wait();
+  // The exit once the child has ended, waiting at most `limit` (woken by the exit
+  // itself, not by polling); nothing while it runs; an error text when the
+  // question fails.
+  std::variant<std::optional<ChildExit>, std::string> wait_for(std::chrono::milliseconds limit);
+  bool has_exited() { return child_.exit_info() || child_.wait_for(std::chrono::milliseconds(0)); }
   // Read + write bytes of the process (procfs rchar + wchar); 0 when unreadable.
   std::uint64_t io_bytes() const;
   // SIGKILL, then reap.

@@ -6,6 +6,7 @@
 #include "recorder/recorder_child.h"
 #include "ffmpeg/encoder_choice.h"
 #include "ffmpeg/ffmpeg_path.h"
+#include "base/completion.h"
 #include "base/logger.h"
 
 #include <unistd.h>
@@ -17,9 +18,9 @@ namespace vantelor {
 namespace {
 
 constexpr std::size_t kFrameQueueCapacity = 600;
-constexpr int kSizeProbeLooks = 40;
-constexpr int kFirstFrameLooks = 101;
-constexpr auto kLookInterval = std::chrono::milliseconds(50);
+// How long the size measurement and the first frame may take before the start fails.
+constexpr auto kSizeProbeLimit = std::chrono::milliseconds(2000);
+constexpr auto kFirstFrameLimit = std::chrono::milliseconds(5050);
 constexpr auto kAudioReadyTimeout = std::chrono::milliseconds(3000);
 constexpr std::uint32_t kMaxFps = 240;
 
@@ -78,11 +79,15 @@ class SizeProbeHandler final : public CaptureHandler {
     std::mutex mutex;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> size;  // guarded by mutex
     std::atomic<bool> give_up{false};
+    Completion measured;  // set with the size
   };
   explicit SizeProbeHandler(std::shared_ptr<Slot> slot) : slot_(std::move(slot)) {}
   std::optional<std::string> on_frame_arrived(CaptureFrame& frame, bool& stop) override {
-    std::lock_guard lock(slot_->mutex);
-    slot_->size = std::pair{frame.width(), frame.height()};
+    {
+      std::lock_guard lock(slot_->mutex);
+      slot_->size = std::pair{frame.width(), frame.height()};
+    }
+    slot_->measured.set();
     stop = true;
     return std::nullopt;
   }
@@ -90,6 +95,30 @@ class SizeProbeHandler final : public CaptureHandler {
 
  private:
   std::shared_ptr<Slot> slot_;
+};
+
+// The recorder's frame handler, plus the wake-up of the start's first-frame wait.
+class FirstFrameSignal final : public CaptureHandler {
+ public:
+  FirstFrameSignal(CaptureHandler& inner, GuardedFlag& ready, Completion& first)
+      : inner_(inner), ready_(ready), first_(first) {}
+  std::optional<std::string> on_frame_arrived(CaptureFrame& frame, bool& stop) override {
+    auto failure = inner_.on_frame_arrived(frame, stop);
+    if (!signalled_) {
+      std::lock_guard lock(ready_.mutex);
+      signalled_ = ready_.value;
+    }
+    if (signalled_) first_.set();
+    return failure;
+  }
+  void on_closed() override { inner_.on_closed(); }
+  bool stop_requested() override { return inner_.stop_requested(); }
+
+ private:
+  CaptureHandler& inner_;
+  GuardedFlag& ready_;
+  Completion& first_;
+  bool signalled_ = false;
 };
 
 struct ResolvedItem {
@@ -180,8 +209,7 @@ std::variant<std::pair<std::uint32_t, std::uint32_t>, RecorderError> detect_capt
     (void)capture.run_capture(item, handler);  // a failure shows as no size
   });
   std::optional<std::pair<std::uint32_t, std::uint32_t>> size;
-  for (int i = 0; i < kSizeProbeLooks && !size; ++i) {
-    std::this_thread::sleep_for(kLookInterval);
+  if (slot->measured.wait_for(kSizeProbeLimit)) {
     std::lock_guard lock(slot->mutex);
     size = slot->size;
   }
@@ -373,6 +401,8 @@ SimpleRecorder::~SimpleRecorder() {
   system_audio_.reset();
 }
 
+bool SimpleRecorder::encoder_ended() const { return ffmpeg_ && ffmpeg_->has_exited(); }
+
 void SimpleRecorder::adopt_level_threads(std::thread mic_level, std::thread system_level) {
   if (mic_level.joinable()) mic_level_thread_ = std::move(mic_level);
   if (system_level.joinable()) system_level_thread_ = std::move(system_level);
@@ -408,7 +438,8 @@ void SimpleRecorder::start_capture_thread(const CaptureTarget& target) {
                                  target);
   CaptureBackend* capture = settings_.capture;
   const CaptureItem item = *item_;
-  capture_thread_ = std::thread([ctx, label, by_hwnd, capture, item] {
+  first_frame_->reset();
+  capture_thread_ = std::thread([ctx, label, by_hwnd, capture, item, first = first_frame_] {
     if (by_hwnd) {
       const std::int64_t hwnd = std::get<WindowItem>(item).window;
       LOG_INFO("[SimpleRecorder] Starting capture for window HWND: {}", hwnd);
@@ -426,7 +457,8 @@ void SimpleRecorder::start_capture_thread(const CaptureTarget& target) {
     }
     LOG_INFO("Capture settings: cursor excluded, 8-bit RGBA, default dirty-region handling");
     LOG_INFO("{} capture thread started", label);
-    FrameHandler handler(ctx);
+    FrameHandler frames(ctx);
+    FirstFrameSignal handler(frames, *ctx.first_frame_ready, *first);
     if (auto failure = capture->run_capture(item, handler)) LOG_ERROR("{} capture failed: {}", label, *failure);
     LOG_INFO("{} capture thread ended", label);
   });
@@ -434,13 +466,7 @@ void SimpleRecorder::start_capture_thread(const CaptureTarget& target) {
 
 std::optional<std::string> SimpleRecorder::wait_for_first_frame() {
   LOG_INFO("Waiting for first frame...");
-  for (int i = 0; i < kFirstFrameLooks; ++i) {
-    {
-      std::lock_guard lock(first_frame_ready_->mutex);
-      if (first_frame_ready_->value) return std::nullopt;
-    }
-    std::this_thread::sleep_for(kLookInterval);
-  }
+  if (first_frame_->wait_for(kFirstFrameLimit)) return std::nullopt;
   return std::string("Timeout waiting for first frame");
 }
 
@@ -563,16 +589,24 @@ std::optional<std::string> SimpleRecorder::start(const CaptureTarget& target) {
     timer_thread_ = std::thread([t0, queue, interval, stop = stop_flag_, latest = latest_frame_, fps = fps_] {
       frame_timer_loop(t0, queue, interval, stop, latest, fps);
     });
-    writer_done_->store(false);
+    writer_done_->reset();
     writer_thread_ = std::thread([queue, input, written = frames_written_, done = writer_done_, expected_length] {
       frame_writer_loop(queue, input, written, expected_length);
-      done->store(true);
+      done->set();
     });
   } catch (const std::system_error& e) {
     queue->close_sender();
     queue->close_receiver();
     release_threads();
     return std::string("Failed to start frame threads: ") + e.what();
+  }
+  // An FFmpeg that already gave up (a refused option, an encoder that cannot open)
+  // would only turn into an empty file at stop.
+  if (ffmpeg_ && ffmpeg_->has_exited()) {
+    auto exit = std::get<std::optional<ChildExit>>(ffmpeg_->wait_for(std::chrono::milliseconds(0)));
+    release_threads();
+    return with_tail("FFmpeg ended at the start of the capture (" + (exit ? exit->text() : std::string("unknown")) +
+                     ")");
   }
   state_ = RecorderState::Recording;
   LOG_INFO("Screen recording started at {}ns", t0.time_since_epoch().count());
@@ -584,9 +618,9 @@ std::optional<std::string> SimpleRecorder::start(const CaptureTarget& target) {
 // the write fails with a broken pipe, and the join returns.
 void SimpleRecorder::join_writer_bounded() {
   StallWatchdog watchdog(settings_.watchdog, Clock::now());
-  while (!writer_done_->load()) {
-    std::this_thread::sleep_for(settings_.watchdog.poll_interval);
-    if (!ffmpeg_ || writer_done_->load()) continue;
+  // Wakes the moment the writer ends; the time limit only paces the stall checks.
+  while (!writer_done_->wait_for(settings_.watchdog.poll_interval)) {
+    if (!ffmpeg_) continue;
     const auto now = Clock::now();
     if (watchdog.poll(now, ffmpeg_->io_bytes()) == StallWatchdog::Verdict::Stalled) {
       LOG_ERROR("FFmpeg did under {} bytes of I/O in {} while taking frames, killing",
@@ -648,7 +682,6 @@ void SimpleRecorder::stop() {
     ::close(stdin_fd_);
     stdin_fd_ = -1;
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
 void SimpleRecorder::abort() {
@@ -691,7 +724,8 @@ std::optional<std::string> SimpleRecorder::finalize() {
     std::unique_ptr<EncoderChild> child = std::move(ffmpeg_);
     StallWatchdog watchdog(settings_.watchdog, Clock::now());
     for (;;) {
-      auto waited = child->try_wait();
+      // Returns the moment FFmpeg exits; the limit only paces the watchdog.
+      auto waited = child->wait_for(settings_.watchdog.poll_interval);
       if (std::holds_alternative<std::string>(waited)) {
         return finish({Reason::WaitFailed, with_tail("Wait failed")});
       }
@@ -716,7 +750,6 @@ std::optional<std::string> SimpleRecorder::finalize() {
         LOG_INFO("Still waiting for FFmpeg to finalize ({}s elapsed, {} bytes of I/O)",
                  watchdog.seconds_since_start(now), io);
       }
-      std::this_thread::sleep_for(settings_.watchdog.poll_interval);
     }
   }
   const std::uint64_t written = frames_written_->load();

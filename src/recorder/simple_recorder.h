@@ -12,6 +12,7 @@
 #include "recorder/frame_handling.h"
 #include "recorder/recorder_audio.h"
 #include "recorder/stall_watchdog.h"
+#include "base/completion.h"
 #include "metadata/track_sync.h"
 #include "platform/capture/capture_backend.h"
 #include "platform/system/system_backend.h"
@@ -104,6 +105,8 @@ class SimpleRecorder {
   std::optional<std::string> finalize();
 
   RecorderState state() const { return state_; }
+  // FFmpeg has already ended (before finalize took it).
+  bool encoder_ended() const;
   std::optional<RecordingOutcome> outcome() const { return outcome_; }
   std::uint32_t width() const { return width_; }
   std::uint32_t height() const { return height_; }
@@ -148,7 +151,8 @@ class SimpleRecorder {
   std::shared_ptr<std::atomic<bool>> level_stop_ = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<std::atomic<bool>> mic_stop_ = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<std::atomic<std::uint64_t>> frames_written_ = std::make_shared<std::atomic<std::uint64_t>>(0);
-  std::shared_ptr<std::atomic<bool>> writer_done_ = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<Completion> writer_done_ = std::make_shared<Completion>();
+  std::shared_ptr<Completion> first_frame_ = std::make_shared<Completion>();
 
   // owner's thread only
   RecorderState state_ = RecorderState::Created;

@@ -71,6 +71,10 @@ ServerOptions server_options_from_env() {
 
 namespace {
 
+// One thread per context, each connection on one of them: a request is read,
+// answered and written on one thread, with no hand-off between the threads of a
+// shared context on the way.
+constexpr int kServerThreads = 4;
 constexpr std::size_t kReadBufferBytes = 64 * 1024;
 // Bodies from this size on skip the parser's buffer.
 constexpr std::size_t kDirectBodyBytes = 256 * 1024;
@@ -299,7 +303,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     const bool handled = ctx_.dispatcher.invoke_handler(
         std::move(std::get<CommandRequest>(decoded)), [self, head](CommandAnswer answer) {
           auto res = std::make_shared<HttpResponse>(encode_ipc_answer(*head, std::move(answer)));
-          net::post(self->stream_.get_executor(), [self, res] { self->send_any(std::move(*res)); });
+          // Answered on the connection's own strand (a command run at once): written
+          // straight away; from another thread it is handed over.
+          net::dispatch(self->stream_.get_executor(), [self, res] { self->send_any(std::move(*res)); });
         });
     if (!handled) send(command_not_found(req, name));
   }
@@ -378,7 +384,10 @@ class ReserveDescriptor {
 
 class Listener : public std::enable_shared_from_this<Listener> {
  public:
-  Listener(net::io_context& io, ServerContext& ctx) : io_(io), acceptor_(net::make_strand(io)), ctx_(ctx) {}
+  // Accepts on the first context; each connection then lives on one context,
+  // taken in turn.
+  Listener(std::vector<std::unique_ptr<net::io_context>>& ios, ServerContext& ctx)
+      : ios_(ios), acceptor_(ios.front()->get_executor()), ctx_(ctx) {}
 
   std::optional<std::string> bind(std::uint16_t port) {
     beast::error_code ec;
@@ -409,7 +418,8 @@ class Listener : public std::enable_shared_from_this<Listener> {
 
  private:
   void do_accept() {
-    acceptor_.async_accept(net::make_strand(io_), beast::bind_front_handler(&Listener::on_accept, shared_from_this()));
+    net::io_context& home = *ios_[next_++ % ios_.size()];
+    acceptor_.async_accept(home.get_executor(), beast::bind_front_handler(&Listener::on_accept, shared_from_this()));
   }
   void on_accept(beast::error_code ec, tcp::socket socket) {
     if (ec == net::error::operation_aborted) return;
@@ -446,7 +456,8 @@ class Listener : public std::enable_shared_from_this<Listener> {
     });
   }
 
-  net::io_context& io_;
+  std::vector<std::unique_ptr<net::io_context>>& ios_;
+  std::size_t next_ = 0;
   tcp::acceptor acceptor_;
   ServerContext& ctx_;
   std::shared_ptr<IdleConnections> idle_ = std::make_shared<IdleConnections>();
@@ -464,7 +475,9 @@ Server::Server(Dispatcher& dispatcher, EventHub& events, PageRoutes& pages, Serv
 Server::~Server() { stop(); }
 
 std::optional<std::string> Server::start() {
-  auto listener = std::make_shared<Listener>(io_, context_);
+  ios_.clear();
+  for (int i = 0; i < kServerThreads; ++i) ios_.push_back(std::make_unique<net::io_context>(1));
+  auto listener = std::make_shared<Listener>(ios_, context_);
   std::optional<std::string> error;
   if (options_.port != 0) {
     error = listener->bind(options_.port);
@@ -472,21 +485,26 @@ std::optional<std::string> Server::start() {
     // A stable default port keeps the pages' local storage; a free one when taken.
     error = listener->bind(options_.default_port);
     if (error) {
-      listener = std::make_shared<Listener>(io_, context_);
+      listener = std::make_shared<Listener>(ios_, context_);
       error = listener->bind(0);
     }
   }
   if (error) return "Failed to start the local server: " + *error;
   listener->run();
   listener_ = listener;
-  for (int i = 0; i < 4; ++i) threads_.emplace_back([this] { io_.run(); });
+  for (auto& io : ios_) {
+    threads_.emplace_back([&io = *io] {
+      auto busy = net::make_work_guard(io);  // a context with no connection yet keeps its thread
+      io.run();
+    });
+  }
   LOG_INFO("[SHELL] Serving on http://127.0.0.1:{}", context_.port);
   return std::nullopt;
 }
 
 void Server::stop() {
   if (auto l = std::static_pointer_cast<Listener>(listener_)) l->stop();
-  io_.stop();
+  for (auto& io : ios_) io->stop();
   for (auto& t : threads_) {
     if (t.joinable()) t.join();
   }

@@ -55,7 +55,7 @@ class Server {
  private:
   ServerOptions options_;
   ServerContext context_;
-  boost::asio::io_context io_;
+  std::vector<std::unique_ptr<boost::asio::io_context>> ios_;  // one per thread
   std::vector<std::thread> threads_;
   std::shared_ptr<void> listener_;
 };

@@ -1,6 +1,8 @@
 #include "session/recording_session.h"
 #include "base/os_error.h"
 #include "ffmpeg/ffprobe.h"
+#include "ffmpeg/ffmpeg_path.h"
+#include "ffmpeg/encoder_choice.h"
 
 #include "session/capture_in_progress.h"
 #include "base/log_text.h"
@@ -18,6 +20,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
+#include <memory>
 #include <thread>
 
 namespace vantelor {
@@ -195,17 +199,31 @@ SessionOutcome<StartRecordingResult> start_recording(App& app, const RecordingOp
     LOG_INFO("System audio capture enabled (WASAPI loopback)");
     system_device = "default";
   }
-  auto created = SimpleRecorder::create(folder / "recording.mp4", options.fps, mic_device, system_device, target,
-                                        active->track_sync, sync_reference, recorder_settings_for(app));
-  if (auto* error = std::get_if<RecorderError>(&created)) {
-    return fail<R>("Failed to create recorder: " + recorder_error_text(*error));
+  std::unique_ptr<SimpleRecorder> recorder;
+  std::unique_ptr<CaptureLevelMeters> meters;
+  for (int attempt = 1;; ++attempt) {
+    auto created = SimpleRecorder::create(folder / "recording.mp4", options.fps, mic_device, system_device, target,
+                                          active->track_sync, sync_reference, recorder_settings_for(app));
+    if (auto* error = std::get_if<RecorderError>(&created)) {
+      return fail<R>("Failed to create recorder: " + recorder_error_text(*error));
+    }
+    recorder = std::move(std::get<std::unique_ptr<SimpleRecorder>>(created));
+    meters = start_level_meters(app, mic_device, options.include_system_audio);
+    // A failed start releases the recorder right here, which ends every thread it
+    // or the meters started.
+    auto error = recorder->start(target);
+    if (!error) break;
+    if (attempt == 1 && recorder->encoder_ended()) {
+      // The remembered encoder no longer works with this machine (a driver gone):
+      // choose again and start once more.
+      LOG_WARN("[RECORDING] FFmpeg ended at start; choosing the encoder again: {}", *error);
+      encoder_memory_for(app).forget();
+      recorder.reset();
+      meters.reset();
+      continue;
+    }
+    return fail<R>("Failed to start capture: " + *error);
   }
-  std::unique_ptr<SimpleRecorder> recorder = std::move(std::get<std::unique_ptr<SimpleRecorder>>(created));
-  std::unique_ptr<CaptureLevelMeters> meters = start_level_meters(app, mic_device, options.include_system_audio);
-
-  // A failed start releases the recorder right here, which ends every thread it
-  // or the meters started.
-  if (auto error = recorder->start(target)) return fail<R>("Failed to start capture: " + *error);
   const std::optional<SteadyClock::time_point> t0 = recorder->recording_start();
 
   const CursorGeometry geometry = cursor_geometry(resolved, primary_monitor(monitors));
@@ -258,12 +276,20 @@ SessionOutcome<StopRecordingResult> stop_recording(App& app, const std::string& 
   emit_saving_progress(app, "encoding", 10, 5);
 
   std::optional<std::string> failure;
+  // The video's length as the recorder wrote it: a constant-rate stream of this many
+  // frames. It only decides the still's seek (one second in, or the first frame).
+  double written_seconds = 0.0;
   if (std::unique_ptr<SimpleRecorder> recorder = take_recorder(*capture->recorder)) {
     recorder->stop();
+    written_seconds = static_cast<double>(recorder->frames_written()) / recorder->fps();
     emit_saving_progress(app, "encoding", 50, 25);
-    failure = app.runtime.run_blocking([r = std::move(recorder)]() mutable -> std::optional<std::string> {
+    failure = app.runtime.run_blocking([&app, r = std::move(recorder)]() mutable -> std::optional<std::string> {
       try {
         std::optional<std::string> outcome = r->finalize();
+        if (r->outcome() && r->outcome()->reason == RecordingOutcome::Reason::EncoderExited) {
+          // The encoder itself failed: the next capture chooses it afresh.
+          encoder_memory_for(app).forget();
+        }
         r.reset();
         if (outcome) return "Failed to finalize encoding: " + *outcome;
         return std::nullopt;
@@ -274,6 +300,33 @@ SessionOutcome<StopRecordingResult> stop_recording(App& app, const std::string& 
   }
   const std::filesystem::path folder = capture->capture_folder;
   const std::filesystem::path video = folder / "recording.mp4";
+
+  // The lengths and the still are each their own child program and read only the
+  // finished media files, so they run side by side while the trackers write their
+  // file. The still goes into place only at its turn, after "track_sync.json".
+  const std::string ffmpeg = find_ffmpeg_path().string();
+  const std::optional<std::filesystem::path> ffprobe = ffprobe_beside(ffmpeg);
+  auto probe = [ffprobe](const std::filesystem::path& media) -> std::optional<double> {
+    if (!ffprobe) return std::nullopt;
+    return probe_media_duration(*ffprobe, media);
+  };
+  auto audio_seconds = [&](const char* name) {
+    return app.runtime.spawn_blocking([probe, media = folder / name]() -> std::optional<double> {
+      std::error_code ec;
+      if (!std::filesystem::exists(media, ec)) return std::nullopt;
+      return probe(media);
+    });
+  };
+  auto mic_seconds = audio_seconds("mic_audio.wav");
+  auto system_seconds = audio_seconds("audio.wav");
+  std::future<std::optional<double>> video_seconds_future;
+  std::future<Outcome<PendingThumbnail>> still;
+  if (!failure) {
+    video_seconds_future = app.runtime.spawn_blocking([probe, video] { return probe(video); });
+    still = app.runtime.spawn_blocking([video, folder, ffmpeg, written_seconds] {
+      return take_thumbnail_frame(video, folder / "thumbnail.jpg", ffmpeg, written_seconds);
+    });
+  }
 
   if (failure) {
     LOG_ERROR("{}", *failure);
@@ -287,16 +340,13 @@ SessionOutcome<StopRecordingResult> stop_recording(App& app, const std::string& 
     emit_saving_progress(app, "metadata", 100, 60);
   }
 
-  const double video_seconds = failure ? 0.0 : probe_media_duration(video).value_or(0.0);
-  auto audio_ms = [&](const char* name) -> std::optional<std::uint64_t> {
-    std::error_code ec;
-    if (!std::filesystem::exists(folder / name, ec)) return std::nullopt;
-    auto seconds = probe_media_duration(folder / name);
+  const double video_seconds = failure ? 0.0 : video_seconds_future.get().value_or(0.0);
+  auto to_ms = [](std::optional<double> seconds) -> std::optional<std::uint64_t> {
     if (!seconds) return std::nullopt;
     return duration_ms_from_seconds(*seconds);
   };
-  const auto mic_ms = audio_ms("mic_audio.wav");
-  const auto system_ms = audio_ms("audio.wav");
+  const auto mic_ms = to_ms(mic_seconds.get());
+  const auto system_ms = to_ms(system_seconds.get());
   {
     std::lock_guard lock(capture->track_sync->mutex);
     TrackSyncMetadata& sync = capture->track_sync->value;
@@ -320,10 +370,9 @@ SessionOutcome<StopRecordingResult> stop_recording(App& app, const std::string& 
   }
 
   emit_saving_progress(app, "finalizing", 0, 60);
-  app.runtime.run_blocking([&] {
-    generate_recording_thumbnail(video, folder);
-    clear_capture_in_progress(folder);
-  });
+  Outcome<PendingThumbnail> taken_still = still.get();
+  log_recording_thumbnail(folder, taken_still ? taken_still->commit() : Outcome<std::string>(Failure{taken_still.error()}));
+  clear_capture_in_progress(folder);
   LOG_INFO("Recording stopped: {}", recording_id);
   return SessionOutcome<R>(std::in_place_index<0>, R{recording_id, video_seconds, video.string(), 0});
 }

@@ -70,12 +70,14 @@ class MicRecorderSource final : public MicFileSource {
 
 }  // namespace
 
+EncoderChoiceMemory encoder_memory_for(App& app) { return EncoderChoiceMemory(app.paths.encoder_choice_file()); }
+
 RecorderSettings recorder_settings_for(App& app) {
   RecorderSettings settings;
   settings.capture = app.platform.capture.get();
   settings.system = app.platform.system.get();
   settings.ffmpeg_path = find_ffmpeg_path().string();
-  auto encoder = select_recording_encoder(settings.ffmpeg_path);
+  auto encoder = encoder_memory_for(app).choose(settings.ffmpeg_path);
   if (encoder) {
     settings.encoder_args = encoder->args;
   } else {

@@ -4,6 +4,7 @@
 // of the session does not depend on how each is built.
 #include "recorder/simple_recorder.h"
 #include "audio/audio_levels.h"
+#include "ffmpeg/encoder_choice.h"
 
 #include <optional>
 #include <string>
@@ -13,6 +14,8 @@ namespace vantelor {
 struct App;
 
 RecorderSettings recorder_settings_for(App& app);
+// Where the recorder's encoder choice is remembered for the FFmpeg in use.
+EncoderChoiceMemory encoder_memory_for(App& app);
 
 // Starts the meters the capture asked for ("audio-level" events); releasing the
 // object stops and joins their threads. Failures to start are only logged.

@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 namespace vantelor {
 
@@ -22,31 +23,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::chrono::milliseconds kProbeDurationLimit{30000};
 constexpr std::chrono::milliseconds kGrabLimit{120000};
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n\f\v");
-  return text.substr(first, last - first + 1);
-}
 
 // ffprobe from beside the FFmpeg in use; a missing or failing one gives 0.
 double probe_duration(const fs::path& video, const std::string& ffmpeg) {
   const auto ffprobe = ffprobe_beside(ffmpeg);
   if (!ffprobe) return 0.0;
-  const ProbeResult run = run_probe(*ffprobe,
-                                    {"-v", "error", "-show_entries", "format=duration", "-of",
-                                     "default=noprint_wrappers=1:nokey=1", video.string()},
-                                    probe_options(kProbeDurationLimit));
-  if (!run.started() || run.timed_out || !run.exit.success()) return 0.0;
-  const std::string text = trimmed(utf8_lossy(run.out));
-  if (text.empty()) return 0.0;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size()) return 0.0;
-  return value;
+  return probe_media_duration(*ffprobe, video).value_or(0.0);
 }
 
 std::vector<std::string> grab_args(const std::string& seek, const fs::path& video, const fs::path& out) {
@@ -80,9 +63,21 @@ Outcome<std::string> commit(const fs::path& tmp, const fs::path& thumbnail) {
 
 }  // namespace
 
-Outcome<std::string> grab_thumbnail_frame(const fs::path& video, const fs::path& thumbnail, const std::string& ffmpeg) {
+PendingThumbnail::PendingThumbnail(PendingThumbnail&& other) noexcept
+    : tmp_(std::exchange(other.tmp_, {})), thumbnail_(std::move(other.thumbnail_)) {}
+
+PendingThumbnail::~PendingThumbnail() {
+  if (!tmp_.empty()) ::unlink(tmp_.c_str());
+}
+
+Outcome<std::string> PendingThumbnail::commit() {
+  const fs::path tmp = std::exchange(tmp_, {});
+  return vantelor::commit(tmp, thumbnail_);
+}
+
+Outcome<PendingThumbnail> take_thumbnail_frame(const fs::path& video, const fs::path& thumbnail,
+                                               const std::string& ffmpeg, double duration) {
   const fs::path tmp = thumbnail.parent_path() / kThumbnailTempName;
-  const double duration = probe_duration(video, ffmpeg);
   const std::string seek = duration >= 1.0 ? "1.0" : "0.0";
   LOG_INFO("Video duration: {}s, using seek time: {}s", duration, seek);
 
@@ -91,7 +86,7 @@ Outcome<std::string> grab_thumbnail_frame(const fs::path& video, const fs::path&
     ::unlink(tmp.c_str());
     return fail("Failed to run FFmpeg: " + first.spawn_error);
   }
-  if (attempt_wrote_frame(first, tmp)) return commit(tmp, thumbnail);
+  if (attempt_wrote_frame(first, tmp)) return PendingThumbnail(tmp, thumbnail);
 
   LOG_WARN("FFmpeg failed with seek, trying first frame fallback");
   const ProbeResult second = run_probe(ffmpeg, grab_args("", video, tmp), probe_options(kGrabLimit));
@@ -99,7 +94,7 @@ Outcome<std::string> grab_thumbnail_frame(const fs::path& video, const fs::path&
     ::unlink(tmp.c_str());
     return fail("Failed to run FFmpeg (fallback): " + second.spawn_error);
   }
-  if (attempt_wrote_frame(second, tmp)) return commit(tmp, thumbnail);
+  if (attempt_wrote_frame(second, tmp)) return PendingThumbnail(tmp, thumbnail);
 
   ::unlink(tmp.c_str());
   const std::string output = utf8_lossy(second.err);
@@ -107,13 +102,22 @@ Outcome<std::string> grab_thumbnail_frame(const fs::path& video, const fs::path&
   return fail("Failed to generate thumbnail: " + output);
 }
 
-void generate_recording_thumbnail(const fs::path& video, const fs::path& folder) {
-  auto made = grab_thumbnail_frame(video, folder / "thumbnail.jpg", find_ffmpeg_path().string());
+Outcome<std::string> grab_thumbnail_frame(const fs::path& video, const fs::path& thumbnail, const std::string& ffmpeg) {
+  Outcome<PendingThumbnail> taken = take_thumbnail_frame(video, thumbnail, ffmpeg, probe_duration(video, ffmpeg));
+  if (!taken) return fail(taken.error());
+  return taken->commit();
+}
+
+void log_recording_thumbnail(const fs::path& folder, const Outcome<std::string>& made) {
   if (made) {
     LOG_INFO("Thumbnail generated: {}", *made);
   } else {
     LOG_ERROR("Thumbnail for {} not made: {}", folder.string(), made.error());
   }
+}
+
+void generate_recording_thumbnail(const fs::path& video, const fs::path& folder) {
+  log_recording_thumbnail(folder, grab_thumbnail_frame(video, folder / "thumbnail.jpg", find_ffmpeg_path().string()));
 }
 
 }  // namespace vantelor

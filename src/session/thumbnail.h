@@ -20,6 +20,31 @@ inline constexpr const char* kThumbnailTempName = "thumbnail.tmp.jpg";
 Outcome<std::string> grab_thumbnail_frame(const std::filesystem::path& video, const std::filesystem::path& thumbnail,
                                           const std::string& ffmpeg);
 
+// A still written to the temporary file and not yet renamed into place, so it can
+// be taken while the capture's other files are still being written. Removed when
+// dropped uncommitted.
+class PendingThumbnail {
+ public:
+  PendingThumbnail(std::filesystem::path tmp, std::filesystem::path thumbnail)
+      : tmp_(std::move(tmp)), thumbnail_(std::move(thumbnail)) {}
+  PendingThumbnail(PendingThumbnail&& other) noexcept;
+  PendingThumbnail& operator=(PendingThumbnail&&) = delete;
+  ~PendingThumbnail();
+  // Renames it into place (an existing thumbnail is kept); answers the path.
+  Outcome<std::string> commit();
+
+ private:
+  std::filesystem::path tmp_;
+  std::filesystem::path thumbnail_;
+};
+
+// grab_thumbnail_frame's attempts for a video whose length is already known.
+Outcome<PendingThumbnail> take_thumbnail_frame(const std::filesystem::path& video,
+                                               const std::filesystem::path& thumbnail, const std::string& ffmpeg,
+                                               double duration_seconds);
+
+void log_recording_thumbnail(const std::filesystem::path& folder, const Outcome<std::string>& made);
+
 // The end of a capture: every problem is only logged.
 void generate_recording_thumbnail(const std::filesystem::path& video, const std::filesystem::path& folder);
 

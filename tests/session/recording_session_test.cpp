@@ -194,30 +194,28 @@ TEST(RecordingSession, CancelRemovesTheFolder) {
   EXPECT_EQ(s.stop(id).json(), "Recording not found: " + id);
 }
 
-// An FFmpeg that takes the frames and then fails, as a full disk would make it.
-fs::path make_failing_ffmpeg(const fs::path& dir) {
+// A folder with an "ffmpeg" shell script of `body` in front of Debian's FFmpeg, and
+// Debian's ffprobe beside it.
+fs::path make_fake_ffmpeg(const fs::path& dir, const std::string& body) {
   fs::create_directories(dir);
   const fs::path script = dir / "ffmpeg";
-  std::ofstream(script) << "#!/bin/sh\n"
-                           "for a in \"$@\"; do case \"$a\" in *recording.mp4) cat >/dev/null;"
-                           " echo 'fake encoder: disk full' >&2; exit 1;; esac; done\n"
-                           "exec /usr/bin/ffmpeg \"$@\"\n";
+  std::ofstream(script) << "#!/bin/sh\n" << body << "exec /usr/bin/ffmpeg \"$@\"\n";
   fs::permissions(script, fs::perms::owner_all);
   fs::create_symlink("/usr/bin/ffprobe", dir / "ffprobe");
   return dir;
 }
 
+// An FFmpeg that takes the frames and then fails, as a full disk would make it.
+fs::path make_failing_ffmpeg(const fs::path& dir) {
+  return make_fake_ffmpeg(dir,
+                          "for a in \"$@\"; do case \"$a\" in *recording.mp4) cat >/dev/null;"
+                          " echo 'fake encoder: disk full' >&2; exit 1;; esac; done\n");
+}
+
 // An FFmpeg that stops reading its frames and never ends by itself, as a hung
 // encoder would.
 fs::path make_stalled_ffmpeg(const fs::path& dir) {
-  fs::create_directories(dir);
-  const fs::path script = dir / "ffmpeg";
-  std::ofstream(script) << "#!/bin/sh\n"
-                           "for a in \"$@\"; do case \"$a\" in *recording.mp4) exec sleep 600;; esac; done\n"
-                           "exec /usr/bin/ffmpeg \"$@\"\n";
-  fs::permissions(script, fs::perms::owner_all);
-  fs::create_symlink("/usr/bin/ffprobe", dir / "ffprobe");
-  return dir;
+  return make_fake_ffmpeg(dir, "for a in \"$@\"; do case \"$a\" in *recording.mp4) exec sleep 600;; esac; done\n");
 }
 
 TEST(RecordingSession, CancelKillsAStalledEncoderInsteadOfWaitingItOut) {
@@ -234,6 +232,55 @@ TEST(RecordingSession, CancelKillsAStalledEncoderInsteadOfWaitingItOut) {
   EXPECT_FALSE(fs::exists(s.root() / id));
   // Killed by the cancel, not by the stall watchdog after its window ran out.
   EXPECT_EQ(s.core.log().find("of I/O in"), std::string::npos) << s.core.log();
+  fs::remove_all(bin);
+}
+
+// An FFmpeg whose hardware encoder passes its probe, then loses its device in the
+// first capture: from then on the encoder fails its probe too. Probes are logged.
+fs::path make_ffmpeg_losing_its_encoder(const fs::path& dir) {
+  const std::string gone = (dir / "gone").string();
+  return make_fake_ffmpeg(dir, "case \"$*\" in *testsrc*) echo \"$*\" >> '" + (dir / "probes").string() +
+                                   "';; esac\n"
+                                   "case \" $* \" in *' h264_nvenc '*)\n"
+                                   "  [ -e '" + gone + "' ] && { echo 'no device' >&2; exit 1; }\n"
+                                   "  for a in \"$@\"; do case \"$a\" in *recording.mp4) touch '" + gone +
+                                   "'; cat >/dev/null; echo 'nvenc: device lost' >&2; exit 1;; esac; done\n"
+                                   "  exit 0;;\n"
+                                   "esac\n");
+}
+
+TEST(RecordingSession, TheEncoderChoiceIsRememberedUntilAnEncodeWithItFails) {
+  const fs::path bin = fs::temp_directory_path() / ("vantelor-lost-encoder-" + std::to_string(::getpid()));
+  fs::remove_all(bin);
+  make_ffmpeg_losing_its_encoder(bin);
+  SessionCore s({{"PATH", bin.string() + ":" + std::string(std::getenv("PATH"))}});
+  ASSERT_TRUE(s.core.started());
+  const fs::path memory = s.core.home() / ".local" / "share" / "Vantelor" / "encoder-choice.json";
+  auto probes = [&] {
+    const std::string text = read_text(bin / "probes");
+    return std::count(text.begin(), text.end(), '\n');
+  };
+  auto capture = [&] {
+    const auto [id, start_ms] = s.start(monitor_options());
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    return s.stop(id);
+  };
+
+  // First capture: every candidate probed, the hardware encoder taken and remembered,
+  // then it fails; the capture reports it and the choice is forgotten.
+  const HttpReply failed = capture();
+  EXPECT_EQ(failed.status, 400);
+  EXPECT_NE(failed.json().get<std::string>().find("nvenc: device lost"), std::string::npos) << failed.body;
+  EXPECT_EQ(probes(), 5);
+  EXPECT_FALSE(fs::exists(memory));
+
+  // The next capture chooses again and gets the software encoder; the one after
+  // that uses the remembered choice without a probe.
+  EXPECT_EQ(capture().status, 200);
+  EXPECT_EQ(probes(), 10);
+  EXPECT_EQ(OJson::parse(read_text(memory))["encoder"], "libx264");
+  EXPECT_EQ(capture().status, 200) << s.core.log();
+  EXPECT_EQ(probes(), 10);
   fs::remove_all(bin);
 }
 
