@@ -116,7 +116,7 @@ describe('update flow', { skip }, () => {
     await dialog.getByText('Update erforderlich').waitFor();
 
     await ipc(core, 'list_recordings');
-    const root = /Listing recordings from: (.*)/.exec(core.log())[1].trim();
+    const root = (await until('the recordings folder', () => /Listing recordings from: (.*)/.exec(core.log())))[1].trim();
     const started = await ipc(core, 'start_recording', { options: monitorOptions });
     await sleep(1500);
 

@@ -4,6 +4,7 @@
 // through CommandCall::arg, calls its subsystem, and answers once.
 #include "base/decode.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -100,6 +101,8 @@ class CommandTable {
 
  private:
   std::unordered_map<std::string, CommandEntry> entries_;
+  std::size_t shortest_ = SIZE_MAX;
+  std::size_t longest_ = 0;
 };
 
 // The answer of a command whose subsystem is not built yet.
