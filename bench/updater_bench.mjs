@@ -5,22 +5,11 @@
 //   cd e2e && VANTELOR_BINARY=../build/vantelor node ../bench/updater_bench.mjs
 import { execFileSync } from 'node:child_process';
 import { performance } from 'node:perf_hooks';
-import { startCore } from '../e2e/harness.mjs';
+import { ipc, startCore } from '../e2e/harness.mjs';
 import { startUpdateChannel } from '../e2e/update_channel.mjs';
 
 const MB = Number(process.env.INSTALLER_MB ?? 100);
 const RUNS = Number(process.env.RUNS ?? 5);
-
-async function ipc(core, name, args = {}) {
-  const res = await core.fetch(`/ipc/${encodeURIComponent(name)}`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify(args),
-  });
-  const body = await res.json();
-  if (res.status !== 200) throw new Error(`${name}: ${JSON.stringify(body)}`);
-  return body;
-}
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 

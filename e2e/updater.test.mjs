@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { buildHasFrontEnd, launchBrowser, openWindow, startCore } from './harness.mjs';
+import { buildHasFrontEnd, ipc, launchBrowser, openWindow, startCore } from './harness.mjs';
 import { startUpdateChannel } from './update_channel.mjs';
 
 const hasMinisign = (() => {
@@ -34,17 +34,6 @@ async function until(what, check, ms = 20000) {
     await sleep(100);
   }
   throw new Error(`timed out waiting for ${what}`);
-}
-
-async function ipc(core, name, args = {}) {
-  const res = await core.fetch(`/ipc/${name}`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify(args),
-  });
-  const body = await res.json();
-  if (res.status !== 200) throw new Error(`${name}: ${JSON.stringify(body)}`);
-  return body;
 }
 
 const monitorOptions = {

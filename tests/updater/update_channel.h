@@ -6,10 +6,12 @@
 #include "support/test_support.h"
 #include "updater/updater_settings.h"
 
+#include <gtest/gtest.h>
 #include <sodium.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -83,6 +85,30 @@ class UpdateServer {
 
  private:
   HttpsSink sink_;
+};
+
+// One key and one server for a suite (they are slow to make): each test writes
+// the files it serves. The core's HTTPS clients trust the server's test CA.
+class PublishedUpdates : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    signer_ = std::make_unique<TestSigner>();
+    server_ = std::make_unique<UpdateServer>();
+  }
+  static void TearDownTestSuite() {
+    server_.reset();
+    signer_.reset();
+  }
+  void SetUp() override {
+    ASSERT_TRUE(signer.ok()) << "minisign is missing (scripts/setup installs it)";
+    ASSERT_TRUE(server.running());
+  }
+
+  static inline std::unique_ptr<TestSigner> signer_;
+  static inline std::unique_ptr<UpdateServer> server_;
+  const TestSigner& signer = *signer_;
+  const UpdateServer& server = *server_;
+  ScopedEnv ca{"VANTELOR_CA_FILE", server.ca_file()};
 };
 
 }  // namespace vantelor::test

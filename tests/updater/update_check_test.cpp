@@ -30,20 +30,10 @@ TEST(SemVerOrder, NumericPartsPreReleaseAndBuild) {
 }
 
 // A running publishing side: a key, a server, and an installer signed for 1.0.7.
-class UpdateCheck : public ::testing::Test {
+class UpdateCheck : public test::PublishedUpdates {
  protected:
-  // One key and one server for the suite: each test writes the files it serves.
-  static void SetUpTestSuite() {
-    signer_ = std::make_unique<TestSigner>();
-    server_ = std::make_unique<UpdateServer>();
-  }
-  static void TearDownTestSuite() {
-    server_.reset();
-    signer_.reset();
-  }
   void SetUp() override {
-    ASSERT_TRUE(signer.ok()) << "minisign is missing (scripts/setup installs it)";
-    ASSERT_TRUE(server.running());
+    PublishedUpdates::SetUp();
     server.put("setup.exe", "installer bytes");
     std::filesystem::remove(server.root() / "latest.json.status");
     settings.endpoints = {server.url("latest.json")};
@@ -60,11 +50,6 @@ class UpdateCheck : public ::testing::Test {
   }
   Outcome<std::optional<UpdateDescription>> check() const { return check_for_update(settings, "1.0.6"); }
 
-  static inline std::unique_ptr<TestSigner> signer_;
-  static inline std::unique_ptr<UpdateServer> server_;
-  const TestSigner& signer = *signer_;
-  const UpdateServer& server = *server_;
-  ScopedEnv ca{"VANTELOR_CA_FILE", server.ca_file()};
   UpdaterSettings settings;
 };
 

@@ -30,19 +30,10 @@ struct Events {
   bool finished() const { return !all.empty() && all.back() == Json{{"event", "Finished"}}; }
 };
 
-class UpdateDownload : public ::testing::Test {
+class UpdateDownload : public test::PublishedUpdates {
  protected:
-  static void SetUpTestSuite() {
-    signer_ = std::make_unique<TestSigner>();
-    server_ = std::make_unique<UpdateServer>();
-  }
-  static void TearDownTestSuite() {
-    server_.reset();
-    signer_.reset();
-  }
   void SetUp() override {
-    ASSERT_TRUE(signer.ok()) << "minisign is missing (scripts/setup installs it)";
-    ASSERT_TRUE(server.running());
+    PublishedUpdates::SetUp();
     installer.assign(300 * 1024, '\0');
     for (std::size_t i = 0; i < installer.size(); ++i) installer[i] = static_cast<char>((i * 7919) >> 3);
     server.put("setup.exe", installer);
@@ -57,11 +48,6 @@ class UpdateDownload : public ::testing::Test {
     return out;
   }
 
-  static inline std::unique_ptr<TestSigner> signer_;
-  static inline std::unique_ptr<UpdateServer> server_;
-  const TestSigner& signer = *signer_;
-  const UpdateServer& server = *server_;
-  ScopedEnv ca{"VANTELOR_CA_FILE", server.ca_file()};
   TempDir tmp;
   ScopedEnv tmpdir{"TMPDIR", tmp.path().string()};
   UpdaterSettings settings;
