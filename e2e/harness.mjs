@@ -91,6 +91,18 @@ export async function startCore({ env = {}, timeoutMs = 20000 } = {}) {
   };
 }
 
+// A command over the core's transport from outside the browser; rejects with the core's answer.
+export async function ipc(core, name, args = {}) {
+  const res = await core.fetch(`/ipc/${encodeURIComponent(name)}`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify(args),
+  });
+  const body = await res.json();
+  if (res.status !== 200) throw new Error(`${name}: ${JSON.stringify(body)}`);
+  return body;
+}
+
 export async function launchBrowser({ args = [] } = {}) {
   return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: [...CHROMIUM_ARGS, ...args] });
 }

@@ -7,6 +7,8 @@
 #include "app/app.h"
 #include "server/app_context.h"
 #include "captions/model_download.h"
+#include "export/chunk_export.h"
+#include "process/self_exec.h"
 #include "commands/commands.h"
 #include "commands/dispatcher.h"
 #include "project/duplicate_recording.h"
@@ -71,9 +73,8 @@ AppContext build_context_on_thread() {
   return std::move(*slot.context);
 }
 
-}  // namespace
-
-int run(int argc, char** argv) {
+// One run of the program; `restart` tells whether it ended to start again.
+int run_app(int argc, char** argv, bool& restart) {
   // A dead child's pipe must be a write error, not the end of the process.
   signal(SIGPIPE, SIG_IGN);
 
@@ -146,6 +147,7 @@ int run(int argc, char** argv) {
   // Quitting mid-capture must still leave a playable video.
   app.before_exit.push_back([&app] { stop_active_recording_for_exit(app); });
   app.before_exit.push_back([] { cancel_all_model_downloads(); });
+  app.before_exit.push_back([] { cancel_all_exports(); });
 
   Dispatcher dispatcher(table, app);
   auto pages = make_page_routes(context, paths, nullptr, test_control, app.shell->api_base);
@@ -182,7 +184,25 @@ int run(int argc, char** argv) {
   platform.shell->shutdown();
   runtime.stop_shell_queue();
   server.stop();
+  restart = app.shell->restart_after_exit.load();
   return code;
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  bool restart = false;
+  const int code = run_app(argc, argv, restart);
+  if (!restart) return code;
+  // Everything of the old run is gone by now (windows, browser, port, socket);
+  // what its children left running goes too, so the new start owns the recordings.
+  if (const std::size_t ended = end_child_processes(std::chrono::seconds(3))) {
+    LOG_INFO("[RunEvent] Ended {} child processes before the restart", ended);
+  }
+  LOG_INFO("[RunEvent] Restarting");
+  const Failure failed = exec_self(std::vector<std::string>(argv, argv + argc));
+  LOG_ERROR("[RunEvent] {}", failed.text);
+  return 1;
 }
 
 }  // namespace vantelor

@@ -2,6 +2,7 @@
 
 #include "base/logger.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace vantelor {
@@ -24,11 +25,14 @@ const Json* CommandCall::json_body_for(std::string_view key, bool optional) cons
 }
 
 void CommandTable::add(std::string name, CommandKind kind, CommandBody body) {
+  shortest_ = std::min(shortest_, name.size());
+  longest_ = std::max(longest_, name.size());
   entries_.insert_or_assign(std::move(name), CommandEntry{kind, std::move(body)});
 }
 
 const CommandEntry* CommandTable::find(std::string_view name) const {
-  if (name.size() < 8 || name.size() > 34) return nullptr;
+  // No registered name is shorter or longer: such a name is refused before hashing.
+  if (name.size() < shortest_ || name.size() > longest_) return nullptr;
   auto it = entries_.find(std::string(name));
   return it == entries_.end() ? nullptr : &it->second;
 }

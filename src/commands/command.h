@@ -5,6 +5,7 @@
 #include "base/decode.h"
 #include "base/unique_fd.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -107,6 +108,8 @@ class CommandTable {
 
  private:
   std::unordered_map<std::string, CommandEntry> entries_;
+  std::size_t shortest_ = SIZE_MAX;
+  std::size_t longest_ = 0;
 };
 
 // The answer of a command whose subsystem is not built yet.

@@ -1,4 +1,5 @@
 #include "commands/shell_operations.h"
+#include "commands/updater_operations.h"
 
 #include "analytics/crash_reporter.h"
 #include "app/app.h"
@@ -171,6 +172,14 @@ const std::map<std::string, Operation>& operations() {
          call.app().events.emit_to(target, event, payload);
          return CommandAnswer::ok(nullptr);
        }},
+      {"plugin:updater|check", [](CommandCall& call) { return check_update(call); }},
+      {"plugin:updater|download_and_install",
+       [](CommandCall& call) {
+         const auto rid = call.arg<std::uint32_t>("rid");
+         const auto channel = call.arg<std::uint64_t>("onEvent");
+         return download_and_install_update(call, rid, channel);
+       }},
+      {"plugin:process|restart", [](CommandCall& call) { return restart_app(call); }},
       {"plugin:app|version", [](CommandCall&) { return CommandAnswer::ok(Json(VANTELOR_VERSION)); }},
       {"plugin:app|morva_version", [](CommandCall&) { return CommandAnswer::ok(Json(VANTELOR_VERSION)); }},
       {"plugin:app|name", [](CommandCall&) { return CommandAnswer::ok(Json("vantelor")); }},

@@ -224,4 +224,12 @@ void cancel_window_exports(const std::string& window_label) {
   }
 }
 
+void cancel_all_exports() {
+  raise_all_gif_cancel_flags();
+  for (const SessionPtr& s : chunk_export_registry().take_if([](const ChunkExportSession&) { return true; })) {
+    LOG_INFO("[ChunkExport] Exiting; cancelling session {}", s->id);
+    stop_session(s);
+  }
+}
+
 }  // namespace vantelor

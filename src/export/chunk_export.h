@@ -49,5 +49,7 @@ void cancel_chunk_export(const std::string& window_label, const std::optional<st
 
 // A window closed: its sessions go with it.
 void cancel_window_exports(const std::string& window_label);
+// The program is ending: every window's sessions and GIF conversions go.
+void cancel_all_exports();
 
 }  // namespace vantelor

@@ -46,4 +46,10 @@ std::size_t raise_gif_cancel_flags(std::string_view window_label) {
   return raised;
 }
 
+std::size_t raise_all_gif_cancel_flags() {
+  std::lock_guard lock(registry().mutex);
+  for (auto& entry : registry().entries) entry.second->store(true);
+  return registry().entries.size();
+}
+
 }  // namespace vantelor

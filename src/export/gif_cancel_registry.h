@@ -16,5 +16,7 @@ GifCancelFlag register_gif_cancel_flag(std::string_view window_label);
 void unregister_gif_cancel_flag(const GifCancelFlag& flag);
 // Raises every flag of the window; answers how many.
 std::size_t raise_gif_cancel_flags(std::string_view window_label);
+// Raises every flag of every window (the program is ending).
+std::size_t raise_all_gif_cancel_flags();
 
 }  // namespace vantelor

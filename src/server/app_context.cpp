@@ -10,12 +10,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The update channel's public key: a minisign Ed25519 key (id 900C273674D34145).
-constexpr const char* kUpdaterPubkey =
-    "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgOTAwQzI3MzY3NEQzNDE0NQpSV1JGUWROME5pY01rTDhNTU9S"
-    "R3FucHlIUGIxbXVHNlI4K2NDV3JCWnpGc3l6eDlWT1AwUGJCSAo=";
-constexpr const char* kUpdaterEndpoint = "https://vantelor.app/updates/latest.json";
-
 std::vector<CapabilityGrant> default_capabilities() {
   return {
       {"all-windows",
@@ -59,20 +53,6 @@ std::vector<std::uint8_t> make_default_window_icon() {
 }
 
 }  // namespace
-
-UpdaterSettings default_updater_settings() {
-  UpdaterSettings s;
-  s.endpoints = {kUpdaterEndpoint};
-  s.pubkey = kUpdaterPubkey;
-  return s;
-}
-
-UpdaterSettings updater_settings_from_env() {
-  UpdaterSettings s = default_updater_settings();
-  if (auto e = env_text("VANTELOR_UPDATER_ENDPOINT"); e && !e->empty()) s.endpoints = {*e};
-  if (auto k = env_text("VANTELOR_UPDATER_PUBKEY"); k && !k->empty()) s.pubkey = *k;
-  return s;
-}
 
 std::string PackageInfo::version() const {
   return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);

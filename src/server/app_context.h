@@ -2,6 +2,7 @@
 // The configuration compiled into the program, with the embedded front end.
 // Built once at start-up on its own thread and immutable afterwards.
 #include "server/asset_table.h"
+#include "updater/updater_settings.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -11,18 +12,6 @@
 namespace vantelor {
 
 struct AppPaths;
-
-// Where the update check looks and whose signatures it trusts. Both are settings:
-// the built-in values are the defaults, VANTELOR_UPDATER_ENDPOINT and
-// VANTELOR_UPDATER_PUBKEY replace them (a test server, a re-keyed channel).
-struct UpdaterSettings {
-  std::vector<std::string> endpoints;
-  std::string pubkey;  // base64 of a minisign public-key file (two lines)
-  std::string windows_install_mode = "passive";
-};
-
-UpdaterSettings default_updater_settings();
-UpdaterSettings updater_settings_from_env();
 
 // One grant of window-shell operations to the windows whose label matches
 // `window_pattern` ("*" wildcards), for local pages only.

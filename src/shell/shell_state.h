@@ -41,6 +41,8 @@ struct ShellState {
 
   // An exit runs its before-exit hooks once, however many requests arrive.
   std::once_flag exit_once;
+  // Set by a restart: once the exit path has run, the program starts anew in this process.
+  std::atomic<bool> restart_after_exit{false};
 
   // Paths the user picked in a file dialog during this run.
   std::mutex dialog_mutex;

@@ -116,6 +116,12 @@ void request_exit(App& app, int code) {
   });
 }
 
+void request_restart(App& app) {
+  LOG_INFO("[RunEvent] Restart requested");
+  app.shell->restart_after_exit = true;
+  request_exit(app, 0);
+}
+
 void on_second_instance(App& app, const SecondLaunch& launch) {
   LOG_INFO("[SingleInstance] New instance attempted with args: {}", debug_list(launch.args));
   if (const auto focused = show_or_recreate_main_window(app)) {

@@ -20,6 +20,9 @@ void on_second_instance(App& app, const SecondLaunch& launch);
 // The one way out: the before-exit hooks run (a capture stopped, an export's
 // partial file removed), then the event loop ends with the code.
 void request_exit(App& app, int code);
+// The same way out, after which start-up runs the program again in this process
+// (same arguments and environment), once the port and the socket are free.
+void request_restart(App& app);
 
 // ["a", "b"] with backslashes and quotes escaped.
 std::string debug_list(const std::vector<std::string>& items);

@@ -17,19 +17,28 @@ bool make_certificates(const std::filesystem::path& dir) {
 
 }  // namespace
 
-HttpsSink::HttpsSink() {
+HttpsSink::HttpsSink() : HttpsSink("https_sink.py", {"{dir}/requests.jsonl"}) {}
+
+HttpsSink::HttpsSink(const std::string& fixture, const std::vector<std::string>& args) {
   if (!make_certificates(dir_.path())) return;
   int out[2];
   if (pipe(out) != 0) return;
-  const std::string script = std::string(VANTELOR_SOURCE_DIR) + "/tests/fixtures/https_sink.py";
-  const std::string cert = (dir_ / "hub.pem").string(), key = (dir_ / "hub.key").string();
-  const std::string log = (dir_ / "requests.jsonl").string();
+  const std::string script = std::string(VANTELOR_SOURCE_DIR) + "/tests/fixtures/" + fixture;
+  std::vector<std::string> argv = {"python3", script, (dir_ / "hub.pem").string(), (dir_ / "hub.key").string()};
+  // "{dir}" in an argument stands for the sink's own folder.
+  for (std::string a : args) {
+    if (const auto at = a.find("{dir}"); at != std::string::npos) a.replace(at, 5, dir_.path().string());
+    argv.push_back(a);
+  }
   pid_ = fork();
   if (pid_ == 0) {
     dup2(out[1], STDOUT_FILENO);
     close(out[0]);
     close(out[1]);
-    execlp("python3", "python3", script.c_str(), cert.c_str(), key.c_str(), log.c_str(), nullptr);
+    std::vector<char*> raw;
+    for (auto& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    execvp("python3", raw.data());
     _exit(127);
   }
   close(out[1]);

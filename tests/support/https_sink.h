@@ -14,6 +14,9 @@ namespace vantelor::test {
 class HttpsSink {
  public:
   HttpsSink();
+  // Another server of tests/fixtures/ on the same certificates: python3 FIXTURE CERT KEY ARGS...
+  // ("{dir}" in an argument is the sink's own folder).
+  HttpsSink(const std::string& fixture, const std::vector<std::string>& args);
   ~HttpsSink();
   HttpsSink(const HttpsSink&) = delete;
   HttpsSink& operator=(const HttpsSink&) = delete;
@@ -23,6 +26,7 @@ class HttpsSink {
   std::string ca_file() const { return (dir_ / "ca.pem").string(); }
   // Each request received so far: method, path, query, content_type, body.
   std::vector<nlohmann::json> requests() const;
+  const std::filesystem::path& dir() const { return dir_.path(); }
 
  private:
   TempDir dir_;

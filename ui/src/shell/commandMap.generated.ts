@@ -89,6 +89,9 @@ export interface CommandArgs {
   'plugin:opener|open_path': { path: string };
   'plugin:opener|open_url': { url: string };
   'plugin:opener|reveal_item_in_dir': { path: string };
+  'plugin:process|restart': Record<string, unknown>;
+  'plugin:updater|check': Record<string, unknown>;
+  'plugin:updater|download_and_install': { rid: number; onEvent: number };
   'plugin:window|close': { label?: string | null };
   'plugin:window|destroy': { label?: string | null };
   'plugin:window|get_all_windows': { label?: string | null };

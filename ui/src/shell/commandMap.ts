@@ -33,5 +33,6 @@ export interface ShellEventPayloads {
   'change-settings-tab': string;
   'close-requested': { label: string };
   'language-changed': { language: string } | string;
+  'channel-message': { id: number; index: number; message: unknown };
 }
 export type ShellEventName = keyof ShellEventPayloads;

@@ -59,20 +59,25 @@ class EventChannel {
 
   emit(name: string, payload: unknown): Promise<void> {
     const text = JSON.stringify({ type: 'emit', event: name, payload: payload ?? null });
-    const socket = this.connect();
-    if (socket.readyState === WebSocket.OPEN) {
-      socket.send(text);
+    if (this.socket?.readyState === WebSocket.OPEN) {
+      this.socket.send(text);
       return Promise.resolve();
     }
+    return this.open(`Event ${name} could not be sent`).then((socket) => socket.send(text));
+  }
+
+  // The socket once it is open: what the core sends from then on reaches this page.
+  open(what: string): Promise<WebSocket> {
+    const socket = this.connect();
+    if (socket.readyState === WebSocket.OPEN) return Promise.resolve(socket);
     return new Promise((resolve, reject) => {
       const onOpen = () => {
         cleanup();
-        socket.send(text);
-        resolve();
+        resolve(socket);
       };
       const onFail = () => {
         cleanup();
-        reject(new Error(`Event ${name} could not be sent: the connection to the core is closed`));
+        reject(new Error(`${what}: the connection to the core is closed`));
       };
       const cleanup = () => {
         socket.removeEventListener('open', onOpen);
@@ -144,4 +149,12 @@ export function listen<E extends ShellEventName>(name: E, handler: EventHandler<
 
 export function emit<E extends ShellEventName>(name: E, payload?: PayloadOf<E>): Promise<void> {
   return pageChannel().emit(name, payload);
+}
+
+// Resolves once the page hears the core, for a command whose events must not be
+// missed (a download channel).
+export function eventsConnected(): Promise<void> {
+  return pageChannel()
+    .open('The page could not connect to the core')
+    .then(() => undefined);
 }

@@ -1,34 +1,41 @@
-import { useCallback } from 'react';
+import { useEffect, useState, useSyncExternalStore } from 'react';
+import { reportError } from '../diagnostics';
+import { Channel } from '../shell/channel';
+import { invoke } from '../shell/ipc';
+import { UpdaterFlow, type UpdateDescription, type UpdaterDeps, type UpdaterState } from './updaterFlow';
+import type { DownloadEvent } from './updaterRules';
 
-export type UpdateStatus = 'idle' | 'checking' | 'available' | 'up-to-date' | 'downloading' | 'ready' | 'error';
+export type { UpdateProgress } from './updaterRules';
+export type { UpdateStatus, UpdateDescription } from './updaterFlow';
 
-export interface UpdateProgress {
-  percent: number;
-}
-
-export interface Updater {
-  status: UpdateStatus;
-  availableVersion: string | null;
-  isForceUpdate: boolean;
-  progress: UpdateProgress | null;
-  error: string | null;
+export interface Updater extends UpdaterState {
   checkForUpdate: () => Promise<void>;
   downloadAndInstall: () => Promise<void>;
   restartApp: () => Promise<void>;
 }
 
-// The screens' view of the update flow. No update channel is wired into this
-// build, so a check finds nothing and the flow stays idle.
+const pageDeps: UpdaterDeps = {
+  check: () => invoke<UpdateDescription | null>('plugin:updater|check'),
+  runningVersion: () => invoke<string>('plugin:app|version'),
+  downloadAndInstall: async (rid, channelId) => {
+    await invoke('plugin:updater|download_and_install', { rid, onEvent: channelId });
+  },
+  restart: async () => {
+    await invoke('plugin:process|restart');
+  },
+  openChannel: (onEvent) => new Channel<DownloadEvent>(onEvent),
+  report: reportError,
+};
+
+// The screens' view of the update flow: one independent flow per page that uses it.
 export function useUpdater(): Updater {
-  const idle = useCallback(async () => {}, []);
+  const [flow] = useState(() => new UpdaterFlow(pageDeps));
+  const state = useSyncExternalStore(flow.subscribe, flow.snapshot);
+  useEffect(() => flow.watchReturns(window, document), [flow]);
   return {
-    status: 'idle',
-    availableVersion: null,
-    isForceUpdate: false,
-    progress: null,
-    error: null,
-    checkForUpdate: idle,
-    downloadAndInstall: idle,
-    restartApp: idle,
+    ...state,
+    checkForUpdate: flow.checkForUpdate,
+    downloadAndInstall: flow.downloadAndInstall,
+    restartApp: flow.restartApp,
   };
 }

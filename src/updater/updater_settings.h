@@ -1,0 +1,24 @@
+#pragma once
+// updater/: the update channel — the signed manifest, the installer download and
+// its signature check, and the stand-in install step of this platform.
+#include <string>
+#include <vector>
+
+namespace vantelor {
+
+// Where the update check looks and whose signatures it trusts. Both are build
+// settings (VANTELOR_UPDATER_ENDPOINT, VANTELOR_UPDATER_PUBKEY); the core's
+// environment may replace them at start (a test server, a re-keyed channel).
+struct UpdaterSettings {
+  std::vector<std::string> endpoints;
+  std::string pubkey;  // base64 of a minisign public-key file (two lines)
+  std::string windows_install_mode = "passive";
+};
+
+UpdaterSettings default_updater_settings();
+UpdaterSettings updater_settings_from_env();
+
+// The manifest key of the platform this build runs on.
+inline constexpr const char* kUpdaterPlatformKey = "linux-x86_64";
+
+}  // namespace vantelor
