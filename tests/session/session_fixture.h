@@ -48,6 +48,19 @@ inline OJson monitor_options(const std::string& mode = "monitor") {
                {"camera", nullptr},    {"macos_window_id", nullptr}};
 }
 
+// An FFmpeg that takes the frames and then fails, as a full disk would make it.
+inline fs::path make_failing_ffmpeg(const fs::path& dir) {
+  fs::create_directories(dir);
+  const fs::path script = dir / "ffmpeg";
+  std::ofstream(script) << "#!/bin/sh\n"
+                           "for a in \"$@\"; do case \"$a\" in *recording.mp4) cat >/dev/null;"
+                           " echo 'fake encoder: disk full' >&2; exit 1;; esac; done\n"
+                           "exec /usr/bin/ffmpeg \"$@\"\n";
+  fs::permissions(script, fs::perms::owner_all);
+  fs::create_symlink("/usr/bin/ffprobe", dir / "ffprobe");
+  return dir;
+}
+
 class SessionCore {
  public:
   explicit SessionCore(CoreProcess::Env env = {}) : core(std::move(env)) {}
