@@ -30,7 +30,10 @@ env.pop("DISPLAY", None)
 log = open(os.path.join(home, "core.log"), "w+")
 core = subprocess.Popen(["prlimit", "--nofile=4096:4096", binary], env=env, stderr=log, stdin=subprocess.DEVNULL)
 soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
-resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, idle_count + 1024), hard))
+try:  # room for the idle flood plus this script's own requests
+    resource.setrlimit(resource.RLIMIT_NOFILE, (idle_count + 1024, max(hard, idle_count + 1024)))
+except (ValueError, OSError):
+    resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
 host = f"127.0.0.1:{port}"
 
 
@@ -108,6 +111,7 @@ def idle():
         except OSError:
             break
     time.sleep(1)
+    if socks: socks.pop().close()  # one descriptor of this script's own for the command
     during = timed_command()
     for s in socks: s.close()
     return f"{len(socks)} opened; command while open: {during}"
