@@ -134,7 +134,6 @@ TEST(SimpleRecorder, OddAreasAreScaledToEvenSizesByFfmpeg) {
 
 TEST(SimpleRecorder, AnAreaLargerThanItsMonitorIsCapturedWithBlackWhereTheSourceEnds) {
   RecorderFixture f;
-  f.settings.watchdog.stall_window = 20s;  // a slow encoder start is no stall here
   f.script->frames = {SyntheticFrame{5ms, 64, 48, 0, 0, SyntheticPattern::Solid, 0xffffffff}};
   // Wider than the 1920-pixel monitor and mostly on it; the source frame sits at
   // (40, 20) within the area.
