@@ -101,13 +101,7 @@ TEST(CaptureFailures, AFullDiskAtStopIsAnsweredAndTheFolderStillCountsAsFailed) 
     fs::copy(folder, kept / id, fs::copy_options::recursive);
   }
   // Once there is room again, the next start marks the folder failed.
-  CoreProcess::Options options;
-  options.prepare = [&](const fs::path& home) {
-    const fs::path root = home / "Documents" / "Vantelor" / "Recordings";
-    fs::create_directories(root);
-    fs::copy(kept / id, root / id, fs::copy_options::recursive);
-  };
-  CoreProcess restarted(options);
+  CoreProcess restarted(with_recording(kept / id));
   ASSERT_TRUE(restarted.started()) << restarted.log();
   EXPECT_EQ(restarted.invoke("is_recording_marked_failed", {{"recordingId", id}}).json(), true);
   fs::remove_all(kept);

@@ -110,13 +110,7 @@ TEST(RecordingSession, ACaptureCutOffByAKillIsMarkedFailedAtTheNextStart) {
     kept = make_temp_dir("killed-capture");
     fs::copy(s.root() / id, kept / id, fs::copy_options::recursive);
   }
-  CoreProcess::Options options;
-  options.prepare = [&](const fs::path& home) {
-    const fs::path root = home / "Documents" / "Vantelor" / "Recordings";
-    fs::create_directories(root);
-    fs::copy(kept / id, root / id, fs::copy_options::recursive);
-  };
-  CoreProcess restarted(options);
+  CoreProcess restarted(with_recording(kept / id));
   ASSERT_TRUE(restarted.started()) << restarted.log();
   EXPECT_EQ(restarted.invoke("is_recording_marked_failed", {{"recordingId", id}}).json(), true);
   const OJson marker = OJson::parse(read_text(restarted.recordings() / id / "error.json"));

@@ -61,6 +61,18 @@ inline fs::path make_failing_ffmpeg(const fs::path& dir) {
   return dir;
 }
 
+// A core whose recordings root holds a copy of `folder` (a capture kept from an
+// earlier core), under the folder's own name.
+inline CoreProcess::Options with_recording(const fs::path& folder) {
+  CoreProcess::Options options;
+  options.prepare = [folder](const fs::path& home) {
+    const fs::path root = home / "Documents" / "Vantelor" / "Recordings";
+    fs::create_directories(root);
+    fs::copy(folder, root / folder.filename(), fs::copy_options::recursive);
+  };
+  return options;
+}
+
 class SessionCore {
  public:
   explicit SessionCore(CoreProcess::Env env = {}) : core(std::move(env)) {}
