@@ -2,6 +2,7 @@
 
 #include "metadata/metadata_file.h"
 
+#include <cstdlib>
 #include <regex>
 #include <unistd.h>
 
@@ -103,9 +104,11 @@ TEST(RecordingSession, ACaptureCutOffByAKillIsMarkedFailedAtTheNextStart) {
   {
     SessionCore s;
     ASSERT_TRUE(s.core.started());
-    id = s.start(monitor_options()).first;
+    OJson options = monitor_options();
+    options["include_system_audio"] = true;
+    id = s.start(options).first;
     ASSERT_FALSE(id.empty());
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     s.core.kill_now();
     kept = make_temp_dir("killed-capture");
     fs::copy(s.root() / id, kept / id, fs::copy_options::recursive);
@@ -116,6 +119,10 @@ TEST(RecordingSession, ACaptureCutOffByAKillIsMarkedFailedAtTheNextStart) {
   const OJson marker = OJson::parse(read_text(restarted.recordings() / id / "error.json"));
   EXPECT_NE(marker["message"].get<std::string>().find("ended during the capture"), std::string::npos);
   EXPECT_FALSE(fs::exists(restarted.recordings() / id / "capture_in_progress.json"));
+  // The sound recorded up to the last second or so is counted in its header.
+  const std::string audio = run_output("ffprobe -v error -show_entries format=duration -of csv=p=0 '" +
+                                       (restarted.recordings() / id / "audio.wav").string() + "'");
+  EXPECT_GE(std::atof(audio.c_str()), 1.0) << audio;
   fs::remove_all(kept);
 }
 
