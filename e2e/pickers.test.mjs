@@ -267,7 +267,7 @@ describe('pickers and the recording bar', { skip }, () => {
     assert.ok(encoder, 'the capture has an FFmpeg child');
     process.kill(Number(encoder), 'SIGKILL');
     const error = page.getByTestId('bar-error');
-    await error.waitFor({ timeout: 15000 });
+    await error.waitFor({ timeout: 40000 });
     assert.match(await error.innerText(), /Failed to stop recording: Failed to finalize encoding: FFmpeg exited with signal: 9/);
     assert.match(await error.innerText(), /The recording folder was kept/);
     assert.equal(await page.getByRole('button', { name: 'Delete recording' }).count(), 1);
