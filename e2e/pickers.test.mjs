@@ -3,7 +3,7 @@
 // recording bar, a capture with the fake camera stopped into an editor window,
 // and the bar's error screens.
 import assert from 'node:assert/strict';
-import { existsSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -243,6 +243,36 @@ describe('pickers and the recording bar', { skip }, () => {
     });
     await waitFor(async () => !existsSync(folder));
     assert.equal(calls.filter((c) => c.name === 'delete_recording').length, 1);
+    await waitFor(async () => !(await windows(core)).some((w) => w.label === 'recording-control'));
+    await context.close();
+  });
+
+  test('an encoder that dies mid-capture takes the bar from its timer to the failure, with Delete offered', async () => {
+    await ipc(core, 'open_recording_control', { captureMode: 'monitor', targetMonitor: 0 });
+    const bar = (await windows(core)).find((w) => w.label === 'recording-control');
+    const context = await browser.newContext({ viewport: { width: 200, height: 48 } });
+    const page = await context.newPage();
+    await page.goto(bar.url);
+    await page.waitForFunction(() => document.querySelector('[data-testid=bar-timer]')?.textContent === '00:01');
+    // The core's own FFmpeg child, the one writing into this core's recordings.
+    const encoder = readdirSync('/proc').find((pid) => {
+      if (!/^[0-9]+$/.test(pid)) return false;
+      try {
+        const cmdline = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+        return cmdline.includes('ffmpeg') && cmdline.includes(core.home) && cmdline.includes('recording.mp4');
+      } catch {
+        return false;
+      }
+    });
+    assert.ok(encoder, 'the capture has an FFmpeg child');
+    process.kill(Number(encoder), 'SIGKILL');
+    const error = page.getByTestId('bar-error');
+    await error.waitFor({ timeout: 40000 });
+    assert.match(await error.innerText(), /Failed to stop recording: Failed to finalize encoding: FFmpeg exited with signal: 9/);
+    assert.match(await error.innerText(), /The recording folder was kept/);
+    assert.equal(await page.getByRole('button', { name: 'Delete recording' }).count(), 1);
+    assert.equal(await page.getByTestId('bar-timer').count(), 0);
+    await page.getByRole('button', { name: 'Close' }).click();
     await waitFor(async () => !(await windows(core)).some((w) => w.label === 'recording-control'));
     await context.close();
   });

@@ -10,6 +10,7 @@
 namespace vantelor {
 
 struct ActiveRecording;  // the running capture; defined with the recording session
+struct EndedCapture;     // a capture the core stopped by itself; defined with the session
 
 struct AppState {
   explicit AppState(std::filesystem::path root) : recordings_root(std::move(root)) {}
@@ -21,6 +22,9 @@ struct AppState {
   // Captures of this process that were stopped: the folders a webcam upload may
   // go into. Guarded by active_recording_mutex.
   std::vector<std::string> stopped_recording_ids;
+  // The last capture the core ended on its own (its encoder died), until the page
+  // collects the outcome. Guarded by active_recording_mutex.
+  std::shared_ptr<EndedCapture> ended_capture;
 };
 
 }  // namespace vantelor

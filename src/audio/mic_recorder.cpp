@@ -3,6 +3,7 @@
 #include "base/path_quote.h"
 #include "base/logger.h"
 #include "audio/pcm_convert.h"
+#include "audio/stream_loss.h"
 #include "audio/wav_writer.h"
 #include "base/worker_thread.h"
 
@@ -33,6 +34,7 @@ struct MicThreadInputs {
   Sender<std::optional<std::string>> ready;
   Receiver<bool> start;
   Sender<AudioStartResult> started;
+  std::shared_ptr<AudioLossReport> loss;
 };
 
 // Appends one packet with the gain; false when recording must end.
@@ -117,17 +119,47 @@ std::optional<std::string> mic_file_recorder_loop(MicThreadInputs& in) {
   LOG_INFO("[MIC_FILE] Recording started");
 
   std::uint64_t samples = 0;
-  while (!in.stop->load()) {
+  AudioFormat stream_format = format;
+  // The same microphone in the same layout, once the sound server is back.
+  auto reopen = [&]() -> std::unique_ptr<AudioCaptureStream> {
+    auto again = select_input_device(*in.backend, in.device_name, "[MIC_FILE]", DeviceListFailure::Fail);
+    if (std::holds_alternative<std::string>(again)) return nullptr;
+    auto reopened = in.backend->open_capture(std::get<AudioSourceInfo>(again).name, config, "Vantelor microphone");
+    if (std::holds_alternative<std::string>(reopened)) return nullptr;
+    auto next = std::move(std::get<std::unique_ptr<AudioCaptureStream>>(reopened));
+    const AudioFormat& f = next->format();
+    if (f.sample_rate != format.sample_rate || f.channels != format.channels ||
+        (f.format != SampleFormat::I16 && f.format != SampleFormat::F32) || next->start()) {
+      return nullptr;
+    }
+    return next;
+  };
+  StreamLoss loss("[MIC_FILE]", std::chrono::steady_clock::now(), format.sample_rate, format.channels, reopen,
+                  in.loss);
+  bool writable = true;
+  while (!in.stop->load() && writable) {
+    if (loss.lost()) {
+      if (auto back = loss.keep_pace(wav, std::chrono::steady_clock::now(), writable)) {
+        stream = std::move(back);
+        stream_format = stream->format();
+      }
+      if (loss.lost()) std::this_thread::sleep_for(50ms);
+      continue;
+    }
     AudioRead r = stream->read(50ms);
     if (auto* ended = std::get_if<AudioEnded>(&r)) {
       LOG_ERROR("[MIC_FILE] Stream error: {}", ended->reason);
-      break;
+      stream.reset();
+      loss.lose(std::chrono::steady_clock::now(), ended->reason);
+      continue;
     }
     auto* packet = std::get_if<AudioPacket>(&r);
     // Buffers that arrive after the stop flag are neither written nor counted.
     if (!packet || packet->frames == 0 || in.stop->load()) continue;
-    if (!write_mic_packet(wav, *packet, format, samples, in.path)) break;
+    writable = write_mic_packet(wav, *packet, stream_format, samples, in.path);
   }
+  if (writable && loss.lost()) loss.keep_pace(wav, std::chrono::steady_clock::now(), writable);
+  loss.finish(std::chrono::steady_clock::now());
   stream.reset();
   LOG_INFO("[MIC_FILE] Stream stopped");
   const std::uint64_t bytes = std::min(wav.data_bytes(), kWavMaxDataBytes);
@@ -195,7 +227,8 @@ std::optional<std::string> MicFileRecorder::prepare(std::chrono::milliseconds li
   auto [started_tx, started_rx] = make_channel<AudioStartResult>();
   stop_flag_->store(false);
   auto inputs = std::make_shared<MicThreadInputs>(MicThreadInputs{
-      backend_, device_name_, path_, stop_flag_, std::move(ready_tx), std::move(start_rx), std::move(started_tx)});
+      backend_, device_name_, path_, stop_flag_, std::move(ready_tx), std::move(start_rx), std::move(started_tx),
+      loss_});
   auto body = [inputs] {
     if (auto e = mic_file_recorder_loop(*inputs)) LOG_ERROR("[MIC_FILE] Recording error: {}", *e);
     inputs->ready.reset();

@@ -6,6 +6,7 @@
 // written by the thread "mic-file-record" between the screen recorder's start
 // signal and its stop.
 #include "platform/audio/audio_backend.h"
+#include "audio/stream_loss.h"
 #include "base/channel.h"
 #include "audio/wasapi_loopback.h"
 
@@ -53,6 +54,8 @@ class MicFileRecorder {
   void stop();
 
   const std::filesystem::path& path() const { return path_; }
+  // How the recording lost its microphone, if it did ("" otherwise).
+  std::string loss_note() const { return loss_->text(); }
 
  private:
   const std::shared_ptr<AudioBackend> backend_;
@@ -64,6 +67,7 @@ class MicFileRecorder {
   Sender<bool> start_sender_;
   Receiver<AudioStartResult> started_receiver_;
   bool prepared_ = false;
+  std::shared_ptr<AudioLossReport> loss_ = std::make_shared<AudioLossReport>();
 };
 
 }  // namespace vantelor

@@ -3,6 +3,7 @@
 #include "base/path_quote.h"
 #include "base/logger.h"
 #include "audio/pcm_convert.h"
+#include "audio/stream_loss.h"
 #include "audio/wav_writer.h"
 #include "base/worker_thread.h"
 
@@ -69,6 +70,7 @@ struct FileThreadInputs {
   Sender<std::optional<std::string>> ready;
   Receiver<bool> start;
   Sender<AudioStartResult> started;
+  std::shared_ptr<AudioLossReport> loss;
 };
 
 // Writes one converted packet; false when recording must end.
@@ -133,26 +135,62 @@ std::optional<std::string> loopback_file_record_loop(FileThreadInputs& in) {
   LOG_INFO("[WASAPI FILE] Recording started");
 
   std::uint64_t samples = 0;
-  bool stopped = true;  // false when the device or the file ended the recording
+  bool stopped = true;  // false when the file ended the recording
+  AudioFormat stream_format = format;
+  // The same device in the same layout, once the sound server is back.
+  auto reopen = [&]() -> std::unique_ptr<AudioCaptureStream> {
+    auto again = default_render_device(*in.backend);
+    if (error_of(again)) return nullptr;
+    const AudioSinkInfo& now_sink = std::get<AudioSinkInfo>(again);
+    auto reopened = in.backend->open_capture(now_sink.monitor_source, sink.format, "Vantelor system audio file");
+    if (error_of(reopened)) return nullptr;
+    auto next = std::move(std::get<std::unique_ptr<AudioCaptureStream>>(reopened));
+    const AudioFormat& f = next->format();
+    if (f.sample_rate != format.sample_rate || f.channels != format.channels || next->start()) return nullptr;
+    return next;
+  };
+  StreamLoss loss("[WASAPI FILE]", std::chrono::steady_clock::now(), format.sample_rate, format.channels, reopen,
+                  in.loss);
   while (in.file_recording->load()) {
+    if (loss.lost()) {
+      bool writable = true;
+      if (auto back = loss.keep_pace(wav, std::chrono::steady_clock::now(), writable)) {
+        stream = std::move(back);
+        stream_format = stream->format();
+      }
+      if (!writable) {
+        stopped = false;
+        break;
+      }
+      if (loss.lost()) std::this_thread::sleep_for(100ms);
+      continue;
+    }
     AudioRead r = stream->read(100ms);
     if (auto* ended = std::get_if<AudioEnded>(&r)) {
       LOG_ERROR("[WASAPI FILE] Capture device lost: {}", ended->reason);
-      stopped = false;
-      break;
+      stream.reset();
+      loss.lose(std::chrono::steady_clock::now(), ended->reason);
+      continue;
     }
     auto* packet = std::get_if<AudioPacket>(&r);
     if (!packet || packet->frames == 0) continue;
-    if (!write_packet(wav, *packet, format, samples, in.path)) {
+    if (!write_packet(wav, *packet, stream_format, samples, in.path)) {
       stopped = false;
       break;
     }
   }
+  if (stopped && loss.lost()) {
+    bool writable = true;
+    loss.keep_pace(wav, std::chrono::steady_clock::now(), writable);
+  }
+  loss.finish(std::chrono::steady_clock::now());
   // What the stream still owes belongs to the time the recording ran; without it a
   // short recording on an idle device could end up empty.
-  for (const auto& packet : stream->finish()) {
-    if (!stopped) break;
-    if (packet.frames > 0) stopped = write_packet(wav, packet, format, samples, in.path);
+  if (stream) {
+    for (const auto& packet : stream->finish()) {
+      if (!stopped) break;
+      if (packet.frames > 0) stopped = write_packet(wav, packet, stream_format, samples, in.path);
+    }
   }
   stream.reset();
   const std::uint64_t bytes = wav.data_bytes();
@@ -255,7 +293,8 @@ std::optional<std::string> WasapiLoopback::prepare_file_recording(const std::fil
   auto [started_tx, started_rx] = make_channel<AudioStartResult>();
   file_recording_->store(true);
   auto inputs = std::make_shared<FileThreadInputs>(
-      FileThreadInputs{backend_, path, file_recording_, std::move(ready_tx), std::move(start_rx), std::move(started_tx)});
+      FileThreadInputs{backend_, path, file_recording_, std::move(ready_tx), std::move(start_rx), std::move(started_tx),
+                       file_loss_});
   auto body = [inputs] {
     if (auto e = loopback_file_record_loop(*inputs)) LOG_ERROR("[WASAPI] File record loop error: {}", *e);
     inputs->file_recording->store(false);

@@ -9,6 +9,7 @@
 // "wasapi-silent-render-keepalive" (names cut to 15 bytes by the OS rule).
 #include "platform/audio/audio_backend.h"
 #include "base/channel.h"
+#include "audio/stream_loss.h"
 
 #include <atomic>
 #include <chrono>
@@ -51,6 +52,8 @@ class WasapiLoopback {
   AudioStartResult signal_file_recording_start();
   // Ends the file thread (at most 3 s) and the keep-alive (at most 2 s).
   void stop_file_recording();
+  // How the file recording lost its source, if it did ("" otherwise).
+  std::string file_loss_note() const { return file_loss_->text(); }
 
  private:
   const std::shared_ptr<AudioBackend> backend_;
@@ -65,6 +68,7 @@ class WasapiLoopback {
   Sender<bool> file_start_sender_;
   Receiver<std::optional<std::string>> file_ready_receiver_;
   Receiver<AudioStartResult> file_started_receiver_;
+  std::shared_ptr<AudioLossReport> file_loss_ = std::make_shared<AudioLossReport>();
 };
 
 // "audio.wav" in a capture folder, driven the way the screen recorder drives it.

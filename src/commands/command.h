@@ -3,6 +3,7 @@
 // feature's register function (commands/commands.h). A body decodes its arguments
 // through CommandCall::arg, calls its subsystem, and answers once.
 #include "base/decode.h"
+#include "base/json_duplicates.h"
 #include "base/unique_fd.h"
 
 #include <cstdint>
@@ -28,6 +29,7 @@ struct CommandRequest {
   OutOfBandBuffers buffers;                    // byte arguments sent out of band
   std::map<std::string, std::string> headers;  // names in lower case
   std::string window_label;                    // the calling window ("" when unknown)
+  DuplicateFields duplicate_fields;            // per argument, a member its JSON gave twice
 };
 
 // What a command answers: a JSON value, a rejection value (a JSON string for every
@@ -69,6 +71,10 @@ class CommandCall {
     if (!body) return T{};  // optional and absent
     auto it = body->find(key);
     if (it == body->end()) return T{};
+    // Which of the two values was meant is anyone's guess: the argument is invalid.
+    if (auto dup = request_.duplicate_fields.find(std::string(key)); dup != request_.duplicate_fields.end()) {
+      throw ArgumentError{std::string(key), "duplicate field `" + dup->second + "`"};
+    }
     try {
       return decode_value<T>(*it, &request_.buffers);
     } catch (const DecodeFailure& failure) {

@@ -1,5 +1,7 @@
 #include "metadata/track_sync.h"
 
+#include "base/atomic_file.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -128,20 +130,9 @@ std::uint64_t duration_ms_from_seconds(double seconds) {
 }
 
 std::optional<std::string> write_track_sync_file(const std::filesystem::path& path, const TrackSyncMetadata& sync) {
-  std::filesystem::path tmp = path;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return "Failed to write track sync file: cannot create " + tmp.string();
-    out << track_sync_to_json(sync);
-    out.flush();
-    if (!out) return "Failed to write track sync file: write failed";
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    return "Failed to write track sync file: " + ec.message();
+  // On a full disk the temporary file goes, and the file already in place stays whole.
+  if (auto failure = write_file_atomically(path, track_sync_to_json(sync))) {
+    return "Failed to write track sync file: " + *failure;
   }
   return std::nullopt;
 }

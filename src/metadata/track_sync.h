@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <vector>
 #include <optional>
 #include <string>
 #include <variant>
@@ -28,6 +29,8 @@ struct TrackSyncMetadata {
 struct SharedTrackSync {
   std::mutex mutex;
   TrackSyncMetadata value;  // guarded by mutex
+  // Not part of the file: how an audio track lost its source, for the stop's log.
+  std::vector<std::string> audio_notes;  // guarded by mutex
 };
 
 // All nine keys in order, nulls for absent values, two-space indent, no final line feed.

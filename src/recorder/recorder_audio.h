@@ -21,6 +21,8 @@ class SystemAudioFileSource {
   virtual std::optional<std::string> wait_file_recording_ready(std::chrono::milliseconds timeout) = 0;
   virtual std::optional<std::string> signal_file_recording_start() = 0;
   virtual void stop_file_recording() = 0;
+  // After the stop: how the recording lost its source, "" when it did not.
+  virtual std::string loss_note() const { return {}; }
 };
 
 class MicFileSource {
@@ -38,6 +40,8 @@ class MicFileSource {
   virtual bool has_start_sender() const = 0;
   // Waits for the thread (after mic_stop was set); no-op when none was started.
   virtual void join() = 0;
+  // After join: how the recording lost its microphone, "" when it did not.
+  virtual std::string loss_note() const { return {}; }
 };
 
 struct RecorderAudio {

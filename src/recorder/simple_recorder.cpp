@@ -250,11 +250,9 @@ std::optional<std::string> validate_capture_request(std::uint32_t fps, const Cap
   const MonitorInfo* m =
       area->monitor_handle ? monitor_by_handle(monitors, *area->monitor_handle) : primary_monitor(monitors);
   if (!m) return std::string("Failed to get monitor");
-  if (area->width > m->width || area->height > m->height) {
-    return fmt::format("Invalid capture area: {}x{} is larger than its monitor ({}x{})", area->width, area->height,
-                       m->width, m->height);
-  }
-  // 64-bit throughout: x + width must not wrap.
+  // An area larger than its monitor is captured, with black where the monitor ends.
+  // Being mostly on it bounds the frame to twice the monitor's size. 64-bit
+  // throughout: x + width must not wrap.
   const std::int64_t ax0 = area->x, ay0 = area->y;
   const std::int64_t ax1 = ax0 + area->width, ay1 = ay0 + area->height;
   const std::int64_t mx0 = m->x, my0 = m->y;
@@ -590,8 +588,10 @@ std::optional<std::string> SimpleRecorder::start(const CaptureTarget& target) {
       frame_timer_loop(t0, queue, interval, stop, latest, fps);
     });
     writer_done_->reset();
-    writer_thread_ = std::thread([queue, input, written = frames_written_, done = writer_done_, expected_length] {
-      frame_writer_loop(queue, input, written, expected_length);
+    writer_thread_ = std::thread([queue, input, written = frames_written_, done = writer_done_,
+                                  lost = encoder_lost_, expected_length] {
+      // A failed write means FFmpeg no longer reads: it died or closed its input.
+      if (frame_writer_loop(queue, input, written, expected_length).write_failed) lost->store(true);
       done->set();
     });
   } catch (const std::system_error& e) {
@@ -677,11 +677,25 @@ void SimpleRecorder::stop() {
     LOG_INFO("Writer thread finished - all frames written to FFmpeg");
   }
   if (capture_thread_.joinable()) capture_thread_.join();
+  note_audio_losses();
   if (stdin_fd_ >= 0) {
     LOG_INFO("Closing FFmpeg stdin to signal end of input");
     ::close(stdin_fd_);
     stdin_fd_ = -1;
   }
+}
+
+void SimpleRecorder::note_audio_losses() {
+  if (!track_sync_) return;
+  std::vector<std::string> notes;
+  if (system_audio_) {
+    if (std::string note = system_audio_->loss_note(); !note.empty()) notes.push_back("system audio " + note);
+  }
+  if (mic_) {
+    if (std::string note = mic_->loss_note(); !note.empty()) notes.push_back("microphone " + note);
+  }
+  std::lock_guard lock(track_sync_->mutex);
+  track_sync_->audio_notes = std::move(notes);
 }
 
 void SimpleRecorder::abort() {

@@ -66,7 +66,7 @@ struct RecorderSettings {
 };
 
 // Refuses what would break the pipeline before anything starts: a frame rate of 0
-// or above 240, an area under 2 px, larger than its monitor, or mostly outside it.
+// or above 240, an area under 2 px or mostly outside its monitor.
 std::optional<std::string> validate_capture_request(std::uint32_t fps, const CaptureTarget& target,
                                                     const std::vector<MonitorInfo>& monitors);
 
@@ -116,6 +116,9 @@ class SimpleRecorder {
   std::optional<Clock::time_point> recording_start() const { return recording_start_; }
   // The level meters of the session stop on this flag; their threads are joined by stop.
   std::shared_ptr<std::atomic<bool>> level_stop() const { return level_stop_; }
+  // Set once FFmpeg stops taking frames while the capture runs (it died or closed
+  // its input); readable from any thread.
+  std::shared_ptr<const std::atomic<bool>> encoder_lost() const { return encoder_lost_; }
   void adopt_level_threads(std::thread mic_level, std::thread system_level);
 
  private:
@@ -126,6 +129,8 @@ class SimpleRecorder {
   void start_capture_thread(const CaptureTarget& target);
   void join_writer_bounded();
   void release_threads();
+  // Hands the audio tracks' loss notes to the track timing record, for the stop.
+  void note_audio_losses();
   std::optional<std::string> finish(RecordingOutcome outcome);
   std::string with_tail(const std::string& text) const;
 
@@ -153,6 +158,7 @@ class SimpleRecorder {
   std::shared_ptr<std::atomic<std::uint64_t>> frames_written_ = std::make_shared<std::atomic<std::uint64_t>>(0);
   std::shared_ptr<Completion> writer_done_ = std::make_shared<Completion>();
   std::shared_ptr<Completion> first_frame_ = std::make_shared<Completion>();
+  std::shared_ptr<std::atomic<bool>> encoder_lost_ = std::make_shared<std::atomic<bool>>(false);
 
   // owner's thread only
   RecorderState state_ = RecorderState::Created;

@@ -1,6 +1,7 @@
 #include "server/ipc_codec.h"
 
 #include "base/json_depth.h"
+#include "base/json_duplicates.h"
 
 #include <algorithm>
 #include <cctype>
@@ -125,7 +126,7 @@ std::variant<CommandRequest, StringResponse> decode_ipc_request(HttpRequest& req
     return json_response(req, http::status::bad_request,
                          Json("The command body nests deeper than " + std::to_string(kMaxJsonDepth) + " levels"));
   }
-  Json parsed = Json::parse(json_text, nullptr, false);
+  Json parsed = parse_json_noting_duplicates(json_text, out.duplicate_fields);
   if (parsed.is_discarded()) {
     return json_response(req, http::status::bad_request, Json("Invalid JSON in the command body"));
   }

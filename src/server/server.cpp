@@ -131,10 +131,6 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
   HttpSession(tcp::socket&& socket, ServerContext& ctx, std::shared_ptr<IdleConnections> idle)
       : stream_(std::move(socket)), ctx_(ctx), idle_(std::move(idle)) {
-    // Beast reads no more than the buffer's free capacity at a time (512 bytes at
-    // least): a buffer left at its first small size turns a body into thousands of
-    // tiny reads.
-    buffer_.reserve(kReadBufferBytes);
   }
 
   ~HttpSession() { leave_idle(); }
@@ -175,6 +171,11 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     if (check_access(parser_->get(), AccessPolicy{ctx_.token, ctx_.port}) == AccessVerdict::Forbidden) {
       return refuse_and_close(http::status::forbidden, "Forbidden");
     }
+    // Beast reads no more than the buffer's free capacity at a time (512 bytes at
+    // least): a buffer left at its first small size turns a body into thousands of
+    // tiny reads. Sized only for a caller that passed the gate, so idle connections
+    // cost little memory.
+    if (!authenticated_) buffer_.reserve(kReadBufferBytes);
     authenticated_ = true;
     if (ec == http::error::body_limit) return refuse_oversized_body();
     if (parser_->is_done()) return on_request();
@@ -338,7 +339,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   // it sees our answer instead of a reset connection.
   void drain() {
     stream_.expires_after(std::chrono::seconds(10));
-    stream_.async_read_some(net::buffer(drain_buffer_), [self = shared_from_this()](beast::error_code ec,
+    if (!drain_buffer_) drain_buffer_ = std::make_unique<std::array<char, 65536>>();
+    stream_.async_read_some(net::buffer(*drain_buffer_), [self = shared_from_this()](beast::error_code ec,
                                                                                     std::size_t n) {
       self->drained_ += n;
       if (!ec && self->drained_ < (std::size_t{1} << 30)) self->drain();
@@ -354,7 +356,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   bool authenticated_ = false;  // a request on this connection passed the gate
   std::size_t direct_length_ = 0;
   std::size_t drained_ = 0;
-  std::array<char, 65536> drain_buffer_{};
+  // Only a refused oversized body is drained: the buffer is made then, not carried
+  // by every connection.
+  std::unique_ptr<std::array<char, 65536>> drain_buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::optional<HttpRequest> direct_request_;  // the request whose body read_body_directly fills
 };

@@ -38,7 +38,13 @@ std::size_t mark_interrupted_captures(const fs::path& recordings_root) {
     if (!fs::exists(folder / kCaptureInProgressName, entry_ec)) continue;
     LOG_WARN("[RECORDING] {} was being recorded when the application ended; marking it failed",
              log_text(folder.filename().string()));
-    if (!read_failure_marker(folder).present) write_failure_marker(folder, "recording", kInterruptedCaptureText);
+    if (!read_failure_marker(folder).present && !write_failure_marker(folder, "recording", kInterruptedCaptureText)) {
+      // Without its marker the folder would pass for a finished capture: the record
+      // stays, and the next start tries again.
+      LOG_ERROR("[RECORDING] {} stays marked as being recorded until its failure marker can be written",
+                log_text(folder.filename().string()));
+      continue;
+    }
     clear_capture_in_progress(folder);
     ++marked;
   }

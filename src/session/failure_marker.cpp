@@ -86,14 +86,15 @@ std::variant<RecordingError, std::string> recording_error_from_json(const std::s
   return out;
 }
 
-void write_failure_marker(const std::filesystem::path& folder, const std::string& phase, const std::string& message) {
+bool write_failure_marker(const std::filesystem::path& folder, const std::string& phase, const std::string& message) {
   const RecordingError error{message, format_failed_at(std::chrono::system_clock::now()), phase};
   const std::filesystem::path path = folder / "error.json";
   if (auto failure = write_file_atomically(path, recording_error_to_json(error))) {
     LOG_ERROR("Failed to write failure marker {}: {}", quoted_path(path.string()), *failure);
-    return;
+    return false;
   }
   LOG_INFO("Wrote recording failure marker to {}", quoted_path(path.string()));
+  return true;
 }
 
 FailureMarker read_failure_marker(const std::filesystem::path& folder) {

@@ -22,8 +22,8 @@ std::string recording_error_to_json(const RecordingError& error);
 // The parser's text when the marker is unreadable.
 std::variant<RecordingError, std::string> recording_error_from_json(const std::string& text);
 
-// Never fails towards the caller; problems are logged.
-void write_failure_marker(const std::filesystem::path& folder, const std::string& phase, const std::string& message);
+// Never fails towards the caller; problems are logged. True when the marker is on disk.
+bool write_failure_marker(const std::filesystem::path& folder, const std::string& phase, const std::string& message);
 
 struct FailureMarker {
   bool present = false;

@@ -5,6 +5,7 @@
 #include "ffmpeg/encoder_choice.h"
 
 #include "session/capture_in_progress.h"
+#include "session/encoder_watch.h"
 #include "base/log_text.h"
 
 #include "app/app.h"
@@ -105,8 +106,9 @@ class FolderUndo {
 };
 
 // Takes the capture out of the slot when its id matches; puts any other back.
+// `ended_by_core`: the core stops it by itself, and keeps the outcome for the page.
 SessionOutcome<std::shared_ptr<ActiveRecording>> take_capture(AppState& state, const std::string& id,
-                                                              const char* tag) {
+                                                              const char* tag, bool ended_by_core = false) {
   std::lock_guard lock(state.active_recording_mutex);
   const auto& slot = state.active_recording;
   if (!slot || slot->starting) {
@@ -122,6 +124,7 @@ SessionOutcome<std::shared_ptr<ActiveRecording>> take_capture(AppState& state, c
   // Only the capture stopped last may still take its webcam upload: the page sends
   // it right after the stop, and any older id is someone else's guess.
   state.stopped_recording_ids.assign(1, id);
+  if (ended_by_core) state.ended_capture = std::make_shared<EndedCapture>(EndedCapture{id, std::nullopt});
   return SessionOutcome<std::shared_ptr<ActiveRecording>>(std::in_place_index<0>, std::move(capture));
 }
 
@@ -259,18 +262,28 @@ SessionOutcome<StartRecordingResult> start_recording(App& app, const RecordingOp
   }
   undo.keep();
   const std::uint32_t width = geometry.width, height = geometry.height;
+  std::shared_ptr<const std::atomic<bool>> encoder_lost = active->recorder->recorder->encoder_lost();
   reservation.fill(active);
+  watch_encoder(app, id, std::move(encoder_lost));
   LOG_INFO("Recording started: {} (FPS: {}, Resolution: {}x{}, start_timestamp_ms: {})", id, options.fps, width,
            height, start_ms);
   return SessionOutcome<R>(std::in_place_index<0>, R{id, start_ms});
 }
 
-SessionOutcome<StopRecordingResult> stop_recording(App& app, const std::string& recording_id) {
+namespace {
+
+SessionOutcome<StopRecordingResult> stop_recording_as(App& app, const std::string& recording_id,
+                                                      bool ended_by_core) {
   using R = StopRecordingResult;
   LOG_INFO("[STOP] Stopping recording - requested ID: {}", log_text(recording_id));
   emit_saving_progress(app, "encoding", 0, 0);
-  auto taken = take_capture(app.state, recording_id, "STOP");
-  if (auto* error = std::get_if<std::string>(&taken)) return fail<R>(*error);
+  auto taken = take_capture(app.state, recording_id, "STOP", ended_by_core);
+  if (auto* error = std::get_if<std::string>(&taken)) {
+    if (!ended_by_core) {
+      if (auto ended = take_ended_capture(app, recording_id)) return std::move(*ended);
+    }
+    return fail<R>(*error);
+  }
   std::shared_ptr<ActiveRecording> capture = std::get<0>(std::move(taken));
   LOG_INFO("[STOP] Recording ID matched: {}", recording_id);
   emit_saving_progress(app, "encoding", 10, 5);
@@ -358,14 +371,21 @@ SessionOutcome<StopRecordingResult> stop_recording(App& app, const std::string& 
       LOG_ERROR("[STOP] Failed to write track_sync.json: {}", *error);
     } else {
       LOG_INFO("[STOP] Saved track_sync.json to {}", path.string());
-      LOG_INFO("[STOP] Sync metadata: screen={}ms, mic={}ms, system={}ms", *sync.screen_duration_ms,
-               mic_ms ? std::to_string(*mic_ms) : "None", system_ms ? std::to_string(*system_ms) : "None");
+      std::string losses;
+      for (const std::string& note : capture->track_sync->audio_notes) losses += "; " + note;
+      LOG_INFO("[STOP] Sync metadata: screen={}ms, mic={}ms, system={}ms{}", *sync.screen_duration_ms,
+               mic_ms ? std::to_string(*mic_ms) : "None", system_ms ? std::to_string(*system_ms) : "None", losses);
     }
   }
 
   if (failure) {
-    write_failure_marker(folder, "encoding", *failure);
-    clear_capture_in_progress(folder);
+    // A folder without its marker would pass for a finished capture; its
+    // in-progress record then stays, so the next start marks it failed.
+    if (write_failure_marker(folder, "encoding", *failure)) {
+      clear_capture_in_progress(folder);
+    } else {
+      LOG_ERROR("[STOP] The capture failed and its failure marker could not be written: {}", *failure);
+    }
     return fail<R>(*failure);
   }
 
@@ -375,6 +395,20 @@ SessionOutcome<StopRecordingResult> stop_recording(App& app, const std::string& 
   clear_capture_in_progress(folder);
   LOG_INFO("Recording stopped: {}", recording_id);
   return SessionOutcome<R>(std::in_place_index<0>, R{recording_id, video_seconds, video.string(), 0});
+}
+
+}  // namespace
+
+SessionOutcome<StopRecordingResult> stop_recording(App& app, const std::string& recording_id) {
+  return stop_recording_as(app, recording_id, false);
+}
+
+void end_recording_after_encoder_loss(App& app, const std::string& recording_id) {
+  SessionOutcome<StopRecordingResult> outcome = stop_recording_as(app, recording_id, true);
+  std::lock_guard lock(app.state.active_recording_mutex);
+  auto& ended = app.state.ended_capture;
+  // Unset when the page's own stop took the capture first: it has its answer.
+  if (ended && ended->id == recording_id && !ended->outcome) ended->outcome = std::move(outcome);
 }
 
 SessionOutcome<std::monostate> cancel_recording(App& app, const std::string& recording_id) {

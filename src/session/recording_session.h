@@ -52,6 +52,9 @@ using SessionOutcome = std::variant<T, std::string>;  // the value, or the error
 
 SessionOutcome<StartRecordingResult> start_recording(App& app, const RecordingOptions& options);
 SessionOutcome<StopRecordingResult> stop_recording(App& app, const std::string& recording_id);
+// Ends the capture `recording_id` because FFmpeg stopped taking its frames: the
+// ordinary stop, whose outcome waits for the page's stop_recording of that id.
+void end_recording_after_encoder_loss(App& app, const std::string& recording_id);
 SessionOutcome<std::monostate> cancel_recording(App& app, const std::string& recording_id);
 
 // Before the process exits: a running capture is stopped and finalized so its

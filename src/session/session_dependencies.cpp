@@ -31,6 +31,7 @@ class LoopbackFileSource final : public SystemAudioFileSource {
     return start_error(loopback_.signal_file_recording_start());
   }
   void stop_file_recording() override { loopback_.stop_file_recording(); }
+  std::string loss_note() const override { return loopback_.file_loss_note(); }
 
  private:
   WasapiLoopback loopback_;
@@ -58,6 +59,7 @@ class MicRecorderSource final : public MicFileSource {
     return start_error(recorder_->start());
   }
   bool has_start_sender() const override { return recorder_ && ready_; }
+  std::string loss_note() const override { return recorder_ ? recorder_->loss_note() : std::string(); }
   void join() override {
     if (recorder_) recorder_->stop();
   }

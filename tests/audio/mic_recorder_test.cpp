@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vantelor {
 namespace {
 
@@ -118,7 +120,7 @@ TEST(MicFile, HandshakePathsLeaveA44ByteFile) {
   }
 }
 
-TEST(MicFile, VanishingMicKeepsWhatArrived) {
+TEST(MicFile, VanishingMicKeepsWhatArrivedThenSilenceToTheStop) {
   auto src = mic_source("m", "Mic", make_audio_format(SampleFormat::I16, 48000, 1));
   src.packets = {{synthetic_packet_i16({100, 200}, 1), 0ms}};
   src.after = SyntheticSource::After::Vanish;
@@ -130,7 +132,11 @@ TEST(MicFile, VanishingMicKeepsWhatArrived) {
   rec.stop();
   const auto wav = testing::read_wav(dir / "mic_audio.wav");
   EXPECT_TRUE(testing::wav_is_consistent(wav));
-  EXPECT_EQ(wav.samples, (std::vector<std::int16_t>{200, 400}));
+  // The track keeps pace with the capture after the loss, so it stays aligned.
+  ASSERT_GT(wav.samples.size(), 48000u * 50 / 1000);
+  EXPECT_EQ(wav.samples[0], 200);
+  EXPECT_EQ(wav.samples[1], 400);
+  EXPECT_TRUE(std::all_of(wav.samples.begin() + 2, wav.samples.end(), [](std::int16_t v) { return v == 0; }));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace vantelor {
@@ -83,15 +85,19 @@ TEST(SystemAudioFile, GapsKeepOrderAndUnknownLayoutsWriteNothing) {
   EXPECT_TRUE(log.contains("[WASAPI] Unsupported bits per sample for PCM conversion: 8"));
 }
 
-TEST(SystemAudioFile, VanishingDeviceEndsWithAValidFile) {
+TEST(SystemAudioFile, AVanishingDeviceLeavesSilenceToTheStopInAValidFile) {
   testing::LogCapture log;
   const auto dir = testing::fresh_dir("vanish");
   const auto wav = record(speaker(make_audio_format(SampleFormat::I16, 48000, 1), {{synthetic_packet_i16({5, 6}, 1), 0ms}},
                                   SyntheticSource::After::Vanish),
                           dir);
-  EXPECT_EQ(wav.samples, (std::vector<std::int16_t>{5, 6}));
+  ASSERT_GT(wav.samples.size(), 2u);
+  EXPECT_EQ(wav.samples[0], 5);
+  EXPECT_EQ(wav.samples[1], 6);
+  EXPECT_TRUE(std::all_of(wav.samples.begin() + 2, wav.samples.end(), [](std::int16_t v) { return v == 0; }));
   EXPECT_TRUE(testing::wav_is_consistent(wav));
   EXPECT_TRUE(log.contains("[WASAPI FILE] Capture device lost: No such entity"));
+  EXPECT_TRUE(log.contains("recording silence until it returns"));
 }
 
 TEST(SystemAudioFile, HandshakeMisuseAndFailures) {

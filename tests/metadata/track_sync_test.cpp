@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 #include <limits>
 #include <variant>
 
@@ -50,6 +54,30 @@ TEST(TrackSync, DurationsFromSecondsTruncateAndSaturate) {
   EXPECT_EQ(duration_ms_from_seconds(-3), 0u);
   EXPECT_EQ(duration_ms_from_seconds(std::nan("")), 0u);
   EXPECT_EQ(duration_ms_from_seconds(1e30), std::numeric_limits<std::uint64_t>::max());
+}
+
+TEST(TrackSync, AFullDiskLeavesTheFileInPlaceWholeAndNoTemporaryFile) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("vantelor-track-sync-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path file = dir / "track_sync.json";
+  TrackSyncMetadata good;
+  good.reference_timestamp_ms = 42;
+  ASSERT_FALSE(write_track_sync_file(file, good));
+  // Every write to the temporary name now fails as on a full disk.
+  fs::create_symlink("/dev/full", dir / "track_sync.json.tmp");
+  TrackSyncMetadata newer = good;
+  newer.webcam_duration_ms = 7;
+  const auto failure = write_track_sync_file(file, newer);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_NE(failure->find("No space left on device"), std::string::npos) << *failure;
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), track_sync_to_json(good));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "track_sync.json.tmp")));
+  fs::remove_all(dir);
 }
 
 }  // namespace

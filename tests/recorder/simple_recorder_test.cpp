@@ -132,6 +132,29 @@ TEST(SimpleRecorder, OddAreasAreScaledToEvenSizesByFfmpeg) {
             "32,20\n");
 }
 
+TEST(SimpleRecorder, AnAreaLargerThanItsMonitorIsCapturedWithBlackWhereTheSourceEnds) {
+  RecorderFixture f;
+  f.script->frames = {SyntheticFrame{5ms, 64, 48, 0, 0, SyntheticPattern::Solid, 0xffffffff}};
+  // Wider than the 1920-pixel monitor and mostly on it; the source frame sits at
+  // (40, 20) within the area.
+  const AreaTarget area{1, 0, 0, -40, -20, 2000, 60};
+  auto recorder = f.created(30, area);
+  ASSERT_TRUE(recorder);
+  EXPECT_EQ(recorder->width(), 2000u);
+  ASSERT_EQ(recorder->start(area), std::nullopt);
+  std::this_thread::sleep_for(300ms);
+  recorder->stop();
+  ASSERT_EQ(recorder->finalize(), std::nullopt);
+  const std::string mp4 = (f.dir / "recording.mp4").string();
+  EXPECT_EQ(run_text("ffprobe -v error -show_entries stream=width,height -of csv=p=0 '" + mp4 + "'"), "2000,60\n");
+  // One grey byte per pixel: white inside the source frame, black around it.
+  const std::string gray = run_text("ffmpeg -v error -i '" + mp4 + "' -frames:v 1 -f rawvideo -pix_fmt gray -");
+  ASSERT_EQ(gray.size(), 2000u * 60u);
+  auto at = [&](int x, int y) { return static_cast<unsigned char>(gray[std::size_t(y) * 2000 + x]); };
+  EXPECT_GT(at(72, 40), 200);
+  for (auto [x, y] : {std::pair{10, 10}, {1000, 40}, {72, 5}, {1990, 50}}) EXPECT_LT(at(x, y), 40) << x << "," << y;
+}
+
 TEST(SimpleRecorder, RefusesBadRequestsBeforeAnythingStarts) {
   struct Case {
     std::uint32_t fps;
@@ -144,7 +167,7 @@ TEST(SimpleRecorder, RefusesBadRequestsBeforeAnythingStarts) {
       {30, AreaTarget{1, 0, 0, 10, 10, 0, 100}, "Invalid capture area: 0x100 is too small (at least 2x2 pixels)"},
       {30, AreaTarget{1, 0, 0, 10, 10, 1, 1}, "Invalid capture area: 1x1 is too small (at least 2x2 pixels)"},
       {30, AreaTarget{1, 0, 0, 0, 0, 4294967295u, 100},
-       "Invalid capture area: 4294967295x100 is larger than its monitor (1920x1080)"},
+       "Invalid capture area: 4294967295x100 at (0, 0) lies mostly outside its monitor"},
       {30, AreaTarget{1, 0, 0, 1800, 0, 400, 300},
        "Invalid capture area: 400x300 at (1800, 0) lies mostly outside its monitor"},
       {30, AreaTarget{1, 0, 0, 2147483000, 2147483000, 100, 100},

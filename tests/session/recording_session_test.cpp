@@ -2,6 +2,7 @@
 
 #include "metadata/metadata_file.h"
 
+#include <cstdlib>
 #include <regex>
 #include <unistd.h>
 
@@ -103,25 +104,25 @@ TEST(RecordingSession, ACaptureCutOffByAKillIsMarkedFailedAtTheNextStart) {
   {
     SessionCore s;
     ASSERT_TRUE(s.core.started());
-    id = s.start(monitor_options()).first;
+    OJson options = monitor_options();
+    options["include_system_audio"] = true;
+    id = s.start(options).first;
     ASSERT_FALSE(id.empty());
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     s.core.kill_now();
     kept = make_temp_dir("killed-capture");
     fs::copy(s.root() / id, kept / id, fs::copy_options::recursive);
   }
-  CoreProcess::Options options;
-  options.prepare = [&](const fs::path& home) {
-    const fs::path root = home / "Documents" / "Vantelor" / "Recordings";
-    fs::create_directories(root);
-    fs::copy(kept / id, root / id, fs::copy_options::recursive);
-  };
-  CoreProcess restarted(options);
+  CoreProcess restarted(with_recording(kept / id));
   ASSERT_TRUE(restarted.started()) << restarted.log();
   EXPECT_EQ(restarted.invoke("is_recording_marked_failed", {{"recordingId", id}}).json(), true);
   const OJson marker = OJson::parse(read_text(restarted.recordings() / id / "error.json"));
   EXPECT_NE(marker["message"].get<std::string>().find("ended during the capture"), std::string::npos);
   EXPECT_FALSE(fs::exists(restarted.recordings() / id / "capture_in_progress.json"));
+  // The sound recorded up to the last second or so is counted in its header.
+  const std::string audio = run_output("ffprobe -v error -show_entries format=duration -of csv=p=0 '" +
+                                       (restarted.recordings() / id / "audio.wav").string() + "'");
+  EXPECT_GE(std::atof(audio.c_str()), 1.0) << audio;
   fs::remove_all(kept);
 }
 
@@ -181,6 +182,41 @@ TEST(RecordingSession, RefusedStartsLeaveNoFolder) {
   EXPECT_EQ(s.core.invoke("cancel_recording", {{"recordingId", id}}).json(), nullptr);
 }
 
+TEST(RecordingSession, OptionsComeAsAnObjectOrTheirArrayButNeverWithAFieldTwice) {
+  SessionCore s;
+  ASSERT_TRUE(s.core.started());
+  // The text as sent: a parsed object would already have kept only one of the two.
+  std::string twice = OJson{{"options", monitor_options()}}.dump();
+  twice.insert(twice.find("\"fps\":30") + 8, ",\"fps\":31");
+  ASSERT_NE(twice.find("\"fps\":30,\"fps\":31"), std::string::npos) << twice;
+  std::string area_twice = OJson{{"options", monitor_options("area")}}.dump();
+  const std::string area = R"({"x":0,"y":0,"width":32,"height":24,"width":40})";
+  area_twice.replace(area_twice.find("\"capture_area\":null") + 15, 4, area);
+  for (const auto& [body, field] : {std::pair{twice, "fps"}, std::pair{area_twice, "width"}}) {
+    HttpCall call;
+    call.target = "/ipc/start_recording";
+    call.body = body;
+    call.headers["Content-Type"] = "application/json";
+    const HttpReply r = s.core.request(call);
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(r.json(), std::string("invalid args `options` for command `start_recording`: duplicate field `") +
+                            field + "`") << body;
+  }
+  EXPECT_FALSE(fs::exists(s.root()) && !fs::is_empty(s.root()));
+
+  // The thirteen values in field order start the same capture.
+  OJson values = OJson::array();
+  const OJson fields = monitor_options();
+  for (const auto& [key, value] : fields.items()) {
+    if (key != "macos_window_id") values.push_back(value);
+  }
+  ASSERT_EQ(values.size(), 13u);
+  const auto [id, start_ms] = s.start(values);
+  ASSERT_FALSE(id.empty());
+  EXPECT_NE(id.find(",_Monitor"), std::string::npos);
+  EXPECT_EQ(s.core.invoke("cancel_recording", {{"recordingId", id}}).json(), nullptr);
+}
+
 TEST(RecordingSession, CancelRemovesTheFolder) {
   SessionCore s;
   ASSERT_TRUE(s.core.started());
@@ -192,24 +228,6 @@ TEST(RecordingSession, CancelRemovesTheFolder) {
   EXPECT_EQ(r.json(), nullptr);
   EXPECT_FALSE(fs::exists(s.root() / id));
   EXPECT_EQ(s.stop(id).json(), "Recording not found: " + id);
-}
-
-// A folder with an "ffmpeg" shell script of `body` in front of Debian's FFmpeg, and
-// Debian's ffprobe beside it.
-fs::path make_fake_ffmpeg(const fs::path& dir, const std::string& body) {
-  fs::create_directories(dir);
-  const fs::path script = dir / "ffmpeg";
-  std::ofstream(script) << "#!/bin/sh\n" << body << "exec /usr/bin/ffmpeg \"$@\"\n";
-  fs::permissions(script, fs::perms::owner_all);
-  fs::create_symlink("/usr/bin/ffprobe", dir / "ffprobe");
-  return dir;
-}
-
-// An FFmpeg that takes the frames and then fails, as a full disk would make it.
-fs::path make_failing_ffmpeg(const fs::path& dir) {
-  return make_fake_ffmpeg(dir,
-                          "for a in \"$@\"; do case \"$a\" in *recording.mp4) cat >/dev/null;"
-                          " echo 'fake encoder: disk full' >&2; exit 1;; esac; done\n");
 }
 
 // An FFmpeg that stops reading its frames and never ends by itself, as a hung

@@ -48,6 +48,36 @@ inline OJson monitor_options(const std::string& mode = "monitor") {
                {"camera", nullptr},    {"macos_window_id", nullptr}};
 }
 
+// A folder with an "ffmpeg" shell script of `body` in front of Debian's FFmpeg, and
+// Debian's ffprobe beside it.
+inline fs::path make_fake_ffmpeg(const fs::path& dir, const std::string& body) {
+  fs::create_directories(dir);
+  const fs::path script = dir / "ffmpeg";
+  std::ofstream(script) << "#!/bin/sh\n" << body << "exec /usr/bin/ffmpeg \"$@\"\n";
+  fs::permissions(script, fs::perms::owner_all);
+  fs::create_symlink("/usr/bin/ffprobe", dir / "ffprobe");
+  return dir;
+}
+
+// An FFmpeg that takes the frames and then fails, as a full disk would make it.
+inline fs::path make_failing_ffmpeg(const fs::path& dir) {
+  return make_fake_ffmpeg(dir,
+                          "for a in \"$@\"; do case \"$a\" in *recording.mp4) cat >/dev/null;"
+                          " echo 'fake encoder: disk full' >&2; exit 1;; esac; done\n");
+}
+
+// A core whose recordings root holds a copy of `folder` (a capture kept from an
+// earlier core), under the folder's own name.
+inline CoreProcess::Options with_recording(const fs::path& folder) {
+  CoreProcess::Options options;
+  options.prepare = [folder](const fs::path& home) {
+    const fs::path root = home / "Documents" / "Vantelor" / "Recordings";
+    fs::create_directories(root);
+    fs::copy(folder, root / folder.filename(), fs::copy_options::recursive);
+  };
+  return options;
+}
+
 class SessionCore {
  public:
   explicit SessionCore(CoreProcess::Env env = {}) : core(std::move(env)) {}

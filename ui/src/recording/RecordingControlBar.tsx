@@ -11,6 +11,7 @@ import { errorText } from '../pickers/pickerPage';
 import { AudioWaveform } from './AudioWaveform';
 import {
   formatElapsed,
+  isStopOfRunningCapture,
   isWindowGoneError,
   pickWebcamMimeType,
   savingPhaseKey,
@@ -178,7 +179,18 @@ export function RecordingControlBar(props: RecordingControlBarProps) {
     return () => clearInterval(id);
   }, [recordingId, isSaving]);
 
-  useEffect(() => listen('saving-progress', (e) => setProgress(e.payload)), []);
+  // The core stops a capture by itself when its encoder dies; the bar then goes
+  // through its own stop to show the outcome rather than a timer over nothing.
+  const stopRef = useRef<() => Promise<void>>(async () => {});
+  const stopAskedRef = useRef(false);
+  useEffect(
+    () =>
+      listen('saving-progress', (e) => {
+        setProgress(e.payload);
+        if (isStopOfRunningCapture(e.payload) && !stopAskedRef.current) void stopRef.current();
+      }),
+    [],
+  );
 
   useEffect(
     () =>
@@ -227,7 +239,8 @@ export function RecordingControlBar(props: RecordingControlBarProps) {
   };
 
   const stop = async () => {
-    if (!recordingId) return;
+    if (!recordingId || stopAskedRef.current) return;
+    stopAskedRef.current = true;
     click('button_stop_recording');
     setIsSaving(true);
     const id = recordingId;
@@ -281,6 +294,8 @@ export function RecordingControlBar(props: RecordingControlBarProps) {
       releaseCamera();
     }
   };
+
+  stopRef.current = stop;
 
   const cancel = async () => {
     click('button_cancel_recording');

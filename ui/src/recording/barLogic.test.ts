@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { formatElapsed, isWindowGoneError, pickWebcamMimeType, savingPhaseKey, startOptions } from './barLogic';
+import { formatElapsed, isStopOfRunningCapture, isWindowGoneError, pickWebcamMimeType, savingPhaseKey, startOptions } from './barLogic';
 import { uploadWebcamInSlices, webcamStartOffsetMs } from './webcamUpload';
 
 describe('recording bar rules', () => {
@@ -10,6 +10,14 @@ describe('recording bar rules', () => {
     [7500, '125:00'],
   ])('%i seconds read %s', (s, text) => {
     expect(formatElapsed(s)).toBe(text);
+  });
+
+  it('takes only the event of a capture being stopped as the core ending it', () => {
+    // 0 % is sent before the id is even checked, so any page's stray stop sends it.
+    expect(isStopOfRunningCapture({ phase: 'encoding', progress: 10 })).toBe(true);
+    for (const p of [{ phase: 'encoding', progress: 0 }, { phase: 'metadata', progress: 10 }, null]) {
+      expect(isStopOfRunningCapture(p)).toBe(false);
+    }
   });
 
   it('takes the first format the recorder supports, else plain WebM unchecked', () => {

@@ -64,3 +64,10 @@ export function savingPhaseKey(phase: string | undefined): string {
       return 'recording.status.saving';
   }
 }
+
+// "encoding" at 10 % is sent only once the core has taken the running capture to
+// stop it. Seen while this page did not ask for a stop, it means the core ended
+// the capture by itself (its encoder died), and the page collects the outcome.
+export function isStopOfRunningCapture(progress: { phase?: string; progress?: number } | null | undefined): boolean {
+  return progress?.phase === 'encoding' && progress.progress === 10;
+}

@@ -1,0 +1,66 @@
+#include "session/encoder_watch.h"
+
+#include "app/app.h"
+#include "base/log_text.h"
+#include "base/logger.h"
+#include "session/active_recording.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <chrono>
+#include <thread>
+
+namespace vantelor {
+namespace {
+
+constexpr auto kPollInterval = std::chrono::milliseconds(200);
+// The stop it waits for is bounded by the encoder's stall window; this only keeps
+// a page from waiting forever on a stop that itself went wrong.
+constexpr auto kEndedWaitLimit = std::chrono::seconds(90);
+
+bool still_active(AppState& state, const std::string& id) {
+  std::lock_guard lock(state.active_recording_mutex);
+  return state.active_recording && !state.active_recording->starting && state.active_recording->recording_id == id;
+}
+
+void poll(App& app, std::string id, std::shared_ptr<const std::atomic<bool>> lost,
+          std::shared_ptr<boost::asio::steady_timer> timer) {
+  timer->expires_after(kPollInterval);
+  timer->async_wait([&app, id = std::move(id), lost = std::move(lost), timer](const boost::system::error_code& ec) {
+    if (ec || !still_active(app.state, id)) return;
+    if (lost->load()) {
+      LOG_ERROR("[RECORDING] FFmpeg stopped taking frames during the capture {}; ending it", log_text(id));
+      return end_recording_after_encoder_loss(app, id);
+    }
+    poll(app, id, lost, timer);
+  });
+}
+
+}  // namespace
+
+void watch_encoder(App& app, const std::string& id, std::shared_ptr<const std::atomic<bool>> encoder_lost) {
+  if (!encoder_lost) return;
+  auto timer = std::make_shared<boost::asio::steady_timer>(app.runtime.async_pool());
+  poll(app, id, std::move(encoder_lost), std::move(timer));
+}
+
+std::optional<SessionOutcome<StopRecordingResult>> take_ended_capture(App& app, const std::string& id) {
+  const auto deadline = std::chrono::steady_clock::now() + kEndedWaitLimit;
+  for (;;) {
+    {
+      std::lock_guard lock(app.state.active_recording_mutex);
+      auto& ended = app.state.ended_capture;
+      if (!ended || ended->id != id) return std::nullopt;
+      if (ended->outcome) {
+        auto outcome = std::move(*ended->outcome);
+        ended.reset();
+        return outcome;
+      }
+    }
+    if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+}  // namespace vantelor

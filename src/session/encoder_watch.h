@@ -1,0 +1,32 @@
+#pragma once
+// A capture whose encoder dies (a crash, a full disk) must not look as if it were
+// still running until the user presses Stop. The watch notices FFmpeg no longer
+// taking frames and ends the capture itself through the ordinary stop, so the
+// folder gets its failure marker, metadata and timings; the page sees the stop's
+// progress events and collects the outcome with its own stop_recording.
+#include "session/recording_session.h"
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vantelor {
+
+// A capture the core stopped by itself. `outcome` is set once that stop finished;
+// the page's stop_recording for the same id takes it. Guarded by AppState's
+// active_recording_mutex.
+struct EndedCapture {
+  std::string id;
+  std::optional<SessionOutcome<StopRecordingResult>> outcome;
+};
+
+// Polls `encoder_lost` while the capture `id` is the active one; returns at once.
+void watch_encoder(App& app, const std::string& id, std::shared_ptr<const std::atomic<bool>> encoder_lost);
+
+// For a stop_recording that found no active capture: the outcome of the stop the
+// core made by itself for `id`, waiting for it to finish; nullopt when the core
+// ended no capture of that id. Answered once.
+std::optional<SessionOutcome<StopRecordingResult>> take_ended_capture(App& app, const std::string& id);
+
+}  // namespace vantelor

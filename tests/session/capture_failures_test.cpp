@@ -1,0 +1,201 @@
+// Captures that lose a part while they run: the encoder dying, a disk filling up.
+#include "session/session_fixture.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+#include <regex>
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace vantelor::test {
+namespace {
+
+// The encoder of one capture: the process whose command line writes into that
+// capture's folder.
+std::optional<pid_t> encoder_of(const fs::path& video) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string cmdline = read_text(entry.path() / "cmdline");
+    if (cmdline.find(video.string()) != std::string::npos && cmdline.find("ffmpeg") != std::string::npos) {
+      return static_cast<pid_t>(std::stol(name));
+    }
+  }
+  return std::nullopt;
+}
+
+TEST(CaptureFailures, AnEncoderKilledMidCaptureEndsItAsFailedWithoutAStop) {
+  SessionCore s;
+  ASSERT_TRUE(s.core.started());
+  EventsClient bar(s.core, "recording-control");
+  const auto [id, start_ms] = s.start(monitor_options());
+  ASSERT_FALSE(id.empty());
+  const fs::path folder = s.root() / id;
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  const std::optional<pid_t> encoder = encoder_of(folder / "recording.mp4");
+  ASSERT_TRUE(encoder.has_value());
+  ASSERT_EQ(::kill(*encoder, SIGKILL), 0);
+
+  // The core ends the capture by itself, and the page hears the stop begin.
+  std::optional<Json> progress;
+  while ((progress = bar.wait_for("saving-progress", std::chrono::seconds(10)))) {
+    if (progress->at("payload").at("progress") == 10) break;
+  }
+  ASSERT_TRUE(progress.has_value()) << s.core.log();
+  ASSERT_TRUE(wait_until([&] { return fs::exists(folder / "error.json"); }, std::chrono::seconds(10)))
+      << s.core.log();
+  EXPECT_EQ(s.core.invoke("is_recording_marked_failed", {{"recordingId", id}}).json(), true);
+  const std::string message = OJson::parse(read_text(folder / "error.json"))["message"].get<std::string>();
+  EXPECT_EQ(message.rfind("Failed to finalize encoding: FFmpeg exited with signal: 9", 0), 0u) << message;
+  // What the capture gathered besides the video stays with it.
+  EXPECT_TRUE(fs::exists(folder / "metadata.msgpack"));
+  EXPECT_EQ(OJson::parse(read_text(folder / "track_sync.json"))["reference_timestamp_ms"], start_ms);
+  EXPECT_FALSE(fs::exists(folder / "capture_in_progress.json"));
+
+  // The page's stop collects that outcome once; the slot is free for a new capture.
+  const HttpReply collected = s.stop(id);
+  EXPECT_EQ(collected.status, 400);
+  EXPECT_EQ(collected.json(), message);
+  EXPECT_EQ(s.stop(id).json(), "Recording not found: " + id);
+  const auto [next, next_ms] = s.start(monitor_options());
+  ASSERT_FALSE(next.empty());
+  EXPECT_EQ(s.core.invoke("cancel_recording", {{"recordingId", next}}).json(), nullptr);
+}
+
+// Every write into these names fails as on a full disk.
+void fill_disk_for(const fs::path& folder, std::initializer_list<const char*> names) {
+  for (const char* name : names) fs::create_symlink("/dev/full", folder / (std::string(name) + ".tmp"));
+}
+
+TEST(CaptureFailures, AFullDiskAtStopIsAnsweredAndTheFolderStillCountsAsFailed) {
+  const fs::path bin = fs::temp_directory_path() / ("vantelor-full-disk-ffmpeg-" + std::to_string(::getpid()));
+  fs::remove_all(bin);
+  make_failing_ffmpeg(bin);
+  fs::path kept;
+  std::string id;
+  {
+    SessionCore s({{"PATH", bin.string() + ":" + std::string(std::getenv("PATH"))}});
+    ASSERT_TRUE(s.core.started());
+    id = s.start(monitor_options()).first;
+    ASSERT_FALSE(id.empty()) << s.core.log();
+    const fs::path folder = s.root() / id;
+    fill_disk_for(folder, {"track_sync.json", "error.json"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const HttpReply r = s.stop(id);
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(r.json().get<std::string>().rfind("Failed to finalize encoding: FFmpeg exited with exit code: 1", 0), 0u);
+    const std::string log = s.core.log();
+    EXPECT_NE(log.find("Failed to write track_sync.json: Failed to write track sync file: No space left on device"),
+              std::string::npos) << log;
+    EXPECT_NE(log.find("its failure marker could not be written"), std::string::npos) << log;
+    // No half-written file under either name, and no temporary file left.
+    for (const char* name : {"track_sync.json", "error.json", "track_sync.json.tmp", "error.json.tmp"}) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(folder / name))) << name;
+    }
+    EXPECT_TRUE(fs::exists(folder / "capture_in_progress.json"));
+    kept = make_temp_dir("full-disk-capture");
+    fs::copy(folder, kept / id, fs::copy_options::recursive);
+  }
+  // Once there is room again, the next start marks the folder failed.
+  CoreProcess restarted(with_recording(kept / id));
+  ASSERT_TRUE(restarted.started()) << restarted.log();
+  EXPECT_EQ(restarted.invoke("is_recording_marked_failed", {{"recordingId", id}}).json(), true);
+  fs::remove_all(kept);
+  fs::remove_all(bin);
+}
+
+// A sound server of the test's own, so killing it touches no other test.
+class OwnSoundServer {
+ public:
+  OwnSoundServer() : dir_(make_temp_dir("own-pulse")) {
+    const std::string runtime = (dir_ / "pulse").string();
+    fs::create_directories(runtime);
+    std::vector<std::string> env_text;
+    for (char** e = environ; *e; ++e) {
+      const std::string v = *e;
+      if (v.rfind("DISPLAY=", 0) && v.rfind("HOME=", 0) && v.rfind("XDG_RUNTIME_DIR=", 0) &&
+          v.rfind("PULSE_", 0)) {
+        env_text.push_back(v);
+      }
+    }
+    env_text.push_back("HOME=" + dir_.string());
+    env_text.push_back("XDG_RUNTIME_DIR=" + dir_.string());
+    env_text.push_back("PULSE_RUNTIME_PATH=" + runtime);
+    std::vector<std::string> args = {"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1",
+                                     "--disallow-exit", "--log-target=file:" + (dir_ / "pa.log").string(),
+                                     "-L", "module-native-protocol-unix",
+                                     "-L", "module-null-sink sink_name=vsink rate=48000",
+                                     "-L", "module-always-sink"};
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (::posix_spawnp(&pid_, "pulseaudio", nullptr, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    server_ = "unix:" + runtime + "/native";
+    ready_ = pid_ > 0 && wait_until([&] {
+      return run_output("pactl -s " + server_ + " info 2>/dev/null").find("Server Name") != std::string::npos;
+    }, std::chrono::seconds(10));
+    if (ready_) run_output("pactl -s " + server_ + " set-default-sink vsink 2>&1");
+  }
+  ~OwnSoundServer() {
+    kill();
+    fs::remove_all(dir_);
+  }
+  bool ready() const { return ready_; }
+  const std::string& address() const { return server_; }
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  fs::path dir_;
+  pid_t pid_ = -1;
+  std::string server_;
+  bool ready_ = false;
+};
+
+double duration_of(const fs::path& media) {
+  const std::string out = run_output("ffprobe -v error -show_entries format=duration -of csv=p=0 '" +
+                                     media.string() + "' 2>&1");
+  return out.empty() ? -1 : std::atof(out.c_str());
+}
+
+TEST(CaptureFailures, ASoundServerThatGoesAwayLeavesTheSystemAudioSilentButAligned) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+  OwnSoundServer pulse;
+  if (!pulse.ready()) GTEST_SKIP() << "no PulseAudio to start";
+  SessionCore s({{"VANTELOR_PLATFORM", "x11"}, {"PULSE_SERVER", pulse.address()}});
+  ASSERT_TRUE(s.core.started());
+  OJson options = monitor_options();
+  options["include_system_audio"] = true;
+  const auto [id, start_ms] = s.start(options);
+  ASSERT_FALSE(id.empty()) << s.core.log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  pulse.kill();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  const HttpReply stopped = s.stop(id);
+  ASSERT_EQ(stopped.status, 200) << stopped.body << s.core.log();
+
+  const fs::path folder = s.root() / id;
+  const double video = duration_of(folder / "recording.mp4");
+  const double audio = duration_of(folder / "audio.wav");
+  EXPECT_GT(video, 2.5);
+  // Silence from the loss on: the track still spans the capture.
+  EXPECT_NEAR(audio, video, 0.5) << s.core.log();
+  const OJson sync = OJson::parse(read_text(folder / "track_sync.json"));
+  EXPECT_GE(sync["system_audio_duration_ms"].get<std::uint64_t>(), std::uint64_t((video - 0.5) * 1000));
+  const std::string log = s.core.log();
+  EXPECT_TRUE(std::regex_search(log, std::regex(R"(\[STOP\] Sync metadata: .*; system audio lost [0-9.]+s into the recording)")))
+      << log;
+}
+
+}  // namespace
+}  // namespace vantelor::test
