@@ -91,8 +91,8 @@ export async function startCore({ env = {}, timeoutMs = 20000 } = {}) {
   };
 }
 
-export async function launchBrowser() {
-  return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_ARGS });
+export async function launchBrowser({ args = [] } = {}) {
+  return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: [...CHROMIUM_ARGS, ...args] });
 }
 
 // Opens a window's page the way the core's shell does: the bootstrap address with

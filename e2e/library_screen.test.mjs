@@ -15,6 +15,7 @@ const shots = process.env.VANTELOR_SCREENSHOTS;
 const LEGACY = '2024-05-01_10-20-30,_My_Window_(2)';
 const BROKEN = '2024-05-02_09-00-00,_Broken';
 const FAILED = '2024-05-03_08-00-00,_Crashed';
+const STYLED = '2024-05-04_07-00-00,_Styled';
 
 async function ipc(core, name, args = {}) {
   const res = await core.fetch(`/ipc/${name}`, {
@@ -73,6 +74,11 @@ describe('library screen', { skip }, () => {
     mkdirSync(join(root, LEGACY));
     copyFileSync(clip, join(root, LEGACY, 'recording.mp4'));
     // Box structure complete, contents unreadable: listed ready, FFmpeg can make nothing of it.
+    // Opened in the editor once: its document says how its thumbnail looks.
+    mkdirSync(join(root, STYLED));
+    copyFileSync(clip, join(root, STYLED, 'recording.mp4'));
+    writeFileSync(join(root, STYLED, 'v2-project.json'),
+      JSON.stringify({ backgroundType: 'color', solidColor: '#ff00ff', padding: 10, canvasAspectRatio: '1:1' }));
     mkdirSync(join(root, BROKEN));
     writeFileSync(join(root, BROKEN, 'recording.mp4'), Buffer.from([0, 0, 0, 8, 0x6d, 0x6f, 0x6f, 0x76]));
     mkdirSync(join(root, FAILED));
@@ -114,7 +120,7 @@ describe('library screen', { skip }, () => {
     const count = watchCommands(page);
     await page.reload();
     await page.locator('.recordings-container .recordings-grid').waitFor();
-    assert.equal(await page.locator('.recording-card').count(), 4);
+    assert.equal(await page.locator('.recording-card').count(), 5);
 
     const legacy = card(page, LEGACY);
     assert.equal(await legacy.locator('.recording-title').textContent(), '2024-05-01 10:20:30, My Window (2)');
@@ -144,6 +150,18 @@ describe('library screen', { skip }, () => {
     assert.equal(count('get_recording_duration', FAILED), 0);
     assert.equal(await card(page, BROKEN).locator('.recording-duration-badge').textContent(), '--:--');
     assert.ok(!existsSync(join(root, BROKEN, 'thumbnail.tmp.jpg')));
+
+    // The styled capture's thumbnail is drawn from its document through the real file
+    // commands: square, on its colour, written beside and renamed over; FFmpeg never asked.
+    assert.equal(count('generate_thumbnail', LEGACY), 1);
+    assert.equal(count('generate_thumbnail', STYLED), 0);
+    await card(page, STYLED).locator('img.recording-thumbnail-image').waitFor();
+    const thumb = join(root, STYLED, 'thumbnail.jpg');
+    assert.equal(execFileSync('ffprobe', ['-v', 'error', '-show_entries', 'stream=width,height', '-of', 'csv=p=0', thumb],
+      { encoding: 'utf8' }).trim(), '1280,1280');
+    const corner = execFileSync('ffmpeg', ['-v', 'error', '-i', thumb, '-vf', 'format=rgb24,crop=1:1:4:4', '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-']);
+    assert.ok(Math.abs(corner[0] - 255) < 16 && corner[1] < 16 && Math.abs(corner[2] - 255) < 16, `corner ${[...corner]}`);
+    assert.ok(!existsSync(`${thumb}.tmp`));
     if (shots) await page.screenshot({ path: join(shots, 'library-cards.png') });
     await context.close();
   });

@@ -3,6 +3,7 @@
 
 #include "analytics/analytics_client.h"
 #include "analytics/crash_reporter.h"
+#include "analytics/fatal_errors.h"
 #include "app/app.h"
 #include "server/app_context.h"
 #include "captions/model_download.h"
@@ -77,13 +78,18 @@ int run(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   CrashReportSettings crash;
-  crash.endpoint = VANTELOR_CRASH_ENDPOINT;
+  crash.endpoint = crash_endpoint_setting();
   crash.release = release_text();
   CrashReporter::instance().init(crash);
   set_breadcrumb_sink([](const std::string& message) {
     CrashReporter& reporter = CrashReporter::instance();
     if (reporter.active()) reporter.add_breadcrumb(message);
   });
+  set_crash_message_sink([](const std::string& message) { CrashReporter::instance().capture_message(message); });
+  set_final_crash_message_sink([](const std::string& message) {
+    CrashReporter::instance().capture_final_message(message, std::chrono::seconds(5));
+  });
+  install_fatal_error_reporting();
 
   const std::string device_id = device_identifier();
   if (CrashReporter::instance().active()) configure_crash_scope(device_id, platform_name());

@@ -20,6 +20,7 @@ export default defineConfig({
         panelsHarness: 'test/panels-harness.html',
         captionsHarness: 'test/captions-harness.html',
         exportHarness: 'test/export-harness.html',
+        analyticsHarness: 'test/analytics-harness.html',
       },
     },
   },

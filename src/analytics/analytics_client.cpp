@@ -1,11 +1,10 @@
 #include "analytics/analytics_client.h"
 
-#include "base/curl_handle.h"
+#include "analytics/https_post.h"
 #include "base/logger.h"
 #include "base/url_codec.h"
 #include "config/app_paths.h"
 
-#include <curl/curl.h>
 #include <openssl/evp.h>
 
 #include <array>
@@ -56,68 +55,6 @@ std::int64_t now_micros() {
   const auto since = std::chrono::system_clock::now().time_since_epoch();
   const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(since).count();
   return micros < 0 ? 0 : micros;  // a clock before 1970 must not stop the event
-}
-
-struct HeaderListDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-
-std::size_t collect_body(char* data, std::size_t size, std::size_t n, void* out) {
-  static_cast<std::string*>(out)->append(data, size * n);
-  return size * n;
-}
-
-// Keeps the reason phrase of the status line ("HTTP/1.1 400 Bad Request").
-std::size_t collect_reason(char* data, std::size_t size, std::size_t n, void* out) {
-  std::string_view line(data, size * n);
-  if (line.starts_with("HTTP/")) {
-    auto& reason = *static_cast<std::string*>(out);
-    reason.clear();
-    const auto code = line.find(' ');
-    const auto text = code == std::string_view::npos ? code : line.find(' ', code + 1);
-    if (text != std::string_view::npos) {
-      reason = std::string(line.substr(text + 1));
-      while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n')) reason.pop_back();
-    }
-  }
-  return size * n;
-}
-
-struct Response {
-  long status = 0;
-  std::string reason;
-  std::string body;
-};
-
-std::optional<Response> post_json(const std::string& url, const std::string& body, std::string& error) {
-  const CurlHandle handle;
-  CURL* curl = handle.get();
-  if (!curl) {
-    error = "Failed to build HTTP client: curl_easy_init failed";
-    return std::nullopt;
-  }
-  std::unique_ptr<curl_slist, HeaderListDeleter> headers(curl_slist_append(nullptr, "Content-Type: application/json"));
-  Response response;
-  std::array<char, CURL_ERROR_SIZE> message{};
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_POST, 1L);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request_timeout_ms.load());
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message.data());
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect_body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collect_reason);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response.reason);
-  const CURLcode rc = curl_easy_perform(curl);
-  if (rc != CURLE_OK) {
-    error = message[0] != '\0' ? std::string(message.data()) : std::string(curl_easy_strerror(rc));
-    return std::nullopt;
-  }
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
-  return response;
 }
 
 }  // namespace
@@ -216,8 +153,13 @@ std::optional<std::string> track_analytics_event(const std::string& event_name,
     ANALYTICS_LOG(Debug, "[Analytics] Sending to: {}/mp/collect (measurement id {})", endpoint, copy.configuration->measurement_id);
     ANALYTICS_LOG(Debug, "[Analytics] Payload: {}", nlohmann::ordered_json::parse(body).dump(2));
   }
+  PostRequest request;
+  request.url = analytics_collect_url(endpoint, *copy.configuration);
+  request.body = body;
+  request.headers = {"Content-Type: application/json"};
+  request.timeout = std::chrono::milliseconds(request_timeout_ms.load());
   std::string error;
-  const auto response = post_json(analytics_collect_url(endpoint, *copy.configuration), body, error);
+  const auto response = https_post(request, error);
   if (!response) {
     error = redacted(error, secret);
     ANALYTICS_LOG(Error, "[Analytics] Failed to send event: {}", error);

@@ -1,16 +1,31 @@
 #include "analytics/crash_reporter.h"
 
 #include "base/logger.h"
+#include "config/app_paths.h"
 
-#include <regex>
+
+#ifndef VANTELOR_CRASH_ENDPOINT
+#define VANTELOR_CRASH_ENDPOINT ""
+#endif
 
 namespace vantelor {
 
 std::string release_text() { return std::string("vantelor@") + VANTELOR_VERSION; }
 
-bool crash_endpoint_valid(const std::string& dsn) {
-  static const std::regex form(R"(^https://[0-9a-f]{32}@[A-Za-z0-9.\-]+(:[0-9]+)?/[0-9]+$)");
-  return std::regex_match(dsn, form);
+bool crash_endpoint_valid(const std::string& dsn) { return parse_crash_dsn(dsn).has_value(); }
+
+namespace {
+
+double now_seconds() {
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  return std::chrono::duration<double>(since).count();
+}
+
+}  // namespace
+
+std::string crash_endpoint_setting() {
+  if (auto configured = env_text("VANTELOR_CRASH_ENDPOINT")) return *configured;
+  return VANTELOR_CRASH_ENDPOINT;
 }
 
 CrashReporter& CrashReporter::instance() {
@@ -52,7 +67,7 @@ std::optional<std::string> CrashReporter::user_email() const {
 
 void CrashReporter::add_breadcrumb(const std::string& message) {
   std::lock_guard lock(mutex_);
-  breadcrumbs_.push_back(message);
+  breadcrumbs_.push_back({now_seconds(), message});
   while (breadcrumbs_.size() > settings_.max_breadcrumbs) breadcrumbs_.pop_front();
 }
 
@@ -64,6 +79,72 @@ std::map<std::string, std::string> CrashReporter::tags() const {
 CrashReportSettings CrashReporter::settings() const {
   std::lock_guard lock(mutex_);
   return settings_;
+}
+
+std::string CrashReporter::active_endpoint() const {
+  std::lock_guard lock(mutex_);
+  return active_ ? settings_.endpoint : std::string();
+}
+
+CrashEvent CrashReporter::scoped_event(const std::string& level) const {
+  CrashEvent event;
+  event.event_id = new_crash_event_id();
+  event.timestamp = now_seconds();
+  event.level = level;
+  event.release = settings_.release;
+  event.environment = settings_.environment;
+  event.tags = tags_;
+  event.user_id = user_id_;
+  event.user_email = user_email_;
+  event.breadcrumbs.assign(breadcrumbs_.begin(), breadcrumbs_.end());
+  return event;
+}
+
+std::optional<CrashDelivery> CrashReporter::delivery_for(const CrashEvent& event) const {
+  const auto dsn = parse_crash_dsn(settings_.endpoint);
+  if (!dsn) return std::nullopt;
+  return CrashDelivery{crash_envelope_url(*dsn), crash_auth_header(*dsn, "vantelor.core/" VANTELOR_VERSION),
+                       crash_envelope(event, settings_.endpoint, now_seconds())};
+}
+
+void CrashReporter::capture_message(const std::string& message, const std::string& level) {
+  std::lock_guard lock(mutex_);
+  if (!active_) return;
+  CrashEvent event = scoped_event(level);
+  event.message = message;
+  auto delivery = delivery_for(event);
+  if (!delivery) return;
+  if (!transport_) transport_ = std::make_unique<CrashTransport>();
+  transport_->enqueue(std::move(*delivery));
+}
+
+bool CrashReporter::deliver_fatal(const std::function<void(CrashEvent&)>& fill, std::chrono::milliseconds timeout) {
+  std::optional<CrashDelivery> delivery;
+  {
+    std::lock_guard lock(mutex_);
+    if (!active_) return false;
+    CrashEvent event = scoped_event("fatal");
+    fill(event);
+    delivery = delivery_for(event);
+  }
+  // Not under the lock: the report may take seconds, and other threads may still report.
+  return delivery && CrashTransport::send_now(*delivery, timeout);
+}
+
+bool CrashReporter::capture_final_message(const std::string& message, std::chrono::milliseconds timeout) {
+  return deliver_fatal([&](CrashEvent& e) { e.message = message; }, timeout);
+}
+
+bool CrashReporter::capture_fatal(const std::string& type, const std::string& value, std::vector<CrashFrame> frames,
+                                  std::vector<CrashModule> modules, std::chrono::milliseconds timeout) {
+  return deliver_fatal(
+      [&](CrashEvent& e) {
+        e.exception_type = type;
+        e.exception_value = value;
+        e.frames = std::move(frames);
+        e.modules = std::move(modules);
+      },
+      timeout);
 }
 
 void configure_crash_scope(const std::string& device_id, const std::string& platform) {

@@ -1,12 +1,20 @@
 #pragma once
 // analytics/: the usage-analytics state and the crash-report client.
-// Our small crash-report client: it keeps its settings, the scope's tags and the
-// last breadcrumbs, and is inactive when no endpoint is configured (the default).
+// Our small crash-report client: it keeps its settings, the scope's tags, user and
+// the last breadcrumbs, and sends each report as one envelope to the endpoint.
+// It is inactive when no endpoint is configured (the default): nothing is sent.
+#include "analytics/crash_envelope.h"
+#include "analytics/crash_transport.h"
+
+#include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vantelor {
 
@@ -25,6 +33,10 @@ std::string release_text();
 // Whether a DSN has the form the service accepts.
 bool crash_endpoint_valid(const std::string& dsn);
 
+// The endpoint to start with: VANTELOR_CRASH_ENDPOINT from the environment when
+// present (an empty value turns reporting off), else the build setting.
+std::string crash_endpoint_setting();
+
 class CrashReporter {
  public:
   static CrashReporter& instance();
@@ -39,15 +51,32 @@ class CrashReporter {
   void add_breadcrumb(const std::string& message);
   std::map<std::string, std::string> tags() const;
   CrashReportSettings settings() const;
+  // The endpoint in use, empty while inactive: what pages and their CSP are given.
+  std::string active_endpoint() const;
+
+  // A report of a message ("error", "warning", "info") with the scope as it is now.
+  // Sent in the background; nothing while inactive.
+  void capture_message(const std::string& message, const std::string& level = "error");
+  // A fatal report, sent before returning (the process is about to end). False
+  // when inactive or not delivered within the timeout.
+  // A message report of a process about to end, sent before returning.
+  bool capture_final_message(const std::string& message, std::chrono::milliseconds timeout);
+  bool capture_fatal(const std::string& type, const std::string& value, std::vector<CrashFrame> frames,
+                     std::vector<CrashModule> modules, std::chrono::milliseconds timeout);
 
  private:
+  CrashEvent scoped_event(const std::string& level) const;  // mutex_ held
+  std::optional<CrashDelivery> delivery_for(const CrashEvent& event) const;  // mutex_ held
+  bool deliver_fatal(const std::function<void(CrashEvent&)>& fill, std::chrono::milliseconds timeout);
+
   mutable std::mutex mutex_;
   CrashReportSettings settings_;          // guarded by mutex_
   bool active_ = false;                   // guarded by mutex_
   std::map<std::string, std::string> tags_;  // guarded by mutex_
   std::string user_id_;                   // guarded by mutex_
   std::optional<std::string> user_email_;  // guarded by mutex_
-  std::deque<std::string> breadcrumbs_;   // guarded by mutex_
+  std::deque<CrashBreadcrumb> breadcrumbs_;  // guarded by mutex_
+  std::unique_ptr<CrashTransport> transport_;  // guarded by mutex_; made on the first report
 };
 
 // Tags the scope: layer "backend", the device identifier, platform and version.

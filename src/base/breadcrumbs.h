@@ -1,7 +1,8 @@
 #pragma once
-// Crash-report breadcrumbs from any layer. The crash client sits high up; code far
-// below it (the frame path) leaves a breadcrumb here, and start-up installs the
-// sink that hands it to the client. Without a sink a breadcrumb is dropped.
+// What code far below the crash client hands it: breadcrumbs (the frame path)
+// and failure messages worth a report of their own (the shell's window and tray
+// code). The client sits high up; start-up installs the sinks that pass these on.
+// Without a sink, a breadcrumb or message is dropped (the log has it already).
 #include <functional>
 #include <string>
 
@@ -12,5 +13,13 @@ using BreadcrumbSink = std::function<void(const std::string& message)>;
 // Installed once at start-up, before any capture runs.
 void set_breadcrumb_sink(BreadcrumbSink sink);
 void leave_breadcrumb(const std::string& message);
+
+// A report at error level with this text.
+void set_crash_message_sink(BreadcrumbSink sink);
+void send_crash_message(const std::string& message);
+
+// The last words of a process that is about to end: delivered before returning.
+void set_final_crash_message_sink(BreadcrumbSink sink);
+void send_final_crash_message(const std::string& message);
 
 }  // namespace vantelor

@@ -1,5 +1,6 @@
 #include "commands/shell_operations.h"
 
+#include "analytics/crash_reporter.h"
 #include "app/app.h"
 #include "shell/app_windows.h"
 #include "shell/capabilities.h"
@@ -229,6 +230,10 @@ void register_shell_operations(CommandTable& table) {
   // one; every window may read it, as it may read the version.
   table.add("plugin:app|api_base", CommandKind::Async,
             [](CommandCall& call) { return CommandAnswer::ok(Json(call.app().shell->api_base)); });
+  // The pages' crash-report client posts where the core's does; empty while the
+  // core's client is inactive, which keeps the pages' client inactive too.
+  table.add("plugin:app|crash_endpoint", CommandKind::Async,
+            [](CommandCall&) { return CommandAnswer::ok(Json(CrashReporter::instance().active_endpoint())); });
 }
 
 }  // namespace vantelor

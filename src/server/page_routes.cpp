@@ -1,5 +1,6 @@
 #include "server/page_routes.h"
 
+#include "analytics/crash_reporter.h"
 #include "config/app_paths.h"
 #include "server/byte_range.h"
 #include "server/content_type.h"
@@ -168,7 +169,7 @@ std::unique_ptr<PageRoutes> make_page_routes(const AppContext& context, const Ap
     if (auto o = origin_of(endpoint); !o.empty()) origins.push_back(o);
   }
   // The pages' crash-report client posts to the service directly.
-  if (auto o = origin_of(VANTELOR_CRASH_ENDPOINT); !o.empty()) origins.push_back(o);
+  if (auto o = origin_of(CrashReporter::instance().active_endpoint()); !o.empty()) origins.push_back(o);
   if (auto o = origin_of(api_base); !o.empty()) origins.push_back(o);
   if (!scope) scope = make_asset_scope(context, paths);
   return make_page_routes(context.assets, std::move(scope), std::move(origins), test_pages);

@@ -1,4 +1,5 @@
 #include "shell/app_windows.h"
+#include "base/breadcrumbs.h"
 
 #include "app/app.h"
 #include "base/utf8.h"
@@ -29,9 +30,11 @@ void add_titlebar_hook(const ShellWindowPtr& window, MainWindowHook hook) {
     if (hook == MainWindowHook::InjectTitlebar) {
       if (auto e = w.run_script("titlebar", kTitlebarScript)) {
         LOG_ERROR("Failed to inject wimbrel titlebar script for main window: {}", *e);
+        send_crash_message("Failed to inject wimbrel titlebar script for main window: " + *e);
       }
     } else if (auto e = w.run_script("overlay-titlebar", kOverlayTitlebarScript)) {
       LOG_ERROR("Failed to create overlay titlebar for main window: {}", *e);
+      send_crash_message("Failed to create overlay titlebar for main window: " + *e);
     }
   });
 }
@@ -102,6 +105,7 @@ void apply_window_chrome(App&, const ShellWindowPtr& window, const std::string& 
     if (stage != PageLoadStage::Finished) return;
     if (auto e = w.run_script("overlay-titlebar", kOverlayTitlebarScript)) {
       LOG_ERROR("Failed to create overlay titlebar for {} window: {}", name, *e);
+      send_crash_message("Failed to create overlay titlebar for " + name + " window: " + *e);
     }
   });
   apply_acrylic_stand_in(name);

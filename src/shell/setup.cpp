@@ -1,4 +1,5 @@
 #include "shell/setup.h"
+#include "base/breadcrumbs.h"
 
 #include "app/app.h"
 #include "shell/app_windows.h"
@@ -16,7 +17,10 @@ void setup_app(App& app) {
   LOG_INFO("Terms of service agreed: {}", agreed ? "true" : "false");
   if (agreed) {
     WindowOutcome main = create_main_window(app);
-    if (!main.window) LOG_ERROR("Failed to create main window: {}", main.error);
+    if (!main.window) {
+      LOG_ERROR("Failed to create main window: {}", main.error);
+      send_crash_message("Failed to create main window: " + main.error);
+    }
     if (auto e = build_tray(app)) LOG_ERROR("Failed to create system tray: {}", *e);
     return;
   }
@@ -25,6 +29,7 @@ void setup_app(App& app) {
     // Without the terms window there is no way forward in this run.
     LOG_ERROR("Failed to create terms window: {}", terms.error);
     std::fprintf(stderr, "Failed to create terms window: %s\n", terms.error.c_str());
+    send_final_crash_message("Failed to create terms window: " + terms.error);
     std::exit(101);
   }
 }

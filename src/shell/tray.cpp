@@ -1,4 +1,5 @@
 #include "shell/tray.h"
+#include "base/breadcrumbs.h"
 
 #include "app/app.h"
 #include "shell/app_windows.h"
@@ -60,6 +61,7 @@ void open_library_from_tray(App& app) {
   auto answer = call_command(app, "show_library_window", Json{{"title", "Library"}});
   if (!answer) {
     LOG_ERROR("Failed to show library window from tray: {}", answer.error());
+    send_crash_message("Failed to show library window: " + answer.error());
   }
 }
 
@@ -67,6 +69,7 @@ void open_settings_from_tray(App& app) {
   auto answer = call_command(app, "show_settings_window", Json{{"title", "Settings"}});
   if (!answer) {
     LOG_ERROR("Failed to show settings window from tray: {}", answer.error());
+    send_crash_message("Failed to show settings window: " + answer.error());
   }
 }
 
@@ -199,6 +202,7 @@ std::optional<std::string> show_or_recreate_main_window(App& app) {
     WindowOutcome out = create_main_window(app);
     if (!out.window) {
       LOG_ERROR("Failed to recreate main window from tray: {}", out.error);
+      send_crash_message("Failed to recreate main window: " + out.error);
       return std::nullopt;
     }
     main = out.window;

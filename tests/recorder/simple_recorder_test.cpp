@@ -47,7 +47,6 @@ struct RecorderFixture {
     fs::create_directories(dir);
     script->frames = {SyntheticFrame{5ms, 64, 48}};
     script->windows = {CaptureWindowInfo{"Synthetic Editor", "Editor", 42, 0, 0, 64, 48, std::nullopt}};
-    settings.watchdog.stall_window = 1500ms;
     settings.encoder_args = std::vector<std::string>{"-c:v", "libx264", "-preset", "ultrafast"};
   }
   ~RecorderFixture() {
@@ -225,6 +224,9 @@ TEST(SimpleRecorder, FinalizeTurnsEveryEndingIntoItsText) {
 TEST(SimpleRecorder, StopReturnsWhileFfmpegHangsAndTheWatchdogEndsIt) {
   RecorderFixture f;
   f.settings.ffmpeg_path = VANTELOR_TEST_DATA "/fake_ffmpeg_hang.sh";
+  // Short only here: tiny frames on a loaded machine can stay under the I/O mark
+  // for a second or two while FFmpeg still works.
+  f.settings.watchdog.stall_window = 1500ms;
   f.script->frames = {SyntheticFrame{5ms, 320, 240}};  // 300 KiB frames fill the 1 MiB pipe at once
   auto recorder = f.created(60, MonitorTarget{1});
   ASSERT_TRUE(recorder);

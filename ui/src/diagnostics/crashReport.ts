@@ -1,18 +1,171 @@
-// The page's crash-report client. Until it sends reports to the service, the
-// reports go to the web view's console with their context tag, so nothing a
-// screen reports is lost from the logs.
+// The page's crash-report client. Each page posts its own reports to the same
+// endpoint as the core, which the core hands over at page start; with no
+// endpoint (the default build) the client stays inactive and only the console
+// keeps what a screen reported.
+import { version as packageVersion } from '../../package.json';
+import { invoke } from '../shell';
+import { crashEnvelope, crashEnvelopeUrl, newEventId, parseCrashDsn, type CrashDsn, type CrashLevel, type CrashUser, type PageCrashEvent } from './crashEnvelope';
+
 export type ReportExtra = Record<string, unknown>;
 
-export function initCrashReporting(): void {}
+// The web view closing a media stream under a page that is going away: not a fault.
+const IGNORED_MESSAGES = ['AbortError: Close called'];
+const MAX_WAITING = 20;
+
+export interface CrashClientEnv {
+  endpoint: () => Promise<string>;
+  post: (url: string, body: string) => Promise<void>;
+  now: () => Date;
+  pageUrl: () => string;
+}
+
+function browserCrashEnv(): CrashClientEnv {
+  return {
+    endpoint: () => invoke<string>('plugin:app|crash_endpoint'),
+    post: async (url, body) => {
+      // text/plain keeps the request simple: no preflight for a report. A report
+      // may outlive its page, but the browser keeps only small bodies alive.
+      const keepalive = body.length < 60_000;
+      await fetch(url, { method: 'POST', body, keepalive, headers: { 'Content-Type': 'text/plain;charset=UTF-8' } });
+    },
+    now: () => new Date(),
+    pageUrl: () => (typeof location !== 'undefined' ? location.origin + location.pathname : ''),
+  };
+}
+
+function errorText(error: unknown): { type: string; value: string; stack?: string } {
+  if (error instanceof Error) return { type: error.name || 'Error', value: error.message, stack: error.stack };
+  if (typeof error === 'string') return { type: 'Error', value: error };
+  try {
+    return { type: 'Error', value: JSON.stringify(error) ?? String(error) };
+  } catch {
+    return { type: 'Error', value: String(error) };
+  }
+}
+
+export function isIgnoredReport(text: string): boolean {
+  return IGNORED_MESSAGES.some((m) => text.includes(m));
+}
+
+export class PageCrashClient {
+  private state: 'starting' | 'active' | 'inactive' = 'starting';
+  private dsnText = '';
+  private dsn: CrashDsn | null = null;
+  private tags: Record<string, string> = { layer: 'frontend' };
+  private user: CrashUser | null = null;
+  private waiting: PageCrashEvent[] = [];
+
+  constructor(private readonly env: CrashClientEnv) {}
+
+  async start(): Promise<void> {
+    let endpoint = '';
+    try {
+      endpoint = await this.env.endpoint();
+    } catch {
+      endpoint = '';
+    }
+    this.dsn = parseCrashDsn(endpoint);
+    this.dsnText = endpoint;
+    this.state = this.dsn ? 'active' : 'inactive';
+    const waiting = this.waiting;
+    this.waiting = [];
+    if (this.state === 'active') for (const e of waiting) this.deliver(e);
+  }
+
+  get active(): boolean {
+    return this.state === 'active';
+  }
+
+  setUser(user: CrashUser | null): void {
+    this.user = user;
+  }
+
+  setTags(tags: Record<string, string>): void {
+    this.tags = { ...this.tags, ...tags };
+  }
+
+  captureException(error: unknown, context?: string, extra?: ReportExtra): void {
+    const exception = errorText(error);
+    if (isIgnoredReport(`${exception.type}: ${exception.value}`) || isIgnoredReport(String(error))) return;
+    this.capture(this.event('error', context, extra, { exception }));
+  }
+
+  captureMessage(message: string, level: CrashLevel, context?: string): void {
+    if (isIgnoredReport(message)) return;
+    this.capture(this.event(level, context, undefined, { message }));
+  }
+
+  private event(level: CrashLevel, context: string | undefined, extra: ReportExtra | undefined,
+    body: Pick<PageCrashEvent, 'exception' | 'message'>): PageCrashEvent {
+    return {
+      eventId: newEventId(),
+      timestamp: this.env.now().getTime() / 1000,
+      level,
+      release: `vantelor@${packageVersion}`,
+      environment: 'production',
+      tags: context ? { ...this.tags, context } : { ...this.tags },
+      extra,
+      user: this.user ? { ...this.user } : null,
+      url: this.env.pageUrl(),
+      ...body,
+    };
+  }
+
+  private capture(e: PageCrashEvent): void {
+    if (this.state === 'inactive') return;
+    if (this.state === 'starting') {
+      if (this.waiting.length < MAX_WAITING) this.waiting.push(e);
+      return;
+    }
+    this.deliver(e);
+  }
+
+  private deliver(e: PageCrashEvent): void {
+    if (!this.dsn) return;
+    const url = crashEnvelopeUrl(this.dsn, `vantelor.page/${packageVersion}`);
+    // A report that cannot be delivered is not reported again: that would loop.
+    this.env.post(url, crashEnvelope(e, this.dsnText, this.env.now())).catch(() => undefined);
+  }
+}
+
+let client: PageCrashClient | null = null;
+
+// Before the page's first view: the endpoint is asked for, and uncaught errors
+// of the page are reported from here on.
+export function initCrashReporting(env: CrashClientEnv = browserCrashEnv()): PageCrashClient {
+  if (client) return client;
+  client = new PageCrashClient(env);
+  void client.start();
+  if (typeof window !== 'undefined') {
+    window.addEventListener('error', (e) => client?.captureException(e.error ?? e.message));
+    window.addEventListener('unhandledrejection', (e) => client?.captureException(e.reason));
+  }
+  return client;
+}
+
+export function crashReportClient(): PageCrashClient | null {
+  return client;
+}
+
+export function setCrashReportUser(user: CrashUser | null): void {
+  client?.setUser(user);
+}
+
+export function setCrashReportTags(tags: Record<string, string>): void {
+  client?.setTags(tags);
+}
 
 export function reportError(error: unknown, context: string, extra?: ReportExtra): void {
   console.error(`[crash-report] ${context}:`, error, ...(extra ? [extra] : []));
+  client?.captureException(error, context, extra);
 }
 
 export function reportWarning(message: string, context: string): void {
   console.warn(`[crash-report] ${context}: ${message}`);
+  client?.captureMessage(message, 'warning', context);
 }
 
 export function reportMessage(message: string, context: string): void {
   console.info(`[crash-report] ${context}: ${message}`);
+  client?.captureMessage(message, 'info', context);
 }

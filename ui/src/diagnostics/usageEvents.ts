@@ -1,29 +1,17 @@
-// Usage events of the screens. They never fail towards the caller: a lost event
-// must not stop what the user asked for.
-import { invoke } from '../shell';
+// The editor's names for the same events; they go through the page's client
+// like every other screen's (the editor never starts one, so there they stay
+// in the page's record only).
+import { trackButtonClick, trackCardClick, trackDialogClose, trackDialogOpen, trackSelectChange } from './analytics';
 
-type Params = Record<string, unknown>;
+export const trackClickButton = trackButtonClick;
 
-function track(eventName: string, params: Params): void {
-  invoke('track_analytics_event', { eventName, params }).catch(() => {});
-}
+export const trackChangeSelect = (screenName: string, elementId: string, value: string): void =>
+  trackSelectChange(screenName, elementId, value);
 
-export function trackClickButton(screenName: string, elementId: string, extra: Params = {}): void {
-  track('click_button', { screen_name: screenName, element_id: elementId, ...extra });
-}
+export const trackClickCard = (screenName: string, elementId: string, itemId: string): void =>
+  trackCardClick(screenName, elementId, itemId);
 
-export function trackChangeSelect(screenName: string, elementId: string, value: string): void {
-  track('change_select', { screen_name: screenName, element_id: elementId, value });
-}
+export const trackOpenDialog = trackDialogOpen;
 
-export function trackClickCard(screenName: string, elementId: string, itemId: string): void {
-  track('click_card', { screen_name: screenName, element_id: elementId, item_id: itemId });
-}
-
-export function trackOpenDialog(screenName: string, dialogId: string): void {
-  track('open_dialog', { screen_name: screenName, dialog_id: dialogId });
-}
-
-export function trackCloseDialog(screenName: string, dialogId: string, action = 'dismiss'): void {
-  track('close_dialog', { screen_name: screenName, dialog_id: dialogId, action });
-}
+export const trackCloseDialog = (screenName: string, dialogId: string, action = 'dismiss'): void =>
+  trackDialogClose(screenName, dialogId, action);

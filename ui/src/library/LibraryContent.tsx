@@ -1,6 +1,7 @@
 // The library screen: one card per capture folder, newest first. Cards show as
 // soon as the list arrives; durations are fetched as cards scroll into view and
-// thumbnails fill in from a small pool of FFmpeg jobs.
+// thumbnails fill in from a small pool, styled where the capture has an editor
+// document, else FFmpeg's frame.
 import { AlertDialog, Button, Dialog, Flex } from '@radix-ui/themes';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -17,9 +18,15 @@ import {
   type RecordingEntry,
 } from './libraryFormat';
 import { RecordingCard } from './RecordingCard';
-import { capturesNeedingThumbnail, runPool, THUMBNAIL_JOBS } from './thumbnailQueue';
+import { generateStyledThumbnail } from '../editor/renderer/styledThumbnail';
+import { capturesNeedingThumbnail, makeThumbnail, runPool, THUMBNAIL_JOBS, type ThumbnailMakers } from './thumbnailQueue';
 
 const SCREEN = 'library';
+
+const thumbnailMakers: ThumbnailMakers = {
+  styled: (videoPath) => generateStyledThumbnail(videoPath),
+  plain: (recordingId) => invoke<string>('generate_thumbnail', { recordingId }),
+};
 
 interface CursorDataAnswer {
   metadata?: { editor_version?: unknown };
@@ -48,7 +55,7 @@ export function LibraryContent() {
     for (const r of pending) thumbnailsAttempted.current.add(r.id);
     await runPool(pending, THUMBNAIL_JOBS, async (r) => {
       try {
-        const path = await invoke<string>('generate_thumbnail', { recordingId: r.id });
+        const path = await makeThumbnail(r, thumbnailMakers);
         setRecordings((prev) => prev.map((p) => (p.id === r.id ? { ...p, thumbnail_path: path } : p)));
       } catch {
         thumbnailsFailed.current.add(r.id);

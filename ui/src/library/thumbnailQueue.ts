@@ -1,6 +1,7 @@
-// Which captures still need a thumbnail, and a small pool that makes them: a few
-// FFmpeg runs at a time, so a large library neither floods the core nor waits
-// for the whole batch before its grid shows.
+// Which captures still need a thumbnail, how one is made, and a small pool that
+// makes them: a few at a time, so a large library neither floods the core with
+// decodes nor waits for the whole batch before its grid shows.
+import { styledThumbnailPath } from '../editor/document/documentPath';
 import type { RecordingEntry } from './libraryFormat';
 
 export const THUMBNAIL_JOBS = 3;
@@ -25,4 +26,18 @@ export async function runPool<T>(items: readonly T[], limit: number, job: (item:
     }
   };
   await Promise.all(Array.from({ length: Math.min(limit, items.length) }, worker));
+}
+
+export interface ThumbnailMakers {
+  // Draws the capture as its editor document styles it; false when it cannot.
+  styled(videoPath: string): Promise<boolean>;
+  // FFmpeg's plain frame; answers the file's path, throws on failure.
+  plain(recordingId: string): Promise<string>;
+}
+
+// The styled thumbnail first, so the card shows the capture as the user
+// styled it; a capture never opened in the editor gets FFmpeg's frame.
+export async function makeThumbnail(r: RecordingEntry, makers: ThumbnailMakers): Promise<string> {
+  if (await makers.styled(r.file_path)) return styledThumbnailPath(r.file_path);
+  return makers.plain(r.id);
 }

@@ -1,7 +1,7 @@
 import { Button, Dialog, Progress } from '@radix-ui/themes';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { reportError, trackButtonClick, trackNavigation, useScreenView } from '../diagnostics';
+import { reportError, trackButtonClick, trackNavigation, useAnalyticsSession, useCrashReportUser, useScreenView } from '../diagnostics';
 import { useFollowLanguageChanges } from '../i18n';
 import { Icon } from '../icons/Icon';
 import { MediaInputSelector } from '../media/MediaInputSelector';
@@ -205,6 +205,8 @@ function MainScreen() {
 
 export function MainWindow() {
   useScreenView('main');
+  useCrashReportUser();
+  useAnalyticsSession();
   useWindowReveal(mainWindowReveal);
   useFollowLanguageChanges();
   useEffect(() => {

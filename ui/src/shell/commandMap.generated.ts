@@ -75,6 +75,7 @@ export interface CommandArgs {
   'open_window_picker': Record<string, unknown>;
   'pause_recording': { recordingId: string };
   'plugin:app|api_base': Record<string, unknown>;
+  'plugin:app|crash_endpoint': Record<string, unknown>;
   'plugin:app|identifier': Record<string, unknown>;
   'plugin:app|morva_version': Record<string, unknown>;
   'plugin:app|name': Record<string, unknown>;

@@ -24,8 +24,9 @@ export interface ThumbnailFiles {
 
 export const coreFiles: ThumbnailFiles = {
   readText: (path) => invoke<string>('read_text_file', { path }),
+  // The bytes travel beside the JSON, not as a list of numbers.
   write: async (path, bytes) => {
-    await invoke('write_file', { path, contents: Array.from(bytes) });
+    await invoke('write_file', { path, contents: bytes });
   },
   rename: async (from, to) => {
     await invoke('rename_file', { from, to });

@@ -1,0 +1,100 @@
+// One page crash report as the service reads it: an envelope of three lines
+// posted to the project's envelope address.
+export interface CrashDsn {
+  publicKey: string;
+  host: string;
+  project: string;
+}
+
+const DSN_FORM = /^https:\/\/([0-9a-f]{32})@([A-Za-z0-9.-]+(?::[0-9]+)?)\/([0-9]+)$/;
+
+export function parseCrashDsn(dsn: string): CrashDsn | null {
+  const m = DSN_FORM.exec(dsn);
+  return m ? { publicKey: m[1]!, host: m[2]!, project: m[3]! } : null;
+}
+
+// The key travels in the query: a custom header would cost every report a preflight.
+export function crashEnvelopeUrl(dsn: CrashDsn, client: string): string {
+  const query = new URLSearchParams({ sentry_version: '7', sentry_key: dsn.publicKey, sentry_client: client });
+  return `https://${dsn.host}/api/${dsn.project}/envelope/?${query.toString()}`;
+}
+
+export type CrashLevel = 'error' | 'warning' | 'info';
+
+export interface CrashUser {
+  id: string;
+  [key: string]: string;
+}
+
+export interface PageCrashEvent {
+  eventId: string;
+  timestamp: number;  // seconds
+  level: CrashLevel;
+  release: string;
+  environment: string;
+  exception?: { type: string; value: string; stack?: string };
+  message?: string;
+  tags: Record<string, string>;
+  extra?: Record<string, unknown>;
+  user?: CrashUser | null;
+  url?: string;
+}
+
+export function newEventId(): string {
+  const bytes = new Uint8Array(16);
+  crypto.getRandomValues(bytes);
+  return Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('');
+}
+
+// Browser stacks ("at f (url:1:2)" or "f@url:1:2") as frames, innermost last.
+export function stackFrames(stack: string): { function: string; filename: string; lineno?: number; colno?: number }[] {
+  const frames = [];
+  for (const line of stack.split('\n')) {
+    const m = /^\s*at (?:(.*?) \()?(.*?):(\d+):(\d+)\)?$/.exec(line) ?? /^(.*?)@(.*?):(\d+):(\d+)$/.exec(line);
+    if (m) frames.push({ function: m[1] || '?', filename: m[2]!, lineno: Number(m[3]), colno: Number(m[4]) });
+  }
+  return frames.reverse();
+}
+
+function safeExtra(extra: Record<string, unknown>): Record<string, unknown> {
+  try {
+    return JSON.parse(JSON.stringify(extra)) as Record<string, unknown>;
+  } catch {
+    return Object.fromEntries(Object.keys(extra).map((k) => [k, String(extra[k])]));
+  }
+}
+
+export function crashEventJson(e: PageCrashEvent): Record<string, unknown> {
+  const out: Record<string, unknown> = {
+    event_id: e.eventId,
+    timestamp: e.timestamp,
+    platform: 'javascript',
+    level: e.level,
+    logger: 'vantelor.page',
+    release: e.release,
+    environment: e.environment,
+    tags: e.tags,
+  };
+  if (e.exception) {
+    const value: Record<string, unknown> = { type: e.exception.type, value: e.exception.value };
+    const frames = e.exception.stack ? stackFrames(e.exception.stack) : [];
+    if (frames.length > 0) value.stacktrace = { frames };
+    out.exception = { values: [value] };
+  }
+  if (e.message !== undefined) out.message = { formatted: e.message };
+  if (e.extra && Object.keys(e.extra).length > 0) out.extra = safeExtra(e.extra);
+  if (e.user) out.user = e.user;
+  if (e.url) out.request = { url: e.url };
+  out.sdk = { name: 'vantelor.page', version: e.release.split('@')[1] ?? '' };
+  return out;
+}
+
+export function crashEnvelope(e: PageCrashEvent, dsn: string, sentAt: Date): string {
+  const payload = JSON.stringify(crashEventJson(e));
+  const length = new TextEncoder().encode(payload).length;
+  return [
+    JSON.stringify({ event_id: e.eventId, dsn, sent_at: sentAt.toISOString() }),
+    JSON.stringify({ type: 'event', length, content_type: 'application/json' }),
+    payload,
+  ].join('\n') + '\n';
+}
