@@ -4,32 +4,12 @@ read_file_bytes and write_file_chunk on a large file against cat and dd, with th
 byte list as JSON numbers and out of band; write_text_file of a 1 MB document
 (fsync included); get_system_fonts against fc-list; importing a 5000 x 3000 JPEG
 against ImageMagick's triangle-filter resize of the same file."""
-import json, os, secrets, shutil, socket, statistics, subprocess, tempfile, time, http.client
+import json, os, shutil, statistics, subprocess, time
+from core_client import BenchCore
 
-root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-binary = os.environ.get("VANTELOR_BINARY", os.path.join(root, "build", "vantelor"))
 big_mb = int(os.environ.get("BIG_MB", "500"))
 json_mb = int(os.environ.get("JSON_MB", "16"))  # the JSON-number form is measured on a prefix
 chunk = 8 * 1024 * 1024
-
-def free_port():
-    s = socket.socket(); s.bind(("127.0.0.1", 0)); p = s.getsockname()[1]; s.close(); return p
-
-home = tempfile.mkdtemp(prefix="vantelor-files-bench-")
-port, token = free_port(), secrets.token_hex(32)
-env = dict(os.environ, HOME=home, VANTELOR_PORT=str(port), VANTELOR_TOKEN=token, VANTELOR_SHELL="headless",
-           VANTELOR_PLATFORM="synthetic")
-env.pop("DISPLAY", None)
-log = open(os.path.join(home, "core.log"), "w+")
-core = subprocess.Popen([binary], env=env, stderr=log, stdin=subprocess.DEVNULL)
-conn = http.client.HTTPConnection("127.0.0.1", port, timeout=900)
-
-def call(name, body=None, content_type="application/json"):
-    h = {"Host": f"127.0.0.1:{port}", "X-Vantelor-Token": token, "Content-Type": content_type}
-    conn.request("POST", "/ipc/" + name, body if isinstance(body, bytes) else json.dumps(body or {}), h)
-    r = conn.getresponse(); data = r.read()
-    assert r.status == 200, (name, r.status, data[:200])
-    return data
 
 def multipart(args, data):
     b = "benchboundary"
@@ -44,12 +24,9 @@ def run(cmd):
     return timed(lambda: subprocess.run(cmd, shell=True, check=True, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL))
 
-try:
-    end = time.time() + 15
-    while "[SHELL] Serving on" not in open(log.name).read():
-        assert time.time() < end, "core did not start"
-        time.sleep(0.05)
-    cap = os.path.join(home, "Documents", "Vantelor", "Recordings", "cap")
+with BenchCore("vantelor-files-bench-") as core:
+    home, port, token, call = core.home, core.port, core.token, core.call
+    cap = os.path.join(core.recordings, "cap")
     os.makedirs(cap)
     big = os.path.join(cap, "big.bin")
     block = os.urandom(chunk)
@@ -62,7 +39,9 @@ try:
     w_oob = timed(write_oob)
     total = n_chunks * chunk
     w_dd = run(f"dd if={big} of={os.path.join(home, 'dd.bin')} bs=8M conv=fsync")
-    r_oob = timed(lambda: call("read_file_bytes", {"path": big}))
+    # curl reads the reply: Python's HTTP client is slower than the core at this size.
+    r_oob = run(f"curl -sf -o /dev/null -X POST -H 'X-Vantelor-Token: {token}' -H 'Content-Type: application/json' "
+                f"--data '{json.dumps({'path': big})}' http://127.0.0.1:{port}/ipc/read_file_bytes")
     r_cat = run(f"cat {big} > /dev/null")
     small = block[: json_mb * 1000 * 1000 // 8]  # JSON chunks of 2 MB
     json_chunks = 8
@@ -100,6 +79,3 @@ try:
                  for _ in range(3))
     print(f"import 5000x3000 JPEG: {min(imports) * 1000:.0f} ms; ImageMagick triangle resize: "
           f"{magick * 1000:.0f} ms; ratio {min(imports) / magick:.2f}")
-finally:
-    core.terminate(); core.wait(10)
-    shutil.rmtree(home, ignore_errors=True)

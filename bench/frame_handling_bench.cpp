@@ -1,5 +1,6 @@
 // Frame handling against a plain memcpy of the same bytes: crop + de-stride + fit
-// of one captured frame, as the capture thread does it per frame.
+// of one captured frame. The capture thread does it in one pass into a reused
+// buffer (BM_PlaceRows*); the two-step forms with a fresh buffer are kept to compare.
 #include "recorder/frame_handling.h"
 
 #include <benchmark/benchmark.h>
@@ -55,9 +56,38 @@ void BM_CropDestridePlace(benchmark::State& state) {
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(w) * h * 4);
 }
 
+// What the capture thread does per frame: one pass into a buffer that is reused.
+void BM_PlaceRowsWhole(benchmark::State& state) {
+  Source s(std::uint32_t(state.range(0)), std::uint32_t(state.range(1)));
+  const std::uint64_t pitch = std::uint64_t{s.w} * 4;
+  FrameBytes out(pitch * s.h);
+  for (auto _ : state) {
+    place_rows(out.data(), pitch, s.h, s.bytes.data(), s.bytes.size(), s.pitch, pitch, s.h, 0, 0);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(pitch * s.h));
+}
+
+void BM_PlaceRowsCrop(benchmark::State& state) {
+  const std::uint32_t w = std::uint32_t(state.range(0)), h = std::uint32_t(state.range(1));
+  Source s(w + 200, h + 200);
+  const auto p = *crop_placement(CropRect{-40, 100, w, h}, s.w, s.h);
+  const std::uint32_t cw = p.box.end_x - p.box.start_x, ch = p.box.end_y - p.box.start_y;
+  const std::uint8_t* start = s.bytes.data() + p.box.start_y * s.pitch + std::uint64_t{p.box.start_x} * 4;
+  FrameBytes out(std::uint64_t{w} * h * 4);
+  for (auto _ : state) {
+    place_rows(out.data(), std::uint64_t{w} * 4, h, start, s.pitch * ch, s.pitch, std::uint64_t{cw} * 4, ch,
+               std::uint64_t{p.offset_x} * 4, p.offset_y);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(w) * h * 4);
+}
+
 BENCHMARK(BM_Memcpy)->Args({1920, 1080})->Args({2560, 1440});
 BENCHMARK(BM_DestrideFit)->Args({1920, 1080})->Args({2560, 1440});
 BENCHMARK(BM_CropDestridePlace)->Args({1920, 1080})->Args({2560, 1440});
+BENCHMARK(BM_PlaceRowsWhole)->Args({1920, 1080})->Args({2560, 1440})->Args({3840, 2160});
+BENCHMARK(BM_PlaceRowsCrop)->Args({1920, 1080})->Args({2560, 1440});
 
 }  // namespace
 }  // namespace vantelor

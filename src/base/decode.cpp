@@ -90,7 +90,10 @@ Bytes Decoder<Bytes>::decode(const DecodeInput& in) {
     auto it = v.find("$bytes");
     if (it != v.end() && it->is_number_unsigned() && it->get<std::uint64_t>() < in.buffers->size()) {
       const std::string& buf = (*in.buffers)[it->get<std::size_t>()];
-      return Bytes(buf.begin(), buf.end());
+      // From pointers of the element type the copy is one block move, not a loop
+      // converting char by char.
+      const auto* first = reinterpret_cast<const std::uint8_t*>(buf.data());
+      return Bytes(first, first + buf.size());
     }
   }
   if (v.is_binary()) return Bytes(v.get_binary().begin(), v.get_binary().end());

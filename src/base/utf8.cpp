@@ -60,6 +60,11 @@ std::optional<Utf8Char> decode_utf8_char(std::string_view s, std::size_t i, std:
 
 bool is_valid_utf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
+    // Most text checked here is long and mostly ASCII.
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     const auto ch = decode_utf8_char(text, i);
     if (!ch) return false;
     i += ch->length;

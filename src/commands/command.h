@@ -3,6 +3,7 @@
 // feature's register function (commands/commands.h). A body decodes its arguments
 // through CommandCall::arg, calls its subsystem, and answers once.
 #include "base/decode.h"
+#include "base/unique_fd.h"
 
 #include <functional>
 #include <map>
@@ -29,19 +30,25 @@ struct CommandRequest {
 };
 
 // What a command answers: a JSON value, a rejection value (a JSON string for every
-// error but ImportError), or raw bytes (read_file_bytes).
+// error but ImportError), or raw bytes (read_file_bytes), held in memory or sent
+// from an open file.
 struct CommandAnswer {
-  enum class Kind { Ok, Rejected, Raw, JsonText };
+  enum class Kind { Ok, Rejected, Raw, JsonText, RawFile };
   Kind kind = Kind::Ok;
   Json value;
   std::string raw;
+  std::shared_ptr<UniqueFd> file;  // RawFile: read from its current offset
+  std::uint64_t file_size = 0;     // RawFile: the bytes to send
 
-  static CommandAnswer ok(Json v = nullptr) { return {Kind::Ok, std::move(v), {}}; }
-  static CommandAnswer error(std::string text) { return {Kind::Rejected, Json(std::move(text)), {}}; }
-  static CommandAnswer error_value(Json v) { return {Kind::Rejected, std::move(v), {}}; }
-  static CommandAnswer bytes(std::string data) { return {Kind::Raw, nullptr, std::move(data)}; }
+  static CommandAnswer ok(Json v = nullptr) { return {Kind::Ok, std::move(v), {}, nullptr, 0}; }
+  static CommandAnswer error(std::string text) { return {Kind::Rejected, Json(std::move(text)), {}, nullptr, 0}; }
+  static CommandAnswer error_value(Json v) { return {Kind::Rejected, std::move(v), {}, nullptr, 0}; }
+  static CommandAnswer bytes(std::string data) { return {Kind::Raw, nullptr, std::move(data), nullptr, 0}; }
+  static CommandAnswer bytes_from(UniqueFd file, std::uint64_t size) {
+    return {Kind::RawFile, nullptr, {}, std::make_shared<UniqueFd>(std::move(file)), size};
+  }
   // JSON already laid out by its owner, answered byte for byte.
-  static CommandAnswer json_text(std::string text) { return {Kind::JsonText, nullptr, std::move(text)}; }
+  static CommandAnswer json_text(std::string text) { return {Kind::JsonText, nullptr, std::move(text), nullptr, 0}; }
 };
 
 // Thrown by CommandCall::arg and caught by the dispatcher, which forms the full

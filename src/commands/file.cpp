@@ -45,8 +45,10 @@ FileAccess file_access(App& app) {
 void register_file_commands(CommandTable& t) {
   using K = CommandKind;
   t.add("read_file_bytes", K::Async, [](CommandCall& c) {
-    auto data = read_file_bytes(c.arg<std::string>("path"), c.app().paths.allowed_root);
-    return data ? CommandAnswer::bytes(std::move(*data)) : CommandAnswer::error(data.error());
+    auto data = open_file_bytes(c.arg<std::string>("path"), c.app().paths.allowed_root);
+    if (!data) return CommandAnswer::error(data.error());
+    if (data->file.valid()) return CommandAnswer::bytes_from(std::move(data->file), data->size);
+    return CommandAnswer::bytes(std::move(data->bytes));
   });
   t.add("read_file_string", K::Async, [](CommandCall& c) {
     return answer_text(read_file_string(c.arg<std::string>("path"), c.app().paths.allowed_root));

@@ -2,6 +2,7 @@
 // The bodies of the front end's file commands. Every error is the command's reply
 // text; the log lines are the ones the editor's diagnostics look for.
 #include "base/outcome.h"
+#include "base/unique_fd.h"
 #include "files/file_access.h"
 #include "files/rename_with_retry.h"
 
@@ -16,6 +17,16 @@ namespace vantelor {
 Outcome<std::string> read_text_file(std::string_view path, const std::filesystem::path& allowed_root);    // lossy
 Outcome<std::string> read_file_string(std::string_view path, const std::filesystem::path& allowed_root);  // strict
 Outcome<std::string> read_file_bytes(std::string_view path, const std::filesystem::path& allowed_root);
+
+// read_file_bytes for an answer sent from disk: a regular file comes back open with
+// its size, so hundreds of megabytes need not be held in memory; anything else is
+// read whole into `bytes`, as read_file_bytes does.
+struct FileBytes {
+  UniqueFd file;
+  std::uint64_t size = 0;
+  std::string bytes;
+};
+Outcome<FileBytes> open_file_bytes(std::string_view path, const std::filesystem::path& allowed_root);
 
 // Writes, renames and size queries, confined to the allowed root and dialog grants.
 Status write_text_file(std::string_view path, std::string_view content, const FileAccess& access,

@@ -37,7 +37,12 @@ OutlineFaces outline_faces() {
   if (!faces.config) return faces;
   std::unique_ptr<FcPattern, PatternFree> pattern(FcPatternCreate());
   FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
-  std::unique_ptr<FcObjectSet, ObjectSetFree> objects(FcObjectSetBuild(FC_FULLNAME, FC_FAMILY, nullptr));
+  // The font system merges listed faces whose requested names are equal, and it
+  // compares names without regard to case: "Sans" and "sans" would come back as
+  // one face under either name, and the other could no longer be found. The file
+  // and face index keep every face apart.
+  std::unique_ptr<FcObjectSet, ObjectSetFree> objects(
+      FcObjectSetBuild(FC_FULLNAME, FC_FAMILY, FC_FILE, FC_INDEX, nullptr));
   faces.set.reset(FcFontList(faces.config.get(), pattern.get(), objects.get()));
   return faces;
 }

@@ -32,6 +32,9 @@ Outcome<std::string> read_bounded(const std::filesystem::path& path, std::size_t
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return fail(errno_text(errno));
   std::string out;
+  struct stat st {};
+  // One allocation for the usual case, where the file is as long as it was.
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(std::min<std::size_t>(st.st_size, limit) + 1);
   char buf[65536];
   while (out.size() <= limit) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -87,7 +90,7 @@ Outcome<std::optional<std::string>> load_project(const std::filesystem::path& ro
   if (static_cast<std::size_t>(st.st_size) > kProjectFileLimit) return fail("Project file exceeds maximum size");
   auto text = read_bounded(path, kProjectFileLimit);
   if (!text) return fail("Failed to read project file: " + text.error());
-  if (utf8_lossy(*text) != *text) return fail("Failed to read project file: stream did not contain valid UTF-8");
+  if (!is_valid_utf8(*text)) return fail("Failed to read project file: stream did not contain valid UTF-8");
   if (text->size() > kProjectFileLimit) return fail("Project file exceeds maximum size");
   auto project = parse_project_json(*text);
   if (!project) return fail("Failed to parse project data: " + project.error());

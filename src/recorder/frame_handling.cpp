@@ -1,4 +1,5 @@
 #include "recorder/frame_handling.h"
+#include "recorder/frame_pool.h"
 
 #include "base/breadcrumbs.h"
 #include "base/logger.h"
@@ -8,16 +9,37 @@
 
 namespace vantelor {
 
+void place_rows(std::uint8_t* out, std::uint64_t out_pitch, std::uint64_t out_rows, const std::uint8_t* data,
+                std::uint64_t byte_length, std::uint64_t row_pitch, std::uint64_t row_bytes, std::uint64_t rows,
+                std::uint64_t offset_bytes, std::uint64_t offset_rows) {
+  if (offset_bytes >= out_pitch || offset_rows >= out_rows) {
+    std::memset(out, 0, out_pitch * out_rows);
+    return;
+  }
+  const std::uint64_t copy = std::min(row_bytes, out_pitch - offset_bytes);
+  const std::uint64_t last = offset_rows + std::min(rows, out_rows - offset_rows);
+  // The common case, a whole unpadded frame, is one block.
+  if (offset_bytes == 0 && offset_rows == 0 && copy == out_pitch && row_pitch == out_pitch &&
+      byte_length >= last * out_pitch) {
+    std::memcpy(out, data, last * out_pitch);
+  } else {
+    std::memset(out, 0, offset_rows * out_pitch);
+    for (std::uint64_t r = offset_rows; r < last; ++r) {
+      std::uint8_t* row = out + r * out_pitch;
+      const std::uint64_t o = std::min((r - offset_rows) * row_pitch, byte_length);
+      const std::uint64_t n = std::min(copy, byte_length - o);
+      std::memset(row, 0, offset_bytes);
+      if (n) std::memcpy(row + offset_bytes, data + o, n);
+      std::memset(row + offset_bytes + n, 0, out_pitch - offset_bytes - n);
+    }
+  }
+  std::memset(out + last * out_pitch, 0, (out_rows - last) * out_pitch);
+}
+
 FrameBytes destride_frame(const std::uint8_t* data, std::uint64_t byte_length, std::uint64_t row_pitch,
                           std::uint64_t row_bytes, std::uint64_t rows) {
-  const std::uint64_t total = rows * row_bytes;
-  if (row_pitch == row_bytes && byte_length >= total) return FrameBytes(data, data + total);
-  FrameBytes out(total);
-  for (std::uint64_t r = 0; r < rows; ++r) {
-    const std::uint64_t o = std::min(r * row_pitch, byte_length);
-    const std::uint64_t n = std::min(row_bytes, byte_length - o);
-    if (n) std::memcpy(out.data() + r * row_bytes, data + o, n);
-  }
+  FrameBytes out(rows * row_bytes);
+  place_rows(out.data(), row_bytes, rows, data, byte_length, row_pitch, row_bytes, rows, 0, 0);
   return out;
 }
 
@@ -72,7 +94,10 @@ void warn_capture_size_mismatch(const CaptureContext& context, const char* label
 }
 
 void store_latest_frame(LatestFrameSlot& latest_frame, GuardedFlag& first_frame_ready, FrameBytes buffer) {
-  auto frame = std::make_shared<const FrameBytes>(std::move(buffer));
+  store_latest_frame(latest_frame, first_frame_ready, std::make_shared<const FrameBytes>(std::move(buffer)));
+}
+
+void store_latest_frame(LatestFrameSlot& latest_frame, GuardedFlag& first_frame_ready, SharedFrame frame) {
   std::lock_guard slot(latest_frame.mutex);
   latest_frame.frame = std::move(frame);
   std::lock_guard ready(first_frame_ready.mutex);
@@ -94,6 +119,42 @@ std::optional<CropPlacement> crop_placement(const CropRect& crop, std::uint32_t 
   p.offset_x = std::uint32_t(start_x - crop.x);
   p.offset_y = std::uint32_t(start_y - crop.y);
   return p;
+}
+
+std::chrono::steady_clock::time_point next_grab_for(const LatestFrameSlot& slot,
+                                                    std::chrono::steady_clock::time_point last,
+                                                    std::chrono::steady_clock::duration fallback) {
+  using Duration = std::chrono::steady_clock::duration;
+  const std::int64_t interval = slot.take_interval_ns.load();
+  if (interval <= 0) return last + fallback;
+  const std::int64_t first = slot.first_take_ns.load();
+  const auto step = std::chrono::duration_cast<Duration>(std::chrono::nanoseconds(interval));
+  if (first == 0) return last + step;
+  // Grabs fall half an interval before each take, on the timer's own grid.
+  const std::int64_t grid = first - interval / 2;
+  const std::int64_t at = std::chrono::duration_cast<std::chrono::nanoseconds>(last.time_since_epoch()).count();
+  std::int64_t k = (at - grid) / interval;
+  if (at - grid < 0 && (at - grid) % interval != 0) --k;  // floor, for a look before the grid starts
+  const std::int64_t next = grid + (k + 1) * interval;
+  return std::chrono::steady_clock::time_point(std::chrono::duration_cast<Duration>(std::chrono::nanoseconds(next)));
+}
+
+FrameHandler::FrameHandler(CaptureContext context)
+    : context_(std::move(context)), pool_(std::make_unique<FramePool>()) {}
+
+FrameHandler::~FrameHandler() = default;
+
+std::chrono::steady_clock::time_point FrameHandler::next_grab(std::chrono::steady_clock::time_point last) {
+  return next_grab_for(*context_.latest_frame, last, CaptureHandler::next_grab(last) - last);
+}
+
+SharedFrame FrameHandler::placed_frame(const MappedPixels& m, std::uint32_t w, std::uint32_t h,
+                                       std::uint32_t offset_x, std::uint32_t offset_y) {
+  const std::uint64_t pitch = std::uint64_t{context_.width} * 4;
+  std::shared_ptr<FrameBytes> out = pool_->take(pitch * context_.height);
+  place_rows(out->data(), pitch, context_.height, m.data, m.byte_length, m.row_pitch, std::uint64_t{w} * 4, h,
+             std::uint64_t{offset_x} * 4, offset_y);
+  return out;
 }
 
 bool FrameHandler::stop_requested() {
@@ -131,14 +192,12 @@ std::optional<std::string> FrameHandler::handle_whole(CaptureFrame& frame) {
              context_.width, context_.height);
   }
   const std::uint64_t row_bytes = std::uint64_t{w} * 4;
-  FrameBytes packed = destride_frame(m.data, m.byte_length, m.row_pitch, row_bytes, h);
   if (m.row_pitch != row_bytes && !context_.stride_logged->exchange(true)) {
     LOG_INFO("[STRIDE] Frame {}x{}: driver row_pitch {} bytes, pixel data {} bytes/row, padding {} bytes/row", w, h,
              m.row_pitch, row_bytes, m.row_pitch > row_bytes ? m.row_pitch - row_bytes : 0);
   }
   if (w != context_.width || h != context_.height) warn_capture_size_mismatch(context_, "DIMENSION", w, h);
-  store_latest_frame(*context_.latest_frame, *context_.first_frame_ready,
-                     fit_frame_to_size(std::move(packed), w, h, context_.width, context_.height));
+  store_latest_frame(*context_.latest_frame, *context_.first_frame_ready, placed_frame(m, w, h, 0, 0));
   return std::nullopt;
 }
 
@@ -179,7 +238,6 @@ std::optional<std::string> FrameHandler::handle_crop(CaptureFrame& frame, bool& 
     LOG_INFO("[CAPTURE] Crop buffer: {} bytes, row_pitch: {}, unpadded {} bytes ({}x{}x4)", m.byte_length,
              m.row_pitch, row_bytes * ch, cw, ch);
   }
-  FrameBytes packed = destride_frame(m.data, m.byte_length, m.row_pitch, row_bytes, ch);
   if (!context_.stride_logged->exchange(true)) {
     LOG_INFO("[CROP_STRIDE] Crop {}x{}: driver row_pitch {} bytes, pixel data {} bytes/row, padding {} bytes/row, "
              "buffer {} bytes",
@@ -187,8 +245,7 @@ std::optional<std::string> FrameHandler::handle_crop(CaptureFrame& frame, bool& 
   }
   if (cw != context_.width || ch != context_.height) warn_capture_size_mismatch(context_, "CROP_STRIDE", cw, ch);
   store_latest_frame(*context_.latest_frame, *context_.first_frame_ready,
-                     place_frame(std::move(packed), cw, ch, context_.width, context_.height, placement->offset_x,
-                                 placement->offset_y));
+                     placed_frame(m, cw, ch, placement->offset_x, placement->offset_y));
   return std::nullopt;
 }
 

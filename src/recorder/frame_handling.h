@@ -1,9 +1,12 @@
 #pragma once
 // From a delivered frame to the latest-frame slot: crop (area captures), strip the
-// row padding, keep the size promised to FFmpeg, and end the run on stop.
+// row padding, keep the size promised to FFmpeg, and end the run on stop. The
+// pixels keep the capture's byte order, and each frame is copied once, straight
+// from the capture's image into a reused buffer of the promised size.
 #include "platform/capture/capture_backend.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -13,14 +16,28 @@
 
 namespace vantelor {
 
+class FramePool;
+
 using FrameBytes = std::vector<std::uint8_t>;
-// One packed RGBA frame, width x height x 4 bytes; shared, never changed once stored.
+// One packed frame, width x height x 4 bytes in the capture's pixel order; shared,
+// never changed while anyone but its pool holds it.
 using SharedFrame = std::shared_ptr<const FrameBytes>;
 
 struct LatestFrameSlot {
   std::mutex mutex;
   SharedFrame frame;  // guarded by mutex
+  // When the frame timer takes from the slot: every interval from its first take,
+  // in steady-clock nanoseconds; 0 while unknown. The capture grabs half an
+  // interval before each take, so what the timer takes is one fresh frame.
+  std::atomic<std::int64_t> take_interval_ns{0};
+  std::atomic<std::int64_t> first_take_ns{0};
 };
+
+// The instant, after `last`, at which the capture should next grab for the slot's
+// timer; `fallback` past `last` while the timer's rate is unknown.
+std::chrono::steady_clock::time_point next_grab_for(const LatestFrameSlot& slot,
+                                                    std::chrono::steady_clock::time_point last,
+                                                    std::chrono::steady_clock::duration fallback);
 
 struct GuardedFlag {
   std::mutex mutex;
@@ -46,6 +63,14 @@ struct CaptureContext {
   std::shared_ptr<GuardedFlag> stop_flag;
 };
 
+// Copies `rows` rows of `row_bytes` from mapped pixels (rows `row_pitch` apart,
+// `byte_length` long) into an `out_rows` x `out_pitch` frame, row 0 landing at
+// (offset_bytes, offset_rows), in one pass. Bytes past the mapping and all the
+// frame the block does not cover come out zero; what lies beyond it is cut.
+void place_rows(std::uint8_t* out, std::uint64_t out_pitch, std::uint64_t out_rows, const std::uint8_t* data,
+                std::uint64_t byte_length, std::uint64_t row_pitch, std::uint64_t row_bytes, std::uint64_t rows,
+                std::uint64_t offset_bytes, std::uint64_t offset_rows);
+
 // Exactly rows x row_bytes bytes; a short mapping leaves zeros; padding is dropped.
 FrameBytes destride_frame(const std::uint8_t* data, std::uint64_t byte_length, std::uint64_t row_pitch,
                           std::uint64_t row_bytes, std::uint64_t rows);
@@ -65,6 +90,7 @@ void warn_capture_size_mismatch(const CaptureContext& context, const char* label
                                 std::uint32_t h);
 
 void store_latest_frame(LatestFrameSlot& latest_frame, GuardedFlag& first_frame_ready, FrameBytes buffer);
+void store_latest_frame(LatestFrameSlot& latest_frame, GuardedFlag& first_frame_ready, SharedFrame frame);
 
 // The crop box of an area capture on a w x h frame, with where it lands in the
 // output; nothing when the crop misses the frame.
@@ -78,17 +104,23 @@ std::optional<CropPlacement> crop_placement(const CropRect& crop, std::uint32_t 
 // The recording's handler: one per capture run, called on the capture thread only.
 class FrameHandler final : public CaptureHandler {
  public:
-  explicit FrameHandler(CaptureContext context) : context_(std::move(context)) {}
+  explicit FrameHandler(CaptureContext context);
+  ~FrameHandler() override;
 
   std::optional<std::string> on_frame_arrived(CaptureFrame& frame, bool& stop) override;
   void on_closed() override;
   bool stop_requested() override;
+  std::chrono::steady_clock::time_point next_grab(std::chrono::steady_clock::time_point last) override;
 
  private:
   std::optional<std::string> handle_whole(CaptureFrame& frame);
   std::optional<std::string> handle_crop(CaptureFrame& frame, bool& stop);
+  // The promised size's buffer, filled with a w x h block placed at the offset.
+  SharedFrame placed_frame(const MappedPixels& m, std::uint32_t w, std::uint32_t h, std::uint32_t offset_x,
+                           std::uint32_t offset_y);
 
   CaptureContext context_;
+  std::unique_ptr<FramePool> pool_;
   // capture thread only
   bool first_frame_logged_ = false;
   bool crop_logged_ = false;

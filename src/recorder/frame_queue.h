@@ -2,28 +2,54 @@
 // The bounded channel between the frame timer and the frame writer. A send waits
 // only as long as it is told to, so the timer can look at its stop flag while
 // FFmpeg is not reading; either side going away closes the channel.
+//
+// It is bounded twice: in entries, and in the bytes of the distinct frames it
+// holds. Repeats of one frame cost an entry and no bytes; 600 distinct 4K frames
+// would be 20 GB, so behind a slow encoder the byte bound is the one that holds.
 #include "recorder/frame_handling.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <limits>
 #include <deque>
 #include <mutex>
 #include <optional>
 
 namespace vantelor {
 
+inline constexpr std::uint64_t kFrameQueueByteCeiling = std::uint64_t{256} << 20;
+
+// About one second of distinct frames, never more than the ceiling and never less than one frame.
+inline std::uint64_t frame_queue_byte_bound(std::uint64_t frame_bytes, std::uint32_t fps) {
+  return std::max(frame_bytes, std::min(frame_bytes * fps, kFrameQueueByteCeiling));
+}
+
 class FrameQueue {
  public:
-  explicit FrameQueue(std::size_t capacity) : capacity_(capacity) {}
+  explicit FrameQueue(std::size_t capacity, std::uint64_t byte_bound = std::numeric_limits<std::uint64_t>::max())
+      : capacity_(capacity), byte_bound_(byte_bound) {}
 
   enum class SendResult { Sent, TimedOut, Closed };
 
   SendResult send_for(SharedFrame frame, std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
-    if (!space_.wait_for(lock, timeout, [&] { return receiver_gone_ || items_.size() < capacity_; })) {
+    // A repeat of the newest queued frame adds no bytes; asked again after a wait,
+    // since the writer may have taken that frame meanwhile.
+    const auto cost = [&]() -> std::uint64_t {
+      return !frame || (!items_.empty() && items_.back() == frame) ? 0 : frame->size();
+    };
+    // An empty queue takes any frame, so one larger than the bound still gets through.
+    const auto room = [&] {
+      const std::uint64_t c = cost();
+      return items_.size() < capacity_ && (items_.empty() || c == 0 || distinct_bytes_ + c <= byte_bound_);
+    };
+    if (!space_.wait_for(lock, timeout, [&] { return receiver_gone_ || room(); })) {
       return SendResult::TimedOut;
     }
     if (receiver_gone_) return SendResult::Closed;
+    distinct_bytes_ += cost();
     items_.push_back(std::move(frame));
     ready_.notify_one();
     return SendResult::Sent;
@@ -36,6 +62,7 @@ class FrameQueue {
     if (items_.empty()) return std::nullopt;
     SharedFrame frame = std::move(items_.front());
     items_.pop_front();
+    if (frame && (items_.empty() || items_.front() != frame)) distinct_bytes_ -= frame->size();
     space_.notify_one();
     return frame;
   }
@@ -49,19 +76,27 @@ class FrameQueue {
     std::lock_guard lock(mutex_);
     receiver_gone_ = true;
     items_.clear();
+    distinct_bytes_ = 0;
     space_.notify_all();
   }
   std::size_t size() const {
     std::lock_guard lock(mutex_);
     return items_.size();
   }
+  // Bytes of the distinct frames queued.
+  std::uint64_t distinct_bytes() const {
+    std::lock_guard lock(mutex_);
+    return distinct_bytes_;
+  }
 
  private:
   const std::size_t capacity_;
+  const std::uint64_t byte_bound_;
   mutable std::mutex mutex_;
   std::condition_variable space_;
   std::condition_variable ready_;
   std::deque<SharedFrame> items_;  // guarded by mutex_
+  std::uint64_t distinct_bytes_ = 0;  // guarded by mutex_
   bool sender_gone_ = false;       // guarded by mutex_
   bool receiver_gone_ = false;     // guarded by mutex_
 };

@@ -43,6 +43,9 @@ FrameTimerStats frame_timer_loop(Clock::time_point t0, std::shared_ptr<FrameQueu
 
   LOG_INFO("Timer thread started ({}fps, {}us interval) at {}ns", fps, interval.count(),
            t0.time_since_epoch().count());
+  // Frame k is taken from the slot at its due time; the capture times its grabs by this.
+  latest_frame->take_interval_ns.store(std::chrono::nanoseconds(std::chrono::seconds(1)).count() / fps);
+  latest_frame->first_take_ns.store(std::chrono::duration_cast<std::chrono::nanoseconds>(t0.time_since_epoch()).count());
   FrameTimerStats stats;
   std::uint64_t& n = stats.frames_sent;
   SharedFrame last;

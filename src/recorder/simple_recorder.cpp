@@ -242,9 +242,9 @@ std::optional<std::string> validate_capture_request(std::uint32_t fps, const Cap
 
 std::vector<std::string> recorder_ffmpeg_args(std::uint32_t w, std::uint32_t h, std::uint32_t fps,
                                               const std::vector<std::string>& encoder_args,
-                                              const std::string& output_path) {
+                                              const std::string& output_path, PixelOrder input_order) {
   const std::uint32_t we = w & ~1u, he = h & ~1u;
-  std::vector<std::string> a = {"-hide_banner", "-nostats", "-f", "rawvideo", "-pix_fmt", "rgba",
+  std::vector<std::string> a = {"-hide_banner", "-nostats", "-f", "rawvideo", "-pix_fmt", ffmpeg_pixel_format(input_order),
                                 "-video_size", fmt::format("{}x{}", w, h), "-framerate", std::to_string(fps),
                                 "-i", "pipe:0"};
   if (we != w || he != h) {
@@ -280,6 +280,8 @@ std::variant<std::unique_ptr<SimpleRecorder>, RecorderError> SimpleRecorder::cre
   r->mic_device_ = std::move(mic_device);
   r->track_sync_ = std::move(track_sync);
   r->sync_reference_ = sync_reference;
+  // Until the timer runs, the capture still grabs no faster than the recording's rate.
+  r->latest_frame_->take_interval_ns.store(1'000'000'000 / std::int64_t{fps});
 
   // Area crop, relative to the captured monitor.
   if (const auto* area = std::get_if<AreaTarget>(&target)) {
@@ -343,7 +345,8 @@ std::variant<std::unique_ptr<SimpleRecorder>, RecorderError> SimpleRecorder::cre
   LOG_INFO("Using encoder: {}", encoder.size() > 1 ? encoder[1] : std::string("(default)"));
 
   auto spawned =
-      EncoderChild::spawn(ffmpeg, recorder_ffmpeg_args(r->width_, r->height_, fps, encoder, output_path.string()));
+      EncoderChild::spawn(ffmpeg, recorder_ffmpeg_args(r->width_, r->height_, fps, encoder, output_path.string(),
+                                                        r->settings_.capture->pixel_order()));
   if (auto* e = std::get_if<std::string>(&spawned)) return RecorderError{"Failed to spawn FFmpeg", *e};
   r->ffmpeg_ = std::move(std::get<std::unique_ptr<EncoderChild>>(spawned));
   r->stdin_fd_ = r->ffmpeg_->take_stdin();
@@ -507,7 +510,8 @@ std::optional<std::string> SimpleRecorder::start(const CaptureTarget& target) {
   if (stdin_fd_ < 0) return std::string("No stdin");
   auto input = std::make_shared<FdFrameInput>(stdin_fd_);
   stdin_fd_ = -1;
-  auto queue = std::make_shared<FrameQueue>(kFrameQueueCapacity);
+  auto queue = std::make_shared<FrameQueue>(
+      kFrameQueueCapacity, frame_queue_byte_bound(std::uint64_t{width_} * height_ * 4, fps_));
 
   const Clock::time_point t0 = Clock::now();
   recording_start_ = t0;

@@ -2,7 +2,7 @@
 // recorder/: SimpleRecorder turns captured frames into a video: frame handling,
 // the frame timer, the writer, the FFmpeg child and the stall watchdog.
 // The screen recorder of one capture. Construction measures the real capture
-// size and starts FFmpeg reading raw RGBA frames on its standard input; start
+// size and starts FFmpeg reading raw frames on its standard input; start
 // runs the capture until the first frame, readies the audio files, starts them
 // back to back with the frame timer and writer; stop and finalize end it under a
 // stall watchdog, with one outcome. Used by one thread at a time.
@@ -69,10 +69,12 @@ struct RecorderSettings {
 std::optional<std::string> validate_capture_request(std::uint32_t fps, const CaptureTarget& target,
                                                     const std::vector<MonitorInfo>& monitors);
 
-// The FFmpeg command line (without the program) for W x H raw RGBA at fps.
+// The FFmpeg command line (without the program) for W x H raw frames at fps, in
+// the capture's pixel order.
 std::vector<std::string> recorder_ffmpeg_args(std::uint32_t width, std::uint32_t height, std::uint32_t fps,
                                               const std::vector<std::string>& encoder_args,
-                                              const std::string& output_path);
+                                              const std::string& output_path,
+                                              PixelOrder input_order = PixelOrder::Rgba);
 
 class SimpleRecorder {
  public:

@@ -133,12 +133,27 @@ std::variant<CommandRequest, StringResponse> decode_ipc_request(HttpRequest& req
   return out;
 }
 
-StringResponse encode_ipc_answer(const HttpRequest& req, const CommandAnswer& answer) {
+// Raw answers are moved into the body: a file read can be hundreds of megabytes.
+// A file cut short while it is sent ends the write with a short read, which closes
+// the connection: the caller sees a failed call, never a short answer.
+FileResponse file_answer(const HttpRequest& req, CommandAnswer& answer) {
+  FileResponse res{http::status::ok, req.version()};
+  res.set(http::field::content_type, "application/octet-stream");
+  res.set(http::field::cache_control, "no-store");
+  res.keep_alive(req.keep_alive());
+  res.body().file.native_handle(answer.file->release());
+  res.body().size = answer.file_size;
+  res.content_length(answer.file_size);
+  return res;
+}
+
+HttpResponse encode_ipc_answer(const HttpRequest& req, CommandAnswer&& answer) {
   switch (answer.kind) {
     case CommandAnswer::Kind::Ok: return json_response(req, http::status::ok, answer.value);
     case CommandAnswer::Kind::Rejected: return json_response(req, http::status::bad_request, answer.value);
-    case CommandAnswer::Kind::Raw: return text_response(req, http::status::ok, answer.raw, "application/octet-stream");
-    case CommandAnswer::Kind::JsonText: return text_response(req, http::status::ok, answer.raw, "application/json");
+    case CommandAnswer::Kind::Raw: return text_response(req, http::status::ok, std::move(answer.raw), "application/octet-stream");
+    case CommandAnswer::Kind::JsonText: return text_response(req, http::status::ok, std::move(answer.raw), "application/json");
+    case CommandAnswer::Kind::RawFile: return file_answer(req, answer);
   }
   return json_response(req, http::status::internal_server_error, Json("Unknown answer"));
 }

@@ -11,7 +11,7 @@ namespace vantelor {
 // The request, or the rejection response for a body that can't be read.
 std::variant<CommandRequest, StringResponse> decode_ipc_request(HttpRequest& req, std::string name);
 
-StringResponse encode_ipc_answer(const HttpRequest& req, const CommandAnswer& answer);
+HttpResponse encode_ipc_answer(const HttpRequest& req, CommandAnswer&& answer);
 StringResponse command_not_found(const HttpRequest& req, const std::string& name);
 
 // Splits a multipart/form-data body: "args" is the JSON, "b0", "b1", ... the buffers.

@@ -298,8 +298,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     auto self = shared_from_this();
     const bool handled = ctx_.dispatcher.invoke_handler(
         std::move(std::get<CommandRequest>(decoded)), [self, head](CommandAnswer answer) {
-          auto res = std::make_shared<StringResponse>(encode_ipc_answer(*head, answer));
-          net::post(self->stream_.get_executor(), [self, res] { self->send(std::move(*res)); });
+          auto res = std::make_shared<HttpResponse>(encode_ipc_answer(*head, std::move(answer)));
+          net::post(self->stream_.get_executor(), [self, res] { self->send_any(std::move(*res)); });
         });
     if (!handled) send(command_not_found(req, name));
   }

@@ -56,6 +56,17 @@ TEST_F(FileCommands, BytesGoInBothFormsAndComeBackRaw) {
   EXPECT_EQ(raw.body, all_bytes);
   EXPECT_TRUE(core_->wait_for_log("File read: " + f.string() + " (5 bytes)"));
 
+  // Larger files are sent from disk in pieces; the reply is still the whole file.
+  std::string large(3 << 20, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>((i * 131) >> 7);
+  const fs::path big = core_->recordings() / "cap" / "large.bin";
+  std::ofstream(big, std::ios::binary) << large;
+  const HttpReply whole = core_->invoke("read_file_bytes", {{"path", big.string()}});
+  EXPECT_EQ(whole.headers.at("content-type"), "application/octet-stream");
+  EXPECT_TRUE(whole.body == large) << whole.body.size();
+  EXPECT_EQ(core_->invoke("read_file_bytes", {{"path", (core_->recordings() / "cap").string()}}).json(),
+            "Failed to read file: Is a directory (os error 21)");
+
   const HttpReply text = core_->invoke("read_text_file", {{"path", f.string()}});
   EXPECT_EQ(text.json(), "\x00\xEF\xBF\xBD\x10\r\n"s);
   const HttpReply size = core_->invoke("get_file_size", {{"path", f.string()}});

@@ -72,14 +72,15 @@ TEST_F(SystemFontsTest, ListsTheOutlineFacesCleanedInOrder) {
   EXPECT_TRUE(names[3] == "Vantelor Fixture" || names[3] == "vantelor fixture") << names[3];
 }
 
-// Disabled: check_font_available answers false for faces the list shows; open fault.
-TEST_F(SystemFontsTest, DISABLED_AvailabilityMatchesFamilyOrFullName) {
+TEST_F(SystemFontsTest, AvailabilityMatchesFamilyOrFullName) {
   struct Case {
     const char* name;
     bool available;
   };
   for (const Case& c : {Case{"Vantelor Fixture", true}, Case{"Vantelor Fixture Family", true},
                         Case{"Vantelor Fixture!", true},  // cleaned like the list
+                        // both case variants, though the list shows only one of them
+                        Case{"vantelor fixture", true}, Case{"vantelor fixture Family", true},
                         Case{"Amber Light", false},       // the raw name keeps its brackets
                         Case{"DejaVu Sans", false},       // not in this font set, though fontconfig would match it
                         Case{"!!!", false}}) {

@@ -1,14 +1,19 @@
 // save_project, load_project, reset_project and duplicate_recording through the
-// real core's transport, on capture folders made here.
+// real core's transport, on capture folders made here; and writes that fail half-way.
 #include "project/rfc3339_time.h"
 #include "support/core_process.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <thread>
 
 namespace vantelor::test {
 namespace {
@@ -244,6 +249,126 @@ TEST_F(ProjectCommands, DuplicateRefusals) {
   for (const auto& entry : fs::directory_iterator(core_->recordings())) {
     EXPECT_FALSE(entry.path().filename().string().starts_with(long_bad + "_copy_"));
   }
+}
+
+TEST_F(ProjectCommands, ListingDuringACopyShowsNeitherStagingNorAHalfCopy) {
+  // A large sparse video keeps the copy going long enough to list meanwhile.
+  const auto dir = folder("bigcopy");
+  constexpr std::uintmax_t kVideoSize = 256u << 20;
+  write_file(dir / "recording.mp4", "");
+  fs::resize_file(dir / "recording.mp4", kVideoSize);
+
+  std::atomic<bool> finished = false;
+  HttpReply duplicated;
+  std::thread copier([&] {
+    duplicated = core_->invoke("duplicate_recording", Json{{"recordingId", "bigcopy"}});
+    finished = true;
+  });
+  int listed_during_copy = 0;
+  auto check_listing = [&] {
+    const auto listing = core_->invoke("list_recordings").json();
+    for (const auto& entry : listing) {
+      const std::string id = entry["id"].get<std::string>();
+      EXPECT_FALSE(id.starts_with(".")) << id;
+      if (id.starts_with("bigcopy_copy_")) {
+        EXPECT_EQ(entry["file_size"].get<std::uintmax_t>(), kVideoSize) << "a half copy is listed";
+      }
+    }
+    return listing;
+  };
+  while (!finished) {
+    check_listing();
+    if (!finished) ++listed_during_copy;
+  }
+  copier.join();
+  ASSERT_EQ(duplicated.status, 200) << duplicated.body;
+  const std::string new_id = duplicated.json().get<std::string>();
+  bool listed = false;
+  for (const auto& entry : check_listing()) listed = listed || entry["id"] == new_id;
+  EXPECT_TRUE(listed);
+  EXPECT_GT(listed_during_copy, 0) << "the copy ended before a listing";
+  fs::remove_all(dir);
+  fs::remove_all(core_->recordings() / new_id);
+}
+
+// A project write that fails half-way: this core runs under a file size limit,
+// so a write past it stops with EFBIG after part of the bytes are on disk, as a
+// disk that fills up during the write does.
+constexpr rlim_t kFileSizeLimit = 1 << 20;
+
+std::set<std::string> names_in(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// The limit and the ignored SIGXFSZ are inherited by the core started in this
+// scope; without the ignore the signal would end the core instead of failing the write.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_limit_);
+    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_limit_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~ScopedFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_limit_);
+    ::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit old_limit_{};
+  sighandler_t old_handler_ = SIG_DFL;
+};
+
+class ProjectFullDisk : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ScopedFileSizeLimit limit(kFileSizeLimit);
+    core_ = new CoreProcess();
+  }
+  static void TearDownTestSuite() { delete core_; }
+  static CoreProcess* core_;
+};
+CoreProcess* ProjectFullDisk::core_ = nullptr;
+
+TEST_F(ProjectFullDisk, SaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  ASSERT_TRUE(core_->started());
+  const fs::path dir = core_->recordings() / "full";
+  fs::create_directories(dir);
+  auto record = Json::parse(kRecord);
+  ASSERT_EQ(core_->invoke("save_project", Json{{"recordingId", "full"}, {"projectData", record}}).status, 200);
+  const std::string before = read_file(dir / "project.json");
+
+  record["v2"] = std::string(2 * kFileSizeLimit, 'a');
+  const auto reply = core_->invoke("save_project", Json{{"recordingId", "full"}, {"projectData", record}});
+  EXPECT_EQ(reply.status, 400);
+  EXPECT_EQ(reply.json(), "Failed to write temp project file: File too large (os error 27)");
+  EXPECT_EQ(read_file(dir / "project.json"), before);
+  EXPECT_EQ(names_in(dir), std::set<std::string>{"project.json"});
+}
+
+TEST_F(ProjectFullDisk, ADuplicateWhoseRewriteFailsLeavesNothingBehind) {
+  // The copied file fits under the limit; its pretty rewrite, four times longer, does not.
+  const fs::path dir = core_->recordings() / "fullsource";
+  fs::create_directories(dir);
+  auto record = Json::parse(kRecord);
+  record["v2"] = Json::array();
+  for (int i = 0; i < 200000; ++i) record["v2"].push_back(0);
+  std::ofstream(dir / "project.json", std::ios::binary) << record.dump();
+  ASSERT_LT(fs::file_size(dir / "project.json"), kFileSizeLimit);
+  std::ofstream(dir / "recording.mp4", std::ios::binary) << "video bytes";
+  auto before = names_in(core_->recordings());
+  before.insert(".staging");  // made by the first duplicate, if not there yet
+
+  const auto reply = core_->invoke("duplicate_recording", Json{{"recordingId", "fullsource"}});
+  EXPECT_EQ(reply.status, 400);
+  EXPECT_EQ(reply.json(), "Failed to write project file: File too large (os error 27)");
+  EXPECT_EQ(names_in(core_->recordings()), before);
+  EXPECT_TRUE(fs::is_empty(core_->recordings() / ".staging"));
+  EXPECT_EQ(read_file(dir / "project.json"), record.dump());
 }
 
 TEST(ProjectTime, Rfc3339FractionDigits) {

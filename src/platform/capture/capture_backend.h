@@ -3,6 +3,7 @@
 // thread and hands every frame to a handler, and lists the windows that can be
 // captured. Monitors come from the system seam (one enumeration for everyone);
 // a monitor capture is given the rectangle that enumeration reported.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,7 +34,17 @@ struct PixelBox {
   std::uint32_t end_y = 0;
 };
 
-// RGBA bytes (R, G, B, A in memory) of a frame or a box of it, rows `row_pitch`
+// The byte order of a delivered pixel in memory. FFmpeg reads either on its raw
+// input, so frames travel in the order the source delivers them.
+enum class PixelOrder : std::uint8_t {
+  Rgba,  // R, G, B, A
+  Bgrx,  // B, G, R, then a byte that carries nothing (an X server's 24-bit TrueColor)
+};
+
+// FFmpeg's name of the raw pixel format.
+inline const char* ffmpeg_pixel_format(PixelOrder order) { return order == PixelOrder::Bgrx ? "bgr0" : "rgba"; }
+
+// The bytes of a frame or a box of it in the backend's pixel order, rows `row_pitch`
 // bytes apart; `byte_length` may be short of row_pitch x rows on a short mapping.
 struct MappedPixels {
   const std::uint8_t* data = nullptr;
@@ -66,6 +77,11 @@ class CaptureHandler {
   virtual void on_closed() {}
   // Polled while no frame is due, so a run on a still source still ends promptly.
   virtual bool stop_requested() { return false; }
+  // When the next frame is wanted, given when the last one was grabbed; a backend
+  // that polls grabs no sooner. The default is a display's 60 Hz.
+  virtual std::chrono::steady_clock::time_point next_grab(std::chrono::steady_clock::time_point last) {
+    return last + std::chrono::microseconds(16'667);
+  }
 };
 
 struct MonitorItem {
@@ -88,6 +104,9 @@ struct WindowListResult {
 class CaptureBackend {
  public:
   virtual ~CaptureBackend() = default;
+
+  // The byte order of every frame this backend delivers.
+  virtual PixelOrder pixel_order() const { return PixelOrder::Rgba; }
 
   // Blocks until the run ends: stop requested, item closed, or a failure (returned).
   virtual std::optional<std::string> run_capture(const CaptureItem& item, CaptureHandler& handler) = 0;

@@ -1,10 +1,12 @@
 // The X11 capture backend. Monitors and areas: MIT-SHM GetImage of the root,
 // only the box asked for. Windows: XComposite keeps the window's own pixels in an
 // off-screen pixmap, so a covered window still captures. X never draws the
-// pointer into these images, which is what the recorder wants. Each run opens
-// its own connection and polls at up to 60 Hz, so a still screen still yields
-// frames and a stop is seen within one tick.
+// pointer into these images, which is what the recorder wants. Pixels go out in
+// the server's own B, G, R, X order. Each run opens its own connection and looks
+// as often as the handler wants frames; DAMAGE says whether the box changed, and
+// an unchanged box is not grabbed again (the recorder repeats its newest frame).
 #include "platform/capture/capture_backend.h"
+#include "platform/capture/x11_damage.h"
 #include "platform/capture/x11_shm.h"
 #include "platform/capture/x11_window_list.h"
 #include "platform/x11_display.h"
@@ -24,7 +26,6 @@ namespace vantelor {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kTick = std::chrono::microseconds(16'667);
 constexpr auto kMonitorCheck = std::chrono::seconds(1);
 
 // Only 24/32-bit TrueColor lays pixels out as B, G, R, X.
@@ -71,8 +72,7 @@ class ShmGrabber {
     }
     if (!image_->grab(drawable, x, y)) return {std::nullopt, "XShmGetImage failed"};
     XImage* img = image_->image();
-    auto* data = reinterpret_cast<std::uint8_t*>(img->data);
-    bgrx_to_rgba_rows(data, std::uint64_t(img->bytes_per_line), w, h);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(img->data);
     return {MappedPixels{data, std::uint64_t(img->bytes_per_line), std::uint64_t(img->bytes_per_line) * h}, {}};
   }
   void reset() { image_.reset(); }
@@ -114,23 +114,31 @@ std::optional<std::string> run_monitor(Display* d, const MonitorItem& m, Capture
   if (x1 <= x0 || y1 <= y0) return std::string("Monitor lies outside the screen");
   const unsigned w = unsigned(x1 - x0), h = unsigned(y1 - y0);
   ShmGrabber grabber(d, DefaultVisual(d, screen), DefaultDepth(d, screen));
+  X11Damage damage(d, root);
   auto next_check = Clock::now() + kMonitorCheck;
-  for (auto next = Clock::now();; next += kTick) {
-    if (Clock::now() >= next_check) {
-      next_check = Clock::now() + kMonitorCheck;
+  for (;;) {
+    const auto looked = Clock::now();
+    if (looked >= next_check) {
+      next_check = looked + kMonitorCheck;
       if (!monitor_present(d, m.display_id)) {
         handler.on_closed();
         return std::nullopt;
       }
     }
-    GrabbedFrame frame(w, h, [&](const PixelBox& b) {
-      return grabber.grab(root, x0 + int(b.start_x), y0 + int(b.start_y), b.end_x - b.start_x, b.end_y - b.start_y);
-    });
-    bool stop = false;
-    if (auto failure = handler.on_frame_arrived(frame, stop)) return failure;
-    if (stop) return std::nullopt;
-    if (Clock::now() > next + kTick * 4) next = Clock::now();  // fell behind: do not burst
-    if (!wait_tick(handler, next + kTick)) return std::nullopt;
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+      damage.take_event(e);
+    }
+    if (damage.take_change(x0, y0, w, h)) {
+      GrabbedFrame frame(w, h, [&](const PixelBox& b) {
+        return grabber.grab(root, x0 + int(b.start_x), y0 + int(b.start_y), b.end_x - b.start_x, b.end_y - b.start_y);
+      });
+      bool stop = false;
+      if (auto failure = handler.on_frame_arrived(frame, stop)) return failure;
+      if (stop) return std::nullopt;
+    }
+    if (!wait_tick(handler, handler.next_grab(looked))) return std::nullopt;
   }
 }
 
@@ -196,13 +204,15 @@ std::optional<std::string> run_window(Display* d, const WindowItem& item, Captur
   unsigned width = unsigned(attrs.width), height = unsigned(attrs.height);
   bool mapped = attrs.map_state == IsViewable;
   ShmGrabber grabber(d, attrs.visual, attrs.depth);
+  X11Damage damage(d, w);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));  // let the forced repaint land
 
-  for (auto next = Clock::now();; next += kTick) {
+  for (;;) {
+    const auto looked = Clock::now();
     while (XPending(d)) {
       XEvent e;
       XNextEvent(d, &e);
-      if (e.xany.window != w) continue;
+      if (damage.take_event(e) || e.xany.window != w) continue;
       switch (e.type) {
         case DestroyNotify:
           handler.on_closed();
@@ -213,6 +223,7 @@ std::optional<std::string> run_window(Display* d, const WindowItem& item, Captur
           break;
         case MapNotify:
           mapped = true;
+          damage.force();
           break;
         case ConfigureNotify:
           if (unsigned(e.xconfigure.width) != width || unsigned(e.xconfigure.height) != height) {
@@ -220,14 +231,16 @@ std::optional<std::string> run_window(Display* d, const WindowItem& item, Captur
             height = unsigned(e.xconfigure.height);
             composite.release_pixmap();  // a resize gives the window a new pixmap
             grabber.reset();
+            damage.force();
           }
           break;
         default:
           break;
       }
     }
-    if (mapped && width > 0 && height > 0) {
+    if (mapped && width > 0 && height > 0 && damage.take_change(0, 0, width, height)) {
       const Pixmap pixmap = composite.pixmap();
+      if (!pixmap) damage.force();  // look again next time
       if (pixmap) {
         bool vanished = false;
         GrabbedFrame frame(width, height, [&](const PixelBox& b) {
@@ -246,19 +259,22 @@ std::optional<std::string> run_window(Display* d, const WindowItem& item, Captur
             return std::nullopt;
           }
           composite.release_pixmap();  // unmapped or resized between events: name it again
+          damage.force();
         } else if (failure) {
           return failure;
         }
         if (stop) return std::nullopt;
       }
     }
-    if (Clock::now() > next + kTick * 4) next = Clock::now();
-    if (!wait_tick(handler, next + kTick)) return std::nullopt;
+    if (!wait_tick(handler, handler.next_grab(looked))) return std::nullopt;
   }
 }
 
 class X11Capture final : public CaptureBackend {
  public:
+  // check_true_colour admits only screens laid out this way.
+  PixelOrder pixel_order() const override { return PixelOrder::Bgrx; }
+
   std::optional<std::string> run_capture(const CaptureItem& item, CaptureHandler& handler) override {
     X11Display display = X11Display::open();
     if (!display) return std::string("Failed to open the X display");

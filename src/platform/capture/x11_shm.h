@@ -91,15 +91,4 @@ class X11ShmImage {
   bool removed_ = false;
 };
 
-// B, G, R, X in memory (depth 24, LSBFirst) to R, G, B, A with A = 255, in place.
-inline void bgrx_to_rgba_rows(std::uint8_t* data, std::uint64_t row_pitch, unsigned width, unsigned rows) {
-  for (unsigned r = 0; r < rows; ++r) {
-    auto* px = reinterpret_cast<std::uint32_t*>(data + r * row_pitch);
-    for (unsigned i = 0; i < width; ++i) {
-      const std::uint32_t v = px[i];
-      px[i] = 0xff000000u | ((v & 0xffu) << 16) | (v & 0xff00u) | ((v >> 16) & 0xffu);
-    }
-  }
-}
-
 }  // namespace vantelor

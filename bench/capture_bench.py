@@ -1,0 +1,246 @@
+#!/usr/bin/env python3
+"""The recorder against `ffmpeg -f x11grab` on a private Xvfb of each size.
+
+A scene generator (bench/scene_gen.cpp) scrolls a textured full-screen window at
+60 Hz and stamps its frame number into a corner. Each round runs Vantelor's
+`--record-test` and the x11grab reference with the same libx264 arguments, one
+after the other (the order alternating), and measures:
+  - CPU of the whole run (the process and every child it reaped: FFmpeg, probes),
+  - CPU of a steady window (1 s after the recording started to 0.5 s before it ends),
+  - the core's peak RSS (VmHWM; FFmpeg's own memory is not the core's),
+  - the frames in the file, and how many show the scene frame before them again
+    (repeated) or skip more than one output frame's worth of scene (skipped).
+It prints min/median/max per tool and the ratio ours / x11grab of each round.
+
+usage: bench/capture_bench.py [--seconds 20] [--rounds 3] [--sizes 1920x1080,2560x1440,3840x2160]
+                              [--cores all,0-1] [--vantelor build/vantelor]
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+FPS = 30
+SCENE_RATE = 60
+# The recorder's libx264 row and the output arguments it adds; the reference gets the same.
+ENCODER = ["-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency", "-b:v", "5M"]
+OUTPUT = ["-pix_fmt", "yuv420p", "-threads", "0", "-g", str(2 * FPS), "-movflags", "+faststart"]
+TICK = os.sysconf("SC_CLK_TCK")
+
+
+def start_xvfb(size, work):
+    r, w = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", f"{size}x24", "-nolisten", "tcp",
+                             "-noreset"], pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(w)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(r, 16)
+        if not chunk:
+            raise SystemExit("Xvfb did not start")
+        number += chunk
+    os.close(r)
+    display = ":" + number.decode().strip()
+    for _ in range(100):
+        if subprocess.run(["xdpyinfo", "-display", display], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0:
+            break
+        time.sleep(0.05)
+    return xvfb, display
+
+
+def descendants(pid):
+    out, todo = [], [pid]
+    while todo:
+        p = todo.pop()
+        out.append(p)
+        try:
+            for task in os.listdir(f"/proc/{p}/task"):
+                with open(f"/proc/{p}/task/{task}/children") as f:
+                    todo.extend(int(c) for c in f.read().split())
+        except OSError:
+            pass
+    return out
+
+
+def cpu_ticks(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime + stime
+
+
+def peak_rss_kib(pid):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
+def recording_started(proc_pid, marker):
+    """Whether the process (marker None) or a child whose command line holds marker is running."""
+    if marker is None:
+        return True
+    for p in descendants(proc_pid)[1:]:
+        try:
+            with open(f"/proc/{p}/cmdline", "rb") as f:
+                if marker.encode() in f.read():
+                    return True
+        except OSError:
+            pass
+    return False
+
+
+def run_measured(cmd, env, seconds, log, marker):
+    """Runs cmd; returns (whole CPU s, steady CPU in cores, peak RSS MiB of the process).
+
+    The steady window starts 1 s after the recording itself started (marker: the
+    recording FFmpeg's output name in a child's command line) and ends 0.5 s
+    before it is due to stop."""
+    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=log)
+    started = None
+    first = None
+    steady = None
+    rss = None
+    usage = None
+    while usage is None:
+        now = time.monotonic()
+        if started is None and recording_started(proc.pid, marker):
+            started = now
+        if started is not None and first is None and now >= started + 1.0:
+            pids = descendants(proc.pid)
+            try:
+                first = (now, pids, sum(cpu_ticks(p) for p in pids))
+            except OSError:
+                started = None
+        elif first is not None and steady is None and now >= started + seconds - 0.5:
+            try:
+                total = sum(cpu_ticks(p) for p in first[1])
+                steady = (total - first[2]) / TICK / (now - first[0])
+            except OSError:
+                steady = None
+        rss = peak_rss_kib(proc.pid) or rss
+        # wait4, not Popen.poll: only wait4 hands over the rusage, reaped children included.
+        pid, status, ru = os.wait4(proc.pid, os.WNOHANG)
+        if pid:
+            usage = ru
+            proc.returncode = os.waitstatus_to_exitcode(status)
+        else:
+            time.sleep(0.05)
+    if proc.returncode != 0:
+        print(f"  {cmd[0]} exited {proc.returncode}", file=sys.stderr)
+    return usage.ru_utime + usage.ru_stime, steady, (rss or 0) / 1024
+
+
+def frame_stamps(mp4, width_hint):
+    """The scene frame number stamped in each frame of the video."""
+    cmd = ["ffmpeg", "-v", "error", "-i", mp4, "-vf", "crop=512:32:0:0,scale=16:1:flags=area,format=gray",
+           "-f", "rawvideo", "-"]
+    raw = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+    stamps = []
+    for i in range(0, len(raw) - 15, 16):
+        v = 0
+        for b in raw[i:i + 16]:
+            v = (v << 1) | (1 if b > 128 else 0)
+        stamps.append(v)
+    return stamps
+
+
+def frame_faults(stamps):
+    """(repeated, skipped): steps of 0, and steps above 3 scene frames (2 is one output frame at 60 Hz / 30 fps)."""
+    steps = [(b - a) & 0xFFFF for a, b in zip(stamps, stamps[1:])]
+    return sum(1 for s in steps if s == 0), sum(1 for s in steps if s > 3)
+
+
+def one_run(tool, size, display, seconds, cores, vantelor, work):
+    out_dir = tempfile.mkdtemp(dir=work)
+    env = dict(os.environ, DISPLAY=display)
+    pin = ["taskset", "-c", cores] if cores != "all" else []
+    if tool == "vantelor":
+        mp4 = os.path.join(out_dir, "recording.mp4")
+        cmd = pin + [vantelor, "--record-test", str(seconds), out_dir, "--monitor", "0", "--fps", str(FPS)]
+    else:
+        mp4 = os.path.join(out_dir, "grab.mp4")
+        cmd = pin + ["ffmpeg", "-hide_banner", "-nostats", "-y", "-f", "x11grab", "-framerate", str(FPS),
+                     "-draw_mouse", "0", "-video_size", size, "-i", display + "+0,0", "-t", str(seconds),
+                     "-fps_mode", "cfr"] + ENCODER + OUTPUT + [mp4]
+    with open(os.path.join(out_dir, "log"), "w") as log:
+        whole, steady, rss = run_measured(cmd, env, seconds, log, "recording.mp4" if tool == "vantelor" else None)
+    stamps = frame_stamps(mp4, size)
+    repeated, skipped = frame_faults(stamps)
+    shutil.rmtree(out_dir, ignore_errors=True)
+    return {"whole": whole, "steady": steady, "rss": rss, "frames": len(stamps), "repeated": repeated,
+            "skipped": skipped}
+
+
+def spread(values, fmt="{:.2f}"):
+    values = [v for v in values if v is not None]
+    if not values:
+        return "-"
+    return "/".join(fmt.format(v) for v in (min(values), statistics.median(values), max(values)))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--seconds", type=float, default=20)
+    ap.add_argument("--rounds", type=int, default=3)
+    ap.add_argument("--sizes", default="1920x1080,2560x1440,3840x2160")
+    ap.add_argument("--cores", default="all,0-1")
+    ap.add_argument("--vantelor", default=os.path.join(ROOT, "build", "vantelor"))
+    args = ap.parse_args()
+
+    work = tempfile.mkdtemp(prefix="vantelor-capbench.")
+    scene = os.path.join(work, "scene_gen")
+    subprocess.run(["g++", "-O2", "-o", scene, os.path.join(ROOT, "bench", "scene_gen.cpp"), "-lX11"], check=True)
+    print(f"{args.seconds:g} s captures at {FPS} fps of a {SCENE_RATE} Hz scene, {args.rounds} rounds, "
+          f"interleaved; min/median/max; CPU in core-seconds (whole) and cores (steady)")
+    print(f"load average at start: {' '.join(f'{v:.1f}' for v in os.getloadavg())}, {os.cpu_count()} cores")
+    try:
+        for size in args.sizes.split(","):
+            xvfb, display = start_xvfb(size, work)
+            gen = subprocess.Popen([scene, str(SCENE_RATE)], env=dict(os.environ, DISPLAY=display))
+            time.sleep(1.0)
+            try:
+                for cores in args.cores.split(","):
+                    runs = {"vantelor": [], "x11grab": []}
+                    for r in range(args.rounds):
+                        order = ["vantelor", "x11grab"] if r % 2 == 0 else ["x11grab", "vantelor"]
+                        for tool in order:
+                            runs[tool].append(one_run(tool, size, display, args.seconds, cores, args.vantelor, work))
+                    label = f"{size} cores={cores}"
+                    print(f"\n{label}  (load {os.getloadavg()[0]:.1f})")
+                    print(f"  {'tool':9} {'whole cpu s':>20} {'steady cores':>17} {'core RSS MiB':>20} "
+                          f"{'frames':>13} {'repeated':>9} {'skipped':>9}")
+                    for tool in ("vantelor", "x11grab"):
+                        rs = runs[tool]
+                        print(f"  {tool:9} {spread([x['whole'] for x in rs]):>20} "
+                              f"{spread([x['steady'] for x in rs]):>17} "
+                              f"{spread([x['rss'] for x in rs], '{:.0f}'):>20} "
+                              f"{spread([x['frames'] for x in rs], '{:.0f}'):>13} "
+                              f"{spread([x['repeated'] for x in rs], '{:.0f}'):>9} "
+                              f"{spread([x['skipped'] for x in rs], '{:.0f}'):>9}")
+                    whole = [a["whole"] / b["whole"] for a, b in zip(runs["vantelor"], runs["x11grab"])]
+                    steady = [a["steady"] / b["steady"] for a, b in zip(runs["vantelor"], runs["x11grab"])
+                              if a["steady"] and b["steady"]]
+                    print(f"  ratio vantelor/x11grab: whole {spread(whole)}, steady {spread(steady)}")
+                    sys.stdout.flush()
+            finally:
+                gen.kill()
+                gen.wait()
+                xvfb.kill()
+                xvfb.wait()
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print(f"\nload average at end: {' '.join(f'{v:.1f}' for v in os.getloadavg())}")
+
+
+if __name__ == "__main__":
+    main()

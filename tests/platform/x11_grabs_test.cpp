@@ -1,0 +1,169 @@
+// Desktop tests: when the X11 backend grabs. A box that does not change is not
+// grabbed again, a change inside it is, a change elsewhere is not, and grabs come
+// no more often than the handler asks.
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "platform/x11_display.h"
+
+namespace vantelor {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// An override-redirect solid window: it sits exactly where asked.
+class Patch {
+ public:
+  Patch(int x, int y, unsigned w, unsigned h, unsigned long rgb) : display_(X11Display::open()) {
+    Display* d = display_.get();
+    XSetWindowAttributes a{};
+    a.background_pixel = rgb;
+    a.override_redirect = True;
+    window_ = XCreateWindow(d, DefaultRootWindow(d), x, y, w, h, 0, CopyFromParent, InputOutput, CopyFromParent,
+                            CWBackPixel | CWOverrideRedirect, &a);
+    XMapRaised(d, window_);
+    XSync(d, False);
+    std::this_thread::sleep_for(100ms);
+  }
+  ~Patch() {
+    XDestroyWindow(display_.get(), window_);
+    XSync(display_.get(), False);
+  }
+  void fill(unsigned long rgb) {
+    XSetWindowBackground(display_.get(), window_, rgb);
+    XClearWindow(display_.get(), window_);
+    XSync(display_.get(), False);
+  }
+
+ private:
+  X11Display display_;
+  Window window_ = 0;
+};
+
+// Counts frames and keeps the B, G, R bytes of one pixel of the latest.
+class Watcher final : public CaptureHandler {
+ public:
+  Watcher(PixelBox probe, std::chrono::milliseconds interval) : probe_(probe), interval_(interval) {}
+  std::optional<std::string> on_frame_arrived(CaptureFrame& frame, bool&) override {
+    PixelRead r = frame.read(probe_);
+    if (!r.pixels) return r.error;
+    std::lock_guard lock(mutex_);
+    ++frames_;
+    pixel_ = {r.pixels->data[0], r.pixels->data[1], r.pixels->data[2]};
+    return std::nullopt;
+  }
+  bool stop_requested() override { return stop_.load(); }
+  Clock::time_point next_grab(Clock::time_point last) override { return last + interval_; }
+
+  int frames() {
+    std::lock_guard lock(mutex_);
+    return frames_;
+  }
+  std::array<int, 3> pixel() {
+    std::lock_guard lock(mutex_);
+    return pixel_;
+  }
+  // Waits until more than `seen` frames have arrived; false after the time is up.
+  bool frame_after(int seen, std::chrono::milliseconds limit) {
+    const auto until = Clock::now() + limit;
+    while (Clock::now() < until) {
+      if (frames() > seen) return true;
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
+  }
+  std::atomic<bool> stop_{false};
+
+ private:
+  PixelBox probe_;
+  std::chrono::milliseconds interval_;
+  std::mutex mutex_;
+  int frames_ = 0;
+  std::array<int, 3> pixel_{-1, -1, -1};
+};
+
+struct MonitorRun {
+  Platform platform = make_platform({PlatformKind::X11, ShellKind::Headless});
+  MonitorInfo dp2{};
+  std::future<std::optional<std::string>> done;
+  bool ok = false;
+  MonitorRun() {
+    for (const auto& m : platform.system->enumerate_monitors())
+      if (m.name == "DP-2") {
+        dp2 = m;
+        ok = true;
+      }
+  }
+  void start(Watcher& w) {
+    done = std::async(std::launch::async, [this, &w] {
+      return platform.capture->run_capture(MonitorItem{dp2.display_id, dp2.x, dp2.y, dp2.width, dp2.height}, w);
+    });
+  }
+  std::optional<std::string> finish(Watcher& w) {
+    w.stop_ = true;
+    return done.get();
+  }
+};
+
+TEST(X11Grabs, AnUnchangedMonitorIsNotGrabbedAgainAndAChangeInsideItIs) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "DISPLAY is not set";
+  MonitorRun run;
+  ASSERT_TRUE(run.ok) << "the test desktop has DP-1 and DP-2";
+  EXPECT_EQ(run.platform.capture->pixel_order(), PixelOrder::Bgrx);
+  Patch inside(run.dp2.x + 300, 300, 80, 60, 0xd02010);
+  Patch outside(200, 300, 80, 60, 0x808080);  // on DP-1
+  Watcher w(PixelBox{340, 330, 341, 331}, 10ms);
+  run.start(w);
+  ASSERT_TRUE(w.frame_after(0, 2000ms)) << "the first frame comes at once";
+  std::this_thread::sleep_for(300ms);
+  const int still = w.frames();
+  EXPECT_LE(still, 2) << "a still screen polled at 100 Hz for 300 ms";
+  EXPECT_EQ(w.pixel(), (std::array<int, 3>{0x10, 0x20, 0xd0})) << "the server's B, G, R order, unconverted";
+
+  outside.fill(0x20e040);
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(w.frames(), still) << "a change on the other monitor is not a change of this one";
+
+  inside.fill(0x1040e0);
+  ASSERT_TRUE(w.frame_after(still, 1000ms)) << "a change inside the monitor is grabbed";
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(w.pixel(), (std::array<int, 3>{0xe0, 0x40, 0x10}));
+  EXPECT_EQ(run.finish(w), std::nullopt);
+}
+
+TEST(X11Grabs, AChangingScreenIsGrabbedNoMoreOftenThanAsked) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "DISPLAY is not set";
+  MonitorRun run;
+  ASSERT_TRUE(run.ok);
+  Patch blink(run.dp2.x + 500, 500, 40, 40, 0x000000);
+  std::atomic<bool> blinking{true};
+  std::thread painter([&] {
+    for (unsigned long c = 0; blinking; c ^= 0xffffff) {
+      blink.fill(c);
+      std::this_thread::sleep_for(3ms);
+    }
+  });
+  Watcher w(PixelBox{520, 520, 521, 521}, 50ms);
+  run.start(w);
+  std::this_thread::sleep_for(600ms);
+  const int frames = w.frames();
+  EXPECT_EQ(run.finish(w), std::nullopt);
+  blinking = false;
+  painter.join();
+  EXPECT_GE(frames, 4) << "the changes are grabbed";
+  EXPECT_LE(frames, 14) << "at most one grab per 50 ms asked for";
+}
+
+}  // namespace
+}  // namespace vantelor
