@@ -7,7 +7,7 @@
 namespace vantelor {
 namespace {
 
-TEST(DurationLine, ReadsTheFirstQualifyingLine) {
+TEST(FfmpegDurationLine, ReadsTheFirstQualifyingLine) {
   struct Case {
     const char* output;
     std::optional<double> seconds;
