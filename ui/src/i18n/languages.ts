@@ -18,6 +18,7 @@ import { captionTexts } from './locales/captionTexts';
 import { captureTexts } from './locales/captureTexts';
 import { editorTexts } from './locales/editorTexts';
 import { withPanelTexts } from './locales/panelTexts';
+import { cursorTypeTexts } from './locales/cursorTypeTexts';
 
 // The order is the order of the options in both language selectors.
 export const supportedLanguages = [
@@ -95,6 +96,7 @@ export const translationTables: Readonly<Record<SupportedLanguage, TranslationTa
         recording: capture.recording,
         media: { ...base.media, systemAudioMeter: capture.systemAudioMeter },
         export: exportBlock,
+        cursor: { types: cursorTypeTexts[code] ?? cursorTypeTexts['en']! },
       },
     ];
   }),

@@ -1,6 +1,9 @@
 // The editor window's own texts (header, timeline, notices), merged into each
-// language's "editor" block (languages.ts). Languages without a block here use
-// the English one.
+// language's "editor" block (languages.ts). English and German live here, the
+// other languages in the files beside this one.
+import { editorTextsAsian } from './editorTextsAsian';
+import { editorTextsEuropean } from './editorTextsEuropean';
+
 export interface EditorTexts {
   errors: { loadFailed: string; videoUnplayable: string };
   undo: { label: string; mac: string; windows: string };
@@ -20,7 +23,7 @@ export interface EditorTexts {
   unsavedClose: { title: string; description: string; keep: string; close: string };
 }
 
-export const editorTexts: Partial<Record<string, EditorTexts>> = {
+const ownTexts: Record<string, EditorTexts> = {
   en: {
     errors: {
       loadFailed: 'Failed to load video',
@@ -87,3 +90,5 @@ export const editorTexts: Partial<Record<string, EditorTexts>> = {
     },
   },
 };
+
+export const editorTexts: Partial<Record<string, EditorTexts>> = { ...ownTexts, ...editorTextsEuropean, ...editorTextsAsian };

@@ -1,5 +1,8 @@
 // The export dialog's texts, merged into each language's table (languages.ts).
-// Languages without a block of their own show the English one.
+// English, German and French live here, the other languages in the files beside
+// this one.
+import { exportTextsAsian } from './exportTextsAsian';
+import { exportTextsEuropean } from './exportTextsEuropean';
 
 export interface ExportTexts {
   title: string;
@@ -19,7 +22,7 @@ export interface ExportTexts {
   progress: { finalizing: string; elapsed: string; encoding: string; tips: Record<string, string> };
 }
 
-export const exportTexts: Partial<Record<string, ExportTexts>> = {
+const ownTexts: Record<string, ExportTexts> = {
   en: {
     title: 'Export Video',
     format: 'Format',
@@ -126,3 +129,5 @@ export const exportTexts: Partial<Record<string, ExportTexts>> = {
     },
   },
 };
+
+export const exportTexts: Partial<Record<string, ExportTexts>> = { ...ownTexts, ...exportTextsEuropean, ...exportTextsAsian };

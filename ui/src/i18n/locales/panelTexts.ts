@@ -1,6 +1,26 @@
 // The editor side panels' texts, merged into each language's "editor" block
-// (languages.ts). A language without its own block falls back to English.
+// (languages.ts). The other languages' blocks live beside this file, grouped by
+// language family so that no file grows unwieldy; each is laid over English, so
+// a key a block lacks still shows in English.
+import { panelTextsEastAsian } from './panelTextsEastAsian';
+import { panelTextsEuropean } from './panelTextsEuropean';
+import { panelTextsRomance } from './panelTextsRomance';
+import { panelTextsSoutheastAsian } from './panelTextsSoutheastAsian';
+
 type Texts = { [key: string]: string | Texts };
+
+// Track titles and easing-curve names are names, shown alike in every language.
+const names = {
+  music: {
+    presets: {
+      clarity: 'Clarity', 'fresh-perspective': 'Fresh Perspective', 'digital-momentum': 'Digital Momentum',
+      'innovate-elevate': 'Innovate Elevate', showcase: 'Showcase', 'visionary-craft': 'Visionary Craft', 'innovation-drive': 'Innovation Drive',
+    },
+  },
+  zoom: {
+    easings: { 'ease-out': 'Ease Out', 'ease-out-circ': 'Ease Out Circ', 'ease-out-expo': 'Ease Out Expo', 'ease-in-out-circ': 'Ease In-Out Circ', 'expo-out': 'Expo Out' },
+  },
+};
 
 const en = {
   panels: {
@@ -31,13 +51,7 @@ const en = {
     },
   },
   advanced: { motionBlur: 'Motion Blur', strength: 'Strength', shutterAngle: 'Shutter Angle', quality: 'Quality', samples: 'samples' },
-  music: {
-    title: 'Background Music', enable: 'Enable background music', noPresets: 'No preset music available', volume: 'Volume',
-    presets: {
-      clarity: 'Clarity', 'fresh-perspective': 'Fresh Perspective', 'digital-momentum': 'Digital Momentum',
-      'innovate-elevate': 'Innovate Elevate', showcase: 'Showcase', 'visionary-craft': 'Visionary Craft', 'innovation-drive': 'Innovation Drive',
-    },
-  },
+  music: { title: 'Background Music', enable: 'Enable background music', noPresets: 'No preset music available', volume: 'Volume' },
   cursor: {
     title: 'Cursor', show: 'Show Cursor', size: 'Size', smoothing: 'Cursor Smoothing',
     smoothingPresets: { off: 'Off', low: 'Low', medium: 'Medium', high: 'High' },
@@ -53,7 +67,6 @@ const en = {
   zoom: {
     selectFirst: 'Select a zoom segment to edit', zoomsSelected: 'zooms selected', target: 'Zoom Target', title: 'Zoom',
     level: 'Zoom Level', animationType: 'Animation Type', easeIn: 'Start Animation', easeOut: 'End Animation',
-    easings: { 'ease-out': 'Ease Out', 'ease-out-circ': 'Ease Out Circ', 'ease-out-expo': 'Ease Out Expo', 'ease-in-out-circ': 'Ease In-Out Circ', 'expo-out': 'Expo Out' },
     loading: 'Loading...', noFrame: 'No frame', resetCenter: 'Reset to Center', resetCursor: 'Reset to Cursor Position',
   },
   segment: {
@@ -94,86 +107,8 @@ const en = {
   },
 };
 
-const de = {
-  panels: {
-    tabBar: 'Editor-Bereiche',
-    tabs: {
-      background: 'Hintergrund', cursor: 'Mauszeiger', crop: 'Zuschneiden', caption: 'Untertitel', music: 'Musik',
-      advanced: 'Erweitert', segment: 'Segment', webcam: 'Webcam', text: 'Text', zoom: 'Zoom',
-    },
-    hints: {
-      selectVideo: 'Wählen Sie ein Videosegment', noWebcam: 'Keine Webcam-Aufnahme',
-      selectText: 'Wählen Sie ein Textsegment', selectZoom: 'Wählen Sie ein Zoomsegment',
-    },
-    advancedSettings: 'Erweiterte Einstellungen',
-    mixed: 'Gemischt',
-  },
-  background: {
-    style: 'Rahmen', title: 'Hintergrund', aspectRatio: 'Seitenverhältnis', auto: 'Auto', padding: 'Abstand',
-    borderRadius: 'Eckenradius', blur: 'Unschärfe', shadow: 'Schatten', customColor: 'Eigene Farbe',
-    types: { wallpaper: 'Hintergrundbild', gradient: 'Verlauf', color: 'Farbe', custom: 'Eigenes' },
-    categories: { macos: 'macOS', glassmorphism: 'Glassmorphism', sunset: 'Sonnenuntergang', windows: 'Windows' },
-    custom: {
-      noImage: 'Kein Bild ausgewählt', missing: 'Das gewählte Bild fehlt. Bitte wählen Sie es erneut.',
-      optimizing: 'Bild wird optimiert...', choose: 'Bild wählen', replace: 'Bild ersetzen', clear: 'Entfernen',
-      errors: {
-        fileNotReadable: 'Die Datei konnte nicht gelesen werden.', unsupportedFormat: 'Nicht unterstütztes Format. Verwenden Sie PNG, JPG oder WEBP.',
-        decodeError: 'Diese Bilddatei ist beschädigt oder wird nicht unterstützt.', writeFailed: 'Das Bild konnte nicht gespeichert werden.',
-      },
-    },
-  },
-  advanced: { motionBlur: 'Bewegungsunschärfe', strength: 'Stärke', shutterAngle: 'Verschlusswinkel', quality: 'Qualität', samples: 'Abtastungen' },
-  music: { title: 'Hintergrundmusik', enable: 'Hintergrundmusik aktivieren', noPresets: 'Keine Musikvorlagen verfügbar', volume: 'Lautstärke' },
-  cursor: {
-    title: 'Mauszeiger', show: 'Mauszeiger anzeigen', size: 'Größe', smoothing: 'Zeigerglättung',
-    smoothingPresets: { off: 'Aus', low: 'Niedrig', medium: 'Mittel', high: 'Hoch' },
-    clickAnimation: 'Klickanimation', clickAnimations: { none: 'Keine', wave: 'Welle', aura: 'Aura' },
-    clickSoundTitle: 'Klickgeräusch', clickSound: { none: 'Keines', preset01: 'Klick 1', preset02: 'Klick 2' },
-    volume: 'Lautstärke', style: 'Zeigerstil', mode: 'Modus', modes: { fixed: 'Fest', dynamic: 'Dynamisch', custom: 'Eigen' },
-    selectPreset: 'Vorlage wählen', basePreset: 'Grundvorlage', macWarning: 'Einige Zeigertypen werden unter macOS möglicherweise nicht unterstützt.',
-    mapping: {
-      title: 'Zuordnung der Zeigertypen', reset: 'Auf Standard zurücksetzen', help: 'Wählen Sie, welches Bild für jeden Zeigertyp angezeigt wird',
-      default: 'Standard', basic: 'Grundstile', macos: 'macOS-Zeiger', windows: 'Windows-Zeiger',
-    },
-  },
-  zoom: {
-    selectFirst: 'Wählen Sie ein Zoomsegment zum Bearbeiten', zoomsSelected: 'Zooms ausgewählt', target: 'Zoomziel', title: 'Zoom',
-    level: 'Zoomstufe', animationType: 'Animationsart', easeIn: 'Startanimation', easeOut: 'Endanimation',
-    loading: 'Wird geladen...', noFrame: 'Kein Bild', resetCenter: 'Auf Mitte zurücksetzen', resetCursor: 'Auf Zeigerposition zurücksetzen',
-  },
-  segment: {
-    none: 'Kein Segment ausgewählt', segmentsSelected: 'Segmente ausgewählt', title: 'Segment', timeRange: 'Zeitbereich',
-    start: 'Anfang:', end: 'Ende:', speed: 'Geschwindigkeit', audio: 'Audio', systemAudio: 'Systemton', microphone: 'Mikrofon', muted: 'Stumm',
-  },
-  webcam: {
-    noWebcam: 'Diese Aufnahme enthält keine Webcam.', noWebcamHint: 'Aktivieren Sie die Webcam bei der Aufnahme, um sie hier zu bearbeiten.',
-    selectSegment: 'Segment wählen', selectSegmentHint: 'Wählen Sie ein Videosegment, um die Webcam-Einblendung einzustellen',
-    position: 'Position', style: 'Stil', size: 'Größe', splitRatio: 'Teilungsverhältnis', autoResize: 'Beim Zoomen anpassen',
-    border: 'Rand', borderColor: 'Randfarbe', shadow: 'Schatten', opacity: 'Deckkraft',
-    layouts: {
-      'pip-top-left': 'Oben links', 'pip-top-right': 'Oben rechts', 'pip-bottom-left': 'Unten links', 'pip-bottom-right': 'Unten rechts',
-      'split-left': 'Geteilt links', 'split-right': 'Geteilt rechts', full: 'Vollbild', hidden: 'Ausgeblendet',
-    },
-  },
-  crop: {
-    title: 'Zuschneiden', enable: 'Zuschneiden aktivieren', aspectRatio: 'Seitenverhältnis', free: 'Frei', region: 'Zuschnittbereich',
-    reset: 'Auf ganzes Bild zurücksetzen', note: 'Die Ausgabe wird auf den gewählten Bereich zugeschnitten',
-  },
-  text: {
-    selectFirst: 'Wählen Sie zuerst ein Segment, um Text zu bearbeiten', segmentsSelected: 'Textsegmente ausgewählt', title: 'Text',
-    enable: 'Text für dieses Segment aktivieren', mixedEnabled: 'Gemischt (teils aktiviert, teils deaktiviert)', content: 'Inhalt',
-    placeholder: 'Text hier eingeben...', fontSize: 'Schriftgröße', position: 'Position', textStyle: 'Textstil',
-    weight: 'Stärke', weights: { normal: 'Normal', bold: 'Fett' }, align: 'Ausrichtung', aligns: { left: 'Links', center: 'Mitte', right: 'Rechts' },
-    colors: 'Farben', textColor: 'Textfarbe', backgroundColor: 'Hintergrundfarbe', backgroundStyle: 'Hintergrundstil',
-    padding: 'Innenabstand', borderRadius: 'Eckenradius', transition: 'Übergang', in: 'Ein', out: 'Aus', duration: 'Dauer',
-    transitions: { none: 'Keiner', fade: 'Überblenden', 'slide-up': 'Nach oben', 'slide-down': 'Nach unten', scale: 'Skalieren' },
-    copyPrevious: 'Stil vom vorherigen Segment übernehmen',
-  },
-  font: {
-    label: 'Schrift', search: 'Schriften suchen...', noFonts: 'Keine Schriften gefunden', builtin: 'Integrierte Schriften', system: 'Systemschriften',
-    unavailable: 'Schrift „{{name}}“ wird möglicherweise nicht richtig dargestellt',
-  },
-};
+type Strings<T> = { [K in keyof T]: T[K] extends string ? string : Strings<T[K]> };
+export type PanelTexts = Strings<typeof en>;
 
 function merge(base: Texts, over: Texts): Texts {
   const out: Texts = { ...base };
@@ -184,9 +119,23 @@ function merge(base: Texts, over: Texts): Texts {
   return out;
 }
 
-export const panelTexts: Partial<Record<string, Texts>> = { en, de: merge(en, de) };
+// Every language's own block: the typed shape makes a block that lacks a key
+// fail to build.
+export const panelBlocks: Readonly<Record<string, PanelTexts>> = {
+  en,
+  ...panelTextsEuropean,
+  ...panelTextsRomance,
+  ...panelTextsEastAsian,
+  ...panelTextsSoutheastAsian,
+};
+
+const english = merge(en, names);
+
+export const panelTexts: Partial<Record<string, Texts>> = Object.fromEntries(
+  Object.entries(panelBlocks).map(([code, block]) => [code, merge(english, block)]),
+);
 
 // The editor block of a language with the panels' texts laid under it.
 export function withPanelTexts(code: string, editor: Texts | undefined): Texts {
-  return merge(panelTexts[code] ?? en, editor ?? {});
+  return merge(panelTexts[code] ?? english, editor ?? {});
 }
