@@ -4,6 +4,7 @@
 //   build/vantelor_bench --benchmark_filter=Remux
 // REMUX_MINUTES sets the capture's length (10 by default).
 #include "export/audio_duration.h"
+#include "ffmpeg/duration_line.h"
 #include "export/remux/mux_audio_with_edits.h"
 #include "export/remux/two_pass_builders.h"
 #include "process/child_process.h"

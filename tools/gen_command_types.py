@@ -43,7 +43,8 @@ def ts_type(cpp):
     cpp = cpp.strip()
     m = re.fullmatch(r"std::optional<(.*)>", cpp)
     if m:
-        return ts_type(m.group(1))[0] + " | null", True
+        inner = ts_type(m.group(1))[0]
+        return (inner if inner == "unknown" else inner + " | null"), True
     m = re.fullmatch(r"std::vector<(.*)>", cpp)
     if m:
         inner, _ = ts_type(m.group(1))
@@ -70,12 +71,38 @@ def json_key(key):
     return key if re.fullmatch(r"[A-Za-z_$][A-Za-z0-9_$]*", key) else f"'{key}'"
 
 
-def body_args(body):
-    seen, pairs = set(), []
+def type_aliases(text):
+    # "using O = std::optional<std::string>;" in a command file: O stands for that type.
+    return {m.group(1): m.group(2).strip() for m in re.finditer(r"\busing\s+(\w+)\s*=\s*([^;]+);", text)}
+
+
+def function_body(text, fn_name):
+    fn = re.search(r"\b" + fn_name + r"\s*\(CommandCall&[^)]*\)\s*\{", text)
+    if not fn:
+        return None
+    depth, at = 1, fn.end()
+    while at < len(text) and depth:
+        depth += {"{": 1, "}": -1}.get(text[at], 0)
+        at += 1
+    return text[fn.end():at]
+
+
+def body_args(body, text, aliases, visited=()):
+    # Keys in the order the body reads them; a helper of the same file that reads
+    # arguments for the body ("bar_args(call)") counts where it is called.
+    found = []
     for m in re.finditer(r"\.arg<((?:[^<>]|<(?:[^<>]|<[^<>]*>)*>)+)>\(\"([^\"]+)\"\)", body):
-        if m.group(2) not in seen:
-            seen.add(m.group(2))
-            pairs.append((m.group(2), m.group(1)))
+        found.append((m.start(), [(m.group(2), aliases.get(m.group(1).strip(), m.group(1)))]))
+    for m in re.finditer(r"\b(\w+)\(\s*call\s*\)", body):
+        inner = None if m.group(1) in visited else function_body(text, m.group(1))
+        if inner is not None:
+            found.append((m.start(), body_args(inner, text, aliases, visited + (m.group(1),))))
+    seen, pairs = set(), []
+    for _, group in sorted(found, key=lambda f: f[0]):
+        for key, cpp in group:
+            if key not in seen:
+                seen.add(key)
+                pairs.append((key, cpp))
     return pairs
 
 
@@ -84,6 +111,7 @@ for name in sorted(os.listdir(commands_dir)):
     if not name.endswith(".cpp"):
         continue
     text = open(os.path.join(commands_dir, name), encoding="utf-8").read()
+    aliases = type_aliases(text)
     # add_pending<T...>(t, "name", kind, {"key", ...})
     for m in re.finditer(r'add_pending(?:<((?:[^<>]|<(?:[^<>]|<[^<>]*>)*>)*)>)?\(\s*\w+,\s*"([^"]+)"[^{;]*(\{[^}]*\})?', text):
         types = split_template_args(m.group(1) or "")
@@ -96,14 +124,13 @@ for name in sorted(os.listdir(commands_dir)):
     for i, (pos, cmd) in enumerate(starts):
         end = starts[i + 1][0] if i + 1 < len(starts) else len(text)
         entry = text[pos:end]
-        pairs = body_args(entry)
+        pairs = body_args(entry, text, aliases)
         # A body given by name: its arguments are read in that function.
         named = re.match(r'\w+\.add\(\s*"[^"]+",\s*[\w:]+,\s*(\w+)\s*\)', entry)
         if named:
-            fn = re.search(r"CommandAnswer\s+" + named.group(1) + r"\s*\(CommandCall&[^)]*\)\s*\{", text)
-            if fn:
-                close = text.find("\n}\n", fn.end())
-                pairs = body_args(text[fn.end():close])
+            inner = function_body(text, named.group(1))
+            if inner is not None:
+                pairs = body_args(inner, text, aliases, (named.group(1),))
         # Window operations read the target's label in their shared helper.
         if cmd.startswith("plugin:window|") and not any(k == "label" for k, _ in pairs):
             pairs = [("label", "std::optional<std::string>")] + pairs

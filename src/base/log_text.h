@@ -10,7 +10,7 @@ namespace vantelor {
 
 inline constexpr std::size_t kLogTextMaxBytes = 256;
 
-// Control characters and backslashes escaped ("\n", "\x00"), invalid UTF-8 made
+// Control characters and backslashes escaped ("\n", "\0", "\u{1}"), invalid UTF-8 made
 // valid, and cut on a character boundary with "…" after max_bytes.
 std::string log_text(std::string_view text, std::size_t max_bytes = kLogTextMaxBytes);
 

@@ -7,7 +7,7 @@
 #include "ffmpeg/ffmpeg_path.h"
 #include "library/active_capture.h"
 #include "library/ffmpeg_duration.h"
-#include "library/file_opener.h"
+#include "platform/shell/opener.h"
 #include "library/folder_operations.h"
 #include "library/library_thumbnail.h"
 #include "library/open_requests.h"

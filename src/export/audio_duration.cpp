@@ -3,14 +3,12 @@
 
 #include "base/logger.h"
 #include "base/utf8.h"
+#include "ffmpeg/duration_line.h"
 #include "ffmpeg/ffmpeg_job.h"
 #include "ffmpeg/ffmpeg_path.h"
 #include "process/tool_process.h"
 
 #include <array>
-#include <cctype>
-#include <charconv>
-#include <vector>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -36,18 +34,6 @@ bool chunk_at(std::ifstream& in, std::uint64_t at, std::uint64_t file_size) {
     if (c < 0x20 || c > 0x7e) return false;
   }
   return true;
-}
-
-double read_decimal_or_zero(std::string_view text) {
-  double value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size() ? value : 0;
-}
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
 }
 
 }  // namespace
@@ -88,30 +74,6 @@ std::optional<double> wav_header_duration(const std::filesystem::path& path) {
       return static_cast<double>(bytes) / byte_rate;
     }
     offset += 8 + size + (size & 1);
-  }
-  return std::nullopt;
-}
-
-std::optional<double> duration_in_ffmpeg_output(std::string_view output) {
-  std::size_t begin = 0;
-  while (begin < output.size()) {
-    std::size_t end = output.find_first_of("\r\n", begin);
-    if (end == std::string_view::npos) end = output.size();
-    const std::string_view line = output.substr(begin, end - begin);
-    begin = end + 1;
-    const std::size_t at = line.find("Duration:");
-    if (at == std::string_view::npos) continue;
-    std::string_view field = line.substr(at + 9);
-    field = trimmed(field.substr(0, field.find(',')));
-    std::vector<std::string_view> parts;
-    for (std::size_t from = 0;;) {
-      const std::size_t colon = field.find(':', from);
-      parts.push_back(field.substr(from, colon == std::string_view::npos ? std::string_view::npos : colon - from));
-      if (colon == std::string_view::npos) break;
-      from = colon + 1;
-    }
-    if (parts.size() != 3) continue;
-    return read_decimal_or_zero(parts[0]) * 3600 + read_decimal_or_zero(parts[1]) * 60 + read_decimal_or_zero(parts[2]);
   }
   return std::nullopt;
 }

@@ -13,10 +13,6 @@ namespace vantelor {
 // A header left unfinished by a capture that died counts the bytes actually there.
 std::optional<double> wav_header_duration(const std::filesystem::path& path);
 
-// The length in the first line of FFmpeg's output that holds "Duration: hh:mm:ss.ss,"
-// anywhere (the library's card probe wants the label at the start of the line).
-std::optional<double> duration_in_ffmpeg_output(std::string_view output);
-
 // The header's answer, else the length FFmpeg reports after reading the file through.
 Outcome<double> get_audio_duration(const std::filesystem::path& path);
 

@@ -1,11 +1,11 @@
 #include "export/export_records.h"
 
 #include "base/number_text.h"
+#include "base/text_escape.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
 
 namespace vantelor {
@@ -100,24 +100,7 @@ T decode_array(const DecodeInput& in) {
 
 void append_debug(std::string& out, const std::string& text) {
   out += '"';
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          char buf[16];
-          std::snprintf(buf, sizeof buf, "\\u{%x}", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
+  out += escape_control_text(text, true);
   out += '"';
 }
 void append_debug(std::string& out, double v) { out += debug_number(v); }

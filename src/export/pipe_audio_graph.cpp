@@ -7,7 +7,7 @@
 #include "export/export_paths.h"
 #include "export/filter_text.h"
 #include "export/music_chains.h"
-#include "export/music_resource.h"
+#include "files/music_resource.h"
 #include "export/timeline_mapping.h"
 #include "export/track_chain.h"
 

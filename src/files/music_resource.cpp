@@ -1,10 +1,24 @@
 #include "files/music_resource.h"
 
 #include "base/logger.h"
+#include "base/utf8.h"
 #include "config/app_paths.h"
 
 namespace vantelor {
 namespace fs = std::filesystem;
+namespace {
+
+bool regular_file(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec);
+}
+
+}  // namespace
+
+bool is_plain_music_name(std::string_view name) {
+  return !name.empty() && name.find('/') == std::string_view::npos && name != "." && name != ".." &&
+         name.find('\0') == std::string_view::npos;
+}
 
 MusicBases current_music_bases() {
   MusicBases bases;
@@ -43,19 +57,20 @@ std::vector<fs::path> music_candidates(std::string_view name, const MusicBases& 
 }
 
 std::optional<fs::path> resolve_music_resource(std::string_view name, const MusicBases& bases) {
-  std::error_code ec;
-  const fs::path given(name);
-  if (given.is_absolute() && fs::exists(given, ec)) {
-    LOG_INFO("[resolve_music_resource] Using absolute path: {}", given.string());
+  const fs::path given{std::string(name)};
+  if (given.is_absolute() && regular_file(given)) {
+    LOG_INFO("[resolve_music_resource] Using absolute path: {}", utf8_lossy(given.string()));
     return given;
   }
-  for (const fs::path& candidate : music_candidates(name, bases)) {
-    if (fs::exists(candidate, ec)) {
-      LOG_INFO("[resolve_music_resource] Found music at: {}", candidate.string());
-      return candidate;
+  if (is_plain_music_name(name)) {
+    for (const fs::path& candidate : music_candidates(name, bases)) {
+      if (regular_file(candidate)) {
+        LOG_INFO("[resolve_music_resource] Found music at: {}", utf8_lossy(candidate.string()));
+        return candidate;
+      }
     }
   }
-  LOG_WARN("[resolve_music_resource] Music file not found: {}", name);
+  LOG_WARN("[resolve_music_resource] Music file not found: {}", utf8_lossy(name));
   return std::nullopt;
 }
 

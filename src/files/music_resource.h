@@ -1,7 +1,9 @@
 #pragma once
 // Finds a background-music track for the export: an absolute path the user picked,
 // or a packaged preset by its resource name ("Clarity.mp3"), in an installed program
-// as well as in a run from the working tree.
+// as well as in a run from the working tree. A relative name is only ever a plain
+// file name: "../x.mp3" or "a/b.mp3" from a project file must not climb out of the
+// packaged folders.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +23,9 @@ struct MusicBases {
 
 // The bases of this process: procfs self/exe, the working directory, the variable.
 MusicBases current_music_bases();
+
+// One file name: not empty, no "/", not "." or "..", no NUL.
+bool is_plain_music_name(std::string_view name);
 
 // The candidates in the order they are tried.
 std::vector<std::filesystem::path> music_candidates(std::string_view name, const MusicBases& bases);

@@ -13,11 +13,8 @@ namespace vantelor {
 // a thread forever.
 inline constexpr std::chrono::milliseconds kDurationReadLimit{20000};
 
-// The first qualifying "Duration:" line, or 0.0 when none qualifies.
-double parse_ffmpeg_duration(std::string_view error_output);
-
 // Runs `<ffmpeg> -i <video>`; the exit status is ignored (FFmpeg exits 1 without
-// an output file), only the error stream counts.
+// an output file), only the error stream counts: its "Duration:" line, else 0.0.
 Outcome<double> read_ffmpeg_duration(const std::filesystem::path& video, const std::string& ffmpeg,
                                      std::chrono::milliseconds limit = kDurationReadLimit);
 

@@ -2,7 +2,7 @@
 
 #include "base/logger.h"
 #include "base/os_error.h"
-#include "library/file_opener.h"
+#include "platform/shell/opener.h"
 
 #include <sys/stat.h>
 

@@ -13,7 +13,8 @@ TEST(LogText, OutsideTextCannotForgeLinesOrFloodTheLog) {
   };
   for (const Case& c : {Case{"2026-01-01_Monitor", "2026-01-01_Monitor"},
                         Case{"id\n2026-01-01 [ERROR] forged", "id\\n2026-01-01 [ERROR] forged"},
-                        Case{std::string("a\0b\r\x7f", 5), "a\\x00b\\r\\x7f"},
+                        Case{std::string("a\0b\r\x7f\x1b", 6), "a\\0b\\r\\u{7f}\\u{1b}"},
+                        Case{"say \"hi\"", "say \"hi\""},  // quotes stay: the line is not quoted
                         Case{"back\\slash", "back\\\\slash"},
                         Case{"bad\xff", "bad\xEF\xBF\xBD"}}) {
     EXPECT_EQ(log_text(c.in), c.out) << c.in;

@@ -53,6 +53,19 @@ TEST(MusicResource, AbsolutePathsAndMisses) {
   fs::remove_all(dir);
 }
 
+TEST(MusicResource, ARelativeNameNeverClimbsOutOfThePackagedFolders) {
+  const fs::path dir = test::make_temp_dir("music");
+  const MusicBases bases{dir / "app", std::nullopt, std::nullopt};
+  touch(dir / "secret.mp3");                 // reachable as app/../secret.mp3
+  touch(dir / "app" / "sub" / "deep.mp3");   // reachable as app/sub/deep.mp3
+  fs::create_directories(dir / "app" / "Folder.mp3");
+  for (const char* name : {"../secret.mp3", "sub/deep.mp3", "..", ".", "", "Folder.mp3"}) {
+    EXPECT_EQ(resolve_music_resource(name, bases), std::nullopt) << name;
+  }
+  EXPECT_EQ(resolve_music_resource((dir / "app").string(), bases), std::nullopt);  // a folder is no track
+  fs::remove_all(dir);
+}
+
 TEST(MusicResource, PackagedPresetsAreFoundBesideTheBuiltProgram) {
   // The build places the presets where an installed program keeps them.
   const fs::path exe_dir = fs::path(VANTELOR_BINARY).parent_path();

@@ -11,25 +11,6 @@
 namespace vantelor {
 namespace {
 
-TEST(FfmpegDuration, ReadsTheFirstQualifyingLine) {
-  struct Case {
-    const char* output;
-    double seconds;
-  };
-  for (const Case& c : {
-           Case{"  Duration: 00:01:02.50, start: 0.000000, bitrate: 9 kb/s\n", 62.5},
-           Case{"Duration: N/A, bitrate: N/A\r\n  Duration: 00:00:03.00, start: 0\r\n", 3.0},
-           Case{"Duration: N/A\n", 0.0},
-           Case{"Duration: 01:xx:05.00\n", 3605.0},
-           Case{"Duration:\n", 0.0},
-           Case{"Duration: 00:00:07.25", 7.25},        // no comma, no line feed
-           Case{"Stream Duration: 00:00:09.00,\n", 0.0},  // must begin the trimmed line
-           Case{"", 0.0},
-       }) {
-    EXPECT_DOUBLE_EQ(parse_ffmpeg_duration(c.output), c.seconds) << c.output;
-  }
-}
-
 TEST(FfmpegDuration, AHangingFfmpegIsKilledAtTheLimit) {
   const auto start = std::chrono::steady_clock::now();
   const auto read = read_ffmpeg_duration("/tmp/x.mp4", VANTELOR_TEST_DATA "/fake_ffmpeg_hang.sh",

@@ -6,7 +6,7 @@
 #include "export/export_paths.h"
 #include "export/finalize_export.h"
 #include "export/gif/gif_source.h"
-#include "export/music_resource.h"
+#include "files/music_resource.h"
 #include "export/pipe_audio_graph.h"
 #include "export/remux/two_pass_builders.h"
 #include "ffmpeg/ffmpeg_path.h"

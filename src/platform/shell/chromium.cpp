@@ -174,9 +174,9 @@ class ChromiumShell final : public ShellBackend {
     return true;
   }
 
-  ShellResult open_url(const std::string& url) override { return opener_.open(url); }
-  ShellResult open_path(const std::string& path) override { return opener_.open(path); }
-  ShellResult reveal_path(const std::string& path) override { return opener_.reveal(path); }
+  ShellResult open_url(const std::string& url) override { return open_with_default_handler(*opener_, url); }
+  ShellResult open_path(const std::string& path) override { return open_with_default_handler(*opener_, path); }
+  ShellResult reveal_path(const std::string& path) override { return reveal_with_file_manager(*opener_, path); }
 
   void shutdown() override {
     if (shut_down_.exchange(true)) return;
@@ -596,7 +596,7 @@ class ChromiumShell final : public ShellBackend {
   std::atomic<bool> shut_down_{false};
   int restarts_ = 0;                                // worker only
   std::chrono::steady_clock::time_point last_crash_;  // worker only
-  Opener opener_;
+  std::unique_ptr<FileOpener> opener_ = make_file_opener(std::nullopt);
   boost::asio::thread_pool worker_{1};
   std::mutex launcher_mutex_;
   bool launcher_closed_ = false;  // guarded by launcher_mutex_

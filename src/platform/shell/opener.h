@@ -1,21 +1,39 @@
 #pragma once
-// Opening addresses and files with the desktop's default handler, and showing a
-// file in the file manager. Children get an argument vector, never a shell line;
-// they are the user's programs, so they are reaped when done and never ended by
-// the core.
+// The opener of addresses, files and folders: a web address or path opened with the
+// desktop's default handler (xdg-open), or a file shown selected in the file manager
+// (FileManager1's ShowItems over D-Bus, else the folder opened). Addresses and paths
+// arrive checked by the caller; every child gets an argument vector, never a shell
+// line. The children are the user's programs: reaped when done, never ended by us.
+//
+// The recording stand-in writes each launch it would make to a file instead, one
+// JSON line {"argv":[...]}, so tests see exactly what would run.
 #include "platform/shell/shell_backend.h"
-#include "process/opened_programs.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace vantelor {
 
-class Opener {
+class FileOpener {
  public:
-  ShellResult open(const std::string& target);
-  // The file manager's "show item" call, falling back to opening the folder.
-  ShellResult reveal(const std::string& path);
-
- private:
-  OpenedPrograms programs_;
+  virtual ~FileOpener() = default;
+  // A program that may keep running (a video player) and is never waited for.
+  virtual ShellResult launch_detached(const std::vector<std::string>& argv) = 0;
+  // A short call whose exit status decides what happens next.
+  virtual ShellResult run_to_end(const std::vector<std::string>& argv) = 0;
 };
+
+// With a record file, the stand-in; else the real launcher.
+std::unique_ptr<FileOpener> make_file_opener(const std::optional<std::string>& record_file);
+
+// An address or an absolute path.
+ShellResult open_with_default_handler(FileOpener& opener, const std::string& target);
+ShellResult reveal_with_file_manager(FileOpener& opener, const std::string& absolute_path);
+
+// "file://" and the path with everything but unreserved characters and "/" encoded,
+// so the URI is also safe inside a quoted D-Bus argument.
+std::string file_uri(const std::string& absolute_path);
 
 }  // namespace vantelor

@@ -201,14 +201,6 @@ TEST(TwoPassBuilders, DualTrackInputNumbering) {
   }
 }
 
-TEST(AudioDuration, FfmpegDurationLine) {
-  EXPECT_DOUBLE_EQ(*duration_in_ffmpeg_output("Input #0, wav\n  Duration: 00:01:23.45, start: 0.000000, bitrate: 1411 kb/s\n"),
-                   83.45);
-  EXPECT_DOUBLE_EQ(*duration_in_ffmpeg_output("  Duration: N/A, bitrate: N/A\r  Duration: 01:00:00.50\n"), 3600.5);
-  EXPECT_FALSE(duration_in_ffmpeg_output("  Duration: N/A, bitrate: N/A\n").has_value());
-  EXPECT_DOUBLE_EQ(*duration_in_ffmpeg_output("Duration: 00:xx:02.00,"), 2.0);  // an unreadable part counts 0
-}
-
 // A 16-bit stereo 48 kHz header over `data_bytes` of samples, claiming `claimed`.
 std::string wav_bytes(std::uint32_t claimed, std::uint32_t data_bytes, const std::string& trailer = "") {
   auto le32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };

@@ -9,7 +9,7 @@ export interface CommandArgs {
   'apply_trimming': { recordingId: string; periods: (Record<string, unknown>)[] };
   'apply_zoom': { recordingId: string; zoomRegions: (Record<string, unknown>)[] };
   'auto_edit': { recordingId: string };
-  'cancel_chunk_export': { sessionId: Record<string, unknown> };
+  'cancel_chunk_export': { sessionId?: string | null };
   'cancel_recording': { recordingId: string };
   'cancel_whisper_download': Record<string, unknown>;
   'check_ffmpeg': Record<string, unknown>;
@@ -31,7 +31,7 @@ export interface CommandArgs {
   'ensure_ffmpeg_available': Record<string, unknown>;
   'exit_app': Record<string, unknown>;
   'extract_audio': { videoPath: string; outputPath: string };
-  'finalize_chunk_export': { sessionId: Record<string, unknown> };
+  'finalize_chunk_export': { sessionId?: string | null };
   'generate_thumbnail': { recordingId: string };
   'get_all_displays': Record<string, unknown>;
   'get_audio_devices': Record<string, unknown>;
@@ -54,7 +54,7 @@ export interface CommandArgs {
   'has_recording_audio': { recordingDir: string };
   'import_custom_wallpaper': { recordingId: string; srcPath: string };
   'init_analytics': { measurementId: string; apiSecret: string; debug: boolean };
-  'init_chunk_export': { settings: Record<string, unknown>; totalChunks: number; sessionId: Record<string, unknown> };
+  'init_chunk_export': { settings: Record<string, unknown>; totalChunks: number; sessionId?: string | null };
   'install_ffmpeg': Record<string, unknown>;
   'is_recording_marked_failed': { recordingId: string };
   'list_recordings': Record<string, unknown>;
@@ -70,7 +70,7 @@ export interface CommandArgs {
   'open_file_with_default_app': { path: string };
   'open_main_window_from_terms': Record<string, unknown>;
   'open_monitor_picker': Record<string, unknown>;
-  'open_recording_control': Record<string, unknown>;
+  'open_recording_control': { captureMode: string; targetMonitor?: number | null; targetMonitorId?: number | null; targetWindowHwnd?: number | null; targetWindowTitle?: string | null; captureArea?: unknown; micDevice?: string | null; cameraDevice?: string | null; systemAudioEnabled?: boolean | null };
   'open_recording_folder': { recordingId: string };
   'open_window_picker': Record<string, unknown>;
   'pause_recording': { recordingId: string };
@@ -82,8 +82,8 @@ export interface CommandArgs {
   'plugin:app|version': Record<string, unknown>;
   'plugin:dialog|open': Record<string, unknown>;
   'plugin:dialog|save': Record<string, unknown>;
-  'plugin:event|emit': { event: string; payload?: unknown | null };
-  'plugin:event|emit_to': { target: string; event: string; payload?: unknown | null };
+  'plugin:event|emit': { event: string; payload?: unknown };
+  'plugin:event|emit_to': { target: string; event: string; payload?: unknown };
   'plugin:event|listen': { event: string };
   'plugin:event|unlisten': { event?: string | null };
   'plugin:opener|open_path': { path: string };
@@ -117,7 +117,7 @@ export interface CommandArgs {
   'plugin:window|outer_size': { label?: string | null };
   'plugin:window|scale_factor': { label?: string | null };
   'plugin:window|set_focus': { label?: string | null };
-  'plugin:window|set_title': { label?: string | null; value: string };
+  'plugin:window|set_title': { value: string; label?: string | null };
   'plugin:window|show': { label?: string | null };
   'plugin:window|start_dragging': { label?: string | null };
   'plugin:window|title': { label?: string | null };
@@ -163,8 +163,8 @@ export interface CommandArgs {
   'trim_video': { recordingId: string; startTime: number; endTime: number };
   'update_sentry_user_context': { email?: string | null };
   'validate_window_hwnd': { hwnd: number };
-  'write_encoded_chunk': { chunkData: Record<string, unknown>; isKeyframe: boolean; sessionId: Record<string, unknown> };
-  'write_encoded_chunks_batch': { chunks: (Record<string, unknown>)[]; sessionId: Record<string, unknown> };
+  'write_encoded_chunk': { chunkData: Record<string, unknown>; isKeyframe: boolean; sessionId?: string | null };
+  'write_encoded_chunks_batch': { chunks: (Record<string, unknown>)[]; sessionId?: string | null };
   'write_file': { path: string; contents: Uint8Array | ArrayBuffer | number[] };
   'write_file_chunk': { path: string; contents: Uint8Array | ArrayBuffer | number[]; append: boolean };
   'write_text_file': { path: string; content: string };

@@ -1,6 +1,6 @@
 // The reveal falls back to opening the folder when the file manager's call fails,
 // which no file manager on this machine does on request: a scripted launcher.
-#include "library/file_opener.h"
+#include "platform/shell/opener.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,51 @@
+#include "ffmpeg/duration_line.h"
+
+#include "base/text_trim.h"
+
+#include <charconv>
+#include <vector>
+
+namespace vantelor {
+namespace {
+
+double number_or_zero(std::string_view part) {
+  part = trim_ascii_space(part);
+  double value = 0;
+  const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+  return ec == std::errc() && end == part.data() + part.size() ? value : 0;
+}
+
+std::vector<std::string_view> split_colons(std::string_view field) {
+  std::vector<std::string_view> parts;
+  for (std::size_t from = 0;;) {
+    const std::size_t colon = field.find(':', from);
+    if (colon == std::string_view::npos) {
+      parts.push_back(field.substr(from));
+      return parts;
+    }
+    parts.push_back(field.substr(from, colon - from));
+    from = colon + 1;
+  }
+}
+
+}  // namespace
+
+std::optional<double> duration_in_ffmpeg_output(std::string_view output) {
+  constexpr std::string_view kLabel = "Duration:";
+  std::size_t begin = 0;
+  while (begin < output.size()) {
+    std::size_t end = output.find_first_of("\r\n", begin);
+    if (end == std::string_view::npos) end = output.size();
+    const std::string_view line = trim_ascii_space(output.substr(begin, end - begin));
+    begin = end + 1;
+    if (!line.starts_with(kLabel)) continue;
+    std::string_view field = line.substr(kLabel.size());
+    field = field.substr(0, field.find(','));
+    const auto parts = split_colons(field);
+    if (parts.size() != 3) continue;
+    return number_or_zero(parts[0]) * 3600 + number_or_zero(parts[1]) * 60 + number_or_zero(parts[2]);
+  }
+  return std::nullopt;
+}
+
+}  // namespace vantelor
