@@ -1,6 +1,6 @@
 // The editor window's texts in Chinese, Japanese, Korean, Thai and Vietnamese
 // (see editorTexts.ts).
-import type { EditorTexts } from './editorTexts';
+import type { EditorTexts } from './editorTextsShape';
 
 const zh: EditorTexts = {
   errors: { loadFailed: '视频加载失败', videoUnplayable: '此录制的视频无法播放。文件可能已损坏或未完整保存。' },

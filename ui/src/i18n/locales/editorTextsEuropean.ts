@@ -1,6 +1,6 @@
 // The editor window's texts in French, Italian, Spanish, Portuguese, Russian
 // and Turkish (see editorTexts.ts).
-import type { EditorTexts } from './editorTexts';
+import type { EditorTexts } from './editorTextsShape';
 
 const fr: EditorTexts = {
   errors: {

@@ -1,6 +1,6 @@
 // The export dialog's texts in Chinese, Japanese, Korean, Thai and Vietnamese
 // (see exportTexts.ts).
-import type { ExportTexts } from './exportTexts';
+import type { ExportTexts } from './exportTextsShape';
 
 const zh: ExportTexts = {
   title: '导出视频',

@@ -1,6 +1,6 @@
 // The export dialog's texts in Italian, Spanish, Portuguese, Russian and
 // Turkish (see exportTexts.ts).
-import type { ExportTexts } from './exportTexts';
+import type { ExportTexts } from './exportTextsShape';
 
 const it: ExportTexts = {
   title: 'Esporta video',

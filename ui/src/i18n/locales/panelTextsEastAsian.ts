@@ -1,5 +1,5 @@
 // The side panels' texts in Chinese, Japanese and Korean (see panelTexts.ts).
-import type { PanelTexts } from './panelTexts';
+import type { PanelTexts } from './panelTextsEnglish';
 
 const zh: PanelTexts = {
   panels: {

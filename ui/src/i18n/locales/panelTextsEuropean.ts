@@ -1,5 +1,5 @@
 // The side panels' texts in German, Russian and Turkish (see panelTexts.ts).
-import type { PanelTexts } from './panelTexts';
+import type { PanelTexts } from './panelTextsEnglish';
 
 const de: PanelTexts = {
   panels: {

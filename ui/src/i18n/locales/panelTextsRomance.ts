@@ -1,5 +1,5 @@
 // The side panels' texts in French, Italian, Spanish and Portuguese (see panelTexts.ts).
-import type { PanelTexts } from './panelTexts';
+import type { PanelTexts } from './panelTextsEnglish';
 
 const fr: PanelTexts = {
   panels: {

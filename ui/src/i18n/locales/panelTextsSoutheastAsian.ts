@@ -1,5 +1,5 @@
 // The side panels' texts in Thai and Vietnamese (see panelTexts.ts).
-import type { PanelTexts } from './panelTexts';
+import type { PanelTexts } from './panelTextsEnglish';
 
 const th: PanelTexts = {
   panels: {
