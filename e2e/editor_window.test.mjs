@@ -10,7 +10,7 @@ import { cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, 
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { buildHasFrontEnd, launchBrowser, openWindow, startCore } from './harness.mjs';
+import { buildHasFrontEnd, ipc, launchBrowser, openWindow, startCore } from './harness.mjs';
 
 const skip = (await buildHasFrontEnd()) ? false : 'this build embeds no front end (ui/dist was missing)';
 const shots = process.env.VANTELOR_SCREENSHOTS;
@@ -23,16 +23,6 @@ const DOCUMENT_KEYS = [
   'videoSegments', 'webcamSegments', 'textSegments', 'zoomSegments',
 ];
 
-async function ipc(core, name, args = {}) {
-  const res = await core.fetch(`/ipc/${name}`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify(args),
-  });
-  const body = await res.json();
-  if (res.status !== 200) throw new Error(`${name}: ${JSON.stringify(body)}`);
-  return body;
-}
 
 async function waitFor(check, timeoutMs = 15000, what = 'condition') {
   const end = Date.now() + timeoutMs;

@@ -7,7 +7,7 @@ import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync, mkdte
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { buildHasFrontEnd, launchBrowser, openWindow, startCore } from './harness.mjs';
+import { buildHasFrontEnd, ipc, launchBrowser, openWindow, startCore } from './harness.mjs';
 
 const skip = (await buildHasFrontEnd()) ? false : 'this build embeds no front end (ui/dist was missing)';
 const shots = process.env.VANTELOR_SCREENSHOTS;
@@ -17,16 +17,6 @@ const BROKEN = '2024-05-02_09-00-00,_Broken';
 const FAILED = '2024-05-03_08-00-00,_Crashed';
 const STYLED = '2024-05-04_07-00-00,_Styled';
 
-async function ipc(core, name, args = {}) {
-  const res = await core.fetch(`/ipc/${name}`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify(args),
-  });
-  const body = await res.json();
-  if (res.status !== 200) throw new Error(`${name}: ${JSON.stringify(body)}`);
-  return body;
-}
 
 const monitorOptions = {
   capture_mode: 'monitor', target_window: null, target_monitor: 0, target_monitor_id: null, capture_area: null,
