@@ -83,18 +83,18 @@ function screenshot(id, step) {
 async function startShellCore(home) {
   const port = await freePort();
   const token = randomBytes(32).toString('hex');
-  const child = spawn(process.env.VANTELOR_BINARY, [], {
-    env: {
-      ...process.env,
-      HOME: home,
-      VANTELOR_SHELL: 'chromium',
-      VANTELOR_PLATFORM: 'x11',
-      VANTELOR_PORT: String(port),
-      VANTELOR_TOKEN: token,
-      VANTELOR_API_BASE: 'http://127.0.0.1:9',
-    },
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
+  const env = {
+    ...process.env,
+    HOME: home,
+    // The single-instance socket lives here: a second launch reaches this core alone.
+    XDG_RUNTIME_DIR: home,
+    VANTELOR_SHELL: 'chromium',
+    VANTELOR_PLATFORM: 'x11',
+    VANTELOR_PORT: String(port),
+    VANTELOR_TOKEN: token,
+    VANTELOR_API_BASE: 'http://127.0.0.1:9',
+  };
+  const child = spawn(process.env.VANTELOR_BINARY, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let log = '';
   child.stdout.on('data', (d) => (log += d));
   child.stderr.on('data', (d) => (log += d));
@@ -107,7 +107,15 @@ async function startShellCore(home) {
       body: JSON.stringify(body),
     });
   await until('the core to serve', () => log.includes('[SHELL] Serving on'), 30000);
-  return { child, exited, invoke, log: () => log };
+  // A second start of the program, as from the desktop's menu: it hands over to this core and ends.
+  const launchAgain = () => execFileSync(process.env.VANTELOR_BINARY, [], { env, timeout: 30000, stdio: 'ignore' });
+  return { child, exited, invoke, launchAgain, log: () => log };
+}
+
+// A command's answer must be a success; a failure shows the core's text.
+async function answeredOk(response) {
+  const answer = await response;
+  assert.equal(answer.status, 200, await answer.text());
 }
 
 // The one window titled `title` among the profile's, once it has the expected state.
@@ -159,14 +167,14 @@ test('the first launch, the terms hand-over and the window walk on the real shel
   assert.deepEqual(windowsOf(profileProcesses(profile)).map((w) => w.title), [TERMS]);
 
   // Agree, as the terms page does it.
-  assert.equal((await core.invoke('save_terms_agreement', {}, 'terms')).status, 200);
-  assert.equal((await core.invoke('open_main_window_from_terms', {}, 'terms')).status, 200);
+  await answeredOk(core.invoke('save_terms_agreement', {}, 'terms'));
+  await answeredOk(core.invoke('open_main_window_from_terms', {}, 'terms'));
   const main = await windowTitled(profile, 'Vantelor', { width: 320, height: 220, visible: true }, 'main');
   await until('the terms window to go', () => windowsOf(profileProcesses(profile)).length === 1);
   checkShot(main, '2-main');
 
   // The library and settings windows replace main, and main comes back when they close.
-  assert.equal((await core.invoke('show_library_window', { title: 'Library' })).status, 200);
+  await answeredOk(core.invoke('show_library_window', { title: 'Library' }));
   const library = await windowTitled(profile, 'Library', { width: 1280, height: 800, visible: true }, 'library');
   await until('main hidden behind the library', () => !describe(main.id).visible);
   checkShot(library, '3-library');
@@ -175,19 +183,21 @@ test('the first launch, the terms hand-over and the window walk on the real shel
   checkShot(back, '4-main-after-library');
   await until('the library to go', () => !windowsOf(profileProcesses(profile)).some((w) => w.title === 'Library'));
 
-  assert.equal((await core.invoke('show_settings_window', { title: 'Settings' })).status, 200);
+  await answeredOk(core.invoke('show_settings_window', { title: 'Settings' }));
   const settings = await windowTitled(profile, 'Settings', { width: 700, height: 520, visible: true }, 'settings');
   await until('main hidden behind settings', () => !describe(back.id).visible);
   checkShot(settings, '5-settings');
-  assert.equal((await core.invoke('close_window', { label: 'settings' }, 'settings')).status, 200);
+  await answeredOk(core.invoke('close_window', { label: 'settings' }, 'settings'));
   checkShot(await windowTitled(profile, 'Vantelor', { width: 320, height: 220, visible: true }, 'main'), '6-main');
   await until('settings to go', () => windowsOf(profileProcesses(profile)).length === 1);
 
-  // The window manager's close of main hides it; the next show builds it again.
+  // The window manager's close of main: the core hides it, and its page, when it is
+  // still there to hear the request, destroys it. A second launch brings it back
+  // either way.
   run('wmctrl', ['-ic', back.id]);
   await until('main hidden by its close', () => core.log().includes('Main window hidden (use tray to reopen or quit)'));
   await until('no window left', () => windowsOf(profileProcesses(profile)).length === 0);
-  assert.equal((await core.invoke('show_main_window')).status, 200);
+  core.launchAgain();
   checkShot(await windowTitled(profile, 'Vantelor', { width: 320, height: 220, visible: true }, 'main rebuilt'), '7-main-rebuilt');
 
   // exit_app ends the core with 0 and the browser with it.
@@ -199,8 +209,8 @@ test('the first launch, the terms hand-over and the window walk on the real shel
   const log = core.log();
   assert.ok(!log.includes('ended unexpectedly'), log);
   assert.ok(!log.includes('not starting it again'), log);
-  // One reveal per page load of main: the first, the one after its rebuild, and ours.
-  assert.equal(log.split('[MAIN_WINDOW] show_main_window called').length - 1, 3, log);
+  // One reveal per page load of main: the first and the one after its rebuild.
+  assert.equal(log.split('[MAIN_WINDOW] show_main_window called').length - 1, 2, log);
   assert.ok(most > 0 && most <= 24, `the profile's processes stayed bounded (at most ${most})`);
 });
 

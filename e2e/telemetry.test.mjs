@@ -10,13 +10,13 @@ const skip = (await buildHasFrontEnd()) ? false : 'this build embeds no front en
 const HARNESS = '/test/analytics-harness.html';
 const KEY = '0123456789abcdef0123456789abcdef';
 
-// The bootstrap address gives the context the core's cookie; the app page it
-// leads to is not needed here, so the test goes on once the answer arrives.
+// The bootstrap address gives the context the core's cookie. It is asked for
+// outside a page: the app page it leads to is not needed here, and a page closed
+// while it still loads may never close.
 async function harnessContext(browser, core) {
   const context = await browser.newContext();
-  const page = await context.newPage();
-  await page.goto(`${core.origin}/?vantelor_token=${core.token}&label=main`, { waitUntil: 'commit' });
-  await page.close();
+  const answer = await context.request.get(`${core.origin}/?vantelor_token=${core.token}&label=main`, { maxRedirects: 0 });
+  assert.ok(answer.headers()['set-cookie'], `the bootstrap answered ${answer.status()} without a cookie`);
   return { context };
 }
 

@@ -1,6 +1,7 @@
 #include "analytics/analytics_client.h"
 
 #include "analytics/https_post.h"
+#include "analytics/queued_sends.h"
 #include "base/logger.h"
 #include "base/url_codec.h"
 #include "config/app_paths.h"
@@ -135,9 +136,15 @@ std::string analytics_collect_url(const std::string& endpoint, const AnalyticsCo
          "&api_secret=" + percent_encode(c.api_secret);
 }
 
-std::optional<std::string> track_analytics_event(const std::string& event_name,
-                                                 const std::optional<nlohmann::ordered_json>& params) {
-  const AnalyticsState copy = analytics_state();
+namespace {
+
+QueuedSends& queued_sends() {
+  static QueuedSends sends;
+  return sends;
+}
+
+std::optional<std::string> send_analytics_event(const AnalyticsState& copy, const std::string& event_name,
+                                                const std::optional<nlohmann::ordered_json>& params) {
   if (!copy.configuration) {
     ANALYTICS_LOG(Warn, "[Analytics] Not initialized, skipping event: {}", event_name);
     return std::nullopt;
@@ -172,6 +179,24 @@ std::optional<std::string> track_analytics_event(const std::string& event_name,
   }
   ANALYTICS_LOG(Debug, "[Analytics] Event sent: {}", event_name);
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> track_analytics_event(const std::string& event_name,
+                                                 const std::optional<nlohmann::ordered_json>& params,
+                                                 std::optional<std::int64_t> queued_at) {
+  const AnalyticsState copy = analytics_state();
+  if (!queued_at || !copy.configuration || copy.client_id.empty()) return send_analytics_event(copy, event_name, params);
+  const std::string key = event_name + '\x1f' + std::to_string(*queued_at) + '\x1f' +
+                          params.value_or(nlohmann::ordered_json::object()).dump();
+  if (!queued_sends().claim(key)) {
+    ANALYTICS_LOG(Debug, "[Analytics] Queued event already sent: {}", event_name);
+    return std::nullopt;
+  }
+  auto error = send_analytics_event(copy, event_name, params);
+  if (error) queued_sends().release(key);
+  return error;
 }
 
 std::string analytics_endpoint() {

@@ -44,9 +44,12 @@ std::string analytics_payload(const AnalyticsState& state, const std::string& ev
 std::string analytics_collect_url(const std::string& endpoint, const AnalyticsConfiguration& configuration);
 
 // One event, one request. Nothing when sent (any status) or skipped; the
-// transport's error text when no answer came.
+// transport's error text when no answer came. An event from a page's offline
+// queue carries the time it was queued (ms): the same entry is sent once, however
+// many pages flush it.
 std::optional<std::string> track_analytics_event(const std::string& event_name,
-                                                 const std::optional<nlohmann::ordered_json>& params);
+                                                 const std::optional<nlohmann::ordered_json>& params,
+                                                 std::optional<std::int64_t> queued_at = std::nullopt);
 
 // How long one request may take in all, so a stalled connection cannot keep a
 // caller waiting. Tests shorten it.

@@ -21,7 +21,8 @@ CommandAnswer track_event_command(CommandCall& call) {
   const auto params = call.arg<std::optional<JsonObject>>("params");
   std::optional<nlohmann::ordered_json> given;
   if (params) given = params->value;
-  if (auto error = track_analytics_event(name, given)) return CommandAnswer::error(*error);
+  const auto queued_at = call.arg<std::optional<std::int64_t>>("queuedAt");
+  if (auto error = track_analytics_event(name, given, queued_at)) return CommandAnswer::error(*error);
   return CommandAnswer::ok();
 }
 

@@ -125,6 +125,28 @@ TEST_F(AnalyticsSend, DownOrStalledSinkFailsAndNoLineHoldsTheSecret) {
   for (const auto& line : log.all()) EXPECT_EQ(line.find("hush-hush"), std::string::npos) << line;
 }
 
+// Two pages holding the same queued entry (their copies of the queue lag) both
+// send it: one request goes out. A failed send leaves it for a later flush, and
+// events sent at once are never held back.
+TEST_F(AnalyticsSend, AQueuedEntryGoesOutOnceWhicheverPagesFlushIt) {
+  configure("G-1");
+  const json params{{"element_id", "b"}};
+  EXPECT_EQ(track_analytics_event("queued", params, 1000), std::nullopt);
+  EXPECT_EQ(track_analytics_event("queued", params, 1000), std::nullopt);
+  EXPECT_EQ(track_analytics_event("queued", params, 1001), std::nullopt);
+  EXPECT_EQ(track_analytics_event("now", params), std::nullopt);
+  EXPECT_EQ(track_analytics_event("now", params), std::nullopt);
+  EXPECT_EQ(sink.requests().size(), 4u);
+
+  {
+    ScopedEnv down{"VANTELOR_GA4_ENDPOINT", std::string("https://127.0.0.1:1")};
+    EXPECT_TRUE(track_analytics_event("retried", params, 2000).has_value());
+  }
+  EXPECT_EQ(track_analytics_event("retried", params, 2000), std::nullopt);
+  EXPECT_EQ(track_analytics_event("retried", params, 2000), std::nullopt);
+  EXPECT_EQ(sink.requests().size(), 5u);
+}
+
 // Without the CA-file setting the test CA is not trusted: no plain or unchecked fallback.
 TEST_F(AnalyticsSend, UntrustedCertificateIsAnError) {
   configure("G-1");

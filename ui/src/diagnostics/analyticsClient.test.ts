@@ -122,7 +122,10 @@ describe('track', () => {
     ]);
     page.goOnline();
     await settle();
-    expect(page.sent()).toEqual([{ eventName: 'click_button', params: { element_id: 'x', engagement_time_msec: 100 } }]);
+    // The queued time goes along: the core sends an entry once whichever pages flush it.
+    expect(page.sent()).toEqual([
+      { eventName: 'click_button', params: { element_id: 'x', engagement_time_msec: 100 }, queuedAt: START },
+    ]);
     expect(page.data.has(QUEUE_KEY)).toBe(false);
   });
 
@@ -177,6 +180,8 @@ describe('flushQueue', () => {
     const client = await AnalyticsClient.init(CONFIG, page.env);
     await client.flushQueue();
     expect(page.sent().map((a) => a.eventName)).toEqual(['first', 'second']);
+    // The queued time goes along: the core sends an entry once whichever pages flush it.
+    expect(page.sent()[0]).toMatchObject({ queuedAt: START - 3 });
     expect(readQueue(page.store).map((e) => e.name)).toEqual(['second', 'third']);
 
     failSecond = false;

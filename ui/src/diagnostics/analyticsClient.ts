@@ -134,7 +134,8 @@ export class AnalyticsClient {
 
   async sendEvent(event: AnalyticsEvent): Promise<boolean> {
     try {
-      await this.env.call('track_analytics_event', { eventName: event.name, params: event.params ?? null });
+      const queued = event.queuedAt === undefined ? {} : { queuedAt: event.queuedAt };
+      await this.env.call('track_analytics_event', { eventName: event.name, params: event.params ?? null, ...queued });
       return true;
     } catch (error) {
       console.error('[Analytics] Failed to send event:', error);
@@ -167,7 +168,7 @@ export class AnalyticsClient {
   async flushQueue(): Promise<void> {
     const access = this.queueAccess();
     if (!access) return;
-    await flushQueuedEvents(access, (e) => this.sendEvent({ name: e.name, params: e.params }), this.env.now);
+    await flushQueuedEvents(access, (e) => this.sendEvent({ name: e.name, params: e.params, queuedAt: e.timestamp }), this.env.now);
   }
 
   private queueAccess(): QueueAccess | null {

@@ -9,6 +9,9 @@ export interface AnalyticsConfig {
 export interface AnalyticsEvent {
   name: string;
   params?: AnalyticsParams | null;
+  // When the event waited in the offline queue: the time it was queued, by which
+  // the core sends each queued entry once whichever pages flush it.
+  queuedAt?: number;
 }
 
 // The fixed version text of analytics and crash tags (the package version is another).

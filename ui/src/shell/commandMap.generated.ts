@@ -158,7 +158,7 @@ export interface CommandArgs {
   'test:tray_double_click': Record<string, unknown>;
   'test:windows': Record<string, unknown>;
   'toggle_recording_control_blur': { enable: boolean };
-  'track_analytics_event': { eventName: string; params?: Record<string, unknown> | null };
+  'track_analytics_event': { eventName: string; params?: Record<string, unknown> | null; queuedAt?: number | null };
   'transcribe_audio': { audioPath: string; model: string };
   'trim_video': { recordingId: string; startTime: number; endTime: number };
   'update_sentry_user_context': { email?: string | null };
