@@ -1,5 +1,5 @@
 #include "ffmpeg/audio_probes.h"
-#include "base/text_trim.h"
+#include "ffmpeg/duration_line.h"
 #include "base/path_quote.h"
 
 #include "ffmpeg/ffmpeg_path.h"
@@ -8,7 +8,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <regex>
 #include <vector>
 
@@ -16,8 +15,6 @@ namespace vantelor {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string_view trim(std::string_view s) { return trim_ascii_space(s); }
 
 std::vector<std::string_view> split_lines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -30,14 +27,6 @@ std::vector<std::string_view> split_lines(std::string_view text) {
     text.remove_prefix(lf + 1);
   }
   return lines;
-}
-
-// An optional sign, digits with an optional fraction, an optional exponent; nothing else.
-std::optional<double> strict_decimal(std::string_view s) {
-  static const std::regex number(R"([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)");
-  const std::string text(s);
-  if (!std::regex_match(text, number)) return std::nullopt;
-  return std::strtod(text.c_str(), nullptr);
 }
 
 bool exists_as_regular_file(const fs::path& path) {
@@ -71,22 +60,7 @@ bool output_has_audio_stream(std::string_view text) {
 }
 
 Outcome<double> parse_duration_output(std::string_view text) {
-  for (std::string_view raw : split_lines(text)) {
-    std::string_view line = trim(raw);
-    if (line.substr(0, 9) != "Duration:") continue;
-    std::string_view value = line.substr(9);
-    value = value.substr(0, value.find("Duration:"));
-    value = trim(value.substr(0, value.find(',')));
-    std::vector<std::string_view> parts;
-    for (std::size_t at; (at = value.find(':')) != std::string_view::npos; value.remove_prefix(at + 1)) {
-      parts.push_back(value.substr(0, at));
-    }
-    parts.push_back(value);
-    if (parts.size() != 3) continue;
-    const auto h = strict_decimal(parts[0]), m = strict_decimal(parts[1]), s = strict_decimal(parts[2]);
-    if (!h || !m || !s) continue;
-    return *h * 3600 + *m * 60 + *s;
-  }
+  if (auto seconds = duration_in_ffmpeg_output(text, UnreadablePart::RefusesLine)) return *seconds;
   return fail("Could not parse audio duration");
 }
 

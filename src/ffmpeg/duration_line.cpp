@@ -2,17 +2,23 @@
 
 #include "base/text_trim.h"
 
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 namespace vantelor {
 namespace {
 
-double number_or_zero(std::string_view part) {
+// A plain decimal, as FFmpeg prints the parts: no "inf", "nan" or hex.
+std::optional<double> decimal_part(std::string_view part) {
   part = trim_ascii_space(part);
+  if (part.starts_with('+')) part.remove_prefix(1);
+  if (part.empty() || !(std::isdigit(static_cast<unsigned char>(part.front())) || part.front() == '.')) return std::nullopt;
   double value = 0;
   const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-  return ec == std::errc() && end == part.data() + part.size() ? value : 0;
+  if (ec != std::errc() || end != part.data() + part.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
 std::vector<std::string_view> split_colons(std::string_view field) {
@@ -30,7 +36,7 @@ std::vector<std::string_view> split_colons(std::string_view field) {
 
 }  // namespace
 
-std::optional<double> duration_in_ffmpeg_output(std::string_view output) {
+std::optional<double> duration_in_ffmpeg_output(std::string_view output, UnreadablePart rule) {
   constexpr std::string_view kLabel = "Duration:";
   std::size_t begin = 0;
   while (begin < output.size()) {
@@ -43,7 +49,9 @@ std::optional<double> duration_in_ffmpeg_output(std::string_view output) {
     field = field.substr(0, field.find(','));
     const auto parts = split_colons(field);
     if (parts.size() != 3) continue;
-    return number_or_zero(parts[0]) * 3600 + number_or_zero(parts[1]) * 60 + number_or_zero(parts[2]);
+    const auto h = decimal_part(parts[0]), m = decimal_part(parts[1]), s = decimal_part(parts[2]);
+    if (rule == UnreadablePart::RefusesLine && !(h && m && s)) continue;
+    return h.value_or(0) * 3600 + m.value_or(0) * 60 + s.value_or(0);
   }
   return std::nullopt;
 }

@@ -24,10 +24,20 @@ TEST(FfmpegDurationLine, ReadsTheFirstQualifyingLine) {
            Case{"Duration:\n", std::nullopt},
            Case{"Duration: 00:01\n", std::nullopt},  // two parts are not a length
            Case{"    title : Duration: 00:00:09.00,\n", std::nullopt},  // a tag's value is not the length
+           Case{"Duration: inf:00:00\n", 0.0},  // only plain decimals are numbers
            Case{"", std::nullopt},
        }) {
     EXPECT_EQ(duration_in_ffmpeg_output(c.output), c.seconds) << c.output;
   }
+}
+
+// The audio probe's reading: a line with an unreadable part is no length, and the
+// next line may still be.
+TEST(FfmpegDurationLine, RefusingUnreadablePartsMovesOnToTheNextLine) {
+  constexpr auto refuse = UnreadablePart::RefusesLine;
+  EXPECT_EQ(duration_in_ffmpeg_output("Duration: 01:xx:05.00\n", refuse), std::nullopt);
+  EXPECT_EQ(duration_in_ffmpeg_output("Duration: nan:00:01\n  Duration: 00:00:02.50, start: 0\n", refuse), 2.5);
+  EXPECT_EQ(duration_in_ffmpeg_output("Duration: +00:00:1e1\n", refuse), 10.0);
 }
 
 }  // namespace
