@@ -91,11 +91,15 @@ class Receiver {
   Receiver& operator=(const Receiver&) = delete;
   ~Receiver() { reset(); }
 
+  // The state is let go only after its lock: when the senders are gone already,
+  // letting go destroys the mutex, which must not be held then.
   void reset() {
     if (!state_) return;
-    std::lock_guard lock(state_->mutex);
-    state_->receiver_alive = false;
-    state_->items.clear();
+    {
+      std::lock_guard lock(state_->mutex);
+      state_->receiver_alive = false;
+      state_->items.clear();
+    }
     state_.reset();
   }
   explicit operator bool() const { return state_ != nullptr; }

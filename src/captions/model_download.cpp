@@ -186,8 +186,8 @@ DownloadLimits download_limits() {
   return limits;
 }
 
-Outcome<fs::path> fetch_model_file(const ModelFileSource& source, const CaptionSettings& settings,
-                                   const ModelDownloadProgress& progress, const std::atomic<bool>* cancelled) {
+Outcome<fs::path> fetch_model_file(const ModelFileSource& source, const ModelDownloadProgress& progress,
+                                   const std::atomic<bool>* cancelled) {
   if (!source.pin.configured()) return fail(not_configured_text(source.file));
   auto dir = whisper_models_dir();
   if (!dir) return fail("Failed to get whisper models directory");
@@ -272,7 +272,7 @@ Outcome<std::string> download_whisper_model(EventHub& events, const std::string&
     } catch (...) {  // a failed emit never fails the download
     }
   };
-  auto fetched = fetch_model_file(source, settings, progress, ticket ? &ticket->flight->cancelled : nullptr);
+  auto fetched = fetch_model_file(source, progress, ticket ? &ticket->flight->cancelled : nullptr);
   if (!fetched) {
     try {
       events.emit("whisper-download-error", Json(fetched.error()));
@@ -301,7 +301,7 @@ Outcome<fs::path> ensure_vad_model(const CaptionSettings& settings) {
   PATH_LOG(Info, "VAD model not found, downloading...");
   GateTicket ticket(source.file, "");
   if (dir && is_pinned_file_present(*dir / source.file, source.pin)) return *dir / source.file;
-  return fetch_model_file(source, settings, {}, &ticket.flight->cancelled);
+  return fetch_model_file(source, {}, &ticket.flight->cancelled);
 }
 
 void cancel_window_model_downloads(const std::string& window_label) { gate().window_closed(window_label); }

@@ -35,8 +35,7 @@ DownloadLimits download_limits();
 
 // The one download procedure: answers the target path. The caller holds the file's
 // turn; `cancelled` (may be null) stops the transfer.
-Outcome<std::filesystem::path> fetch_model_file(const ModelFileSource& source, const CaptionSettings& settings,
-                                                const ModelDownloadProgress& progress,
+Outcome<std::filesystem::path> fetch_model_file(const ModelFileSource& source, const ModelDownloadProgress& progress,
                                                 const std::atomic<bool>* cancelled);
 
 // The command's body: the installed path at once, or a download with events.

@@ -20,8 +20,8 @@ namespace vantelor {
 
 class ChunkExportSession {
  public:
-  ChunkExportSession(std::string id, std::string window_label, std::string partial_path)
-      : id(std::move(id)), window_label(std::move(window_label)), partial_path(std::move(partial_path)) {
+  ChunkExportSession(std::string session_id, std::string label, std::string partial)
+      : id(std::move(session_id)), window_label(std::move(label)), partial_path(std::move(partial)) {
     touch();
   }
 

@@ -15,6 +15,9 @@
 namespace vantelor {
 namespace {
 
+// Sums of two 64-bit values that must not wrap.
+__extension__ typedef __int128 Wide;
+
 using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
 
@@ -71,8 +74,8 @@ std::optional<MonitorInfo> target_monitor(const RecordingControlArgs& a, const s
       return primary_of(monitors);
     }
     // Halves truncate toward zero; 128-bit sums keep huge values from wrapping.
-    const __int128 cx = __int128(integer(*area, "x")) + integer(*area, "width") / 2;
-    const __int128 cy = __int128(integer(*area, "y")) + integer(*area, "height") / 2;
+    const Wide cx = Wide(integer(*area, "x")) + integer(*area, "width") / 2;
+    const Wide cy = Wide(integer(*area, "y")) + integer(*area, "height") / 2;
     if (cx < std::numeric_limits<std::int64_t>::min() || cx > std::numeric_limits<std::int64_t>::max() ||
         cy < std::numeric_limits<std::int64_t>::min() || cy > std::numeric_limits<std::int64_t>::max()) {
       return std::nullopt;

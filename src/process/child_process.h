@@ -40,8 +40,8 @@ struct ChildSpec {
   StdinMode stdin_mode = StdinMode::Null;
   bool capture_stdout = true;     // otherwise the null device
   bool capture_stderr = true;     // otherwise stderr_file, else the null device
-  std::filesystem::path stderr_file;  // appended to when stderr is not captured
-  std::vector<InheritedFd> inherited_fds;
+  std::filesystem::path stderr_file{};  // appended to when stderr is not captured
+  std::vector<InheritedFd> inherited_fds{};
   // Sent to the child when the thread that started it ends (the kernel ties the
   // signal to the thread, not the process): start such children from a thread that
   // lives as long as the core. 0: the child outlives the core.

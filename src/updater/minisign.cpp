@@ -1,5 +1,7 @@
 #include "updater/minisign.h"
 
+#include "base/logger.h"
+
 #include <sodium.h>
 
 #include <cstring>
@@ -13,7 +15,10 @@ constexpr std::string_view kTrustedPrefix = "trusted comment: ";
 
 void ensure_sodium() {
   static std::once_flag once;
-  std::call_once(once, [] { (void)sodium_init(); });
+  std::call_once(once, [] {
+    // Without it every check below fails, which is the safe way to fail.
+    if (sodium_init() < 0) LOG_ERROR("[UPDATER] libsodium could not be initialised");
+  });
 }
 
 std::optional<std::string> from_base64(std::string_view text) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vantelor {
 namespace {
 
@@ -168,29 +170,36 @@ TEST(Transcription, BrokenModelFilesFailWithATextAndTheCoreLives) {
   struct Case {
     fs::path small;
     std::optional<fs::path> vad;
-    std::string error_prefix;  // empty: the run succeeds
+    std::vector<std::string> error_prefixes;  // empty: the run succeeds
     std::string log;
   };
   test::write_file(audio / "text-model.bin", "not a model at all, only words");
   const std::vector<Case> cases = {
-      // Cut after its header: the engine loads it as an empty model, then throws.
-      {models.dir / "header-only.bin", std::nullopt, "Transcription failed: ", "No VAD model"},
-      {audio / "text-model.bin", std::nullopt,
-       "Failed to create whisper context: Failed to create a new whisper context.", ""},
+      // Cut after its header: the engine either refuses it or loads it as an empty
+      // model and throws when it runs (which of the two depends on how it was built).
+      {models.dir / "header-only.bin", std::nullopt, {"Transcription failed: ", "Failed to create whisper context: "},
+       "No VAD model"},
+      {audio / "text-model.bin", std::nullopt, {"Failed to create whisper context: Failed to create a new whisper context."},
+       ""},
       // A VAD file with a corrupt length field: the run goes on without regions.
-      {models.whisper(), models.dir / "vad-bad-length.bin", "", "VAD detection failed: "},
+      {models.whisper(), models.dir / "vad-bad-length.bin", {}, "VAD detection failed: "},
   };
   for (const auto& c : cases) {
     install_models(data.path(), c.small, c.vad);
     CoreProcess core(pinned_env(data.path(), c.small, c.vad));
     ASSERT_TRUE(core.started());
     const auto reply = core.invoke("transcribe_audio", {{"audioPath", wav.string()}, {"model", "small"}});
-    if (c.error_prefix.empty()) {
+    bool ran = true;
+    if (c.error_prefixes.empty()) {
       EXPECT_EQ(reply.status, 200) << reply.body;
     } else {
-      EXPECT_EQ(reply.json().get<std::string>().rfind(c.error_prefix, 0), 0u) << reply.body;
+      const std::string text = reply.json().get<std::string>();
+      EXPECT_TRUE(std::any_of(c.error_prefixes.begin(), c.error_prefixes.end(),
+                              [&](const std::string& p) { return text.rfind(p, 0) == 0; }))
+          << reply.body;
+      ran = text.rfind("Failed to create whisper context: ", 0) != 0;
     }
-    if (!c.log.empty()) EXPECT_TRUE(core.wait_for_log(c.log)) << c.small;
+    if (!c.log.empty() && ran) EXPECT_TRUE(core.wait_for_log(c.log)) << c.small;
     EXPECT_TRUE(core.running());
   }
 }

@@ -29,8 +29,10 @@ struct TimerRun {
   std::shared_ptr<LatestFrameSlot> slot = std::make_shared<LatestFrameSlot>();
   std::future<FrameTimerStats> timer;
 
-  TimerRun(std::size_t capacity, Clock::time_point t0, std::uint32_t fps) : queue(std::make_shared<FrameQueue>(capacity)) {
-    slot->frame = std::make_shared<const FrameBytes>(16, 7);
+  // The slot's first frame is in place before the timer thread can read it.
+  TimerRun(std::size_t capacity, Clock::time_point t0, std::uint32_t fps, FrameBytes first = FrameBytes(16, 7))
+      : queue(std::make_shared<FrameQueue>(capacity)) {
+    slot->frame = std::make_shared<const FrameBytes>(std::move(first));
     timer = std::async(std::launch::async, [=, q = queue, s = stop, l = slot] {
       return frame_timer_loop(t0, q, std::chrono::microseconds(1'000'000 / fps), s, l, fps);
     });
@@ -120,8 +122,7 @@ TEST(FrameWriter, DropsWrongLengthFramesAndWritesTheRestInOrder) {
 
 TEST(FrameWriter, AFailedWriteEndsWriterAndThenTheTimer) {
   const auto t0 = Clock::now();
-  TimerRun run(600, t0, 60);
-  run.slot->frame = std::make_shared<const FrameBytes>(8, 1);
+  TimerRun run(600, t0, 60, FrameBytes(8, 1));
   auto input = std::make_shared<RecordingInput>(5);
   auto written = std::make_shared<std::atomic<std::uint64_t>>(0);
   const FrameWriterStats stats = frame_writer_loop(run.queue, input, written, 8);

@@ -197,6 +197,11 @@ TEST_F(HostileClient, AListenerThatStopsReadingIsClosedAndTheOthersKeepFlowing) 
 // Runs a core allowed few descriptors, then holds more idle connections than it
 // has: the page's command must still be answered.
 TEST(HostileClientDescriptors, AnIdleFloodCostsItsOwnConnectionsNotThePages) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // A sanitizer's own checks open descriptors (to read memory maps, to symbolize);
+  // in a core that has none left they fail and report errors that are not there.
+  GTEST_SKIP() << "a sanitized core cannot run out of descriptors and still check itself";
+#endif
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
   rlimit low = saved;
@@ -215,7 +220,8 @@ TEST(HostileClientDescriptors, AnIdleFloodCostsItsOwnConnectionsNotThePages) {
   }
   ASSERT_TRUE(core.wait_for_log("Out of file descriptors")) << core.log().substr(0, 4000);
   // Shedding races the flood's own connections; the page's call gets through.
-  EXPECT_TRUE(wait_until([&] { return core.invoke("get_displays").status == 200; }, std::chrono::seconds(10)));
+  EXPECT_TRUE(wait_until([&] { return core.invoke("get_displays").status == 200; }, std::chrono::seconds(10)))
+      << core.log().substr(0, 6000);
   // Noticed once per interval, not once per failed accept.
   const std::string log = core.log();
   std::size_t notices = 0;

@@ -55,7 +55,7 @@ inline WavFile read_wav(const std::filesystem::path& path) {
   w.bits = u16(34);
   w.data_size = u32(40);
   w.samples.resize((b.size() - 44) / 2);
-  std::memcpy(w.samples.data(), b.data() + 44, w.samples.size() * 2);
+  if (!w.samples.empty()) std::memcpy(w.samples.data(), b.data() + 44, w.samples.size() * 2);
   return w;
 }
 

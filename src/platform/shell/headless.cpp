@@ -56,7 +56,8 @@ class HeadlessShell final : public ShellBackend, public ShellBackend::TestHooks 
   std::optional<std::vector<std::string>> file_dialog(const DialogOptions&) override {
     std::lock_guard lock(mutex_);
     if (dialog_answers_.empty()) return std::nullopt;  // nobody there to choose: cancelled
-    auto answer = std::move(dialog_answers_.front());
+    std::optional<std::vector<std::string>> answer;
+    answer.swap(dialog_answers_.front());
     dialog_answers_.pop_front();
     return answer;
   }
