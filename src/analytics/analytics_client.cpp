@@ -187,6 +187,8 @@ std::optional<std::string> track_analytics_event(const std::string& event_name,
                                                  const std::optional<nlohmann::ordered_json>& params,
                                                  std::optional<std::int64_t> queued_at) {
   const AnalyticsState copy = analytics_state();
+  // An event that is skipped (no configuration or client id yet) is not claimed,
+  // so the same entry still goes out once the page is set up.
   if (!queued_at || !copy.configuration || copy.client_id.empty()) return send_analytics_event(copy, event_name, params);
   const std::string key = event_name + '\x1f' + std::to_string(*queued_at) + '\x1f' +
                           params.value_or(nlohmann::ordered_json::object()).dump();

@@ -174,12 +174,13 @@ TEST(Transcription, BrokenModelFilesFailWithATextAndTheCoreLives) {
     std::string log;
   };
   test::write_file(audio / "text-model.bin", "not a model at all, only words");
+  const std::string refused = "Failed to create whisper context: ";  // the engine would not load the file
   const std::vector<Case> cases = {
       // Cut after its header: the engine either refuses it or loads it as an empty
       // model and throws when it runs (which of the two depends on how it was built).
-      {models.dir / "header-only.bin", std::nullopt, {"Transcription failed: ", "Failed to create whisper context: "},
+      {models.dir / "header-only.bin", std::nullopt, {"Transcription failed: ", refused},
        "No VAD model"},
-      {audio / "text-model.bin", std::nullopt, {"Failed to create whisper context: Failed to create a new whisper context."},
+      {audio / "text-model.bin", std::nullopt, {refused + "Failed to create a new whisper context."},
        ""},
       // A VAD file with a corrupt length field: the run goes on without regions.
       {models.whisper(), models.dir / "vad-bad-length.bin", {}, "VAD detection failed: "},
@@ -197,7 +198,7 @@ TEST(Transcription, BrokenModelFilesFailWithATextAndTheCoreLives) {
       EXPECT_TRUE(std::any_of(c.error_prefixes.begin(), c.error_prefixes.end(),
                               [&](const std::string& p) { return text.rfind(p, 0) == 0; }))
           << reply.body;
-      ran = text.rfind("Failed to create whisper context: ", 0) != 0;
+      ran = text.rfind(refused, 0) != 0;
     }
     if (!c.log.empty() && ran) EXPECT_TRUE(core.wait_for_log(c.log)) << c.small;
     EXPECT_TRUE(core.running());
