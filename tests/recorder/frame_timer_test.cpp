@@ -69,11 +69,17 @@ TEST(FrameTimer, SendsEveryDueFrameAndCatchesUpAfterAStall) {
 TEST(FrameTimer, ALateFirstFrameSendsAllFramesDueSinceT0AtOnce) {
   // T0 half a second ago at 30 fps: frames 0 to 15 fall due as soon as the timer runs.
   TimerRun run(600, Clock::now() - 500ms, 30);
+  // Counted from the timer's first send, not from its thread's start, which a
+  // loaded machine may delay.
+  const auto started = Clock::now();
+  while (run.queue->size() == 0 && Clock::now() - started < 5s) std::this_thread::sleep_for(1ms);
   std::this_thread::sleep_for(10ms);
   EXPECT_GE(run.queue->size(), 16u);
   EXPECT_LE(run.queue->size(), 17u);
   run.request_stop();
-  const SharedFrame first = *run.queue->receive();
+  const auto received = run.queue->receive();
+  ASSERT_TRUE(received.has_value());
+  const SharedFrame first = *received;
   while (auto f = run.queue->receive()) EXPECT_EQ(f->get(), first.get()) << "repeats share one buffer";
   run.timer.get();
 }
