@@ -150,7 +150,7 @@ std::optional<std::string> mic_file_recorder_loop(MicThreadInputs& in) {
     if (auto* ended = std::get_if<AudioEnded>(&r)) {
       LOG_ERROR("[MIC_FILE] Stream error: {}", ended->reason);
       stream.reset();
-      loss.lose(std::chrono::steady_clock::now(), ended->reason);
+      loss.lose(std::chrono::steady_clock::now(), ended->reason, wav);
       continue;
     }
     auto* packet = std::get_if<AudioPacket>(&r);

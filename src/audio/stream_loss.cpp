@@ -32,9 +32,12 @@ void StreamLoss::set_note(std::string text) {
   report_->note = std::move(text);
 }
 
-void StreamLoss::lose(Clock::time_point now, const std::string& reason) {
+void StreamLoss::lose(Clock::time_point now, const std::string& reason, const WavWriter& wav) {
   if (lost()) return;
-  lost_since_ = now;
+  const std::uint64_t frames_in_file = wav.data_bytes() / (std::uint64_t{channels_} * 2);
+  const auto sound_end = recording_start_ + std::chrono::duration_cast<Clock::duration>(
+                                                std::chrono::duration<double>(double(frames_in_file) / rate_));
+  lost_since_ = std::min(now, sound_end);
   silence_frames_ = 0;
   next_try_ = now + kRetryInterval;
   lost_at_seconds_ = seconds_between(recording_start_, now);

@@ -35,7 +35,9 @@ class StreamLoss {
              Reopen reopen, std::shared_ptr<AudioLossReport> report);
 
   bool lost() const { return lost_since_.has_value(); }
-  void lose(Clock::time_point now, const std::string& reason);
+  // The silence starts where the file's sound ends, not when the loss was noticed:
+  // what the stream had buffered but not yet handed over went down with it.
+  void lose(Clock::time_point now, const std::string& reason, const WavWriter& wav);
   // While lost: appends the silence owed up to `now`, and tries the stream again
   // when a retry is due. The stream when it came back; false in `writable` once
   // the file takes no more.
@@ -53,7 +55,7 @@ class StreamLoss {
   std::uint16_t channels_;
   Reopen reopen_;
   std::shared_ptr<AudioLossReport> report_;
-  std::optional<Clock::time_point> lost_since_;
+  std::optional<Clock::time_point> lost_since_;  // the end of the file's sound when lost
   std::uint64_t silence_frames_ = 0;  // written since lost_since_
   Clock::time_point next_try_{};
   double lost_at_seconds_ = 0;

@@ -169,7 +169,7 @@ std::optional<std::string> loopback_file_record_loop(FileThreadInputs& in) {
     if (auto* ended = std::get_if<AudioEnded>(&r)) {
       LOG_ERROR("[WASAPI FILE] Capture device lost: {}", ended->reason);
       stream.reset();
-      loss.lose(std::chrono::steady_clock::now(), ended->reason);
+      loss.lose(std::chrono::steady_clock::now(), ended->reason, wav);
       continue;
     }
     auto* packet = std::get_if<AudioPacket>(&r);

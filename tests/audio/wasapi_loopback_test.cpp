@@ -100,6 +100,25 @@ TEST(SystemAudioFile, AVanishingDeviceLeavesSilenceToTheStopInAValidFile) {
   EXPECT_TRUE(log.contains("recording silence until it returns"));
 }
 
+// A server that dies takes the sound it still held with it: the stream hands over
+// nothing for a while, then ends. The silence covers that time too, so the file
+// still spans the whole recording.
+TEST(SystemAudioFile, SoundHeldBackByALostStreamIsReplacedBySilence) {
+  const auto dir = testing::fresh_dir("held-back");
+  const auto run = 600ms;
+  const auto started = std::chrono::steady_clock::now();
+  const auto wav = record(speaker(make_audio_format(SampleFormat::I16, 48000, 1),
+                                  {{synthetic_packet_i16({5, 6}, 1), 0ms}, {synthetic_silent_packet(0), 300ms}},
+                                  SyntheticSource::After::Vanish),
+                          dir, run);
+  const double seconds_recorded = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double seconds_in_file = double(wav.samples.size()) / 48000;
+  // Without the held-back time the file would be 300 ms short.
+  EXPECT_GT(seconds_in_file, std::chrono::duration<double>(run).count() - 0.1);
+  EXPECT_LE(seconds_in_file, seconds_recorded);
+  EXPECT_TRUE(testing::wav_is_consistent(wav));
+}
+
 TEST(SystemAudioFile, HandshakeMisuseAndFailures) {
   const auto fmt = make_audio_format(SampleFormat::I16, 48000, 2);
   {
