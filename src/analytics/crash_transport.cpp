@@ -6,7 +6,7 @@
 namespace vantelor {
 namespace {
 
-constexpr const char* kTarget = "vantelor_lib::crash_report";
+constexpr const char* kCrashTarget = "vantelor_lib::crash_report";
 
 bool deliver(const CrashDelivery& d, std::chrono::milliseconds timeout, const std::atomic<bool>* cancel) {
   PostRequest request;
@@ -18,11 +18,11 @@ bool deliver(const CrashDelivery& d, std::chrono::milliseconds timeout, const st
   std::string error;
   const auto response = https_post(request, error);
   if (!response) {
-    VANTELOR_LOG_TARGET(::vantelor::LogLevel::Warn, kTarget, "[Crash] Report not delivered: {}", error);
+    VANTELOR_LOG_TARGET(::vantelor::LogLevel::Warn, kCrashTarget, "[Crash] Report not delivered: {}", error);
     return false;
   }
   if (response->status >= 300) {
-    VANTELOR_LOG_TARGET(::vantelor::LogLevel::Warn, kTarget, "[Crash] Report refused with status {}", response->status);
+    VANTELOR_LOG_TARGET(::vantelor::LogLevel::Warn, kCrashTarget, "[Crash] Report refused with status {}", response->status);
     return false;
   }
   return true;

@@ -3,6 +3,7 @@
 #include "audio/sinc_resampler.h"
 #include "audio/wav_reader.h"
 #include "base/logger.h"
+#include "captions/whisper_models.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,6 @@
 namespace vantelor {
 
 namespace {
-constexpr const char* kTarget = "vantelor_lib::commands::whisper";
 }
 
 std::vector<float> resample_linear(const std::vector<float>& s, std::uint32_t from, std::uint32_t to) {
@@ -35,7 +35,7 @@ std::vector<float> resample_linear(const std::vector<float>& s, std::uint32_t fr
 std::vector<float> resample_to_16k(const std::vector<float>& mono, std::uint32_t rate) {
   auto converter = SincResampler::create(static_cast<double>(kSpeechRate) / static_cast<double>(rate));
   if (!converter) {
-    VANTELOR_LOG_TARGET(LogLevel::Error, kTarget, "Failed to create resampler: {}, falling back to linear",
+    VANTELOR_LOG_TARGET(LogLevel::Error, kWhisperLogTarget, "Failed to create resampler: {}, falling back to linear",
                         converter.error());
     return resample_linear(mono, rate, kSpeechRate);
   }
@@ -57,7 +57,7 @@ std::vector<float> resample_to_16k(const std::vector<float>& mono, std::uint32_t
         std::llround(static_cast<double>(m) * kSpeechRate / static_cast<double>(rate)));
     out.resize(before + std::min(wanted, out.size() - before));
   }
-  VANTELOR_LOG_TARGET(LogLevel::Info, kTarget, "Resampled {} samples at {}Hz -> {} samples at {}Hz", mono.size(),
+  VANTELOR_LOG_TARGET(LogLevel::Info, kWhisperLogTarget, "Resampled {} samples at {}Hz -> {} samples at {}Hz", mono.size(),
                       rate, out.size(), kSpeechRate);
   return out;
 }
@@ -65,7 +65,7 @@ std::vector<float> resample_to_16k(const std::vector<float>& mono, std::uint32_t
 Outcome<std::vector<float>> load_wav_mono_16k(const std::filesystem::path& path) {
   auto wav = read_wav_file(path);
   if (!wav) return fail("Failed to open WAV file: " + wav.error());
-  VANTELOR_LOG_TARGET(LogLevel::Info, kTarget, "WAV file: {} channels, {} Hz, {}", wav->channels, wav->sample_rate,
+  VANTELOR_LOG_TARGET(LogLevel::Info, kWhisperLogTarget, "WAV file: {} channels, {} Hz, {}", wav->channels, wav->sample_rate,
                       format_name(wav->format));
   std::vector<float> mono = downmix_to_mono(wav->values, wav->channels);
   wav->values = {};

@@ -5,6 +5,7 @@
 #include "base/curl_handle.h"
 #include "base/file_digest.h"
 #include "base/logger.h"
+#include "captions/whisper_models.h"
 #include "base/os_error.h"
 #include "base/utf8.h"
 #include "ffmpeg/ffmpeg_download.h"
@@ -26,10 +27,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kPathTarget = "vantelor_lib::utils::whisper_path";
 constexpr const char* kCommandTarget = "vantelor_lib::commands::whisper";
 
-#define PATH_LOG(level, ...) VANTELOR_LOG_TARGET(::vantelor::LogLevel::level, kPathTarget, __VA_ARGS__)
+#define PATH_LOG(level, ...) VANTELOR_LOG_TARGET(::vantelor::LogLevel::level, kWhisperPathLogTarget, __VA_ARGS__)
 #define COMMAND_LOG(level, ...) VANTELOR_LOG_TARGET(::vantelor::LogLevel::level, kCommandTarget, __VA_ARGS__)
 
 // One running download of a file, and the windows that wait for it.

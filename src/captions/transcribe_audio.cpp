@@ -2,6 +2,7 @@
 
 #include "base/path_quote.h"
 #include "base/logger.h"
+#include "captions/whisper_models.h"
 #include "captions/audio_preparation.h"
 #include "captions/model_download.h"
 #include "ffmpeg/ffmpeg_path.h"
@@ -14,8 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kTarget = "vantelor_lib::commands::whisper";
-#define WHISPER_LOG(level, ...) VANTELOR_LOG_TARGET(::vantelor::LogLevel::level, kTarget, __VA_ARGS__)
+#define WHISPER_LOG(level, ...) VANTELOR_LOG_TARGET(::vantelor::LogLevel::level, kWhisperLogTarget, __VA_ARGS__)
 
 std::mutex one_run_at_a_time;
 

@@ -1,6 +1,7 @@
 #include "captions/transcription.h"
 
 #include "base/logger.h"
+#include "captions/whisper_models.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -11,9 +12,8 @@ namespace vantelor {
 
 namespace {
 
-constexpr const char* kTarget = "vantelor_lib::commands::whisper";
 
-#define WHISPER_LOG(level, ...) VANTELOR_LOG_TARGET(::vantelor::LogLevel::level, kTarget, __VA_ARGS__)
+#define WHISPER_LOG(level, ...) VANTELOR_LOG_TARGET(::vantelor::LogLevel::level, kWhisperLogTarget, __VA_ARGS__)
 
 // Decodes one UTF-8 sequence at text[i]; the text is already valid UTF-8.
 char32_t code_point_at(std::string_view text, std::size_t i, std::size_t& length) {

@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kPathTarget = "vantelor_lib::utils::whisper_path";
 
 std::string env_or(const char* name, std::string fallback) {
   auto value = env_text(name);
@@ -123,7 +122,7 @@ Status delete_model_file(WhisperModel model) {
   std::error_code ec;
   const bool removed = fs::remove(file, ec);
   if (ec) return fail("Failed to delete model: " + os_error_text(ec.value()));
-  if (removed) VANTELOR_LOG_TARGET(LogLevel::Info, kPathTarget, "Whisper model deleted: {}", quoted_path(file));
+  if (removed) VANTELOR_LOG_TARGET(LogLevel::Info, kWhisperPathLogTarget, "Whisper model deleted: {}", quoted_path(file));
   return done();
 }
 

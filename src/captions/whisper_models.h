@@ -19,6 +19,10 @@ using Json = nlohmann::ordered_json;
 
 enum class WhisperModel { Small, Medium };
 
+// The log targets of the captions' lines, as the support tools filter them.
+inline constexpr const char* kWhisperLogTarget = "vantelor_lib::commands::whisper";
+inline constexpr const char* kWhisperPathLogTarget = "vantelor_lib::utils::whisper_path";
+
 inline constexpr const char* kVadModelFile = "ggml-silero-v5.1.2.bin";
 inline constexpr std::uint64_t kVadFallbackTotal = 864'000;
 

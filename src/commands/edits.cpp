@@ -45,7 +45,7 @@ Outcome<OpenCapture> open_capture(CommandCall& call, const std::string& id) {
   return OpenCapture{folder, video, std::move(*lock), std::move(*tools)};
 }
 
-CommandAnswer answer(const Status& s, const std::filesystem::path& output) {
+CommandAnswer edit_answer(const Status& s, const std::filesystem::path& output) {
   if (!s) return CommandAnswer::error(s.error());
   return CommandAnswer::ok(path_text(output));
 }
@@ -92,7 +92,7 @@ CommandAnswer apply_zoom(CommandCall& call) {
   if (!duration) return CommandAnswer::error(duration.error());
   EDITOR_LOG_INFO("Video: {}x{}, duration: {:.2f}s", size->width, size->height, *duration);
   const auto output = capture->folder / "recording_zoomed.mp4";
-  return answer(
+  return edit_answer(
       render_zoom_segments(capture->tools, capture->video, output, capture->folder, regions, *size, *duration), output);
 }
 
@@ -105,7 +105,7 @@ CommandAnswer apply_speed(CommandCall& call) {
   if (regions.empty()) return CommandAnswer::error("No speed regions provided");
   if (auto invalid = invalid_speed_region(regions)) return CommandAnswer::error(*invalid);
   const auto output = capture->folder / "recording_speed.mp4";
-  return answer(render_speed_segments(capture->tools, capture->video, output, capture->folder, regions), output);
+  return edit_answer(render_speed_segments(capture->tools, capture->video, output, capture->folder, regions), output);
 }
 
 // Silence is looked for on the voice track, then moved onto the video's clock.

@@ -8,7 +8,7 @@ namespace vantelor {
 namespace {
 
 template <class T>
-CommandAnswer answer(const Outcome<T>& outcome) {
+CommandAnswer probe_answer(const Outcome<T>& outcome) {
   if (!outcome) return CommandAnswer::error(outcome.error());
   return CommandAnswer::ok(to_json_value(*outcome));
 }
@@ -19,13 +19,13 @@ CommandAnswer answer(const Outcome<T>& outcome) {
 // loop, so a hung FFmpeg can't freeze the windows. Each still answers once.
 void register_ffmpeg_commands(CommandTable& t) {
   using K = CommandKind;
-  t.add("check_ffmpeg", K::Async, [](CommandCall&) { return answer(check_ffmpeg()); });
+  t.add("check_ffmpeg", K::Async, [](CommandCall&) { return probe_answer(check_ffmpeg()); });
   t.add("get_ffmpeg_info", K::Async, [](CommandCall&) { return CommandAnswer::ok(to_json_value(get_ffmpeg_info())); });
   t.add("ensure_ffmpeg_available", K::Async, [](CommandCall& call) {
-    return answer(ensure_ffmpeg_available(call.app().events.emitter(), default_download_settings()));
+    return probe_answer(ensure_ffmpeg_available(call.app().events.emitter(), default_download_settings()));
   });
   t.add("install_ffmpeg", K::Async, [](CommandCall& call) {
-    return answer(install_ffmpeg(call.app().events.emitter(), default_download_settings()));
+    return probe_answer(install_ffmpeg(call.app().events.emitter(), default_download_settings()));
   });
 }
 

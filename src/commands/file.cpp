@@ -14,7 +14,7 @@ std::string_view as_text(const Bytes& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-CommandAnswer answer(const Status& status) {
+CommandAnswer file_answer(const Status& status) {
   return status ? CommandAnswer::ok() : CommandAnswer::error(status.error());
 }
 
@@ -59,23 +59,23 @@ void register_file_commands(CommandTable& t) {
   t.add("write_file", K::Async, [](CommandCall& c) {
     const auto path = c.arg<std::string>("path");
     const auto contents = c.arg<Bytes>("contents");
-    return answer(write_file(path, as_text(contents), file_access(c.app())));
+    return file_answer(write_file(path, as_text(contents), file_access(c.app())));
   });
   t.add("write_file_chunk", K::Async, [](CommandCall& c) {
     const auto path = c.arg<std::string>("path");
     const auto contents = c.arg<Bytes>("contents");
     const auto append = c.arg<bool>("append");
-    return answer(write_file_chunk(path, as_text(contents), append, file_access(c.app())));
+    return file_answer(write_file_chunk(path, as_text(contents), append, file_access(c.app())));
   });
   t.add("write_text_file", K::Async, [](CommandCall& c) {
     const auto path = c.arg<std::string>("path");
     const auto content = c.arg<std::string>("content");
-    return answer(write_text_file(path, content, file_access(c.app())));
+    return file_answer(write_text_file(path, content, file_access(c.app())));
   });
   t.add("rename_file", K::Async, [](CommandCall& c) {
     const auto from = c.arg<std::string>("from");
     const auto to = c.arg<std::string>("to");
-    return answer(rename_file(from, to, file_access(c.app())));
+    return file_answer(rename_file(from, to, file_access(c.app())));
   });
   t.add("get_file_size", K::Async, [](CommandCall& c) {
     auto size = get_file_size(c.arg<std::string>("path"), file_access(c.app()));

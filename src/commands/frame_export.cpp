@@ -43,7 +43,7 @@ namespace {
 
 using O = std::optional<std::string>;
 
-CommandAnswer answer(const Outcome<std::string>& result) {
+CommandAnswer frame_answer(const Outcome<std::string>& result) {
   return result ? CommandAnswer::ok(*result) : CommandAnswer::error(result.error());
 }
 
@@ -60,7 +60,7 @@ void register_frame_export_commands(CommandTable& t) {
   t.add("init_chunk_export", K::Async, [](CommandCall& call) {
     InitRequest request{call.arg<ChunkExportSettings>("settings"), call.arg<std::uint32_t>("totalChunks"),
                         call.arg<O>("sessionId"), call.window_label(), call.app().state.recordings_root};
-    return answer(init_chunk_export(request));
+    return frame_answer(init_chunk_export(request));
   });
   t.add("write_encoded_chunk", K::Async, [](CommandCall& call) {
     const ChunkBytes bytes = call.arg<ChunkBytes>("chunkData");
@@ -78,28 +78,28 @@ void register_frame_export_commands(CommandTable& t) {
     return written ? CommandAnswer::ok(*written) : CommandAnswer::error(written.error());
   });
   t.add("finalize_chunk_export", K::Async, [](CommandCall& call) {
-    return answer(finalize_chunk_export(call.arg<O>("sessionId"), emitter(call.app(), "export-progress")));
+    return frame_answer(finalize_chunk_export(call.arg<O>("sessionId"), emitter(call.app(), "export-progress")));
   });
   t.add("cancel_chunk_export", K::Sync, [](CommandCall& call) {
     cancel_chunk_export(call.window_label(), call.arg<O>("sessionId"));
     return CommandAnswer::ok();
   });
   t.add("mux_audio", K::Async, [](CommandCall& call) {
-    return answer(mux_audio(call.arg<std::string>("videoPath"), call.arg<std::string>("audioPath"),
+    return frame_answer(mux_audio(call.arg<std::string>("videoPath"), call.arg<std::string>("audioPath"),
                             call.arg<std::string>("outputPath")));
   });
   t.add("extract_audio", K::Async, [](CommandCall& call) {
-    return answer(extract_audio(call.arg<std::string>("videoPath"), call.arg<std::string>("outputPath")));
+    return frame_answer(extract_audio(call.arg<std::string>("videoPath"), call.arg<std::string>("outputPath")));
   });
   t.add("compress_video", K::Async, [](CommandCall& call) {
-    return answer(compress_video(call.arg<std::string>("inputPath"), call.arg<std::string>("outputPath"),
+    return frame_answer(compress_video(call.arg<std::string>("inputPath"), call.arg<std::string>("outputPath"),
                                  call.arg<std::uint32_t>("totalFrames"), emitter(call.app(), "compress-progress")));
   });
   t.add("mux_audio_with_edits", K::Async, [](CommandCall& call) {
     RemuxRequest request{call.arg<std::string>("audioPath"), call.arg<std::string>("renderedVideoPath"),
                          call.arg<std::string>("outputPath"), call.arg<AudioEditOptions>("editOptions"),
                          call.app().state.recordings_root, file_access(call.app()).is_granted};
-    return answer(mux_audio_with_edits(request));
+    return frame_answer(mux_audio_with_edits(request));
   });
   t.add("convert_to_gif", K::AsyncPool, [](CommandCall& call) {
     App& app = call.app();
@@ -119,7 +119,7 @@ void register_frame_export_commands(CommandTable& t) {
     env.start_task = [&app](std::function<void()> task) {
       boost::asio::post(app.runtime.blocking_pool(), std::move(task));
     };
-    return answer(convert_to_gif(request, env));
+    return frame_answer(convert_to_gif(request, env));
   });
   t.add("cleanup_gif_source", K::Sync, [](CommandCall& call) {
     const Status cleaned = cleanup_gif_source(call.arg<std::string>("inputPath"), call.app().state.recordings_root);

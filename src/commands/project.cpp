@@ -7,7 +7,7 @@
 namespace vantelor {
 namespace {
 
-CommandAnswer answer(const Status& status) {
+CommandAnswer project_answer(const Status& status) {
   return status ? CommandAnswer::ok() : CommandAnswer::error(status.error());
 }
 
@@ -19,7 +19,7 @@ CommandAnswer save_project_command(CommandCall& call) {
   auto project = project_from_json_value(value);
   if (!project) throw ArgumentError{"projectData", project.error()};
   if (auto rejection = validate_recording_id(id)) return CommandAnswer::error(*rejection);
-  return answer(save_project(call.app().state.recordings_root, id, std::move(*project), system_wall_clock()));
+  return project_answer(save_project(call.app().state.recordings_root, id, std::move(*project), system_wall_clock()));
 }
 
 CommandAnswer load_project_command(CommandCall& call) {
@@ -33,7 +33,7 @@ CommandAnswer load_project_command(CommandCall& call) {
 CommandAnswer reset_project_command(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
   if (auto rejection = validate_recording_id(id)) return CommandAnswer::error(*rejection);
-  return answer(reset_project(call.app().state.recordings_root, id));
+  return project_answer(reset_project(call.app().state.recordings_root, id));
 }
 
 CommandAnswer duplicate_recording_command(CommandCall& call) {

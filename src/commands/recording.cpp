@@ -10,7 +10,7 @@ namespace vantelor {
 namespace {
 
 template <class T>
-CommandAnswer answer(SessionOutcome<T> outcome) {
+CommandAnswer session_answer(SessionOutcome<T> outcome) {
   if (auto* error = std::get_if<std::string>(&outcome)) return CommandAnswer::error(*error);
   if constexpr (std::is_same_v<T, std::monostate>) {
     return CommandAnswer::ok();
@@ -24,13 +24,13 @@ CommandAnswer answer(SessionOutcome<T> outcome) {
 void register_recording_commands(CommandTable& t) {
   using K = CommandKind;
   t.add("start_recording", K::AsyncPool, [](CommandCall& c) {
-    return answer(start_recording(c.app(), c.arg<RecordingOptions>("options")));
+    return session_answer(start_recording(c.app(), c.arg<RecordingOptions>("options")));
   });
   t.add("stop_recording", K::AsyncPool, [](CommandCall& c) {
-    return answer(stop_recording(c.app(), c.arg<std::string>("recordingId")));
+    return session_answer(stop_recording(c.app(), c.arg<std::string>("recordingId")));
   });
   t.add("cancel_recording", K::AsyncPool, [](CommandCall& c) {
-    return answer(cancel_recording(c.app(), c.arg<std::string>("recordingId")));
+    return session_answer(cancel_recording(c.app(), c.arg<std::string>("recordingId")));
   });
   t.add("pause_recording", K::Async, [](CommandCall& c) {
     (void)c.arg<std::string>("recordingId");

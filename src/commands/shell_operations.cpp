@@ -25,7 +25,7 @@ ShellWindowPtr target_window(CommandCall& call) {
   return find_window(call.app(), label ? *label : call.window_label());
 }
 
-CommandAnswer answer(ShellResult result) {
+CommandAnswer shell_answer(ShellResult result) {
   return result ? CommandAnswer::error(*result) : CommandAnswer::ok();
 }
 
@@ -33,7 +33,7 @@ Operation on_window(std::function<ShellResult(ShellWindow&)> step) {
   return [step](CommandCall& call) {
     auto w = target_window(call);
     if (!w) return CommandAnswer::error(kWindowGone);
-    return answer(step(*w));
+    return shell_answer(step(*w));
   };
 }
 
@@ -111,7 +111,7 @@ const std::map<std::string, Operation>& operations() {
          const auto title = call.arg<std::string>("value");
          auto w = target_window(call);
          if (!w) return CommandAnswer::error(kWindowGone);
-         return answer(w->set_title(title));
+         return shell_answer(w->set_title(title));
        }},
       {"plugin:window|title", query([](const WindowSnapshot& s) { return Json(s.title); })},
       {"plugin:window|is_maximized", query([](const WindowSnapshot& s) { return Json(s.maximized); })},
@@ -190,19 +190,19 @@ const std::map<std::string, Operation>& operations() {
        [](CommandCall& call) {
          const auto url = call.arg<std::string>("url");
          if (!opener_url_allowed(url)) return CommandAnswer::error("Not allowed to open url " + url);
-         return answer(call.app().platform.shell->open_url(url));
+         return shell_answer(call.app().platform.shell->open_url(url));
        }},
       {"plugin:opener|open_path",
        [](CommandCall& call) {
          const auto path = call.arg<std::string>("path");
          if (auto refused = openable_file(call.app(), path)) return CommandAnswer::error(*refused);
-         return answer(call.app().platform.shell->open_path(path));
+         return shell_answer(call.app().platform.shell->open_path(path));
        }},
       {"plugin:opener|reveal_item_in_dir",
        [](CommandCall& call) {
          const auto path = call.arg<std::string>("path");
          if (auto refused = openable_file(call.app(), path)) return CommandAnswer::error(*refused);
-         return answer(call.app().platform.shell->reveal_path(path));
+         return shell_answer(call.app().platform.shell->reveal_path(path));
        }},
   };
   return table;

@@ -9,10 +9,9 @@ namespace vantelor {
 
 namespace {
 
-constexpr const char* kTarget = "vantelor_lib::commands::whisper";
 
 template <class T>
-CommandAnswer answer(const Outcome<T>& outcome) {
+CommandAnswer whisper_answer(const Outcome<T>& outcome) {
   if (!outcome) return CommandAnswer::error(outcome.error());
   return CommandAnswer::ok(Json(*outcome));
 }
@@ -25,7 +24,7 @@ CommandAnswer model_status_answer(CommandCall& call) {
 }
 
 CommandAnswer models_status_answer(CommandCall&) {
-  VANTELOR_LOG_TARGET(LogLevel::Debug, kTarget, "Getting whisper models status");
+  VANTELOR_LOG_TARGET(LogLevel::Debug, kWhisperLogTarget, "Getting whisper models status");
   const CaptionSettings settings = caption_settings();
   Json list = Json::array();
   list.push_back(to_json(model_status(WhisperModel::Small, settings)));
@@ -37,7 +36,7 @@ CommandAnswer installed_answer(CommandCall& call) {
   const auto name = call.arg<std::string>("model");
   const auto model = parse_model_type(name);
   if (!model) {
-    VANTELOR_LOG_TARGET(LogLevel::Warn, kTarget, "{}", invalid_model_text(name));
+    VANTELOR_LOG_TARGET(LogLevel::Warn, kWhisperLogTarget, "{}", invalid_model_text(name));
     return CommandAnswer::ok(false);
   }
   return CommandAnswer::ok(is_model_installed(*model, caption_settings()));
@@ -47,7 +46,7 @@ CommandAnswer delete_answer(CommandCall& call) {
   const auto name = call.arg<std::string>("model");
   const auto model = parse_model_type(name);
   if (!model) return CommandAnswer::error(invalid_model_text(name));
-  VANTELOR_LOG_TARGET(LogLevel::Info, kTarget, "Deleting Whisper model: {}", variant_name(*model));
+  VANTELOR_LOG_TARGET(LogLevel::Info, kWhisperLogTarget, "Deleting Whisper model: {}", variant_name(*model));
   if (auto deleted = delete_model_file(*model); !deleted) return CommandAnswer::error(deleted.error());
   return CommandAnswer::ok(nullptr);
 }
@@ -55,7 +54,7 @@ CommandAnswer delete_answer(CommandCall& call) {
 // Downloads stop on their own when their windows close; callers may rely on this
 // command's refusal, so it stays.
 CommandAnswer cancel_answer(CommandCall&) {
-  VANTELOR_LOG_TARGET(LogLevel::Warn, kTarget, "cancel_whisper_download is not implemented yet");
+  VANTELOR_LOG_TARGET(LogLevel::Warn, kWhisperLogTarget, "cancel_whisper_download is not implemented yet");
   return CommandAnswer::error("Download cancellation is not implemented yet");
 }
 
@@ -64,10 +63,10 @@ CommandAnswer cancel_answer(CommandCall&) {
 void register_whisper_commands(CommandTable& t) {
   using K = CommandKind;
   t.add("transcribe_audio", K::AsyncPool, [](CommandCall& call) {
-    return answer(transcribe_audio(call.app().events, call.arg<std::string>("audioPath"), call.arg<std::string>("model")));
+    return whisper_answer(transcribe_audio(call.app().events, call.arg<std::string>("audioPath"), call.arg<std::string>("model")));
   });
   t.add("download_whisper_model", K::AsyncPool, [](CommandCall& call) {
-    return answer(download_whisper_model(call.app().events, call.arg<std::string>("model"), call.window_label()));
+    return whisper_answer(download_whisper_model(call.app().events, call.arg<std::string>("model"), call.window_label()));
   });
   t.add("cancel_whisper_download", K::Sync, cancel_answer);
   t.add("check_whisper_model_installed", K::Sync, installed_answer);

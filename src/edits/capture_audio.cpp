@@ -45,14 +45,12 @@ double track_offset(std::optional<std::int64_t> track_start_ms, std::optional<st
 
 CaptureAudio find_capture_audio(const std::filesystem::path& folder, double video_length) {
   const auto sync = read_track_sync(folder);
-  const std::optional<std::int64_t> screen =
-      sync ? std::optional<std::int64_t>(sync->screen_start_offset_ms) : std::nullopt;
   auto place = [&](const char* name, std::optional<std::int64_t> start) -> std::optional<AudioTrack> {
     const auto wav = folder / name;
     if (!is_file(wav)) return std::nullopt;
-    const bool timed = start && screen;
-    const auto length = timed ? std::nullopt : probe_media_duration(wav);
-    return AudioTrack{wav, track_offset(start, screen, video_length, length)};
+    // A track with its own start time needs no probe.
+    if (start && sync) return AudioTrack{wav, track_offset(start, sync->screen_start_offset_ms, video_length, std::nullopt)};
+    return AudioTrack{wav, track_offset(start, std::nullopt, video_length, probe_media_duration(wav))};
   };
   CaptureAudio audio;
   audio.mic = place("mic_audio.wav", sync ? sync->mic_start_offset_ms : std::nullopt);

@@ -25,6 +25,12 @@ bool is_input_file(std::string_view path);
 // "clip.mp4" -> "clip.partial.mp4"; a name without extension gets ".partial" appended.
 std::string partial_output_path(std::string_view output);
 
+// Removes a partial or working file; one that is already gone is no error.
+inline void remove_quietly(const std::filesystem::path& path) {
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+}
+
 // A unique name beside the target: stem + ".temp_video." + uuid + extension.
 std::filesystem::path temp_video_path(std::string_view output);
 

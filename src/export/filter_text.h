@@ -14,4 +14,10 @@ inline std::string join_filters(const std::vector<std::string>& parts, const cha
   return out;
 }
 
+// The audio stream of input `input`, as a filter graph names it: "[2:a]".
+inline std::string audio_input_pad(int input) { return "[" + std::to_string(input) + ":a]"; }
+
+// A flag as the debug lines write it.
+inline std::string flag_text(bool v) { return v ? "true" : "false"; }
+
 }  // namespace vantelor

@@ -24,11 +24,6 @@ ExportProgress progress(std::uint32_t current, std::uint32_t total, float percen
   return ExportProgress{current, total, percentage, stage, fps, session_id};
 }
 
-void remove_quietly(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-}
-
 // Moves the partial into place: rename (with retries), else a byte copy. The
 // failure carries the rename's error, the one that says why the move failed.
 Status move_into_place(const std::string& partial, const std::string& output) {

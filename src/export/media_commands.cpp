@@ -15,11 +15,6 @@
 namespace vantelor {
 namespace {
 
-void remove_quietly(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-}
-
 Status check_input(const std::string& path, const ExtensionList& allowed) {
   if (Status ok = check_export_path(path, allowed); !ok) return ok;
   if (!is_input_file(path)) return fail("Input file not found: " + path);

@@ -16,8 +16,6 @@
 namespace vantelor {
 namespace {
 
-std::string pad(int input) { return "[" + std::to_string(input) + ":a]"; }
-
 std::string mix(const std::string& labels, std::size_t count, const char* out) {
   return labels + "amix=inputs=" + std::to_string(count) + ":duration=longest:normalize=0" + out;
 }
@@ -48,8 +46,6 @@ Outcome<std::string> resolve_track(const std::string& configured, const char* lo
   }
   return configured;
 }
-
-std::string flag(bool v) { return v ? "true" : "false"; }
 
 }  // namespace
 
@@ -113,8 +109,8 @@ Outcome<PipeTracks> find_pipe_tracks(const AudioMuxConfig& config) {
   LOG_INFO(
       "[build_audio_args_for_pipe] system_audio_exists: {}, mic_audio_exists: {}, bgm_exists: {}, "
       "outro_bgm_exists: {}, click_sound_exists: {}",
-      flag(t.system.has_value()), flag(t.mic.has_value()), flag(t.music.has_value()), flag(t.outro.has_value()),
-      flag(t.click.has_value()));
+      flag_text(t.system.has_value()), flag_text(t.mic.has_value()), flag_text(t.music.has_value()), flag_text(t.outro.has_value()),
+      flag_text(t.click.has_value()));
   // A length that can't be read counts as 0: no delay, the build goes on.
   if (t.system) {
     const auto d = get_audio_duration(*t.system);
@@ -156,12 +152,12 @@ AudioPipeArgs build_pipe_audio_graph(const AudioEditOptions& o, const PipeTracks
     std::string g;
     std::size_t count = voices;
     if (t.music) {
-      g += ";" + pad(bgm_in) + B + "[bgm]";
+      g += ";" + audio_input_pad(bgm_in) + B + "[bgm]";
       labels += "[bgm]";
       ++count;
     }
     if (t.outro) {
-      g += ";" + pad(outro_in) + O + "[outro]";
+      g += ";" + audio_input_pad(outro_in) + O + "[outro]";
       labels += "[outro]";
       ++count;
     }
@@ -173,7 +169,7 @@ AudioPipeArgs build_pipe_audio_graph(const AudioEditOptions& o, const PipeTracks
       std::vector<std::string> parts = alignment_filters(a);
       const std::string chain = trim_trailing_outa(build_track_filter_chain(o, is_mic));
       if (!chain.empty()) parts.push_back(chain);
-      return pad(input) + (parts.empty() ? std::string("anull") : join_filters(parts, ",")) + label;
+      return audio_input_pad(input) + (parts.empty() ? std::string("anull") : join_filters(parts, ",")) + label;
     };
     const std::string S = body(sys_in, false, align_voice(o.audio_offset, t.system_duration, o.original_duration), "[sys]");
     const std::string M = body(mic_in, true, align_voice(o.mic_audio_offset, t.mic_duration, o.original_duration), "[mic]");
@@ -204,17 +200,17 @@ AudioPipeArgs build_pipe_audio_graph(const AudioEditOptions& o, const PipeTracks
     }
   } else if (t.music || t.outro) {
     if (t.music && t.outro) {
-      graph = pad(bgm_in) + B + "[bgm];" + pad(outro_in) + O + "[outro];" + mix("[bgm][outro]", 2, "[outa]");
+      graph = audio_input_pad(bgm_in) + B + "[bgm];" + audio_input_pad(outro_in) + O + "[outro];" + mix("[bgm][outro]", 2, "[outa]");
     } else if (t.music) {
-      graph = pad(bgm_in) + B + "[outa]";
+      graph = audio_input_pad(bgm_in) + B + "[outa]";
     } else {
-      graph = pad(outro_in) + O + "[outa]";
+      graph = audio_input_pad(outro_in) + O + "[outa]";
     }
     out.maps.insert(out.maps.end(), {"-map", "[outa]"});
   }
 
   if (t.click) {
-    const std::string C = pad(click_in) + "volume=" + fixed_number(o.click_sound->volume, 2) + "[click]";
+    const std::string C = audio_input_pad(click_in) + "volume=" + fixed_number(o.click_sound->volume, 2) + "[click]";
     const std::string click_mix = ";" + mix("[pre_click][click]", 2, "[outa]");
     if (graph) {
       std::string g = *graph;
@@ -229,7 +225,7 @@ AudioPipeArgs build_pipe_audio_graph(const AudioEditOptions& o, const PipeTracks
         graph = "[" + voice_pad + "]anull[pre_click];" + C + click_mix;
         out.maps = {"-map", "0:v", "-map", "[outa]"};
       } else {
-        graph = pad(click_in) + "volume=" + fixed_number(o.click_sound->volume, 2) + "[outa]";
+        graph = audio_input_pad(click_in) + "volume=" + fixed_number(o.click_sound->volume, 2) + "[outa]";
         out.maps.insert(out.maps.end(), {"-map", "[outa]"});
       }
     }

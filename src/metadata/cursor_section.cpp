@@ -20,10 +20,6 @@ constexpr std::array<FieldSpec, 5> kCursorChangeFields{{{"t", Presence::Required
                                                         {"button_pressed", Presence::Optional},
                                                         {"cursor_type", Presence::Optional}}};
 
-std::int32_t read_i32(const MsgHead& h) {
-  return static_cast<std::int32_t>(
-      read_signed(h, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), "i32"));
-}
 std::uint64_t read_u64(const MsgHead& h) { return read_unsigned(h, std::numeric_limits<std::uint64_t>::max(), "u64"); }
 
 template <class T, class Read>

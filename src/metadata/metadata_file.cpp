@@ -18,7 +18,7 @@ namespace vantelor {
 
 namespace {
 
-constexpr std::array<FieldSpec, 5> kMetadataFields{{{"version", Presence::Required},
+constexpr std::array<FieldSpec, 5> kRecordingMetadataFields{{{"version", Presence::Required},
                                                     {"recording", Presence::Required},
                                                     {"cursor", Presence::Required},
                                                     {"keyboard", Presence::Optional},
@@ -36,10 +36,6 @@ constexpr std::array<FieldSpec, 11> kRecordingInfoFields{{{"video_width", Presen
                                                           {"capture_mode", Presence::Defaulted}}};
 
 std::uint32_t read_u32(const MsgHead& h) { return static_cast<std::uint32_t>(read_unsigned(h, 4294967295u, "u32")); }
-std::int32_t read_i32(const MsgHead& h) {
-  return static_cast<std::int32_t>(
-      read_signed(h, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), "i32"));
-}
 std::optional<std::string> read_optional_text(const MsgHead& h) {
   if (h.kind == MsgKind::Nil) return std::nullopt;
   return read_text(h);
@@ -47,7 +43,7 @@ std::optional<std::string> read_optional_text(const MsgHead& h) {
 
 RecordingMetadataV2 decode_metadata(MsgpackReader& r, const MsgHead& head) {
   RecordingMetadataV2 out;
-  read_record(r, head, {"struct RecordingMetadataV2", kMetadataFields}, [&](std::size_t i, const MsgHead& h) {
+  read_record(r, head, {"struct RecordingMetadataV2", kRecordingMetadataFields}, [&](std::size_t i, const MsgHead& h) {
     switch (i) {
       case 0: out.version = read_u32(h); break;
       case 1: out.recording = decode_recording_info(r, h); break;

@@ -7,6 +7,7 @@
 #include "metadata/decode_error.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -73,6 +74,10 @@ std::size_t utf8_fault(std::string_view text);
 
 std::uint64_t read_unsigned(const MsgHead& head, std::uint64_t max, std::string_view expected);
 std::int64_t read_signed(const MsgHead& head, std::int64_t lo, std::int64_t hi, std::string_view expected);
+inline std::int32_t read_i32(const MsgHead& head) {
+  return static_cast<std::int32_t>(
+      read_signed(head, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), "i32"));
+}
 double read_f64(const MsgHead& head);
 bool read_bool(const MsgHead& head);
 std::string read_text(const MsgHead& head);

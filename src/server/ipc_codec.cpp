@@ -20,7 +20,7 @@ StringResponse json_response(const HttpRequest& req, http::status status, const 
                        "application/json");
 }
 
-std::string_view trim(std::string_view s) {
+std::string_view trim_header_value(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
   return s;
@@ -31,11 +31,11 @@ std::string header_param(std::string_view header, std::string_view key) {
   std::size_t pos = 0;
   while ((pos = header.find(';', pos)) != std::string_view::npos) {
     ++pos;
-    std::string_view rest = trim(header.substr(pos));
+    std::string_view rest = trim_header_value(header.substr(pos));
     if (rest.size() > key.size() && lower(rest.substr(0, key.size())) == key && rest[key.size()] == '=') {
       std::string_view v = rest.substr(key.size() + 1);
       v = v.substr(0, v.find(';'));
-      v = trim(v);
+      v = trim_header_value(v);
       if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
       return std::string(v);
     }
@@ -99,7 +99,7 @@ std::variant<CommandRequest, StringResponse> decode_ipc_request(HttpRequest& req
   if (auto it = out.headers.find("x-vantelor-window"); it != out.headers.end()) out.window_label = it->second;
 
   const std::string content_type = lower(std::string(req[http::field::content_type]));
-  const std::string media = std::string(trim(std::string_view(content_type).substr(0, content_type.find(';'))));
+  const std::string media = std::string(trim_header_value(std::string_view(content_type).substr(0, content_type.find(';'))));
   std::string& body = req.body();
 
   if (media == "application/octet-stream") {

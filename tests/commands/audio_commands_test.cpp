@@ -59,7 +59,7 @@ TEST_F(AudioCommands, SecondPreviewStartReplacesTheFirst) {
   EXPECT_FALSE(log.contains("[AUDIO_PREVIEW] Stopping preview"));
   ASSERT_EQ(call("start_audio_preview").kind, CommandAnswer::Kind::Ok);
   ASSERT_EQ(call("start_audio_preview").kind, CommandAnswer::Kind::Ok);
-  EXPECT_EQ(log.count("[AUDIO_PREVIEW] Preview thread joined"), 1);
+  EXPECT_EQ(log.count("[AUDIO_PREVIEW] Preview thread joined"), 1u);
   count = 0;
   min_gap_ns = 1'000'000'000;
   last_ns = 0;
@@ -68,7 +68,7 @@ TEST_F(AudioCommands, SecondPreviewStartReplacesTheFirst) {
   EXPECT_GE(count.load(), 5);
   EXPECT_GE(min_gap_ns.load(), 40'000'000);
   ASSERT_EQ(call("stop_audio_preview").kind, CommandAnswer::Kind::Ok);
-  EXPECT_EQ(log.count("[AUDIO_PREVIEW] Preview thread joined"), 2);
+  EXPECT_EQ(log.count("[AUDIO_PREVIEW] Preview thread joined"), 2u);
   const int after_stop = count;
   std::this_thread::sleep_for(150ms);
   EXPECT_EQ(count.load(), after_stop);

@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-AudioEditOptions edits(double duration = 60) {
+AudioEditOptions pipe_edits(double duration = 60) {
   AudioEditOptions o;
   o.original_duration = duration;
   o.video_output_duration = duration;
@@ -24,7 +24,7 @@ std::string graph_of(const AudioEditOptions& o, const PipeTracks& t) {
 }
 
 TEST(PipeAudioGraph, WorkedExample) {
-  AudioEditOptions o = edits();
+  AudioEditOptions o = pipe_edits();
   o.segment_mappings = {{0, 60, 0, 60, 1}};
   o.background_music = BackgroundMusicConfig{true, "/m.mp3", 0.3, 3};
   o.click_sound = ClickSoundConfig{"/c.wav", 1};
@@ -50,7 +50,7 @@ TEST(PipeAudioGraph, WorkedExample) {
 }
 
 TEST(PipeAudioGraph, Cases) {
-  const AudioEditOptions plain = edits();
+  const AudioEditOptions plain = pipe_edits();
   AudioEditOptions click = plain;
   click.click_sound = ClickSoundConfig{"/c.wav", 0.456};
   AudioEditOptions outro = plain;
@@ -95,7 +95,7 @@ TEST(PipeAudioGraph, Cases) {
 }
 
 TEST(PipeAudioGraph, OffsetsAndMusicLength) {
-  AudioEditOptions o = edits();
+  AudioEditOptions o = pipe_edits();
   o.audio_offset = 0.5;  // recorded: the system track started half a second late
   EXPECT_EQ(graph_of(o, {"/s.wav", 60}), "[1:a]adelay=500|500[outa]");
   o.audio_offset = -0.25;
@@ -104,7 +104,7 @@ TEST(PipeAudioGraph, OffsetsAndMusicLength) {
   EXPECT_EQ(align_voice(std::nullopt, 59.87, 60), (VoiceAlignment{130, 0}));
 
   // A shortened export: the music fills and fades at the end of the output, not of the source.
-  AudioEditOptions cut = edits();
+  AudioEditOptions cut = pipe_edits();
   cut.video_output_duration = 30;
   cut.background_music = BackgroundMusicConfig{true, "/m.mp3", 1, 3};
   EXPECT_EQ(graph_of(cut, {std::nullopt, 0, std::nullopt, 0, "/m.mp3"}),
@@ -138,7 +138,7 @@ TEST(PipeAudioGraphOnFiles, FindsTracksAndReadsWavHeaders) {
   AudioMuxConfig config;
   config.system_audio_path = sys.string();
   config.mic_audio_path = (dir / "missing.wav").string();
-  config.edit_options = edits(3);
+  config.edit_options = pipe_edits(3);
   config.edit_options.background_music = BackgroundMusicConfig{true, "http://example.invalid/a.mp3", 1, 0};
   config.edit_options.click_sound = ClickSoundConfig{(dir / "clicks.wav").string(), 1};
   auto tracks = find_pipe_tracks(config);
@@ -161,7 +161,7 @@ TEST(PipeAudioGraphOnFiles, DelaysGapsAndMutesAreHeard) {
   const fs::path sys = test::make_wav(dir / "audio.wav", "sine=frequency=440:duration=3.5");
   AudioMuxConfig config;
   config.system_audio_path = sys.string();
-  config.edit_options = edits(4);
+  config.edit_options = pipe_edits(4);
   // Source 0-1 s, a 1 s gap on the timeline, then source 2-3 s; the second half muted
   // on the output clock from 2.2 s to 2.6 s.
   config.edit_options.segment_mappings = {{0, 1, 0, 1, 1}, {2, 3, 2, 3, 1}};
@@ -186,7 +186,7 @@ TEST(PipeAudioGraphOnFiles, WorkedExampleMixRunsInFfmpeg) {
   AudioMuxConfig config;
   config.system_audio_path = test::make_wav(dir / "audio.wav", "sine=frequency=440:duration=1.87").string();
   config.mic_audio_path = test::make_wav(dir / "mic_audio.wav", "sine=frequency=660:duration=1.5").string();
-  config.edit_options = edits(2);
+  config.edit_options = pipe_edits(2);
   config.edit_options.segment_mappings = {{0, 1, 0, 1, 1}, {1, 1.5, 1, 2, 2}};
   config.edit_options.video_output_duration = 1.5;
   config.edit_options.mic_audio_offset = -0.2;

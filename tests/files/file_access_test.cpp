@@ -224,7 +224,7 @@ TEST_F(FileAccessTest, TextWriteIsAtomicAndFailsWithoutWritingInPlace) {
   EXPECT_EQ(waits, (std::vector<int>{50, 100, 150, 200, 250}));
   EXPECT_EQ(slurp(doc), "first");
   EXPECT_EQ(names_in(recordings_ / "cap1"), (std::set<std::string>{"link_out.txt", "track_sync.json", "v2-project.json"}));
-  EXPECT_EQ(log.count("Atomic write failed for "), 1);
+  EXPECT_EQ(log.count("Atomic write failed for "), 1u);
 
   // A later try succeeds: the retry that follows a failure.
   int calls = 0;

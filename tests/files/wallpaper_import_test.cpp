@@ -19,12 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 using Kind = ImportError::Kind;
 
-std::string slurp(const fs::path& p) {
+std::string slurp_file(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void put(const fs::path& p, std::string_view bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+void put_file(const fs::path& p, std::string_view bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 // One still picture of the given size from FFmpeg's test source.
 fs::path make_picture(const fs::path& dir, const std::string& name, int w, int h, const std::string& codec = "") {
@@ -65,7 +65,7 @@ class WallpaperImportTest : public ::testing::Test {
     make_picture(*media_, "small.jpg", 320, 200);
     make_picture(*media_, "small.png", 64, 48);
     // The smallest GIF: header, a 1 x 1 screen, no frames.
-    put(*media_ / "anim.gif", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14));
+    put_file(*media_ / "anim.gif", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14));
   }
   static void TearDownTestSuite() {
     fs::remove_all(*media_);
@@ -109,7 +109,7 @@ TEST_F(WallpaperImportTest, SizesNamesAndStoredBytes) {
   EXPECT_EQ(std::tie(big.width, big.height, big.downsampled), std::make_tuple(2560u, 1536u, true));
   EXPECT_TRUE(std::regex_match(big.relative_path, name)) << big.relative_path;
   EXPECT_EQ(fs::path(big.relative_path).extension(), ".jpg");
-  const std::string big_bytes = slurp(stored(big));
+  const std::string big_bytes = slurp_file(stored(big));
   EXPECT_EQ(sniff_image_kind(big_bytes), ImageKind::Jpeg);
   // The name follows from the stored bytes.
   Sha256 digest;
@@ -118,12 +118,12 @@ TEST_F(WallpaperImportTest, SizesNamesAndStoredBytes) {
 
   const auto exact = imported(*media_ / "exact.png");
   EXPECT_EQ(std::tie(exact.width, exact.height, exact.downsampled), std::make_tuple(2560u, 1600u, false));
-  EXPECT_EQ(slurp(stored(exact)), slurp(*media_ / "exact.png"));  // byte for byte
+  EXPECT_EQ(slurp_file(stored(exact)), slurp_file(*media_ / "exact.png"));  // byte for byte
 
   const auto square = imported(*media_ / "square.webp");
   EXPECT_EQ(std::tie(square.width, square.height, square.downsampled), std::make_tuple(2560u, 2560u, true));
   EXPECT_EQ(fs::path(square.relative_path).extension(), ".png");
-  EXPECT_EQ(sniff_image_kind(slurp(stored(square))), ImageKind::Png);
+  EXPECT_EQ(sniff_image_kind(slurp_file(stored(square))), ImageKind::Png);
 
   // Capital extensions are accepted; the sniffed content decides the stored kind.
   fs::copy_file(*media_ / "small.jpg", dir_ / "Photo.JPEG");
@@ -151,17 +151,17 @@ TEST_F(WallpaperImportTest, ImportingTwiceWritesOnce) {
 }
 
 TEST_F(WallpaperImportTest, ErrorKinds) {
-  const std::string png_bytes = slurp(*media_ / "small.png");
-  put(dir_ / "truncated.png", png_bytes.substr(0, png_bytes.size() / 2));
-  put(dir_ / "huge.png", png_header_claiming(60000, 60000));
-  put(dir_ / "empty.png", "");
+  const std::string png_bytes = slurp_file(*media_ / "small.png");
+  put_file(dir_ / "truncated.png", png_bytes.substr(0, png_bytes.size() / 2));
+  put_file(dir_ / "huge.png", png_header_claiming(60000, 60000));
+  put_file(dir_ / "empty.png", "");
   fs::copy_file(*media_ / "anim.gif", dir_ / "gif-inside.png");
   fs::copy_file(*media_ / "small.png", dir_ / "noextension");
   // Sparse files at the size limit: one passes to decoding, one byte more is
   // refused from its metadata (unreadable, so a read would fail differently).
   for (const auto& [file, size] : {std::pair{"limit.png", kMaxWallpaperSourceBytes},
                                    std::pair{"over.png", kMaxWallpaperSourceBytes + 1}}) {
-    put(dir_ / file, png_header_claiming(10, 10));
+    put_file(dir_ / file, png_header_claiming(10, 10));
     fs::resize_file(dir_ / file, size);
   }
   ::chmod((dir_ / "over.png").c_str(), 0);

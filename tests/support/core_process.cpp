@@ -29,7 +29,7 @@ using tcp = net::ip::tcp;
 
 namespace {
 
-std::string read_file(const fs::path& p) {
+std::string read_text_file(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -153,7 +153,7 @@ CoreProcess::~CoreProcess() {
   fs::remove_all(dir_, ec);
 }
 
-std::string CoreProcess::log() const { return read_file(dir_ / "core.log"); }
+std::string CoreProcess::log() const { return read_text_file(dir_ / "core.log"); }
 
 bool CoreProcess::wait_for_log(const std::string& text, std::chrono::milliseconds limit) const {
   return wait_until([&] { return log().find(text) != std::string::npos; }, limit);

@@ -25,9 +25,13 @@ class LogCapture {
     }
     return false;
   }
-  int count(std::string_view text) const {
+  std::vector<std::string> all() const {
     std::lock_guard lock(mutex());
-    int n = 0;
+    return lines();
+  }
+  std::size_t count(std::string_view text) const {
+    std::lock_guard lock(mutex());
+    std::size_t n = 0;
     for (const auto& l : lines()) n += l.find(text) != std::string::npos;
     return n;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // Small fixtures shared by the FFmpeg and process tests: a temporary folder, fake
 // programs written as shell scripts, captured log lines, and environment overrides.
+#include "support/log_capture.h"
 #include "base/logger.h"
 
 #include <signal.h>
@@ -61,47 +62,6 @@ inline std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// Collects log lines while alive.
-class LogCapture {
- public:
-  LogCapture() {
-    init_logger();
-    std::lock_guard lock(mutex());
-    lines().clear();
-    set_log_sink_for_tests(&LogCapture::sink);
-  }
-  ~LogCapture() { set_log_sink_for_tests(nullptr); }
-  std::vector<std::string> all() const {
-    std::lock_guard lock(mutex());
-    return lines();
-  }
-  bool contains(const std::string& text) const {
-    for (const std::string& l : all()) {
-      if (l.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-  std::size_t count(const std::string& text) const {
-    std::size_t n = 0;
-    for (const std::string& l : all()) n += l.find(text) != std::string::npos;
-    return n;
-  }
-
- private:
-  static std::mutex& mutex() {
-    static std::mutex m;
-    return m;
-  }
-  static std::vector<std::string>& lines() {
-    static std::vector<std::string> l;
-    return l;
-  }
-  static void sink(std::string_view line) {
-    std::lock_guard lock(mutex());
-    lines().emplace_back(line);
-  }
-};
 
 // Sets an environment variable (or unsets it) for one scope.
 class ScopedEnv {

@@ -44,11 +44,6 @@ struct Conversion {
   }
 };
 
-void remove_quietly(const std::filesystem::path& path) {
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
-}
-
 Status run_gif_conversion(const Conversion& c) {
   if (Status made = c.run_step("palettegen", palettegen_args(c.input, c.palette), 0, 10); !made) return made;
 

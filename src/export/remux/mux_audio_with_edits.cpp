@@ -1,6 +1,7 @@
 #include "export/remux/mux_audio_with_edits.h"
 
 #include "base/logger.h"
+#include "export/filter_text.h"
 #include "base/utf8.h"
 #include "export/audio_duration.h"
 #include "export/export_paths.h"
@@ -19,8 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string flag(bool v) { return v ? "true" : "false"; }
-
 template <class T>
 std::string debug_optional(const std::optional<T>& value) {
   return value ? "Some(" + debug_text(*value) + ")" : "None";
@@ -28,11 +27,6 @@ std::string debug_optional(const std::optional<T>& value) {
 
 std::string debug_optional(const std::optional<std::string>& value) {
   return value ? "Some(" + quoted_text(*value) + ")" : "None";
-}
-
-void remove_quietly(const fs::path& path) {
-  std::error_code ignored;
-  fs::remove(path, ignored);
 }
 
 // A music track as the command reads it: where it is, and whether that place was
@@ -162,7 +156,7 @@ Outcome<std::string> mux_audio_with_edits(const RemuxRequest& r) {
   }
   if (Status ok = check_distinct(r.rendered_video_path, r.output_path); !ok) return fail(ok.error());
   LOG_INFO("[mux_audio_with_edits] system_audio_exists: {}, mic_audio_exists: {}, bgm_exists: {}, outro_bgm_exists: {}",
-           flag(system.there), flag(mic.there), flag(bgm.there), flag(end.there));
+           flag_text(system.there), flag_text(mic.there), flag_text(bgm.there), flag_text(end.there));
 
   if (!system.there && !mic.there && !bgm.there && !end.there) {
     LOG_WARN("[mux_audio_with_edits] No audio files found");

@@ -15,13 +15,9 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-std::string pad(int input) { return "[" + std::to_string(input) + ":a]"; }
-
 std::string mix(const std::string& labels, std::size_t count) {
   return labels + "amix=inputs=" + std::to_string(count) + ":duration=longest:normalize=0[outa]";
 }
-
-std::string flag(bool v) { return v ? "true" : "false"; }
 
 // The music is laid under the whole output, like the outro, not under the capture.
 std::string music_chain(const AudioEditOptions& o) { return build_bgm_filter(*o.background_music, o.output_length()); }
@@ -57,12 +53,12 @@ std::string music_tail(const AudioEditOptions& o, const MusicInputs& m, int firs
   int input = first_input;
   std::size_t count = voices;
   if (m.music) {
-    g += ";" + pad(input++) + music_chain(o) + "[bgm]";
+    g += ";" + audio_input_pad(input++) + music_chain(o) + "[bgm]";
     labels += "[bgm]";
     ++count;
   }
   if (m.outro) {
-    g += ";" + pad(input++) + outro_chain(o) + "[outro]";
+    g += ";" + audio_input_pad(input++) + outro_chain(o) + "[outro]";
     labels += "[outro]";
     ++count;
   }
@@ -86,9 +82,9 @@ std::vector<std::string> build_single_audio_args(const std::string& video, const
   LOG_INFO(
       "[build_single_audio_args] is_mic: {}, filter_chain: {}, delay_ms: {}, trim_s: {}, pts_offset: {}, "
       "with_bgm: {}, with_outro_bgm: {}",
-      flag(voice.is_mic), quoted_text(chain), a.delay_ms, debug_number(a.lead_trim),
-      offset ? "Some(" + debug_number(*offset) + ")" : std::string("None"), flag(m.music.has_value()),
-      flag(m.outro.has_value()));
+      flag_text(voice.is_mic), quoted_text(chain), a.delay_ms, debug_number(a.lead_trim),
+      offset ? "Some(" + debug_number(*offset) + ")" : std::string("None"), flag_text(m.music.has_value()),
+      flag_text(m.outro.has_value()));
 
   std::vector<std::string> parts;
   if (a.lead_trim > 0) parts.push_back("atrim=start=" + fixed_number(a.lead_trim, 3) + ",asetpts=PTS-STARTPTS");
@@ -123,7 +119,7 @@ std::vector<std::string> build_bgm_only_args(const std::string& video, const std
                                              const AudioEditOptions& o, const MusicInputs& m) {
   const std::string music = music_chain(o);
   LOG_INFO("[build_bgm_only_args] video_duration: {}, bgm_filter: {}, with_outro_bgm: {}",
-           debug_number(o.original_duration), music, flag(m.outro.has_value()));
+           debug_number(o.original_duration), music, flag_text(m.outro.has_value()));
   const std::string graph = m.outro ? "[1:a]" + music + "[bgm];[2:a]" + outro_chain(o) + "[outro];" +
                                           mix("[bgm][outro]", 2)
                                     : "[1:a]" + music + "[outa]";
@@ -146,7 +142,7 @@ std::vector<std::string> build_dual_audio_args(const std::string& video, const S
   LOG_INFO(
       "[build_dual_audio_args] system_filter: {}, mic_filter: {}, system_delay_ms: {}, mic_delay_ms: {}, "
       "with_bgm: {}, with_outro_bgm: {}",
-      quoted_text(S), quoted_text(M), sa.delay_ms, ma.delay_ms, flag(m.music.has_value()), flag(m.outro.has_value()));
+      quoted_text(S), quoted_text(M), sa.delay_ms, ma.delay_ms, flag_text(m.music.has_value()), flag_text(m.outro.has_value()));
   const std::string graph = S + ";" + M + music_tail(o, m, 3, "[sys][mic]", 2);
   LOG_INFO("[build_dual_audio_args] filter_complex: {}", graph);
 

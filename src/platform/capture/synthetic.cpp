@@ -54,9 +54,9 @@ class SyntheticFrameView final : public CaptureFrame {
   std::vector<std::uint8_t> bytes_;
 };
 
-class SyntheticCapture final : public CaptureBackend {
+class SyntheticScreenCapture final : public CaptureBackend {
  public:
-  SyntheticCapture(std::shared_ptr<const SyntheticCaptureScript> script, std::shared_ptr<SyntheticCaptureStats> stats)
+  SyntheticScreenCapture(std::shared_ptr<const SyntheticCaptureScript> script, std::shared_ptr<SyntheticCaptureStats> stats)
       : script_(script ? std::move(script) : std::make_shared<const SyntheticCaptureScript>()),
         stats_(stats ? std::move(stats) : std::make_shared<SyntheticCaptureStats>()) {}
 
@@ -146,7 +146,7 @@ std::uint32_t synthetic_position_pixel(std::uint32_t x, std::uint32_t y, std::ui
 
 std::unique_ptr<CaptureBackend> make_synthetic_capture_backend(std::shared_ptr<const SyntheticCaptureScript> script,
                                                                std::shared_ptr<SyntheticCaptureStats> stats) {
-  return std::make_unique<SyntheticCapture>(std::move(script), std::move(stats));
+  return std::make_unique<SyntheticScreenCapture>(std::move(script), std::move(stats));
 }
 
 }  // namespace vantelor
