@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/core_process.h"
+#include "support/fake_tray_host.h"
 #include "platform/shell/ewmh.h"
 #include "platform/x11_display.h"
 
@@ -91,8 +92,15 @@ TEST_F(ChromiumShellTest, TermsWindowOpensCentredAndItsCloseReachesTheCore) {
 }
 
 TEST_F(ChromiumShellTest, MainWindowIsKeptAboveWithoutAFrame) {
-  CoreProcess core(chromium(write_agreement));
+  // A desktop with a tray, so a close hides main instead of quitting.
+  PrivateSessionBus bus;
+  ASSERT_FALSE(bus.address().empty()) << bus.error();
+  FakeTrayWatcher watcher(bus.address());
+  CoreProcess::Options options = chromium(write_agreement);
+  options.env["DBUS_SESSION_BUS_ADDRESS"] = bus.address();
+  CoreProcess core(options);
   ASSERT_TRUE(core.started()) << core.log();
+  ASSERT_TRUE(watcher.wait_for_item(60s)) << core.log();
   const unsigned long id = native(core, "main");
   ASSERT_NE(id, 0u) << core.log();
   ASSERT_EQ(core.invoke("show_main_window").status, 200);
