@@ -8,6 +8,7 @@
 #include "support/fake_tray_host.h"
 #include "platform/shell/ewmh.h"
 #include "platform/x11_display.h"
+#include "support/window_manager_close.h"
 
 namespace vantelor::test {
 namespace {
@@ -76,16 +77,7 @@ TEST_F(ChromiumShellTest, TermsWindowOpensCentredAndItsCloseReachesTheCore) {
   EXPECT_NEAR(g.x, area.x + (area.width - 540) / 2, 25);
   EXPECT_NEAR(g.y, area.y + (area.height - 620) / 2, 25);
 
-  // The window manager's close (as the user's frame button does).
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = id;
-  e.xclient.message_type = XInternAtom(x_.get(), "_NET_CLOSE_WINDOW", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = CurrentTime;
-  e.xclient.data.l[1] = 2;
-  XSendEvent(x_.get(), DefaultRootWindow(x_.get()), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-  XFlush(x_.get());
+  close_as_window_manager(x_.get(), id);  // as the user's frame button does
   EXPECT_TRUE(core.wait_for_log("[WINDOW_EVENT] CloseRequested for window: terms", 20s)) << core.log();
   EXPECT_TRUE(core.wait_for_log("[RunEvent] Window-triggered exit prevented", 20s));
   EXPECT_TRUE(core.running());

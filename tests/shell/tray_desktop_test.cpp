@@ -11,6 +11,7 @@
 #include "support/fake_tray_host.h"
 // Last: the X headers define Status, which the core's headers use as a name.
 #include "platform/x11_display.h"
+#include "support/window_manager_close.h"
 
 #include <png.h>
 
@@ -79,19 +80,6 @@ class TrayDesktopTest : public ::testing::Test {
     return id;
   }
 
-  // The window manager's close, as the frame's button (and `wmctrl -c`) sends it.
-  void close_as_window_manager(unsigned long window) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = XInternAtom(x_.get(), "_NET_CLOSE_WINDOW", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = CurrentTime;
-    e.xclient.data.l[1] = 2;
-    XSendEvent(x_.get(), DefaultRootWindow(x_.get()), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XFlush(x_.get());
-  }
-
   // The core ended with 0 and took every browser process of its profile with it.
   static void expect_clean_quit(CoreProcess& core, const std::string& profile) {
     EXPECT_EQ(core.wait_exit(60s), std::optional<int>(0)) << core.log();
@@ -151,7 +139,7 @@ TEST_F(TrayDesktopTest, ItemShowsTheTrayAndItsMenuDrivesTheCore) {
   // With a tray, closing main hides it; the icon's primary action brings it back.
   const unsigned long id = main_on_display(core);
   ASSERT_NE(id, 0u) << core.log();
-  close_as_window_manager(id);
+  close_as_window_manager(x_.get(), id);
   ASSERT_TRUE(core.wait_for_log("Main window hidden (use tray to reopen or quit)", 30s)) << core.log();
   ASSERT_TRUE(watcher.activate());
   EXPECT_TRUE(core.wait_for_log("Tray: Activated by the desktop", 20s));
@@ -207,7 +195,7 @@ TEST_F(TrayDesktopTest, WithoutAWatcherClosingMainQuits) {
     ASSERT_TRUE(core.wait_for_log(line, 60s)) << core.log();
     const unsigned long id = main_on_display(core);
     ASSERT_NE(id, 0u) << core.log();
-    close_as_window_manager(id);
+    close_as_window_manager(x_.get(), id);
     expect_clean_quit(core, profile);
     const std::string log = core.log();
     EXPECT_EQ(count_of(log, kNoTray), 1u) << log;
