@@ -88,6 +88,8 @@ async function startShellCore(home) {
     HOME: home,
     // The single-instance socket lives here: a second launch reaches this core alone.
     XDG_RUNTIME_DIR: home,
+    // No session bus, so no tray: the desktop this walk runs on.
+    DBUS_SESSION_BUS_ADDRESS: '',
     VANTELOR_SHELL: 'chromium',
     VANTELOR_PLATFORM: 'x11',
     VANTELOR_PORT: String(port),
@@ -191,26 +193,27 @@ test('the first launch, the terms hand-over and the window walk on the real shel
   checkShot(await windowTitled(profile, 'Vantelor', { width: 320, height: 220, visible: true }, 'main'), '6-main');
   await until('settings to go', () => windowsOf(profileProcesses(profile)).length === 1);
 
-  // The window manager's close of main: the core hides it, and its page, when it is
-  // still there to hear the request, destroys it. A second launch brings it back
-  // either way.
-  run('wmctrl', ['-ic', back.id]);
-  await until('main hidden by its close', () => core.log().includes('Main window hidden (use tray to reopen or quit)'));
-  await until('no window left', () => windowsOf(profileProcesses(profile)).length === 0);
+  // A second start of the program, as from the desktop's menu, hands over and
+  // brings main forward.
   core.launchAgain();
-  checkShot(await windowTitled(profile, 'Vantelor', { width: 320, height: 220, visible: true }, 'main rebuilt'), '7-main-rebuilt');
+  await until('the second launch handed over', () => core.log().includes('[SingleInstance] Focused main window'));
 
-  // exit_app ends the core with 0 and the browser with it.
-  core.invoke('exit_app').catch(() => {});
+  // This desktop has no tray (no session bus): hidden, main could never be reached
+  // again, so the window manager's close of main quits, with the reason logged once,
+  // and the browser goes with the core.
+  run('wmctrl', ['-ic', back.id]);
   const end = await core.exited;
   assert.deepEqual(end, { code: 0, signal: null }, core.log());
   await until('no process of the profile', () => profileProcesses(profile).length === 0, 15000);
+  const noTray = '[TRAY] No tray on this desktop (no session bus): closing the main window quits';
+  assert.equal(core.log().split(noTray).length - 1, 1, core.log());
+  assert.ok(!core.log().includes('Main window hidden'), core.log());
 
   const log = core.log();
   assert.ok(!log.includes('ended unexpectedly'), log);
   assert.ok(!log.includes('not starting it again'), log);
-  // One reveal per page load of main: the first and the one after its rebuild.
-  assert.equal(log.split('[MAIN_WINDOW] show_main_window called').length - 1, 2, log);
+  // One reveal for the one page load of main.
+  assert.equal(log.split('[MAIN_WINDOW] show_main_window called').length - 1, 1, log);
   assert.ok(most > 0 && most <= 24, `the profile's processes stayed bounded (at most ${most})`);
 });
 

@@ -70,6 +70,7 @@ void register_test_control(CommandTable& t) {
     }
     return CommandAnswer::ok(Json{{"exists", tray.exists},
                                   {"shown_on_screen", tray.shown_on_screen},
+                                  {"missing_host", tray.missing_host ? Json(*tray.missing_host) : Json()},
                                   {"tooltip", tray.tooltip},
                                   {"menu", menu},
                                   {"language", language ? Json(*language) : Json()}});

@@ -6,9 +6,9 @@
 #include "shell/shell_state.h"
 #include "shell/window_events.h"
 #include "base/logger.h"
+#include "platform/shell/tray_pixmap.h"
 
 #include <boost/asio/post.hpp>
-#include <png.h>
 
 namespace vantelor {
 namespace {
@@ -35,20 +35,6 @@ constexpr LanguageRow kRows[] = {
     {"vi", {"Mở Vantelor", "Video", "Cài đặt", "Thoát Vantelor"}},
     {"th", {"เปิด Vantelor", "คลัง", "ตั้งค่า", "ออกจาก Vantelor"}},
 };
-
-// Width and height of a PNG, or nothing when it does not decode.
-std::optional<std::pair<int, int>> decode_png_size(const std::string& data) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) return std::nullopt;
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-  const bool ok = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
-  const auto size = std::make_pair(static_cast<int>(image.width), static_cast<int>(image.height));
-  png_image_free(&image);
-  if (!ok) return std::nullopt;
-  return size;
-}
 
 void run_async(App& app, std::function<void()> job) { boost::asio::post(app.runtime.async_pool(), std::move(job)); }
 
@@ -104,9 +90,9 @@ std::optional<std::string> build_tray(App& app) {
   }
   const auto menu = tray_menu(tray_labels("en"));
   LOG_INFO("Loading tray icon...");
-  const auto size = decode_png_size(tray_icon_png());
-  if (!size) return std::string("Failed to load tray icon from icons/32x32.png");
-  LOG_INFO("Tray icon loaded: {}x{}", size->first, size->second);
+  const auto icon = decode_tray_pixmap(tray_icon_png());
+  if (!icon) return std::string("Failed to load tray icon from icons/32x32.png");
+  LOG_INFO("Tray icon loaded: {}x{}", icon->width, icon->height);
   {
     std::lock_guard lock(app.shell->tray_handle_mutex);
     if (app.shell->tray_built) return std::nullopt;
@@ -175,10 +161,26 @@ void on_tray_menu_event(App& app, const std::string& id) {
 }
 
 void on_tray_icon_event(App& app, TrayIconEvent event) {
-  if (event != TrayIconEvent::DoubleClick) return;
-  LOG_INFO("Tray: Double-click detected");
+  if (event == TrayIconEvent::DoubleClick) {
+    LOG_INFO("Tray: Double-click detected");
+  } else if (event == TrayIconEvent::Activate) {
+    // The desktop's tray gives its primary action instead of clicks: the way back.
+    LOG_INFO("Tray: Activated by the desktop");
+  } else {
+    return;
+  }
   (void)show_or_recreate_main_window(app);
 }
+
+void on_tray_host_changed(App&, const std::optional<std::string>& missing) {
+  if (missing) {
+    LOG_WARN("[TRAY] No tray on this desktop ({}): closing the main window quits", *missing);
+  } else {
+    LOG_INFO("[TRAY] The desktop's tray shows the icon");
+  }
+}
+
+std::optional<std::string> tray_missing(App& app) { return app.platform.shell->tray().missing_host; }
 
 std::optional<std::string> show_or_recreate_main_window(App& app) {
   if (!terms_agreed(app)) {

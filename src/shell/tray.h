@@ -29,6 +29,11 @@ void update_tray_language(App& app, const std::string& code);
 void on_tray_language_changed(App& app, const Json& payload);
 void on_tray_menu_event(App& app, const std::string& id);
 void on_tray_icon_event(App& app, TrayIconEvent event);
+// The shell's tray began or stopped being shown by the desktop.
+void on_tray_host_changed(App& app, const std::optional<std::string>& missing);
+// Why the desktop shows no tray, so a hidden application could not be reached
+// again; nothing while it does.
+std::optional<std::string> tray_missing(App& app);
 
 // Shows and focuses "main", building it first when it is gone. While the terms are
 // not agreed, it brings the terms window forward instead. Answers the label of the

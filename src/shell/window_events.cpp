@@ -81,6 +81,12 @@ void on_window_event(App& app, const ShellWindowPtr& window, WindowEvent& event)
   if (label == "main") {
     event.prevent_close = true;
     track_main_window_close(app);
+    if (tray_missing(app)) {
+      // Hidden, it could never be reached again: nothing on this desktop leads back.
+      LOG_INFO("Main window closed with no tray to reopen it; quitting");
+      request_exit(app, 0);
+      return;
+    }
     (void)window->hide();
     LOG_INFO("Main window hidden (use tray to reopen or quit)");
   } else if (label == "library" || label == "settings") {
@@ -137,6 +143,7 @@ ShellHost make_shell_host(App& app) {
   host.on_last_window_gone = [&app] { on_run_event_exit_requested(app, std::nullopt); };
   host.on_tray_menu = [&app](const std::string& id) { on_tray_menu_event(app, id); };
   host.on_tray_icon = [&app](TrayIconEvent e) { on_tray_icon_event(app, e); };
+  host.on_tray_host = [&app](std::optional<std::string> missing) { on_tray_host_changed(app, missing); };
   return host;
 }
 

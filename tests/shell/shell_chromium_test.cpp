@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "support/core_process.h"
+#include "support/fake_tray_host.h"
 #include "platform/shell/ewmh.h"
 #include "platform/x11_display.h"
+#include "support/window_manager_close.h"
 
 namespace vantelor::test {
 namespace {
@@ -75,24 +77,22 @@ TEST_F(ChromiumShellTest, TermsWindowOpensCentredAndItsCloseReachesTheCore) {
   EXPECT_NEAR(g.x, area.x + (area.width - 540) / 2, 25);
   EXPECT_NEAR(g.y, area.y + (area.height - 620) / 2, 25);
 
-  // The window manager's close (as the user's frame button does).
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = id;
-  e.xclient.message_type = XInternAtom(x_.get(), "_NET_CLOSE_WINDOW", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = CurrentTime;
-  e.xclient.data.l[1] = 2;
-  XSendEvent(x_.get(), DefaultRootWindow(x_.get()), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-  XFlush(x_.get());
+  close_as_window_manager(x_.get(), id);  // as the user's frame button does
   EXPECT_TRUE(core.wait_for_log("[WINDOW_EVENT] CloseRequested for window: terms", 20s)) << core.log();
   EXPECT_TRUE(core.wait_for_log("[RunEvent] Window-triggered exit prevented", 20s));
   EXPECT_TRUE(core.running());
 }
 
 TEST_F(ChromiumShellTest, MainWindowIsKeptAboveWithoutAFrame) {
-  CoreProcess core(chromium(write_agreement));
+  // A desktop with a tray, so a close hides main instead of quitting.
+  PrivateSessionBus bus;
+  ASSERT_FALSE(bus.address().empty()) << bus.error();
+  FakeTrayWatcher watcher(bus.address());
+  CoreProcess::Options options = chromium(write_agreement);
+  options.env["DBUS_SESSION_BUS_ADDRESS"] = bus.address();
+  CoreProcess core(options);
   ASSERT_TRUE(core.started()) << core.log();
+  ASSERT_TRUE(watcher.wait_for_item(60s)) << core.log();
   const unsigned long id = native(core, "main");
   ASSERT_NE(id, 0u) << core.log();
   ASSERT_EQ(core.invoke("show_main_window").status, 200);

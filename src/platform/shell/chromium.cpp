@@ -28,6 +28,7 @@
 #include "platform/shell/overlay.h"
 #include "platform/shell/opener.h"
 #include "platform/shell/shell_backend.h"
+#include "platform/shell/status_notifier.h"
 #include "platform/shell/window_registry.h"
 #include "platform/x11_display.h"
 #include "base/logger.h"
@@ -136,22 +137,32 @@ class ChromiumShell final : public ShellBackend {
   ShellWindowPtr get_window(const std::string& label) override { return registry_.get(label); }
   std::vector<ShellWindowPtr> windows() override { return registry_.all(); }
 
-  // No tray host is reachable from here: the tray is the model alone, which the
-  // core and the control surface use as the tray.
+  // The tray is kept as a model (what the core and the control surface read) and
+  // shown as a StatusNotifierItem where the desktop has a tray host.
   ShellResult create_tray(const TrayOptions& options) override {
+    {
+      std::lock_guard lock(mutex_);
+      if (tray_.exists) return std::string("tray exists");
+      tray_ = {true, false, options.tooltip, options.menu, std::nullopt};
+    }
+    auto item = std::make_unique<StatusNotifierTray>(options, tray_events());
     std::lock_guard lock(mutex_);
-    tray_ = {true, false, options.tooltip, options.menu};
+    tray_item_ = std::move(item);
     return std::nullopt;
   }
   ShellResult set_tray_menu(const std::vector<TrayMenuItem>& menu) override {
     std::lock_guard lock(mutex_);
     if (!tray_.exists) return std::string("tray not found");
     tray_.menu = menu;
+    if (tray_item_) tray_item_->set_menu(menu);
     return std::nullopt;
   }
   TraySnapshot tray() override {
     std::lock_guard lock(mutex_);
-    return tray_;
+    TraySnapshot s = tray_;
+    if (tray_item_) s.missing_host = tray_item_->missing();
+    s.shown_on_screen = tray_item_ && !s.missing_host;
+    return s;
   }
 
   std::optional<std::vector<std::string>> file_dialog(const DialogOptions&) override {
@@ -189,6 +200,12 @@ class ChromiumShell final : public ShellBackend {
       handovers = std::move(handovers_);
     }
     if (pipe) pipe->stop();
+    std::unique_ptr<StatusNotifierTray> item;
+    {
+      std::lock_guard lock(mutex_);
+      item = std::move(tray_item_);
+    }
+    item.reset();  // leaves the session bus
     handovers.clear();  // each ends its group and is reaped
     worker_.join();
     {
@@ -265,6 +282,21 @@ class ChromiumShell final : public ShellBackend {
   // A hand-over normally ends within seconds; one that runs on has become a
   // browser of its own (ours was gone), which nobody would end.
   static constexpr std::chrono::seconds kHandoverLimit{90};
+
+  // The item's events, handed to the core's shell queue.
+  StatusNotifierTray::Events tray_events() {
+    StatusNotifierTray::Events e;
+    e.activate = [this] {
+      if (auto cb = registry_.host().on_tray_icon) registry_.post([cb] { cb(TrayIconEvent::Activate); });
+    };
+    e.menu_item = [this](const std::string& id) {
+      if (auto cb = registry_.host().on_tray_menu) registry_.post([cb, id] { cb(id); });
+    };
+    e.host_changed = [this](std::optional<std::string> missing) {
+      if (auto cb = registry_.host().on_tray_host) registry_.post([cb, missing] { cb(missing); });
+    };
+    return e;
+  }
 
   std::string profile_argument() const { return "--user-data-dir=" + options_.profile_dir; }
 
@@ -591,6 +623,7 @@ class ChromiumShell final : public ShellBackend {
   };
   std::vector<Handover> handovers_;  // guarded by mutex_
   TraySnapshot tray_;                   // guarded by mutex_
+  std::unique_ptr<StatusNotifierTray> tray_item_;  // guarded by mutex_; null without a tray
   std::atomic<int> generation_{0};      // of the current browser
   std::deque<std::optional<std::vector<std::string>>> scripted_dialogs_;  // guarded by mutex_; test control only
   std::atomic<bool> shut_down_{false};

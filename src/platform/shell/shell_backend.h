@@ -150,9 +150,14 @@ struct TraySnapshot {
   bool shown_on_screen = false;  // false without a tray host: the model alone
   std::string tooltip;
   std::vector<TrayMenuItem> menu;
+  // Set when the desktop shows no tray, so nothing on the screen leads back into
+  // the application: why not. Never set by a shell whose tray is a record only.
+  std::optional<std::string> missing_host;
 };
 
-enum class TrayIconEvent { Click, DoubleClick, Enter, Move, Leave };
+// Activate: the desktop's primary action on the icon, where its tray reports no
+// single clicks.
+enum class TrayIconEvent { Click, DoubleClick, Activate, Enter, Move, Leave };
 
 struct DialogFilter {
   std::string name;
@@ -177,6 +182,8 @@ struct ShellHost {
   std::function<void()> on_last_window_gone;
   std::function<void(const std::string& item_id)> on_tray_menu;
   std::function<void(TrayIconEvent)> on_tray_icon;
+  // A tray host began (nothing) or stopped (why) showing the tray.
+  std::function<void(std::optional<std::string> missing)> on_tray_host;
 };
 
 class ShellBackend {
