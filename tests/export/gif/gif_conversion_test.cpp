@@ -265,24 +265,15 @@ TEST_F(GifConvert, AFailingWorkerFallsBackToOnePass) {
   const fs::path bin = dir_ / "bin";
   const fs::path ffmpeg = write_script(
       bin / "ffmpeg",
-      "report_until() { i=0; while [ ! -e '" + bin.string() + "'/$1 ] && [ $i -lt 600 ]; do
-"
-      "  echo \"$2\" >&2; sleep 0.05; i=$((i+1)); done; }
-"
-      "case \"$*\" in
-"
-      "*start_frame=75*)
-"
-      "  report_until worker-seen 'frame=   70 fps=0.0 q=0.0 size=0kB time=00:00:04.66 bitrate=0 speed=1x'
-"
-      "  echo 'worker broke' >&2; exit 3;;
-"
-      "*start_frame=*) ;;
-"
-      "*paletteuse=*) report_until serial-seen 'frame=    0 fps=0.0 q=0.0 size=0kB time=00:00:00.00 bitrate=0 speed=1x';;
-"
-      "esac
-"
+      "report_until() { i=0; while [ ! -e '" + bin.string() + "'/$1 ] && [ $i -lt 600 ]; do\n"
+      "  echo \"$2\" >&2; sleep 0.05; i=$((i+1)); done; }\n"
+      "case \"$*\" in\n"
+      "*start_frame=75*)\n"
+      "  report_until worker-seen 'frame=   70 fps=0.0 q=0.0 size=0kB time=00:00:04.66 bitrate=0 speed=1x'\n"
+      "  echo 'worker broke' >&2; exit 3;;\n"
+      "*start_frame=*) ;;\n"
+      "*paletteuse=*) report_until serial-seen 'frame=    0 fps=0.0 q=0.0 size=0kB time=00:00:00.00 bitrate=0 speed=1x';;\n"
+      "esac\n"
       "exec ffmpeg \"$@\"");
   on_event_ = [&](const ExportProgress& p) {
     if (p.percentage > 20) {
