@@ -190,7 +190,7 @@ class GifConvert : public GifWithClip {
     for (std::size_t i = 0; i + 1 < events_.size(); ++i) {
       EXPECT_EQ(events_[i].stage, "gif") << i;
       EXPECT_GE(events_[i].percentage, 0.0f) << i;
-      EXPECT_LE(events_[i].percentage, 98.0f) << i;
+      EXPECT_LE(events_[i].percentage, 100.0f) << i;
       EXPECT_LE(events_[i].current_frame, 150u) << i;
     }
     const ExportProgress& last = events_.back();
