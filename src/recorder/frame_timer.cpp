@@ -2,8 +2,6 @@
 
 #include "base/logger.h"
 
-#include <thread>
-
 namespace vantelor {
 
 std::uint64_t due_frame_index(std::uint32_t fps, std::chrono::microseconds elapsed) {
@@ -18,16 +16,18 @@ bool try_stop_flag(GuardedFlag& flag) {
   return lock.owns_lock() && flag.value;
 }
 
-double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+double seconds_since(TimerClock& clock, Clock::time_point t0) {
+  return std::chrono::duration<double>(clock.now() - t0).count();
+}
 
-void pace_until(Clock::time_point deadline) {
-  const auto now = Clock::now();
+void pace_until(TimerClock& clock, Clock::time_point deadline) {
+  const auto now = clock.now();
   if (deadline <= now) return;
   const auto r = deadline - now;
   if (r > std::chrono::milliseconds(2)) {
-    std::this_thread::sleep_for(r - std::chrono::milliseconds(1));
+    clock.sleep_for(r - std::chrono::milliseconds(1));
   } else if (r > std::chrono::microseconds(100)) {
-    std::this_thread::yield();
+    clock.yield();
   }
 }
 
@@ -35,7 +35,8 @@ void pace_until(Clock::time_point deadline) {
 
 FrameTimerStats frame_timer_loop(Clock::time_point t0, std::shared_ptr<FrameQueue> queue,
                                  std::chrono::microseconds interval, std::shared_ptr<GuardedFlag> stop_flag,
-                                 std::shared_ptr<LatestFrameSlot> latest_frame, std::uint32_t fps) {
+                                 std::shared_ptr<LatestFrameSlot> latest_frame, std::uint32_t fps,
+                                 std::shared_ptr<TimerClock> clock) {
   struct SenderEnd {
     FrameQueue& q;
     ~SenderEnd() { q.close_sender(); }
@@ -49,7 +50,7 @@ FrameTimerStats frame_timer_loop(Clock::time_point t0, std::shared_ptr<FrameQueu
   FrameTimerStats stats;
   std::uint64_t& n = stats.frames_sent;
   SharedFrame last;
-  auto progress_mark = Clock::now();
+  auto progress_mark = clock->now();
 
   // Sends one reference; false when the timer must end (stop seen or writer gone).
   bool stop_seen = false;
@@ -77,14 +78,14 @@ FrameTimerStats frame_timer_loop(Clock::time_point t0, std::shared_ptr<FrameQueu
       stop_seen = true;
       break;
     }
-    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(clock->now() - t0);
     const std::uint64_t d = due_frame_index(fps, elapsed);
     if (n <= d) {
       std::unique_lock lock(latest_frame->mutex, std::try_to_lock);
       if (lock.owns_lock() && latest_frame->frame) last = latest_frame->frame;
     }
     if (!last) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      clock->sleep_for(std::chrono::milliseconds(1));
       continue;
     }
     bool ok = true;
@@ -102,18 +103,18 @@ FrameTimerStats frame_timer_loop(Clock::time_point t0, std::shared_ptr<FrameQueu
       if (!stop_seen) return stats;  // the writer has gone
       break;
     }
-    if (Clock::now() - progress_mark >= std::chrono::seconds(1)) {
-      const double t = seconds_since(t0);
+    if (clock->now() - progress_mark >= std::chrono::seconds(1)) {
+      const double t = seconds_since(*clock, t0);
       LOG_INFO("Timer: {} frames sent in {:.1f}s ({:.1f} fps), catch-up frames: {}", n, t, t > 0 ? n / t : 0.0,
                stats.catch_up);
-      progress_mark = Clock::now();
+      progress_mark = clock->now();
     }
-    pace_until(t0 + interval * static_cast<std::int64_t>(n));
+    pace_until(*clock, t0 + interval * static_cast<std::int64_t>(n));
   }
 
   LOG_INFO("Stop flag detected, exiting timer loop");
   queue->close_sender();
-  const double t = seconds_since(t0);
+  const double t = seconds_since(*clock, t0);
   const auto expected = static_cast<std::uint64_t>(fps * t);
   LOG_INFO("Timer ended: {} frames in {:.2f}s = {:.1f} fps (expected: {}, catch-up: {})", n, t, t > 0 ? n / t : 0.0,
            expected, stats.catch_up);

@@ -4,14 +4,13 @@
 // a stall, so the video's length follows the wall clock.
 #include "recorder/frame_handling.h"
 #include "recorder/frame_queue.h"
+#include "recorder/timer_clock.h"
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
 
 namespace vantelor {
-
-using Clock = std::chrono::steady_clock;
 
 struct FrameTimerStats {
   std::uint64_t frames_sent = 0;  // n at the end
@@ -26,8 +25,10 @@ std::uint64_t due_frame_index(std::uint32_t fps, std::chrono::microseconds elaps
 inline constexpr std::chrono::milliseconds kTimerSendPatience{50};
 
 // Body of the timer thread; fps is at least 1. The queue's sender side is closed on return.
+// Every reading of the time and every wait but the full-queue send's goes through `clock`.
 FrameTimerStats frame_timer_loop(Clock::time_point t0, std::shared_ptr<FrameQueue> queue,
                                  std::chrono::microseconds interval, std::shared_ptr<GuardedFlag> stop_flag,
-                                 std::shared_ptr<LatestFrameSlot> latest_frame, std::uint32_t fps);
+                                 std::shared_ptr<LatestFrameSlot> latest_frame, std::uint32_t fps,
+                                 std::shared_ptr<TimerClock> clock = steady_timer_clock());
 
 }  // namespace vantelor

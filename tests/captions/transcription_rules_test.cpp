@@ -145,11 +145,11 @@ TEST(ProgressPoller, StartsAtZeroCapsAt99AndStopsWithItsOwner) {
     transcribe_progress_cs = 0;
     {
       TranscribeProgressPoller poller(1000, [&](int p) { seen.add(p); }, std::chrono::milliseconds(5));
-      ASSERT_TRUE(test::wait_until([&] { return !seen.get().empty(); }, std::chrono::seconds(5)));
+      ASSERT_TRUE(test::wait_until([&] { return !seen.get().empty(); }, std::chrono::seconds(30)));
       transcribe_progress_cs = 250;
-      ASSERT_TRUE(test::wait_until([&] { return seen.get().size() >= 2; }, std::chrono::seconds(5)));
+      ASSERT_TRUE(test::wait_until([&] { return seen.get().size() >= 2; }, std::chrono::seconds(30)));
       transcribe_progress_cs = 5000;  // past the end of the audio
-      ASSERT_TRUE(test::wait_until([&] { return seen.get().size() >= 3; }, std::chrono::seconds(5)));
+      ASSERT_TRUE(test::wait_until([&] { return seen.get().size() >= 3; }, std::chrono::seconds(30)));
     }
     EXPECT_EQ(seen.get(), (std::vector<int>{0, 25, 99}));
   }

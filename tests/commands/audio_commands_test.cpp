@@ -3,6 +3,7 @@
 #include "commands/commands.h"
 
 #include "support/audio_test_support.h"
+#include "support/core_process.h"
 
 #include <gtest/gtest.h>
 
@@ -63,9 +64,8 @@ TEST_F(AudioCommands, SecondPreviewStartReplacesTheFirst) {
   count = 0;
   min_gap_ns = 1'000'000'000;
   last_ns = 0;
-  std::this_thread::sleep_for(600ms);
   // One thread emits: about every 50 ms, never two events back to back.
-  EXPECT_GE(count.load(), 5);
+  EXPECT_TRUE(test::wait_until([&] { return count.load() >= 5; }, 30s));
   EXPECT_GE(min_gap_ns.load(), 40'000'000);
   ASSERT_EQ(call("stop_audio_preview").kind, CommandAnswer::Kind::Ok);
   EXPECT_EQ(log.count("[AUDIO_PREVIEW] Preview thread joined"), 2u);

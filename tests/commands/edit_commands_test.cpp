@@ -16,8 +16,13 @@ class EditCommands : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     tools_ = new TempDir();
+    // An encode of "slow" says it has begun (its edit holds the capture's lock by
+    // then) and waits for the test to let it go, a minute at most.
+    const std::string t = tools_->path().string();
     write_script(*tools_ / "ffmpeg",
-                 "case \"$*\" in *slow*lavfi*) ;; *slow*) sleep 2 ;; esac\nexec /usr/bin/ffmpeg \"$@\"");
+                 "case \"$*\" in *slow*lavfi*) ;; *slow*) touch '" + t + "/slow-began'; i=0\n"
+                 "  while [ ! -e '" + t + "/slow-go' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done ;; esac\n"
+                 "exec /usr/bin/ffmpeg \"$@\"");
     write_script(*tools_ / "ffprobe",
                  "case \"$*\" in *noduration*) echo N/A; exit 0 ;; esac\nexec /usr/bin/ffprobe \"$@\"");
     core_ = new CoreProcess(CoreProcess::Env{{"PATH", tools_->path().string() + ":/usr/bin:/bin"}});
@@ -136,13 +141,13 @@ TEST_F(EditCommands, OneEditPerCaptureAtATime) {
   auto first = std::async(std::launch::async, [] {
     return call("trim_video", with_id("slow", {{"startTime", 0}, {"endTime", 1}})).json();
   });
-  ASSERT_TRUE(core_->wait_for_log("Trimming recording slow from 0s to 1s"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(wait_until([] { return std::filesystem::exists(*tools_ / "slow-began"); }, std::chrono::seconds(30)));
   EXPECT_EQ(call("apply_trimming", with_id("slow", {{"periods", Json::array()}})).json(),
             "Another edit is running for recording: slow");
   // Another capture is not held up.
   EXPECT_EQ(call("apply_trimming", with_id("plain", {{"periods", Json::array()}})).json(),
             (capture("plain") / "recording_silence_trimmed.mp4").string());
+  write_file(*tools_ / "slow-go", "");
   EXPECT_EQ(first.get(), (capture("slow") / "recording_trimmed.mp4").string());
   EXPECT_EQ(call("apply_trimming", with_id("slow", {{"periods", Json::array()}})).json(),
             (capture("slow") / "recording_silence_trimmed.mp4").string());

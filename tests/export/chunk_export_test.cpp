@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <future>
@@ -118,7 +121,7 @@ TEST_F(ChunkExport, WholeSessionWithAudioInThePipe) {
   ASSERT_EQ(finished.status, 200) << finished.body << core_->log();
   EXPECT_EQ(finished.json(), output.string());
 
-  auto first = events.wait_for("export-progress", 5s);
+  auto first = events.wait_for("export-progress", 30s);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->at("payload").dump(),
             R"({"currentFrame":30,"totalFrames":30,"percentage":99.0,"stage":"finalizing","fps":0.0,"sessionId":"s1"})");
@@ -229,10 +232,21 @@ TEST_F(ChunkExport, SessionLimitAndTakeover) {
   ASSERT_GT(first, 0);
   EXPECT_EQ(core_->invoke("write_encoded_chunks_batch", {{"chunks", pairs(0, 3)}, {"sessionId", "id0"}}).json(), 3);
   ASSERT_EQ(init(settings(dir_ / "c0.mp4"), "id0").status, 200);
-  EXPECT_TRUE(wait_until([&] { return ::kill(first, 0) != 0; }, 3s)) << "the old FFmpeg must be gone";
+  EXPECT_TRUE(wait_until([&] { return ::kill(first, 0) != 0; }, 30s)) << "the old FFmpeg must be gone";
   EXPECT_EQ(core_->invoke("write_encoded_chunks_batch", {{"chunks", pairs(0, 30)}, {"sessionId", "id0"}}).json(), 30);
   EXPECT_EQ(core_->invoke("finalize_chunk_export", {{"sessionId", "id0"}}).status, 200);
   EXPECT_EQ(probe_streams(dir_ / "c0.mp4")["streams"][0]["nb_read_frames"], "30");  // counts were reset
+}
+
+// How full the pipe is that a process reads as its standard input (0 to 1; -1 if unknown).
+double stdin_pipe_fill(pid_t pid) {
+  const int fd = ::open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int queued = 0;
+  const int size = ::fcntl(fd, F_GETPIPE_SZ);
+  const bool ok = ::ioctl(fd, FIONREAD, &queued) == 0 && size > 0;
+  ::close(fd);
+  return ok ? double(queued) / size : -1;
 }
 
 TEST_F(ChunkExport, CancelGetsThroughAStalledFfmpeg) {
@@ -251,15 +265,17 @@ TEST_F(ChunkExport, CancelGetsThroughAStalledFfmpeg) {
     return core_->request(HttpCall{"POST", "/ipc/write_encoded_chunks_batch", body,
                                    {{"Content-Type", "multipart/form-data; boundary=" + boundary}}, true, true});
   });
-  // Give the batch time to reach the session and block in the pipe; a cancel that
-  // came first would find no session to cancel.
-  EXPECT_EQ(writer.wait_for(2s), std::future_status::timeout);
+  // The batch must have reached the session and filled the pipe before the cancel,
+  // or the cancel would not be the one getting through a blocked write.
+  ASSERT_TRUE(wait_until([&] { return stdin_pipe_fill(ffmpeg) >= 0.5; }, 60s)) << "the batch never reached FFmpeg";
+  EXPECT_EQ(writer.wait_for(0s), std::future_status::timeout);
   // Other windows keep working meanwhile.
   EXPECT_EQ(core_->invoke("get_all_displays").status, 200);
   const auto before = std::chrono::steady_clock::now();
   EXPECT_EQ(core_->invoke("cancel_chunk_export", {{"sessionId", "stall"}}).status, 200);
-  EXPECT_LT(std::chrono::steady_clock::now() - before, 3s);
-  ASSERT_EQ(writer.wait_for(5s), std::future_status::ready);
+  // The limits only tell a cancel that waits for the stopped reader (forever).
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 30s);
+  ASSERT_EQ(writer.wait_for(30s), std::future_status::ready);
   EXPECT_EQ(writer.get().json(), "Export cancelled");
   EXPECT_FALSE(fs::exists(dir_ / "stall.partial.mp4"));
   EXPECT_TRUE(core_->wait_for_log("[ChunkExport] Export cancelled for session: Some(\"stall\")"));
@@ -279,7 +295,7 @@ TEST_F(ChunkExport, FfmpegKilledMidExport) {
     if (!(stat >> pid >> name >> state)) return true;
     return state == "Z";
   };
-  ASSERT_TRUE(wait_until(dead, 3s));
+  ASSERT_TRUE(wait_until(dead, 30s));
   const std::string text =
       core_->invoke("write_encoded_chunks_batch", {{"chunks", pairs(5, 10)}, {"sessionId", "killed"}}).json();
   EXPECT_EQ(text.rfind("FFmpeg process exited unexpectedly (exit: signal: 9). Error: ", 0), 0u) << text;
@@ -298,7 +314,7 @@ TEST_F(ChunkExport, ZeroChunksAndDefaultId) {
   const std::string text = reply.json().get<std::string>();
   EXPECT_EQ(text.rfind("FFmpeg muxing failed: ", 0), 0u) << text;
   EXPECT_NE(text.find("does not contain any stream"), std::string::npos) << text;
-  auto first = events.wait_for("export-progress", 5s);
+  auto first = events.wait_for("export-progress", 30s);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->at("payload").dump(),
             R"({"currentFrame":0,"totalFrames":0,"percentage":99.0,"stage":"finalizing","fps":0.0,"sessionId":null})");

@@ -77,7 +77,7 @@ TEST(KeyboardTracker, AKeyHeldAtStartIsDownAtOnce) {
   SyntheticInput input({{}, {keys_down({"Escape"})}});
   KeyboardTracker tracker(input);
   ASSERT_FALSE(tracker.start().has_value());
-  ASSERT_TRUE(input.wait_until_played(std::chrono::seconds(5)));
+  ASSERT_TRUE(input.wait_until_played(std::chrono::seconds(30)));
   const auto events = tracker.stop();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].key, "Escape");

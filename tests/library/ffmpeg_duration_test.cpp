@@ -15,7 +15,8 @@ TEST(FfmpegDuration, AHangingFfmpegIsKilledAtTheLimit) {
   const auto start = std::chrono::steady_clock::now();
   const auto read = read_ffmpeg_duration("/tmp/x.mp4", VANTELOR_TEST_DATA "/fake_ffmpeg_hang.sh",
                                          std::chrono::milliseconds(300));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // The limit only tells a read that waits for the hanging FFmpeg (ten minutes).
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
   ASSERT_FALSE(read.ok());
   EXPECT_EQ(read.error(), "Failed to run ffmpeg: timed out");
 }

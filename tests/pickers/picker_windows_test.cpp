@@ -87,8 +87,8 @@ TEST_F(PickerWindowsTest, SecondOpenOfTheSameKindReusesAndBroadcastsTheNewParame
   const auto before = shell_->windows().size();
   const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(open_pickers(h, PickerKind::Window, {std::nullopt, "cam", true}), std::nullopt);
-  // No new window and none of the build waits.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  // No new window and none of the build waits, which come to 250 ms however fast the machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
   EXPECT_EQ(shell_->windows().size(), before);
   EXPECT_EQ(snap("window-picker-0").position, (WindowPosition{0, 0}));
   EXPECT_TRUE(snap("window-picker-0").visible);

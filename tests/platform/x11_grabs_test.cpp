@@ -124,7 +124,7 @@ TEST(X11Grabs, AnUnchangedMonitorIsNotGrabbedAgainAndAChangeInsideItIs) {
   Patch outside(200, 300, 80, 60, 0x808080);  // on DP-1
   Watcher w(PixelBox{340, 330, 341, 331}, 10ms);
   run.start(w);
-  ASSERT_TRUE(w.frame_after(0, 2000ms)) << "the first frame comes at once";
+  ASSERT_TRUE(w.frame_after(0, 30000ms)) << "the first frame comes at once";
   std::this_thread::sleep_for(300ms);
   const int still = w.frames();
   EXPECT_LE(still, 2) << "a still screen polled at 100 Hz for 300 ms";
@@ -135,7 +135,7 @@ TEST(X11Grabs, AnUnchangedMonitorIsNotGrabbedAgainAndAChangeInsideItIs) {
   EXPECT_EQ(w.frames(), still) << "a change on the other monitor is not a change of this one";
 
   inside.fill(0x1040e0);
-  ASSERT_TRUE(w.frame_after(still, 1000ms)) << "a change inside the monitor is grabbed";
+  ASSERT_TRUE(w.frame_after(still, 30000ms)) << "a change inside the monitor is grabbed";
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(w.pixel(), (std::array<int, 3>{0xe0, 0x40, 0x10}));
   EXPECT_EQ(run.finish(w), std::nullopt);
@@ -155,14 +155,18 @@ TEST(X11Grabs, AChangingScreenIsGrabbedNoMoreOftenThanAsked) {
     }
   });
   Watcher w(PixelBox{520, 520, 521, 521}, 50ms);
+  const auto began = Clock::now();
   run.start(w);
-  std::this_thread::sleep_for(600ms);
+  std::this_thread::sleep_for(600ms);  // a while of changes for the limit to hold over
+  const bool grabbed = w.frame_after(3, 30'000ms);
+  // Counted against the time that really passed: a loaded machine grabs later, never more often.
   const int frames = w.frames();
+  const auto ran = Clock::now() - began;
   EXPECT_EQ(run.finish(w), std::nullopt);
   blinking = false;
   painter.join();
-  EXPECT_GE(frames, 4) << "the changes are grabbed";
-  EXPECT_LE(frames, 14) << "at most one grab per 50 ms asked for";
+  EXPECT_TRUE(grabbed) << "the changes are grabbed";
+  EXPECT_LE(frames, ran / 50ms + 2) << "at most one grab per 50 ms asked for";
 }
 
 }  // namespace

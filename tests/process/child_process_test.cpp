@@ -91,7 +91,7 @@ TEST(ChildProcess, PipesAreNotInheritedByLaterChildren) {
   EXPECT_EQ(extra.size(), 1u) << listing.out;
   ASSERT_TRUE(cat->write_stdin("hello"));
   cat->close_stdin();
-  auto ended = cat->wait_for(3s);
+  auto ended = cat->wait_for(30s);
   ASSERT_TRUE(ended) << "cat did not see the end of its input";
   EXPECT_TRUE(ended->success());
   char buffer[16] = {};
@@ -197,7 +197,7 @@ TEST(ChildProcess, ParentDeathSignalEndsTheChildWithItsStarter) {
   });
   starter.join();
   ASSERT_TRUE(child);
-  auto ended = child->wait_for(5s);
+  auto ended = child->wait_for(30s);
   ASSERT_TRUE(ended);
   EXPECT_EQ(ended->signal, SIGKILL);
 }

@@ -45,7 +45,7 @@ TEST(StrayProcesses, OnlyAWholeArgumentMatches) {
   EXPECT_TRUE(processes_with_argument(marker.substr(0, marker.size() - 1)).empty());
   EXPECT_TRUE(processes_with_argument(marker + "x").empty());
   EXPECT_EQ(end_processes_with_argument(marker, 2s), 1u);
-  auto ended = child->wait_for(2s);
+  auto ended = child->wait_for(30s);
   ASSERT_TRUE(ended);
   EXPECT_EQ(ended->signal, SIGTERM);
 }

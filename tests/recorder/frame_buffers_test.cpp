@@ -64,7 +64,7 @@ TEST(FrameQueue, BoundsTheBytesOfDistinctFramesAndNotRepeats) {
   EXPECT_EQ(queue.send_for(c, 0ms), R::Sent);
 
   // A waiting sender goes on as soon as the writer takes a frame.
-  auto blocked = std::async(std::launch::async, [&] { return queue.send_for(a, 2000ms); });
+  auto blocked = std::async(std::launch::async, [&] { return queue.send_for(a, 30000ms); });
   std::this_thread::sleep_for(20ms);
   EXPECT_EQ(queue.receive()->get(), b.get());
   EXPECT_EQ(queue.receive()->get(), b.get());

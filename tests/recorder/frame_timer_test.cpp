@@ -1,10 +1,14 @@
 #include "recorder/frame_timer.h"
 #include "recorder/frame_writer.h"
 
+#include "support/core_process.h"
+#include "support/manual_clock.h"
+
 #include <gtest/gtest.h>
 
 #include <future>
-#include <thread>
+#include <optional>
+#include <string>
 
 namespace vantelor {
 namespace {
@@ -23,75 +27,144 @@ TEST(FrameTimer, DueIndexFollowsTheExactRate) {
   }
 }
 
+// Frame k's exact due time: k x 1,000,000 / fps microseconds, rounded up.
+std::chrono::microseconds due_time(std::uint64_t k, std::uint32_t fps) {
+  return std::chrono::microseconds((k * 1'000'000 + fps - 1) / fps);
+}
+
+// A timer thread on a clock the test moves. T0 is the clock's start.
 struct TimerRun {
+  std::shared_ptr<test::ManualClock> clock = std::make_shared<test::ManualClock>();
+  const Clock::time_point t0 = clock->now();
   std::shared_ptr<FrameQueue> queue;
   std::shared_ptr<GuardedFlag> stop = std::make_shared<GuardedFlag>();
   std::shared_ptr<LatestFrameSlot> slot = std::make_shared<LatestFrameSlot>();
   std::future<FrameTimerStats> timer;
 
-  // The slot's first frame is in place before the timer thread can read it.
-  TimerRun(std::size_t capacity, Clock::time_point t0, std::uint32_t fps, FrameBytes first = FrameBytes(16, 7))
+  // The slot's first frame, if any, is in place before the timer thread can read it.
+  TimerRun(std::size_t capacity, std::uint32_t fps, std::optional<FrameBytes> first = FrameBytes(16, 7),
+           std::shared_ptr<TimerClock> on = nullptr)
       : queue(std::make_shared<FrameQueue>(capacity)) {
-    slot->frame = std::make_shared<const FrameBytes>(std::move(first));
-    timer = std::async(std::launch::async, [=, q = queue, s = stop, l = slot] {
-      return frame_timer_loop(t0, q, std::chrono::microseconds(1'000'000 / fps), s, l, fps);
+    if (first) put(std::move(*first));
+    timer = std::async(std::launch::async, [t0 = t0, fps, q = queue, s = stop, l = slot, c = on ? on : clock] {
+      return frame_timer_loop(t0, q, std::chrono::microseconds(1'000'000 / fps), s, l, fps, c);
     });
+  }
+  ~TimerRun() {
+    if (timer.valid()) end();
+  }
+  SharedFrame put(FrameBytes bytes) {
+    std::lock_guard lock(slot->mutex);
+    slot->frame = std::make_shared<const FrameBytes>(std::move(bytes));
+    return slot->frame;
+  }
+  // Moves the clock to T0 + `since` and waits until the timer has done what falls due by then.
+  bool at(Clock::duration since) {
+    clock->advance_to(t0 + since);
+    return clock->wait_for_rest();
+  }
+  // The frames the timer has queued so far; only while it is at rest or stopped.
+  std::vector<SharedFrame> take_queued() {
+    std::vector<SharedFrame> frames;
+    for (std::size_t i = queue->size(); i > 0; --i) frames.push_back(*queue->receive());
+    return frames;
   }
   void request_stop() {
     std::lock_guard lock(stop->mutex);
     stop->value = true;
   }
+  FrameTimerStats end() {
+    request_stop();
+    clock->nudge();
+    return timer.get();
+  }
 };
 
-TEST(FrameTimer, SendsEveryDueFrameAndCatchesUpAfterAStall) {
-  // A capacity of 4 stands in for a full 600-frame queue behind a stalled FFmpeg.
-  const auto t0 = Clock::now();
-  TimerRun run(4, t0, 60);
-  std::uint64_t received = 0;
-  std::this_thread::sleep_for(300ms);  // the consumer stalls: the timer waits in its send
-  const auto drain_until = t0 + 800ms;
-  while (Clock::now() < drain_until) {
-    if (run.queue->receive()) ++received;
+TEST(FrameTimer, SendsTheNewestFrameOnceAtEachDueTime) {
+  for (const std::uint32_t fps : {1u, 24u, 30u, 60u, 240u}) {
+    SCOPED_TRACE(std::to_string(fps) + " fps");
+    TimerRun run(600, fps);
+    SharedFrame shown = run.slot->frame;
+    const std::uint64_t last = 2 * fps;  // two seconds
+    for (std::uint64_t k = 0; k <= last; ++k) {
+      ASSERT_TRUE(run.at(due_time(k, fps))) << "frame " << k;
+      const auto frames = run.take_queued();
+      ASSERT_EQ(frames.size(), 1u) << "frame " << k << " and no other";
+      EXPECT_EQ(frames[0].get(), shown.get()) << "frame " << k;
+      // Halfway to the next due time nothing more is sent.
+      ASSERT_TRUE(run.at(due_time(k, fps) + std::chrono::microseconds(500'000 / fps)));
+      EXPECT_EQ(run.queue->size(), 0u) << "between frames " << k << " and " << k + 1;
+      if (k == fps) shown = run.put(FrameBytes(16, 9));  // a new capture replaces the still frame
+    }
+    const FrameTimerStats stats = run.end();
+    EXPECT_TRUE(stats.ended_by_stop);
+    EXPECT_EQ(stats.frames_sent, last + 1);
+    EXPECT_EQ(stats.catch_up, 0u);
   }
-  run.request_stop();
-  while (run.queue->receive()) ++received;
-  const auto stop_at = Clock::now();
-  const FrameTimerStats stats = run.timer.get();
-  EXPECT_TRUE(stats.ended_by_stop);
-  EXPECT_EQ(stats.frames_sent, received) << "every frame the timer counted reached the queue";
-  // Constant rate: the count follows the clock, stall included.
-  const auto due = due_frame_index(60, std::chrono::duration_cast<std::chrono::microseconds>(stop_at - t0));
-  EXPECT_GE(stats.frames_sent, due - 2);
-  EXPECT_LE(stats.frames_sent, due + 1);
-  EXPECT_GT(stats.catch_up, 5u) << "frames due during the stall were sent as catch-up";
+}
+
+TEST(FrameTimer, SendsEveryFrameDueDuringAStallOnceTheQueueHasRoom) {
+  // A capacity of 4 stands in for a full 600-frame queue behind a stalled FFmpeg.
+  TimerRun run(4, 60);
+  const SharedFrame before = run.slot->frame;
+  ASSERT_TRUE(run.at(0ms));
+  // At 300 ms frames 1 to 18 fall due: three fit, the timer waits in its send.
+  run.clock->advance_to(run.t0 + 300ms);
+  ASSERT_TRUE(test::wait_until([&] { return run.queue->size() == 4; }, 30s));
+  const SharedFrame newer = run.put(FrameBytes(16, 8));
+  run.clock->advance_to(run.t0 + 800ms);  // the stall goes on: due index 48
+
+  std::vector<SharedFrame> received;
+  while (received.size() < 49 && test::wait_until([&] { return run.queue->size() > 0; }, 30s)) {
+    received.push_back(*run.queue->receive());
+  }
+  ASSERT_TRUE(run.clock->wait_for_rest());
+  EXPECT_EQ(run.queue->size(), 0u) << "no frame beyond the due index";
+  ASSERT_EQ(received.size(), 49u) << "frames 0 to 48";
+  // The pass that waited sends the frame it held; the next takes the newest capture.
+  for (std::size_t k = 0; k < received.size(); ++k) {
+    EXPECT_EQ(received[k].get(), (k <= 18 ? before : newer).get()) << "frame " << k;
+  }
+  const FrameTimerStats stats = run.end();
+  EXPECT_EQ(stats.frames_sent, 49u);
+  // A pass from n > 0 that sends k frames counts k - 2 of them: 18 - 2 and 30 - 2.
+  EXPECT_EQ(stats.catch_up, 16u + 28u);
 }
 
 TEST(FrameTimer, ALateFirstFrameSendsAllFramesDueSinceT0AtOnce) {
-  // T0 half a second ago at 30 fps: frames 0 to 15 fall due as soon as the timer runs.
-  TimerRun run(600, Clock::now() - 500ms, 30);
-  // Counted from the timer's first send, not from its thread's start, which a
-  // loaded machine may delay.
-  const auto started = Clock::now();
-  while (run.queue->size() == 0 && Clock::now() - started < 5s) std::this_thread::sleep_for(1ms);
-  std::this_thread::sleep_for(10ms);
-  EXPECT_GE(run.queue->size(), 16u);
-  EXPECT_LE(run.queue->size(), 17u);
-  run.request_stop();
-  const auto received = run.queue->receive();
-  ASSERT_TRUE(received.has_value());
-  const SharedFrame first = *received;
-  while (auto f = run.queue->receive()) EXPECT_EQ(f->get(), first.get()) << "repeats share one buffer";
-  run.timer.get();
+  TimerRun run(600, 30, std::nullopt);
+  ASSERT_TRUE(run.at(0ms));
+  ASSERT_TRUE(run.at(400ms));
+  EXPECT_EQ(run.queue->size(), 0u) << "nothing is sent before the first frame exists";
+  const SharedFrame first = run.put(FrameBytes(16, 7));
+  // Stored 0.5 s after T0 at 30 fps: frames 0 to 15, all of them that frame.
+  ASSERT_TRUE(run.at(500ms));
+  const auto frames = run.take_queued();
+  EXPECT_EQ(frames.size(), 16u);
+  for (const SharedFrame& f : frames) EXPECT_EQ(f.get(), first.get()) << "repeats share one buffer";
+  const FrameTimerStats stats = run.end();
+  EXPECT_EQ(stats.frames_sent, 16u);
+  EXPECT_EQ(stats.catch_up, 13u) << "frames 1 to 13; the first and the last two are not catch-up";
 }
 
 TEST(FrameTimer, StopIsSeenWhileTheQueueIsFull) {
-  TimerRun run(2, Clock::now(), 60);
-  std::this_thread::sleep_for(100ms);  // nobody reads: the timer sits in a full-queue send
-  const auto asked = Clock::now();
+  TimerRun run(2, 60);
+  run.clock->advance_to(run.t0 + 100ms);  // nobody reads: the timer sits in a full-queue send
+  ASSERT_TRUE(test::wait_until([&] { return run.queue->size() == 2; }, 30s));
   run.request_stop();
-  ASSERT_EQ(run.timer.wait_for(1s), std::future_status::ready) << "the timer must not wait for a reader forever";
-  EXPECT_LT(Clock::now() - asked, 500ms);
-  EXPECT_TRUE(run.timer.get().ended_by_stop);
+  ASSERT_EQ(run.timer.wait_for(30s), std::future_status::ready) << "the timer must not wait for a reader forever";
+  const FrameTimerStats stats = run.timer.get();
+  EXPECT_TRUE(stats.ended_by_stop);
+  EXPECT_EQ(stats.frames_sent, 2u) << "only the frames that reached the queue";
+}
+
+TEST(FrameTimer, RunsOnTheSteadyClockUntilStopped) {
+  TimerRun run(600, 60, FrameBytes(16, 7), steady_timer_clock());
+  ASSERT_TRUE(test::wait_until([&] { return run.queue->size() >= 3; }, 30s));
+  run.request_stop();
+  const FrameTimerStats stats = run.timer.get();
+  EXPECT_TRUE(stats.ended_by_stop);
+  EXPECT_EQ(stats.frames_sent, run.take_queued().size()) << "every frame the timer counted reached the queue";
 }
 
 class RecordingInput final : public FrameInput {
@@ -127,15 +200,18 @@ TEST(FrameWriter, DropsWrongLengthFramesAndWritesTheRestInOrder) {
 }
 
 TEST(FrameWriter, AFailedWriteEndsWriterAndThenTheTimer) {
-  const auto t0 = Clock::now();
-  TimerRun run(600, t0, 60, FrameBytes(8, 1));
+  TimerRun run(600, 60, FrameBytes(8, 1));
+  ASSERT_TRUE(run.at(100ms));  // frames 0 to 6 queued
   auto input = std::make_shared<RecordingInput>(5);
   auto written = std::make_shared<std::atomic<std::uint64_t>>(0);
   const FrameWriterStats stats = frame_writer_loop(run.queue, input, written, 8);
   EXPECT_TRUE(stats.write_failed);
   EXPECT_EQ(written->load(), 5u);
-  ASSERT_EQ(run.timer.wait_for(2s), std::future_status::ready);
-  EXPECT_FALSE(run.timer.get().ended_by_stop) << "the timer ends on the closed channel, not a stop";
+  run.clock->advance_to(run.t0 + 200ms);  // the timer's next send finds the writer gone
+  ASSERT_EQ(run.timer.wait_for(30s), std::future_status::ready);
+  const FrameTimerStats timer = run.timer.get();
+  EXPECT_FALSE(timer.ended_by_stop) << "the timer ends on the closed channel, not a stop";
+  EXPECT_EQ(timer.frames_sent, 7u);
 }
 
 }  // namespace

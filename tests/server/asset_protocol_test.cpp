@@ -125,7 +125,7 @@ TEST_F(AssetProtocol, RefusalsEachWithTheirStatusAndLogLine) {
     const HttpReply res = fetch(core_, "GET", c.target);
     EXPECT_EQ(res.status, c.status) << c.target.substr(0, 120);
     EXPECT_TRUE(res.body.empty()) << c.target.substr(0, 120);
-    EXPECT_TRUE(core_.wait_for_log(c.log, std::chrono::seconds(5))) << c.log;
+    EXPECT_TRUE(core_.wait_for_log(c.log, std::chrono::seconds(30))) << c.log;
   }
   // Still serving after all of that.
   EXPECT_EQ(fetch(core_, "GET", asset_target(root / "ok.txt")).body, "fine");
@@ -194,7 +194,7 @@ TEST_F(AssetProtocol, AFileCutShortMidStreamEndsTheConnectionNotTheServer) {
   EXPECT_TRUE(ec) << "the body should have ended early";
   EXPECT_NE(ec, boost::beast::error::timeout);
   EXPECT_LT(received, 256u * 1024 * 1024);
-  EXPECT_TRUE(core_.wait_for_log("[SHELL] write:", std::chrono::seconds(5)));
+  EXPECT_TRUE(core_.wait_for_log("[SHELL] write:", std::chrono::seconds(30)));
   EXPECT_EQ(fetch(core_, "HEAD", asset_target(file)).headers["content-length"], std::to_string(1024 * 1024));
 }
 

@@ -3,6 +3,7 @@
 #include "metadata/metadata_file.h"
 
 #include <cstdlib>
+#include <optional>
 #include <regex>
 #include <unistd.h>
 
@@ -25,9 +26,19 @@ void expect_no_temporary_files(const fs::path& folder) {
   }
 }
 
-// What every finished capture folder holds, whatever its target.
-void expect_complete_folder(const fs::path& folder, std::uint64_t start_ms, double min_seconds,
-                            const std::string& mode) {
+// The frames the core's latest capture wrote, from its writer's last line.
+std::optional<long> last_frames_written(const std::string& log) {
+  const std::string mark = "Writer ended: ";
+  const std::size_t at = log.rfind(mark);
+  if (at == std::string::npos) return std::nullopt;
+  return std::stol(log.substr(at + mark.size()));
+}
+
+// What every finished capture folder holds, whatever its target. Its length is
+// compared with its own frames and timings, not with the time the test waited:
+// a loaded machine may write fewer frames than the wall clock would allow.
+void expect_complete_folder(const fs::path& folder, std::uint64_t start_ms, const std::string& mode,
+                            const std::string& log) {
   expect_metadata(folder, mode);
   const std::string video = probe(folder / "recording.mp4", "stream=codec_name:format=duration");
   EXPECT_NE(video.find("codec_name=h264"), std::string::npos) << video;
@@ -37,7 +48,11 @@ void expect_complete_folder(const fs::path& folder, std::uint64_t start_ms, doub
     return match;
   }();
   ASSERT_FALSE(m.empty()) << video;
-  EXPECT_GE(std::stod(m[1]), min_seconds);
+  const double seconds = std::stod(m[1]);
+  const std::optional<long> frames = last_frames_written(log);
+  ASSERT_TRUE(frames.has_value()) << log;
+  EXPECT_GE(*frames, 1);
+  EXPECT_NEAR(seconds, *frames / 30.0, 1.0 / 30) << *frames << " frames at 30 fps";
 
   const std::string sync_text = read_text(folder / "track_sync.json");
   const OJson sync = OJson::parse(sync_text);
@@ -50,7 +65,7 @@ void expect_complete_folder(const fs::path& folder, std::uint64_t start_ms, doub
   EXPECT_EQ(sync["reference_timestamp_ms"].get<std::uint64_t>(), start_ms);
   EXPECT_GE(sync["screen_start_offset_ms"].get<std::int64_t>(), 0);
   EXPECT_LT(sync["screen_start_offset_ms"].get<std::int64_t>(), 10000);
-  EXPECT_GE(sync["screen_duration_ms"].get<std::uint64_t>(), std::uint64_t(min_seconds * 1000));
+  EXPECT_NEAR(double(sync["screen_duration_ms"].get<std::uint64_t>()), seconds * 1000, 1.0);
   EXPECT_NE(sync_text.back(), '\n');
 
   const std::string thumb = probe(folder / "thumbnail.jpg", "stream=codec_name,width");
@@ -88,14 +103,29 @@ TEST(RecordingSession, MonitorCaptureEndsAsCompleteFolderAndMisuseIsRefused) {
   ASSERT_EQ(stopped.status, 200) << stopped.body << s.core.log();
   const OJson answer = stopped.json();
   EXPECT_EQ(answer["id"], id);
-  EXPECT_GE(answer["duration"].get<double>(), 2.5);
+  const auto screen_ms = OJson::parse(read_text(s.root() / id / "track_sync.json"))["screen_duration_ms"];
+  EXPECT_NEAR(answer["duration"].get<double>() * 1000, screen_ms.get<double>(), 1.0) << "the video's own length";
   EXPECT_EQ(answer["file_path"], (s.root() / id / "recording.mp4").string());
   EXPECT_EQ(answer["frame_count"], 0);
-  expect_complete_folder(s.root() / id, start_ms, 2.5, "monitor");
+  expect_complete_folder(s.root() / id, start_ms, "monitor", s.core.log());
 
   EXPECT_EQ(s.stop(id).json(), "Recording not found: " + id);
   EXPECT_EQ(s.core.invoke("cancel_recording", {{"recordingId", id}}).json(), "Recording not found: " + id);
   EXPECT_EQ(s.core.invoke("is_recording_marked_failed", {{"recordingId", id}}).json(), false);
+}
+
+// The seconds of sound a WAV file's header counts so far (its data size over its byte rate).
+double wav_header_seconds(const fs::path& wav) {
+  std::string h(44, '\0');
+  std::ifstream in(wav, std::ios::binary);
+  if (!in.read(h.data(), 44)) return 0;
+  auto u32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(h[at + i]);
+    return v;
+  };
+  const std::uint32_t byte_rate = u32(28);
+  return byte_rate ? double(u32(40)) / byte_rate : 0;
 }
 
 TEST(RecordingSession, ACaptureCutOffByAKillIsMarkedFailedAtTheNextStart) {
@@ -108,7 +138,10 @@ TEST(RecordingSession, ACaptureCutOffByAKillIsMarkedFailedAtTheNextStart) {
     options["include_system_audio"] = true;
     id = s.start(options).first;
     ASSERT_FALSE(id.empty());
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // Killed once the header counts a second of sound: how soon that is depends on the machine.
+    ASSERT_TRUE(wait_until([&] { return wav_header_seconds(s.root() / id / "audio.wav") >= 1.0; },
+                           std::chrono::seconds(60)))
+        << s.core.log();
     s.core.kill_now();
     kept = make_temp_dir("killed-capture");
     fs::copy(s.root() / id, kept / id, fs::copy_options::recursive);
@@ -143,7 +176,7 @@ TEST(RecordingSession, LabelsFollowTheCaptureMode) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     const HttpReply stopped = s.stop(id);
     ASSERT_EQ(stopped.status, 200) << stopped.body;
-    expect_complete_folder(s.root() / id, start_ms, 1.0, options["capture_mode"].get<std::string>());
+    expect_complete_folder(s.root() / id, start_ms, options["capture_mode"].get<std::string>(), s.core.log());
   }
 }
 

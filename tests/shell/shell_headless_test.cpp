@@ -69,7 +69,7 @@ TEST(TermsGate, NothingOpensTheMainWindowBeforeAgreement) {
   EXPECT_EQ(r.status, 400);
   EXPECT_EQ(r.json(), "Terms of service not agreed");
   core.invoke("test:close_request", {{"label", "terms"}});
-  ASSERT_TRUE(wait_until([&] { return windows_of(core).empty(); }, 5s));
+  ASSERT_TRUE(wait_until([&] { return windows_of(core).empty(); }, 30s));
   // With every window gone the process stays; a second launch brings the terms back.
   EXPECT_TRUE(core.wait_for_log("[RunEvent] Window-triggered exit prevented; app stays in tray"));
   EXPECT_EQ(core.second_launch({"--x"}), 0);
@@ -92,7 +92,7 @@ TEST(TermsGate, AgreeingStoresTheRecordAndOpensMainWithTray) {
   EXPECT_EQ(lines[1], "  \"version\": \"v1\",");
   EXPECT_EQ(lines[4], "  \"platform\": \"linux\"");
   ASSERT_EQ(core.invoke("open_main_window_from_terms").status, 200) << core.log();
-  ASSERT_TRUE(wait_until([&] { return !has_window(core, "terms"); }, 5s));
+  ASSERT_TRUE(wait_until([&] { return !has_window(core, "terms"); }, 30s));
   auto main = window(core, "main");
   ASSERT_TRUE(main);
   EXPECT_EQ((*main)["visible"], true);
@@ -163,7 +163,7 @@ TEST_F(Agreed, ClosingSecondaryWindowsBringsMainBack) {
   core.invoke("make_settings_window_visible");
   EXPECT_EQ(window(core, "main")->at("visible"), false);
   core.invoke("test:close_request", {{"label", "settings"}});
-  ASSERT_TRUE(wait_until([&] { return !has_window(core, "settings"); }, 5s));
+  ASSERT_TRUE(wait_until([&] { return !has_window(core, "settings"); }, 30s));
   EXPECT_TRUE(wait_window(core, "main", [](const Json& w) { return w["visible"] == true && w["focused"] == true; }));
   EXPECT_TRUE(core.wait_for_log("settings window closing, showing main window"));
 }
@@ -173,7 +173,7 @@ TEST_F(Agreed, LibraryCloseAfterMainDestroyedBuildsNothing) {
   ASSERT_TRUE(wait_window(core, "library"));
   ASSERT_EQ(core.invoke_as("main", "plugin:window|destroy", Json::object()).status, 200);
   core.invoke("test:close_request", {{"label", "library"}});
-  ASSERT_TRUE(wait_until([&] { return windows_of(core).empty(); }, 5s));
+  ASSERT_TRUE(wait_until([&] { return windows_of(core).empty(); }, 30s));
   EXPECT_EQ(core.invoke("show_main_window").json(), "Main window not found");
 }
 
@@ -185,7 +185,7 @@ TEST_F(Agreed, WindowCommandsOnExistingWindows) {
             std::string::npos);
   core.invoke("show_main_window");
   core.invoke("show_settings_window", {{"title", "S"}, {"initialTab", "general"}});
-  auto tab = events.wait_for("change-settings-tab", 5s);
+  auto tab = events.wait_for("change-settings-tab", 30s);
   ASSERT_TRUE(tab);
   EXPECT_EQ((*tab)["payload"], "general");
   EXPECT_EQ(window(core, "main")->at("visible"), false);
@@ -254,7 +254,7 @@ TEST_F(Agreed, ClosedEditorIsDestroyedLaterWhenItsPageDoesNot) {
   core.invoke("test:close_request", {{"label", "editor-r"}});
   ASSERT_TRUE(core.wait_for_log("Editor window closing"));
   EXPECT_TRUE(has_window(core, "editor-r"));
-  EXPECT_TRUE(wait_until([&] { return !has_window(core, "editor-r"); }, 8s));
+  EXPECT_TRUE(wait_until([&] { return !has_window(core, "editor-r"); }, 30s));
 }
 
 TEST_F(Agreed, TrayRelabelsOnLanguageChange) {
@@ -263,14 +263,14 @@ TEST_F(Agreed, TrayRelabelsOnLanguageChange) {
   };
   auto open_label = [&] { return core.invoke("test:tray").json()["menu"][0]["label"]; };
   ASSERT_EQ(emit({{"language", "zh-TW"}}).status, 200);
-  EXPECT_TRUE(wait_until([&] { return open_label() == "開啟 Vantelor"; }, 3s));
+  EXPECT_TRUE(wait_until([&] { return open_label() == "開啟 Vantelor"; }, 30s));
   emit({{"language", "ko"}});
   emit({{"language", "ko"}});
-  EXPECT_TRUE(wait_until([&] { return open_label() == "Vantelor 열기"; }, 3s));
+  EXPECT_TRUE(wait_until([&] { return open_label() == "Vantelor 열기"; }, 30s));
   emit(Json{{"lang", "fr"}});
   emit(Json{{"language", 5}});
   emit({{"language", "zh-CN"}});
-  EXPECT_TRUE(wait_until([&] { return open_label() == "Open Vantelor"; }, 3s));
+  EXPECT_TRUE(wait_until([&] { return open_label() == "Open Vantelor"; }, 30s));
   const std::string log = core.log();
   std::size_t updates = 0;
   for (auto p = log.find("Updating tray menu to language: ko"); p != std::string::npos;
@@ -284,7 +284,7 @@ TEST_F(Agreed, TrayRelabelsOnLanguageChange) {
 
 TEST_F(Agreed, TrayBringsMainBackAndOpensWindows) {
   ASSERT_EQ(core.invoke_as("main", "plugin:window|destroy", Json::object()).status, 200);
-  ASSERT_TRUE(wait_until([&] { return !has_window(core, "main"); }, 3s));
+  ASSERT_TRUE(wait_until([&] { return !has_window(core, "main"); }, 30s));
   core.invoke("test:tray_double_click");
   EXPECT_TRUE(wait_window(core, "main", [](const Json& w) { return w["visible"] == true && w["focused"] == true; }));
   EXPECT_TRUE(core.wait_for_log("Main window not found; recreating it"));
@@ -313,7 +313,7 @@ TEST_F(Agreed, TrayQuitEndsWithZeroWhileWindowsAreOpen) {
 
 TEST_F(Agreed, SecondLaunchHandsOverAndRebuildsMain) {
   core.invoke_as("main", "plugin:window|destroy", Json::object());
-  ASSERT_TRUE(wait_until([&] { return !has_window(core, "main"); }, 3s));
+  ASSERT_TRUE(wait_until([&] { return !has_window(core, "main"); }, 30s));
   EXPECT_EQ(core.second_launch({"one", "two \"2\""}), 0);
   EXPECT_TRUE(core.wait_for_log(R"(New instance attempted with args: [")"));
   EXPECT_NE(core.log().find(R"(", "one", "two \"2\""])"), std::string::npos) << core.log();

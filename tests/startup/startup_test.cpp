@@ -66,7 +66,7 @@ TEST(StartUp, APortInUseFailsWithAClearError) {
   ASSERT_TRUE(first.started());
   CoreProcess second({{"VANTELOR_PORT", std::to_string(first.port())}});
   EXPECT_FALSE(second.started());
-  EXPECT_EQ(second.wait_exit(std::chrono::seconds(5)), 101);
+  EXPECT_EQ(second.wait_exit(std::chrono::seconds(30)), 101);
   EXPECT_NE(second.log().find("Failed to start the local server: bind"), std::string::npos) << second.log();
 }
 

@@ -173,7 +173,8 @@ TEST_F(UpdateCheck, AServerThatIsDownOrNeverAnswersFailsTheCheck) {
   found = check_for_update(settings, "1.0.6", {std::chrono::seconds(2), std::chrono::seconds(1), std::chrono::seconds(1)});
   ASSERT_FALSE(found);
   EXPECT_NE(found.error().find("timed out"), std::string::npos) << found.error();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  // The limit only tells a check that waits for the stalled server forever.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 TEST(UpdaterSettingsTest, BuildDefaultsAndTheEnvironmentsOverride) {

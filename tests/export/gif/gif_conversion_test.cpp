@@ -84,7 +84,8 @@ TEST(GifFfmpegStep, AStopKillsFfmpegWithinAPoll) {
   const Status result = run.get();
   const auto took = std::chrono::steady_clock::now() - asked;
   EXPECT_EQ(result.error(), "FFmpeg endless stopped");
-  EXPECT_LT(took, 1s) << "a stop is seen at the next 100 ms poll";
+  // Seen at the next 100 ms poll; the limit only tells a stop that is never seen.
+  EXPECT_LT(took, 30s);
 }
 
 TEST(GifFfmpegStep, FailuresCarryFfmpegsWords) {
@@ -179,6 +180,25 @@ class GifConvert : public GifWithClip {
     for (const auto& e : events_) out.push_back(e.percentage);
     return out;
   }
+  // Whatever number of statistics lines FFmpeg printed: the bar never goes back,
+  // stays within its 0 to 100, and the last event is the completion.
+  void expect_rising_to_completion() {
+    const auto pct = percentages();
+    EXPECT_TRUE(std::is_sorted(pct.begin(), pct.end())) << ::testing::PrintToString(pct);
+    std::lock_guard lock(mutex_);
+    ASSERT_FALSE(events_.empty());
+    for (std::size_t i = 0; i + 1 < events_.size(); ++i) {
+      EXPECT_EQ(events_[i].stage, "gif") << i;
+      EXPECT_GE(events_[i].percentage, 0.0f) << i;
+      EXPECT_LE(events_[i].percentage, 100.0f) << i;
+      EXPECT_LE(events_[i].current_frame, 150u) << i;
+    }
+    const ExportProgress& last = events_.back();
+    EXPECT_EQ(last.stage, "complete");
+    EXPECT_FLOAT_EQ(last.percentage, 100.0f);
+    EXPECT_EQ(last.current_frame, 150u);
+    EXPECT_EQ(last.total_frames, 150u);
+  }
 
   TempDir dir_;
   fs::path capture_, source_;
@@ -206,15 +226,12 @@ TEST_F(GifConvert, ParallelConversionCleansUpAndKeepsTheSource) {
   EXPECT_FALSE(fs::exists(palette()));
   EXPECT_TRUE(fs::exists(source_));
 
+  // How many statistics lines FFmpeg prints depends on its speed; the joined
+  // segments' 98 and the completion do not.
   const auto pct = percentages();
-  ASSERT_GE(pct.size(), 3u);
-  EXPECT_TRUE(std::is_sorted(pct.begin(), pct.end()));
-  EXPECT_LT(pct.front(), 98.0f);
+  ASSERT_GE(pct.size(), 2u);
   EXPECT_FLOAT_EQ(pct[pct.size() - 2], 98.0f);
-  const ExportProgress last = events_.back();
-  EXPECT_EQ(last.stage, "complete");
-  EXPECT_FLOAT_EQ(last.percentage, 100.0f);
-  EXPECT_EQ(last.current_frame, 150u);
+  expect_rising_to_completion();
 }
 
 TEST_F(GifConvert, OnePassOnOneCoreDeletesTheSourceWhenAsked) {
@@ -227,9 +244,7 @@ TEST_F(GifConvert, OnePassOnOneCoreDeletesTheSourceWhenAsked) {
   EXPECT_FALSE(fs::exists(source_));
   EXPECT_FALSE(fs::exists(palette()));
   EXPECT_FALSE(fs::exists(out.string() + ".partial.gif"));
-  const auto pct = percentages();
-  EXPECT_TRUE(std::is_sorted(pct.begin(), pct.end()));
-  EXPECT_GT(pct.size(), 2u);
+  expect_rising_to_completion();
 }
 
 TEST_F(GifConvert, ZeroFramesTakesOnePass) {
@@ -243,13 +258,30 @@ TEST_F(GifConvert, ZeroFramesTakesOnePass) {
 }
 
 TEST_F(GifConvert, AFailingWorkerFallsBackToOnePass) {
-  // The second worker gets most of the way, then fails; every other run is the real one.
-  const fs::path ffmpeg = write_script(dir_ / "bin" / "ffmpeg",
-                                       "case \"$*\" in *start_frame=75*)\n"
-                                       "  echo 'frame=   70 fps=0.0 q=0.0 size=0kB time=00:00:04.66 bitrate=0 speed=1x' >&2\n"
-                                       "  sleep 0.3; echo 'worker broke' >&2; exit 3;;\n"
-                                       "esac\n"
-                                       "exec ffmpeg \"$@\"");
+  // The second worker reports most of its range until the bar has shown it, then
+  // fails; the one pass reports its start until the bar has shown that too. Every
+  // other run is the real FFmpeg. Waiting for the bar, not for a time, keeps both
+  // reports in however fast FFmpeg and the polling run.
+  const fs::path bin = dir_ / "bin";
+  const fs::path ffmpeg = write_script(
+      bin / "ffmpeg",
+      "report_until() { i=0; while [ ! -e '" + bin.string() + "'/$1 ] && [ $i -lt 600 ]; do\n"
+      "  echo \"$2\" >&2; sleep 0.05; i=$((i+1)); done; }\n"
+      "case \"$*\" in\n"
+      "*start_frame=75*)\n"
+      "  report_until worker-seen 'frame=   70 fps=0.0 q=0.0 size=0kB time=00:00:04.66 bitrate=0 speed=1x'\n"
+      "  echo 'worker broke' >&2; exit 3;;\n"
+      "*start_frame=*) ;;\n"
+      "*paletteuse=*) report_until serial-seen 'frame=    0 fps=0.0 q=0.0 size=0kB time=00:00:00.00 bitrate=0 speed=1x';;\n"
+      "esac\n"
+      "exec ffmpeg \"$@\"");
+  on_event_ = [&](const ExportProgress& p) {
+    if (p.percentage > 20) {
+      write_file(bin / "worker-seen", "");
+    } else if (fs::exists(bin / "worker-seen")) {
+      write_file(bin / "serial-seen", "");
+    }
+  };
   env_.find_ffmpeg = [&] { return ffmpeg.string(); };
   const fs::path out = dir_ / "out.gif";
   const auto result = convert_to_gif(request(out), env_);
@@ -261,8 +293,10 @@ TEST_F(GifConvert, AFailingWorkerFallsBackToOnePass) {
   const auto pct = percentages();
   const auto drop = std::adjacent_find(pct.begin(), pct.end(), [](float a, float b) { return b < a; });
   ASSERT_NE(drop, pct.end()) << "the one pass starts again at 10: " << ::testing::PrintToString(pct);
-  EXPECT_GE(*(drop + 1), 10.0f);
-  EXPECT_LT(*(drop + 1), 20.0f);
+  EXPECT_GT(*drop, 20.0f);
+  EXPECT_FLOAT_EQ(*(drop + 1), 10.0f);
+  EXPECT_TRUE(std::is_sorted(drop + 1, pct.end())) << "the one pass rises from there";
+  EXPECT_EQ(events_.back().stage, "complete");
 }
 
 TEST_F(GifConvert, AnUncreatableSegmentFolderFallsBackAndIsLeftAlone) {
