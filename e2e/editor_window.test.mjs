@@ -129,6 +129,19 @@ describe('editor window', () => {
 
   const closeRequest = (label) => ipc(core, 'test:close_request', { label });
   const windowGone = (label) => waitFor(async () => !(await ipc(core, 'test:windows')).some((w) => w.label === label), 60000, 'the window to go');
+  // Once playback has started by itself: Space stops it, a click on the ruler seeks
+  // to the middle, and Ctrl+C (the physical C key) splits there.
+  async function splitInTheMiddle(page) {
+    await page.waitForSelector('[data-testid="toolbar-play"][data-playing="true"]');
+    await page.keyboard.press('Space');
+    await page.waitForSelector('[data-testid="toolbar-play"][data-playing="false"]');
+    const ruler = await page.locator('[data-testid="timeline-ruler"]').boundingBox();
+    await page.mouse.click(ruler.x + ruler.width / 2, ruler.y + ruler.height / 2);
+    await page.mouse.move(ruler.x + ruler.width / 2, ruler.y - 80);
+    await page.keyboard.press('Control+c');
+    await waitFor(async () => (await page.locator('[data-testid="video-item"]').count()) === 2, 60000, 'the split');
+  }
+
   const shot = async (page, name) => {
     if (shots) await page.screenshot({ path: join(shots, `editor-${name}.png`) });
   };
@@ -188,15 +201,7 @@ describe('editor window', () => {
     const cap = capture({ document: { ...solidBackground, videoSegments: [videoSegment('v1', 0, 6, 0, 6)], webcamSegments: [], textSegments: [], zoomSegments: [] } });
     const { context, page, label } = await openEditor(cap);
     const play = page.locator('[data-testid="toolbar-play"]');
-    await page.waitForSelector('[data-testid="toolbar-play"][data-playing="true"]');
-    await page.keyboard.press('Space');
-    await page.waitForSelector('[data-testid="toolbar-play"][data-playing="false"]');
-    // Seek to the middle from the ruler, then split there with Ctrl+C (the physical C key).
-    const ruler = await page.locator('[data-testid="timeline-ruler"]').boundingBox();
-    await page.mouse.click(ruler.x + ruler.width / 2, ruler.y + ruler.height / 2);
-    await page.mouse.move(ruler.x + ruler.width / 2, ruler.y - 80);
-    await page.keyboard.press('Control+c');
-    await waitFor(async () => (await page.locator('[data-testid="video-item"]').count()) === 2, 60000, 'the split');
+    await splitInTheMiddle(page);
     await page.locator('[data-testid="video-item"]').first().click();
     assert.equal(await page.locator('[data-testid="selected-count"]').textContent(), '1 selected');
     await page.keyboard.press('Delete');
@@ -287,10 +292,7 @@ describe('editor window', () => {
     const notice = page.locator('[data-testid="editor-notice"]');
     await notice.waitFor();
     assert.match(await notice.textContent(), /nicht gelesen werden/);
-    await page.locator('[data-testid="video-item"]').first().waitFor();
-    await page.keyboard.press('Space');
-    await page.keyboard.press('Control+c');
-    await waitFor(async () => (await page.locator('[data-testid="video-item"]').count()) === 2, 60000, 'the split');
+    await splitInTheMiddle(page);
     await shot(page, 'unreadable-de');
     // A close writes any pending change before the window goes: none may be written here.
     await closeRequest(label);
