@@ -100,6 +100,8 @@ async function openPage(browser, core, label, viewport) {
   const w = await until(`window ${label}`, () => windowNamed(core, label));
   const context = await browser.newContext({ viewport });
   const page = await context.newPage();
+  // The ceilings only bound a hang: a loaded machine may take long for any step.
+  page.setDefaultTimeout(60000);
   page.logs = [];
   page.on('console', (m) => page.logs.push(m.text()));
   await page.goto(w.url);
