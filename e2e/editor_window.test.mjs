@@ -305,9 +305,9 @@ describe('editor window', () => {
   test('a capture deleted while the editor is open is not re-created', async () => {
     const cap = capture({ webcam: false, sync: { screen_start_offset_ms: 'x' } });
     const { context, page } = await openEditor(cap);
-    // Deleted once the editor has its media and its document: files taken away while
-    // the page still loads them change what it shows, not what it writes.
-    await page.waitForSelector('[data-testid="toolbar-play"][data-playing="true"]');
+    // Deleted once the editor has its media (its timeline takes input) and its document:
+    // files taken away while the page still loads them change what it shows, not what it writes.
+    await page.locator('[data-testid="timeline"]:not(.disabled)').waitFor();
     await waitFor(() => existsSync(cap.docPath), 60000, 'the first save');
     const texts = stored(cap).textSegments.length;
     // A write the editor has in flight (its thumbnail, a later save) may put a temporary
