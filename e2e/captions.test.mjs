@@ -11,9 +11,9 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
-import { buildHasFrontEnd, launchBrowser, openWindow, startCore } from './harness.mjs';
+import { requireFrontEnd, launchBrowser, openWindow, startCore } from './harness.mjs';
 
-const skip = (await buildHasFrontEnd()) ? false : 'this build embeds no front end (ui/dist was missing)';
+await requireFrontEnd();
 const HARNESS = '/test/captions-harness.html?label=editor-1';
 const TOOLS = fileURLToPath(new URL('../tests/captions/', import.meta.url));
 const SHOTS = process.env.VANTELOR_SCREENSHOTS;
@@ -43,7 +43,7 @@ async function startHub(dir) {
   };
 }
 
-describe('captions tab', { skip }, () => {
+describe('captions tab', () => {
   let dir;
   let hub;
   let core;

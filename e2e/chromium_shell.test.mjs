@@ -10,7 +10,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { freePort } from './harness.mjs';
 
-const hasDesktop = Boolean(process.env.DISPLAY);
+// The real shell puts windows on a screen: without one the file fails, naming it.
+if (!process.env.DISPLAY) throw new Error('no display: DISPLAY is not set (start a private desktop first)');
 const SHOTS = process.env.VANTELOR_SHOT_DIR ?? mkdtempSync(join(tmpdir(), 'vantelor-shell-shots-'));
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -148,7 +149,7 @@ function holds(profile) {
 const profileOf = (home) => join(home, '.local/share/Vantelor/chromium-profile');
 const TERMS = 'Terms of Service - Vantelor';
 
-test('the first launch, the terms hand-over and the window walk on the real shell', { skip: !hasDesktop, timeout: 240000 }, async (t) => {
+test('the first launch, the terms hand-over and the window walk on the real shell', { timeout: 240000 }, async (t) => {
   const home = mkdtempSync(join(tmpdir(), 'vantelor-shell-'));
   const profile = profileOf(home);
   const core = await startShellCore(home);
@@ -224,7 +225,7 @@ for (const [how, signal, limit] of [
   ['SIGTERM', 'SIGTERM', 15000],
   ['kill -9', 'SIGKILL', 10000],
 ]) {
-  test(`a browser left by an earlier run is ended, and a ${how} of the core leaves none`, { skip: !hasDesktop, timeout: 150000 }, async (t) => {
+  test(`a browser left by an earlier run is ended, and a ${how} of the core leaves none`, { timeout: 150000 }, async (t) => {
     const home = mkdtempSync(join(tmpdir(), 'vantelor-shell-'));
     const profile = profileOf(home);
     const stray = spawn('/usr/bin/chromium', [

@@ -10,9 +10,9 @@ import { cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, 
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { buildHasFrontEnd, ipc, launchBrowser, openWindow, startCore } from './harness.mjs';
+import { ipc, launchBrowser, openWindow, requireFrontEnd, startCaptureWithFrames, startCore } from './harness.mjs';
 
-const skip = (await buildHasFrontEnd()) ? false : 'this build embeds no front end (ui/dist was missing)';
+await requireFrontEnd();
 const shots = process.env.VANTELOR_SCREENSHOTS;
 
 const DOCUMENT_KEYS = [
@@ -24,7 +24,8 @@ const DOCUMENT_KEYS = [
 ];
 
 
-async function waitFor(check, timeoutMs = 15000, what = 'condition') {
+// The ceilings only bound a hang: a loaded machine may take long for any step.
+async function waitFor(check, timeoutMs = 60000, what = 'condition') {
   const end = Date.now() + timeoutMs;
   for (;;) {
     if (await check()) return;
@@ -33,13 +34,9 @@ async function waitFor(check, timeoutMs = 15000, what = 'condition') {
   }
 }
 
-const ffmpeg = (...args) => execFileSync('ffmpeg', ['-v', 'error', '-y', ...args]);
+const stored = (cap) => JSON.parse(readFileSync(cap.docPath, 'utf8'));
 
-const monitorOptions = {
-  capture_mode: 'monitor', target_window: null, target_monitor: 0, target_monitor_id: null, capture_area: null,
-  windows_hwnd: null, fps: 30, resolution: 'auto', audio_device: null, include_system_audio: false,
-  include_microphone: false, enable_auto_edit: false, camera: null, macos_window_id: null,
-};
+const ffmpeg = (...args) => execFileSync('ffmpeg', ['-v', 'error', '-y', ...args]);
 
 const solidBackground = { backgroundType: 'color', solidColor: '#000000', padding: 8, borderRadius: 0, backgroundShadow: 0 };
 
@@ -51,7 +48,7 @@ function videoSegment(id, startTime, endTime, sourceStart, sourceEnd) {
   };
 }
 
-describe('editor window', { skip }, () => {
+describe('editor window', () => {
   let core;
   let browser;
   let root;
@@ -74,11 +71,10 @@ describe('editor window', { skip }, () => {
     ffmpeg('-f', 'lavfi', '-i', 'sine=frequency=880:sample_rate=48000:duration=5.5', join(media, 'mic_audio.wav'));
     ffmpeg('-f', 'lavfi', '-i', 'color=c=white:s=160x120:r=15:d=6', '-c:v', 'libvpx', '-b:v', '200k', join(media, 'webcam.webm'));
     // A capture of the real recorder gives the metadata and cursor files the editor reads.
-    const started = await ipc(core, 'start_recording', { options: monitorOptions });
-    await new Promise((r) => setTimeout(r, 1500));
+    const started = await startCaptureWithFrames(core);
     await ipc(core, 'stop_recording', { recordingId: started.recording_id });
     template = join(root, started.recording_id);
-    await waitFor(() => existsSync(join(template, 'metadata.msgpack')), 15000, 'the capture metadata');
+    await waitFor(() => existsSync(join(template, 'metadata.msgpack')), 60000, 'the capture metadata');
   });
 
   after(async () => {
@@ -112,42 +108,58 @@ describe('editor window', { skip }, () => {
       return !!url;
     });
     const { context, page } = await openWindow(browser, core);
+    page.setDefaultTimeout(60000);
     await page.setViewportSize({ width, height });
     if (language) await page.evaluate((l) => localStorage.setItem('vantelor-language', l), language);
     const calls = [];
+    // The documents the page sent to be written, in order.
+    const writes = [];
     page.on('request', (req) => {
       const m = /\/ipc\/([^?]+)$/.exec(new URL(req.url()).pathname);
       if (m) calls.push(decodeURIComponent(m[1]));
+      if (m?.[1] === 'write_text_file') writes.push(JSON.parse(JSON.parse(req.postData()).content));
     });
     const errors = [];
     page.on('pageerror', (e) => errors.push(String(e)));
     if (process.env.EDITOR_E2E_CONSOLE) page.on('console', (m) => console.log(`[page] ${m.text()}`));
     const path = new URL(url, core.origin);
     await page.goto(core.origin + path.pathname + path.search);
-    return { context, page, label, calls, errors };
+    return { context, page, label, calls, writes, errors };
   }
 
   const closeRequest = (label) => ipc(core, 'test:close_request', { label });
-  const windowGone = (label) => waitFor(async () => !(await ipc(core, 'test:windows')).some((w) => w.label === label), 10000, 'the window to go');
+  const windowGone = (label) => waitFor(async () => !(await ipc(core, 'test:windows')).some((w) => w.label === label), 60000, 'the window to go');
+  // Once playback has started by itself: Space stops it, a click on the ruler seeks
+  // to the middle, and Ctrl+C (the physical C key) splits there.
+  async function splitInTheMiddle(page) {
+    await page.waitForSelector('[data-testid="toolbar-play"][data-playing="true"]');
+    await page.keyboard.press('Space');
+    await page.waitForSelector('[data-testid="toolbar-play"][data-playing="false"]');
+    const ruler = await page.locator('[data-testid="timeline-ruler"]').boundingBox();
+    await page.mouse.click(ruler.x + ruler.width / 2, ruler.y + ruler.height / 2);
+    await page.mouse.move(ruler.x + ruler.width / 2, ruler.y - 80);
+    await page.keyboard.press('Control+c');
+    await waitFor(async () => (await page.locator('[data-testid="video-item"]').count()) === 2, 60000, 'the split');
+  }
+
   const shot = async (page, name) => {
     if (shots) await page.screenshot({ path: join(shots, `editor-${name}.png`) });
   };
 
-  test('a capture without a document opens once with its suggestions and is written 1.5 s later', async () => {
+  test('a capture without a document opens once with its suggestions and is written once the project is there', async () => {
     const cap = capture();
     const suggestions = await ipc(core, 'analyze_cursor', { recordingId: cap.id });
-    const { context, page, calls, label } = await openEditor(cap);
-    await page.locator('[data-testid="editor"]').waitFor({ timeout: 20000 });
+    const { context, page, calls, writes, label } = await openEditor(cap);
+    await page.locator('[data-testid="editor"]').waitFor();
     await page.locator('[data-testid="video-item"]').first().waitFor();
-    const shownAt = Date.now();
-    assert.equal(existsSync(cap.docPath), false, 'nothing is written before the project is there');
     assert.equal(await page.locator('[data-testid="video-item"]').count(), 1);
     assert.equal(await page.locator('[data-testid="zoom-item"]').count(), suggestions.length);
     assert.equal(await page.locator('[data-testid="editor-title"]').textContent(), `2025-01-31 14:05:${cap.id.slice(17, 19)}, Editor Test`);
-    await waitFor(() => existsSync(cap.docPath), 15000, 'the first save');
-    const waited = Date.now() - shownAt;
-    assert.ok(waited < 8000, `first save after ${waited} ms`);
-    const doc = JSON.parse(readFileSync(cap.docPath, 'utf8'));
+    await waitFor(() => existsSync(cap.docPath), 60000, 'the first save');
+    // Nothing was written before the project was there: the first write already holds it.
+    assert.equal(writes[0].videoSegments.length, 1, 'the first write has the video');
+    assert.equal(writes[0].zoomSegments.length, suggestions.length, 'the first write has the suggestions');
+    const doc = stored(cap);
     // A new project has no imported wallpaper, so that one key is left out.
     assert.deepEqual(Object.keys(doc), DOCUMENT_KEYS.filter((k) => k !== 'customWallpaperPath'));
     assert.equal(doc.videoSegments.length, 1);
@@ -157,7 +169,7 @@ describe('editor window', { skip }, () => {
     assert.equal(calls.filter((c) => c === 'read_file_bytes').length, 0);
     assert.equal((await ipc(core, 'test:windows')).find((w) => w.label === label)?.visible, true);
     // Playback starts by itself, once.
-    await page.waitForSelector('[data-testid="toolbar-play"][data-playing="true"]', { timeout: 10000 });
+    await page.waitForSelector('[data-testid="toolbar-play"][data-playing="true"]');
     await shot(page, 'new-project');
     await context.close();
   });
@@ -167,15 +179,16 @@ describe('editor window', { skip }, () => {
     // A document as the editor writes it: make one, then open it again.
     rmSync(cap.docPath);
     let { context, page, label } = await openEditor(cap);
-    await waitFor(() => existsSync(cap.docPath), 15000, 'the first save');
+    await waitFor(() => existsSync(cap.docPath), 60000, 'the first save');
     await closeRequest(label);
     await windowGone(label);
     await context.close();
     const before = readFileSync(cap.docPath, 'utf8');
     const mtime = statSync(cap.docPath).mtimeMs;
     ({ context, page, label } = await openEditor(cap));
-    await page.locator('[data-testid="video-item"]').first().waitFor({ timeout: 20000 });
-    await page.waitForTimeout(2500);
+    // Loaded, then closed: the close writes whatever differs from the file read.
+    await page.locator('[data-testid="editor"][data-document="loaded"]').waitFor();
+    await page.locator('[data-testid="video-item"]').first().waitFor();
     await closeRequest(label);
     await windowGone(label);
     assert.equal(readFileSync(cap.docPath, 'utf8'), before);
@@ -186,27 +199,21 @@ describe('editor window', { skip }, () => {
 
   test('space, C, Delete and Ctrl+Z play, split, delete and undo', async () => {
     const cap = capture({ document: { ...solidBackground, videoSegments: [videoSegment('v1', 0, 6, 0, 6)], webcamSegments: [], textSegments: [], zoomSegments: [] } });
-    const { context, page } = await openEditor(cap);
+    const { context, page, label } = await openEditor(cap);
     const play = page.locator('[data-testid="toolbar-play"]');
-    await page.waitForSelector('[data-testid="toolbar-play"][data-playing="true"]', { timeout: 20000 });
-    await page.keyboard.press('Space');
-    await page.waitForSelector('[data-testid="toolbar-play"][data-playing="false"]');
-    // Seek to the middle from the ruler, then split there with Ctrl+C (the physical C key).
-    const ruler = await page.locator('[data-testid="timeline-ruler"]').boundingBox();
-    await page.mouse.click(ruler.x + ruler.width / 2, ruler.y + ruler.height / 2);
-    await page.mouse.move(ruler.x + ruler.width / 2, ruler.y - 80);
-    await page.keyboard.press('Control+c');
-    await waitFor(async () => (await page.locator('[data-testid="video-item"]').count()) === 2, 5000, 'the split');
+    await splitInTheMiddle(page);
     await page.locator('[data-testid="video-item"]').first().click();
     assert.equal(await page.locator('[data-testid="selected-count"]').textContent(), '1 selected');
     await page.keyboard.press('Delete');
-    await waitFor(async () => (await page.locator('[data-testid="video-item"]').count()) === 1, 5000, 'the delete');
+    await waitFor(async () => (await page.locator('[data-testid="video-item"]').count()) === 1, 60000, 'the delete');
     await page.keyboard.press('Control+z');
-    await waitFor(async () => (await page.locator('[data-testid="video-item"]').count()) === 2, 5000, 'the undo');
+    await waitFor(async () => (await page.locator('[data-testid="video-item"]').count()) === 2, 60000, 'the undo');
     assert.equal(await play.getAttribute('data-playing'), 'false');
-    await page.waitForTimeout(1800);
-    const doc = JSON.parse(readFileSync(cap.docPath, 'utf8'));
-    assert.deepEqual(doc.videoSegments.map((s) => [s.startTime, s.endTime].map((x) => Math.round(x * 10) / 10)), [[0, 3], [3, 6]]);
+    // The close writes the state the keys left, whenever the last debounced save ran.
+    await closeRequest(label);
+    await windowGone(label);
+    const cuts = stored(cap).videoSegments.map((s) => [s.startTime, s.endTime].map((x) => Math.round(x * 10) / 10));
+    assert.deepEqual(cuts, [[0, 3], [3, 6]]);
     await context.close();
   });
 
@@ -220,7 +227,7 @@ describe('editor window', { skip }, () => {
     };
     const cap = capture({ document });
     const { context, page } = await openEditor(cap);
-    await page.waitForSelector('[data-testid="toolbar-play"][data-playing="true"]', { timeout: 20000 });
+    await page.waitForSelector('[data-testid="toolbar-play"][data-playing="true"]');
     await page.keyboard.press('Space');
     const lane = await page.locator('[data-testid="zoom-lane"]').boundingBox();
     const xAt = (t) => lane.x + (t / 6) * lane.width;
@@ -238,7 +245,7 @@ describe('editor window', { skip }, () => {
       await page.mouse.move(startX, box.y + box.height / 2);
       await page.mouse.down();
       if (alt) await page.keyboard.down('Alt');
-      const item = JSON.parse(readFileSync(cap.docPath, 'utf8')).textSegments[0];
+      const item = stored(cap).textSegments[0];
       const dx = ((toStart - item.startTime) / 6) * lane.width;
       await page.mouse.move(startX + dx / 2, box.y + box.height / 2);
       await page.mouse.move(startX + dx, box.y + box.height / 2);
@@ -246,16 +253,20 @@ describe('editor window', { skip }, () => {
       if (alt) await page.keyboard.up('Alt');
     };
     const pxSeconds = 6 / lane.width;
-    await page.waitForTimeout(1700);
+    // Each drop is awaited in the saved document; a start that never arrives names the one saved.
+    const savedStart = async (expected, tolerance, what) => {
+      let start;
+      try {
+        await waitFor(() => Math.abs((start = stored(cap).textSegments[0].startTime) - expected) < tolerance, 60000, what);
+      } catch {
+        assert.fail(`${what}: the saved start stayed at ${start}, not ${expected}`);
+      }
+    };
     await drag(3 - 9 * pxSeconds, false);
-    await page.waitForTimeout(1800);
-    let stored = JSON.parse(readFileSync(cap.docPath, 'utf8')).textSegments[0];
-    assert.ok(Math.abs(stored.startTime - 3) < 1e-6, `snapped start ${stored.startTime}`);
+    await savedStart(3, 1e-6, 'the snapped start');
     // …and with Alt held it stays where it was dropped, 5 px short of it.
     await drag(3 - 5 * pxSeconds, true);
-    await page.waitForTimeout(1800);
-    stored = JSON.parse(readFileSync(cap.docPath, 'utf8')).textSegments[0];
-    assert.ok(Math.abs(stored.startTime - (3 - 5 * pxSeconds)) < 1.5 * pxSeconds, `unsnapped start ${stored.startTime}`);
+    await savedStart(3 - 5 * pxSeconds, 1.5 * pxSeconds, 'the unsnapped start');
     await context.close();
   });
 
@@ -263,11 +274,12 @@ describe('editor window', { skip }, () => {
     for (const damaged of ['{"videoSegments":[{"id":"x"}]', JSON.stringify({ padding: 3, videoSegments: [], webcamSegments: [], textSegments: [] })]) {
       const cap = capture({ document: damaged });
       const { context, page } = await openEditor(cap);
-      await page.locator('[data-testid="video-item"]').first().waitFor({ timeout: 20000 });
-      await waitFor(() => readdirSync(cap.folder).some((f) => /^v2-project\.json\.corrupt-\d{13}$/.test(f)), 5000, 'the set-aside');
-      const aside = readdirSync(cap.folder).find((f) => f.startsWith('v2-project.json.corrupt-'));
+      // The keeper turns to a new project only once the damaged file is set aside.
+      await page.locator('[data-testid="editor"][data-document="new"]').waitFor();
+      const aside = readdirSync(cap.folder).find((f) => /^v2-project\.json\.corrupt-\d{13}$/.test(f));
+      assert.ok(aside, `set aside in ${readdirSync(cap.folder)}`);
       assert.equal(readFileSync(join(cap.folder, aside), 'utf8'), damaged);
-      await waitFor(() => existsSync(cap.docPath), 12000, 'the new document');
+      await waitFor(() => existsSync(cap.docPath), 60000, 'the new document');
       assert.equal(JSON.parse(readFileSync(cap.docPath, 'utf8')).videoSegments.length, 1);
       await context.close();
     }
@@ -276,30 +288,46 @@ describe('editor window', { skip }, () => {
   test('a document that cannot be read is never written, and the window says so', async () => {
     const cap = capture();
     mkdirSync(cap.docPath);
-    const { context, page } = await openEditor(cap, { language: 'de' });
+    const { context, page, label } = await openEditor(cap, { language: 'de' });
     const notice = page.locator('[data-testid="editor-notice"]');
-    await notice.waitFor({ timeout: 20000 });
+    await notice.waitFor();
     assert.match(await notice.textContent(), /nicht gelesen werden/);
-    await page.locator('[data-testid="video-item"]').first().waitFor();
-    await page.keyboard.press('Space');
-    await page.keyboard.press('Control+c');
-    await page.waitForTimeout(2500);
+    await splitInTheMiddle(page);
+    await shot(page, 'unreadable-de');
+    // A close writes any pending change before the window goes: none may be written here.
+    await closeRequest(label);
+    await windowGone(label);
     assert.ok(statSync(cap.docPath).isDirectory());
     assert.deepEqual(readdirSync(cap.folder).filter((f) => f.includes('corrupt')), []);
-    await shot(page, 'unreadable-de');
     await context.close();
   });
 
   test('a capture deleted while the editor is open is not re-created', async () => {
     const cap = capture({ webcam: false, sync: { screen_start_offset_ms: 'x' } });
     const { context, page } = await openEditor(cap);
-    await waitFor(() => existsSync(cap.docPath), 20000, 'the first save');
-    rmSync(cap.folder, { recursive: true, force: true });
-    // Any stored change will do: a text added on its lane.
+    // Deleted once the editor has its media (its timeline takes input) and its document:
+    // files taken away while the page still loads them change what it shows, not what it writes.
+    await page.locator('[data-testid="timeline"]:not(.disabled)').waitFor();
+    await waitFor(() => existsSync(cap.docPath), 60000, 'the first save');
+    const texts = stored(cap).textSegments.length;
+    // A write the editor has in flight (its thumbnail, a later save) may put a temporary
+    // file in the folder while it goes; the removal then goes again.
+    await waitFor(() => {
+      try {
+        rmSync(cap.folder, { recursive: true, force: true });
+        return true;
+      } catch (error) {
+        if (error.code !== 'ENOTEMPTY') throw error;
+        return false;
+      }
+    }, 60000, 'the capture to be deleted');
+    // Any stored change will do: a text added on its lane. Its write is refused.
+    const refused = page.waitForResponse((r) => r.url().endsWith('/ipc/write_text_file') &&
+      JSON.parse(JSON.parse(r.request().postData()).content).textSegments.length > texts);
     const lane = await page.locator('[data-testid="text-lane"]').boundingBox();
     await page.mouse.click(lane.x + lane.width * 0.2, lane.y + lane.height / 2);
-    await page.locator('[data-testid="editor-notice"][data-notice="saveFailed"]').waitFor({ timeout: 8000 });
-    await page.waitForTimeout(1500);
+    assert.notEqual((await refused).status(), 200);
+    await page.locator('[data-testid="editor-notice"][data-notice="saveFailed"]').waitFor();
     assert.equal(existsSync(cap.folder), false);
     await context.close();
   });
@@ -309,7 +337,7 @@ describe('editor window', { skip }, () => {
     writeFileSync(cap.videoPath, Buffer.from('not a video at all'));
     const { context, page } = await openEditor(cap);
     const screen = page.locator('[data-testid="editor-video-error"]');
-    await screen.waitFor({ timeout: 20000 });
+    await screen.waitFor();
     assert.match(await screen.textContent(), /can't be played/);
     await shot(page, 'video-error');
     await context.close();
@@ -324,7 +352,7 @@ describe('editor window', { skip }, () => {
   });
 });
 
-describe('editor playback on real media', { skip }, () => {
+describe('editor playback on real media', () => {
   let core;
   let browser;
   let page;

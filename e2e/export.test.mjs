@@ -10,9 +10,9 @@ import { tmpdir } from 'node:os';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { buildHasFrontEnd, launchBrowser, openWindow, startCore } from './harness.mjs';
+import { launchBrowser, openWindow, requireFrontEnd, startCore, waitForLog } from './harness.mjs';
 
-const skip = (await buildHasFrontEnd()) ? false : 'this build embeds no front end (ui/dist was missing)';
+await requireFrontEnd();
 const HARNESS = '/test/export-harness.html';
 const SHOTS = process.env.VANTELOR_SCREENSHOTS;
 
@@ -66,7 +66,7 @@ const presses = [
   { timestamp: 2.3, x: 200, y: 100, button_pressed: false, cursor_type: 'arrow' },
 ];
 
-describe('export from the editor', { skip }, () => {
+describe('export from the editor', () => {
   let core;
   let browser;
   let page;
@@ -304,9 +304,11 @@ describe('export from the editor', { skip }, () => {
     const out = join(outDir, 'cancelled.mp4');
     await exportTo(out, { resolution: '1080p' });
     await page.waitForFunction(() => parseFloat(document.getElementById('export-progress-badge')?.textContent ?? '0') > 0, null, { timeout: 30000 });
+    const from = core.log().length;
     await page.getByTestId('cancel-export').click();
     await page.getByTestId('export-settings').waitFor();
-    await new Promise((r) => setTimeout(r, 500));
+    // The core has stopped the export's FFmpeg and taken its output away.
+    await waitForLog(core, /\[ChunkExport\] Export cancelled for session/, { from, what: 'the cancelled export' });
     assert.deepEqual(readdirSync(outDir).filter((n) => n.startsWith('cancelled')), []);
     assert.equal(await page.getByTestId('export-error').count(), 0);
   });

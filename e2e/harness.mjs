@@ -2,7 +2,7 @@
 // folder and opens its pages in Debian's Chromium through playwright-core.
 import { spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -33,6 +33,7 @@ export function freePort() {
 export async function startCore({ env = {}, timeoutMs = 20000 } = {}) {
   const binary = process.env.VANTELOR_BINARY;
   if (!binary) throw new Error('VANTELOR_BINARY is not set (the path of build/vantelor)');
+  if (!existsSync(binary)) throw new Error(`the core's binary is missing: ${binary} (build the core first)`);
   const home = mkdtempSync(join(tmpdir(), 'vantelor-e2e-'));
   const port = await freePort();
   const token = randomBytes(32).toString('hex');
@@ -127,4 +128,36 @@ export async function buildHasFrontEnd() {
   } finally {
     await core.stop();
   }
+}
+
+// A file whose pages need the front end fails at once, naming what is missing,
+// rather than reporting its cases as skipped.
+export async function requireFrontEnd() {
+  if (!(await buildHasFrontEnd())) throw new Error('this build embeds no front end (ui/dist was missing when the core was built)');
+}
+
+// Resolves once the core's log, from offset `from` on, matches; the ceiling only bounds a hang.
+export async function waitForLog(core, pattern, { from = 0, timeoutMs = 60000, what = String(pattern) } = {}) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const m = pattern.exec(core.log().slice(from));
+    if (m) return m;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what} in the core's log`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+// A capture of the whole first monitor, without sound or camera.
+export const MONITOR_OPTIONS = Object.freeze({
+  capture_mode: 'monitor', target_window: null, target_monitor: 0, target_monitor_id: null, capture_area: null,
+  windows_hwnd: null, fps: 30, resolution: 'auto', audio_device: null, include_system_audio: false,
+  include_microphone: false, enable_auto_edit: false, camera: null, macos_window_id: null,
+});
+
+// Starts a capture and resolves once its frame timer reports its first second of frames.
+export async function startCaptureWithFrames(core, options = MONITOR_OPTIONS) {
+  const from = core.log().length;
+  const started = await ipc(core, 'start_recording', { options });
+  await waitForLog(core, /Timer: \d+ frames sent in/, { from, what: 'the first second of frames' });
+  return started;
 }

@@ -7,9 +7,9 @@ import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync, mkdte
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { buildHasFrontEnd, ipc, launchBrowser, openWindow, startCore } from './harness.mjs';
+import { ipc, launchBrowser, openWindow, requireFrontEnd, startCaptureWithFrames, startCore } from './harness.mjs';
 
-const skip = (await buildHasFrontEnd()) ? false : 'this build embeds no front end (ui/dist was missing)';
+await requireFrontEnd();
 const shots = process.env.VANTELOR_SCREENSHOTS;
 
 const LEGACY = '2024-05-01_10-20-30,_My_Window_(2)';
@@ -18,11 +18,6 @@ const FAILED = '2024-05-03_08-00-00,_Crashed';
 const STYLED = '2024-05-04_07-00-00,_Styled';
 
 
-const monitorOptions = {
-  capture_mode: 'monitor', target_window: null, target_monitor: 0, target_monitor_id: null, capture_area: null,
-  windows_hwnd: null, fps: 30, resolution: 'auto', audio_device: null, include_system_audio: false,
-  include_microphone: false, enable_auto_edit: false, camera: null, macos_window_id: null,
-};
 
 // Requests the page makes, by command, with their recording ids; counted from the
 // page's latest load, since every mount has its own once-only sets.
@@ -43,7 +38,7 @@ function watchCommands(page) {
   return (name, id) => calls.filter((c) => c.name === name && (id === undefined || c.args.recordingId === id)).length;
 }
 
-describe('library screen', { skip }, () => {
+describe('library screen', () => {
   let core;
   let browser;
   let root;
@@ -76,9 +71,8 @@ describe('library screen', { skip }, () => {
       JSON.stringify({ message: 'Encoder stopped unexpectedly', failed_at: '2024-05-03T08:00:00+00:00', phase: 'stop' }));
 
     // A capture made by the real pipeline carries the editor version the editor needs.
-    const started = await ipc(core, 'start_recording', { options: monitorOptions });
+    const started = await startCaptureWithFrames(core);
     v2Id = started.recording_id;
-    await new Promise((r) => setTimeout(r, 1500));
     await ipc(core, 'stop_recording', { recordingId: v2Id });
   });
 
@@ -90,6 +84,8 @@ describe('library screen', { skip }, () => {
 
   async function openLibrary({ width = 1280, height = 900, language } = {}) {
     const { context, page } = await openWindow(browser, core, { label: 'library', query: 'library=true' });
+    // The ceilings only bound a hang: thumbnails from FFmpeg take long on a loaded machine.
+    page.setDefaultTimeout(60000);
     await page.setViewportSize({ width, height });
     if (language) {
       await page.evaluate((l) => localStorage.setItem('vantelor-language', l), language);
@@ -115,7 +111,7 @@ describe('library screen', { skip }, () => {
     const legacy = card(page, LEGACY);
     assert.equal(await legacy.locator('.recording-title').textContent(), '2024-05-01 10:20:30, My Window (2)');
     assert.match(await legacy.locator('.recording-meta').textContent(), /\d+(\.\d)? KB/);
-    await legacy.locator('img.recording-thumbnail-image').waitFor({ timeout: 20000 });
+    await legacy.locator('img.recording-thumbnail-image').waitFor();
     await page.waitForFunction(
       (id) => document.querySelector(`[data-recording-id="${id}"] .recording-duration-badge`)?.textContent === '0:02',
       LEGACY,
@@ -130,10 +126,15 @@ describe('library screen', { skip }, () => {
     assert.equal(await failed.locator('.recording-duration-badge').count(), 0);
 
     // The batch ends with a reload; the broken video is not asked for again, nor after a refresh.
-    await page.waitForFunction(() => !document.querySelector('.recordings-header-btn.spinning'));
-    await page.waitForTimeout(500);
+    // A load has asked for its thumbnails by the time its spinner stops.
+    const listed = async (n) => {
+      await waitFor(() => count('list_recordings') >= n, 60000);
+      await page.waitForFunction(() => !document.querySelector('.recordings-header-btn.spinning'));
+    };
+    await listed(2);
+    const loads = count('list_recordings');
     await page.locator('.recordings-header-btn').click();
-    await page.waitForTimeout(800);
+    await listed(loads + 1);
     assert.equal(count('generate_thumbnail', BROKEN), 1);
     assert.equal(count('generate_thumbnail', FAILED), 0);
     assert.equal(count('generate_thumbnail', v2Id), 0, 'the capture already has its stop-time thumbnail');
@@ -161,16 +162,28 @@ describe('library screen', { skip }, () => {
     const count = watchCommands(page);
     await page.reload();
     await page.locator('.recordings-grid').waitFor();
-    await page.waitForTimeout(800);
     const ids = await page.locator('.recording-card').evaluateAll((cards) => cards.map((c) => c.dataset.recordingId));
     const ready = ids.filter((id) => id !== FAILED);
+    // The ready cards wholly in view: each has asked for its duration once the page has drawn it.
+    const shown = () => page.locator('.recordings-content').evaluate((content, failed) => {
+      const view = content.getBoundingClientRect();
+      return [...content.querySelectorAll('.recording-card')].filter((c) => {
+        const r = c.getBoundingClientRect();
+        return c.dataset.recordingId !== failed && r.top >= view.top && r.bottom <= Math.min(view.bottom, innerHeight);
+      }).map((c) => c.dataset.recordingId);
+    }, FAILED);
+    const askedForShown = async () => {
+      const inView = await shown();
+      await waitFor(() => inView.every((id) => count('get_recording_duration', id) >= 1), 60000);
+    };
+    await askedForShown();
     assert.equal(count('get_recording_duration', ready[ready.length - 1]), 0, 'a card below the fold waits');
     // Step down the way a user scrolls, so every card passes through the view.
     for (let i = 0; i < 20; i++) {
       await page.locator('.recordings-content').evaluate((el) => el.scrollBy(0, 200));
-      await page.waitForTimeout(120);
+      await askedForShown();
     }
-    await page.waitForTimeout(500);
+    await waitFor(() => ready.every((id) => count('get_recording_duration', id) >= 1), 60000);
     for (const id of ready) assert.equal(count('get_recording_duration', id), 1, id);
     assert.equal(count('get_recording_duration', FAILED), 0);
     await context.close();
@@ -244,7 +257,7 @@ describe('library screen', { skip }, () => {
   });
 });
 
-async function waitFor(condition, timeoutMs = 10000) {
+async function waitFor(condition, timeoutMs = 60000) {
   const end = Date.now() + timeoutMs;
   while (Date.now() < end) {
     if (await condition()) return;

@@ -7,9 +7,9 @@ import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { buildHasFrontEnd, launchBrowser, openWindow, startCore } from './harness.mjs';
+import { requireFrontEnd, launchBrowser, openWindow, startCore } from './harness.mjs';
 
-const skip = (await buildHasFrontEnd()) ? false : 'this build embeds no front end (ui/dist was missing)';
+await requireFrontEnd();
 const HARNESS = '/test/panels-harness.html';
 const DEJAVU = '/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf';
 
@@ -49,7 +49,7 @@ const PROJECT = {
   zoomSegments: [zoom('z1', 0, 1), zoom('z2', 1, 2, { level: 2 })],
 };
 
-describe('editor side panel', { skip }, () => {
+describe('editor side panel', () => {
   let core;
   let browser;
   let page;
@@ -325,8 +325,8 @@ describe('editor side panel', { skip }, () => {
 
     // Without video data the picture stays empty and the marker still works.
     await load({ activeTab: 'zoom', selection: { zoom: ['z1'] }, project: PROJECT });
-    await page.waitForTimeout(200 + 4 * 500 + 300);
-    assert.equal(await page.getAttribute('[data-testid="zoom-target-area"]', 'data-frame'), 'none');
+    // "none" is shown once every attempt at a frame has failed.
+    await page.waitForSelector('[data-testid="zoom-target-area"][data-frame="none"]', { timeout: 60000 });
     assert.equal(await page.textContent('[data-testid="zoom-target-area"]'), 'No frame');
   });
 

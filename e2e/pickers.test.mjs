@@ -8,13 +8,13 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { chromium } from 'playwright-core';
-import { buildHasFrontEnd, startCore } from './harness.mjs';
+import { requireFrontEnd, startCore } from './harness.mjs';
 
 // A runtime folder of its own, so no other core on the machine takes our launches.
 const runtime = mkdtempSync(join(tmpdir(), 'vantelor-pickers-run-'));
 process.env.XDG_RUNTIME_DIR = runtime;
 
-const skip = (await buildHasFrontEnd()) ? false : 'this build embeds no front end (ui/dist was missing)';
+await requireFrontEnd();
 const shots = process.env.VANTELOR_SCREENSHOTS;
 
 const ARGS = [
@@ -81,7 +81,7 @@ function commandCalls(page) {
   return calls;
 }
 
-describe('pickers and the recording bar', { skip }, () => {
+describe('pickers and the recording bar', () => {
   let core;
   let browser;
 

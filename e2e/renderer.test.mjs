@@ -8,9 +8,9 @@ import { mkdirSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { buildHasFrontEnd, launchBrowser, openWindow, startCore } from './harness.mjs';
+import { requireFrontEnd, launchBrowser, openWindow, startCore } from './harness.mjs';
 
-const skip = (await buildHasFrontEnd()) ? false : 'this build embeds no front end (ui/dist was missing)';
+await requireFrontEnd();
 const HARNESS = '/test/editor-harness.html';
 
 function makeClip(path, seconds = 2) {
@@ -25,7 +25,7 @@ const RED = [255, 0, 0];
 const BLUE = [0, 0, 255];
 const GREEN = [0, 255, 0];
 
-describe('frame renderer', { skip }, () => {
+describe('frame renderer', () => {
   let core;
   let browser;
   let page;
@@ -178,7 +178,8 @@ describe('frame renderer', { skip }, () => {
       s.fillRect(0, 0, 32, 64);
       s.fillStyle = '#0000ff';
       s.fillRect(32, 0, 32, 64);
-      const blur = new h.WebGLMotionBlur(document.createElement('canvas'));
+      let recovered = () => {};
+      const blur = new h.WebGLMotionBlur(document.createElement('canvas'), { onContextRestored: () => recovered() });
       const read = (x, y) => {
         const c = document.createElement('canvas');
         c.width = 64;
@@ -196,11 +197,19 @@ describe('frame renderer', { skip }, () => {
       const smeared = read(33, 32);
       // Context lost and restored four times: the fourth is not recovered.
       const lose = blur.canvas.getContext('webgl2').getExtension('WEBGL_lose_context');
+      // Each step waits for the browser's event, and for the pass to rebuild while it still may.
+      const next = (name) => new Promise((res) => blur.canvas.addEventListener(name, res, { once: true }));
       for (let i = 0; i < 4; i++) {
+        const lost = next('webglcontextlost');
         lose.loseContext();
-        await new Promise((res) => setTimeout(res, 20));
+        await lost;
+        // Restoring is allowed once the lost event's dispatch has ended: a task later.
+        await new Promise((res) => setTimeout(res, 0));
+        const restored = next('webglcontextrestored');
+        const rebuilt = i < h.MAX_RESTORE_ATTEMPTS ? new Promise((res) => (recovered = res)) : null;
         lose.restoreContext();
-        await new Promise((res) => setTimeout(res, 250));
+        await restored;
+        await rebuilt;
       }
       const afterLosses = blur.getContextStatus();
 

@@ -11,19 +11,21 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { chromium } from 'playwright-core';
-import { buildHasFrontEnd, startCore } from './harness.mjs';
+import { requireFrontEnd, startCore } from './harness.mjs';
 
-const skip = (await buildHasFrontEnd()) ? false : 'this build embeds no front end (ui/dist was missing)';
+await requireFrontEnd();
 
+// The media menus list the desktop's sound server's devices: without a display
+// and PulseAudio the file fails, naming them.
 function pulseRuns() {
-  if (!process.env.DISPLAY) return false;
   try {
     return execFileSync('pactl', ['info'], { stdio: ['ignore', 'pipe', 'ignore'] }).toString().includes('Server Name');
   } catch {
     return false;
   }
 }
-const withPulse = pulseRuns();
+if (!process.env.DISPLAY) throw new Error('no display: DISPLAY is not set (start a private desktop first)');
+if (!pulseRuns()) throw new Error('no PulseAudio server answers pactl info (start a private desktop first)');
 
 // A loopback stand-in for the product's backend: it keeps each contact request
 // and answers as the test sets.
@@ -98,13 +100,15 @@ async function openPage(browser, core, label, viewport) {
   const w = await until(`window ${label}`, () => windowNamed(core, label));
   const context = await browser.newContext({ viewport });
   const page = await context.newPage();
+  // The ceilings only bound a hang: a loaded machine may take long for any step.
+  page.setDefaultTimeout(60000);
   page.logs = [];
   page.on('console', (m) => page.logs.push(m.text()));
   await page.goto(w.url);
   return page;
 }
 
-describe('the application screens', { skip }, () => {
+describe('the application screens', () => {
   let core;
   let browser;
   let sink;
@@ -121,7 +125,7 @@ describe('the application screens', { skip }, () => {
         XDG_CONFIG_HOME: join(runtime, 'config'),
         // The terms record's folder: the first of APPDATA, HOME, USERPROFILE.
         APPDATA: join(runtime, 'config'),
-        ...(withPulse ? { VANTELOR_PLATFORM: 'x11' } : {}),
+        VANTELOR_PLATFORM: 'x11',
       },
     });
     browser = await chromium.launch({
@@ -311,7 +315,7 @@ describe('the application screens', { skip }, () => {
     await until('microphones listed', async () => (await micItems.count()) > 1);
     const micTexts = await micItems.allTextContents();
     assert.equal(micTexts[0], 'Off');
-    if (withPulse) assert.ok(micTexts.some((t) => t.startsWith('PipeMic')), micTexts.join(' | '));
+    assert.ok(micTexts.some((t) => t.startsWith('PipeMic')), micTexts.join(' | '));
     assert.ok(micTexts.some((t) => t.endsWith('(Default)')), micTexts.join(' | '));
     const micId = await micItems.nth(1).getAttribute('data-device-id');
     await micItems.nth(1).click();

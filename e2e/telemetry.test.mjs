@@ -3,10 +3,10 @@
 // sink: the core reaches it through the test CA, the browser through its flag.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { buildHasFrontEnd, launchBrowser, openWindow, startCore } from './harness.mjs';
+import { requireFrontEnd, launchBrowser, openWindow, startCore } from './harness.mjs';
 import { envelopeEvent, startHttpsSink } from './https_sink.mjs';
 
-const skip = (await buildHasFrontEnd()) ? false : 'this build embeds no front end (ui/dist was missing)';
+await requireFrontEnd();
 const HARNESS = '/test/analytics-harness.html';
 const KEY = '0123456789abcdef0123456789abcdef';
 
@@ -32,7 +32,7 @@ const ipc = (core, name) =>
     .fetch(`/ipc/${name}`, { method: 'POST', headers: { 'Content-Type': 'application/json', 'X-Vantelor-Window': 'main' }, body: '{}' })
     .then((r) => r.json());
 
-describe('telemetry of the pages', { skip }, () => {
+describe('telemetry of the pages', () => {
   let sink;
   let core;
   let browser;
@@ -142,7 +142,7 @@ describe('telemetry of the pages', { skip }, () => {
   });
 });
 
-describe('telemetry with the peers out of reach', { skip }, () => {
+describe('telemetry with the peers out of reach', () => {
   test('no crash endpoint keeps the pages inactive; a sink that is down queues the event and reports it', async () => {
     const sink = await startHttpsSink();
     const down = await startCore({

@@ -7,26 +7,20 @@ import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { buildHasFrontEnd, ipc, launchBrowser, openWindow, startCore } from './harness.mjs';
+import { ipc, launchBrowser, openWindow, requireFrontEnd, startCaptureWithFrames, startCore } from './harness.mjs';
 import { startUpdateChannel } from './update_channel.mjs';
 
-const hasMinisign = (() => {
-  try {
-    execFileSync('minisign', ['-v'], { stdio: 'ignore' });
-    return true;
-  } catch {
-    return false;
-  }
-})();
-const skip = !hasMinisign
-  ? 'minisign is missing (scripts/setup installs it)'
-  : (await buildHasFrontEnd())
-    ? false
-    : 'this build embeds no front end (ui/dist was missing)';
+// minisign signs the offered installers: without it the file fails, naming it.
+try {
+  execFileSync('minisign', ['-v'], { stdio: 'ignore' });
+} catch {
+  throw new Error('minisign is missing (scripts/setup installs it)');
+}
+await requireFrontEnd();
 const shots = process.env.VANTELOR_SCREENSHOTS;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-async function until(what, check, ms = 20000) {
+async function until(what, check, ms = 60000) {
   const end = Date.now() + ms;
   while (Date.now() < end) {
     const value = await check();
@@ -36,15 +30,9 @@ async function until(what, check, ms = 20000) {
   throw new Error(`timed out waiting for ${what}`);
 }
 
-const monitorOptions = {
-  capture_mode: 'monitor', target_window: null, target_monitor: 0, target_monitor_id: null, capture_area: null,
-  windows_hwnd: null, fps: 30, resolution: 'auto', audio_device: null, include_system_audio: false,
-  include_microphone: false, enable_auto_edit: false, camera: null, macos_window_id: null,
-};
-
 const count = (text, part) => text.split(part).length - 1;
 
-describe('update flow', { skip }, () => {
+describe('update flow', () => {
   let channel;
   let core;
   let browser;
@@ -91,8 +79,11 @@ describe('update flow', { skip }, () => {
   test('a signature made for another version is refused: no badge, no dialog', async () => {
     channel.offer('1.0.8', { notes: '[Force]', signedFor: '1.0.7' });
     const { context, page } = await openMain();
+    // The page says when it has the refused answer; a reload lets the test hear it.
+    const handled = page.waitForEvent('console', { predicate: (m) => m.text().startsWith('[Updater] Check failed'), timeout: 60000 });
+    await page.reload();
+    await handled;
     await until('the refusal', () => core.log().includes('Refusing update 1.0.8'));
-    await sleep(300);
     assert.equal(await page.locator('.update-badge').count(), 0);
     assert.equal(await page.getByRole('dialog').count(), 0);
     await context.close();
@@ -106,8 +97,7 @@ describe('update flow', { skip }, () => {
 
     await ipc(core, 'list_recordings');
     const root = (await until('the recordings folder', () => /Listing recordings from: (.*)/.exec(core.log())))[1].trim();
-    const started = await ipc(core, 'start_recording', { options: monitorOptions });
-    await sleep(1500);
+    const started = await startCaptureWithFrames(core);
 
     await dialog.getByRole('button', { name: 'Herunterladen' }).click();
     const restart = dialog.getByRole('button', { name: 'Jetzt neu starten' });

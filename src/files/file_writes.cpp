@@ -17,6 +17,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// How many folders of the walk from the base, the capture folder included, must be
+// there already: one deleted after the check must fail the write, not be made again.
+std::size_t folders_that_must_exist(const CheckedPath& checked, const fs::path& recordings_root) {
+  const auto folder = capture_folder_of(checked.canonical, recordings_root);
+  if (!folder || !is_within(*folder, checked.base)) return 0;
+  const fs::path rel = folder->lexically_relative(checked.base);
+  return static_cast<std::size_t>(std::distance(rel.begin(), rel.end()));
+}
+
 // The checked target with its parent folders in place.
 Outcome<CheckedPath> prepare_target(std::string_view path, const FileAccess& access) {
   auto checked = confine_path(path, access);
@@ -24,7 +33,8 @@ Outcome<CheckedPath> prepare_target(std::string_view path, const FileAccess& acc
   if (auto present = capture_folder_present(checked->canonical, access.recordings_root); !present) {
     return fail("Failed to create directory: " + present.error());
   }
-  if (auto made = make_dirs_beneath(checked->base, checked->below.parent_path()); !made) {
+  const std::size_t must_exist = folders_that_must_exist(*checked, access.recordings_root);
+  if (auto made = make_dirs_beneath(checked->base, checked->below.parent_path(), must_exist); !made) {
     return fail("Failed to create directory: " + made.error());
   }
   return checked;

@@ -17,20 +17,22 @@ constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 bool plain_component(const fs::path& part) { return !part.empty() && part != "." && part != ".." && part != "/"; }
 
-// Walks the folders of `dirs` below root; optionally creates the missing ones.
-Outcome<UniqueFd> walk_dirs(const fs::path& root, const fs::path& dirs, bool create) {
+// Walks the folders of `dirs` below root; creates the missing ones past the first `keep`.
+Outcome<UniqueFd> walk_dirs(const fs::path& root, const fs::path& dirs, bool create, std::size_t keep = 0) {
   UniqueFd dir(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir.valid()) return fail(os_error_text(errno));
+  std::size_t depth = 0;
   for (const fs::path& part : dirs) {
     if (!plain_component(part)) return fail(os_error_text(EINVAL));
     int fd = ::openat(dir.get(), part.c_str(), kDirFlags);
-    if (fd < 0 && errno == ENOENT && create) {
+    if (fd < 0 && errno == ENOENT && create && depth >= keep) {
       if (::mkdirat(dir.get(), part.c_str(), 0755) != 0 && errno != EEXIST) return fail(os_error_text(errno));
       fd = ::openat(dir.get(), part.c_str(), kDirFlags);
     }
     // ELOOP or ENOTDIR here is a link or a file where a folder was checked.
     if (fd < 0) return fail(os_error_text(errno));
     dir = UniqueFd(fd);
+    ++depth;
   }
   return dir;
 }
@@ -51,8 +53,8 @@ Outcome<UniqueFd> open_beneath(const fs::path& root, const fs::path& relative, i
   return UniqueFd(fd);
 }
 
-Status make_dirs_beneath(const fs::path& root, const fs::path& relative) {
-  auto dir = walk_dirs(root, relative, true);
+Status make_dirs_beneath(const fs::path& root, const fs::path& relative, std::size_t must_exist) {
+  auto dir = walk_dirs(root, relative, true, must_exist);
   if (!dir) return fail(dir.error());
   return done();
 }

@@ -4,6 +4,7 @@
 #include "base/outcome.h"
 #include "process/child_process.h"
 
+#include <cstddef>
 #include <filesystem>
 
 #include <sys/types.h>
@@ -16,6 +17,9 @@ Outcome<UniqueFd> open_beneath(const std::filesystem::path& root, const std::fil
                                mode_t mode = 0644);
 
 // Creates the missing folders of `relative` below root, with the same refusal of links.
-Status make_dirs_beneath(const std::filesystem::path& root, const std::filesystem::path& relative);
+// The first `must_exist` folders of `relative` are only opened, never made: a folder
+// removed after it was checked fails the walk instead of coming back.
+Status make_dirs_beneath(const std::filesystem::path& root, const std::filesystem::path& relative,
+                         std::size_t must_exist = 0);
 
 }  // namespace vantelor

@@ -31,15 +31,20 @@ Failure denied(std::string_view path) {
 
 // Editors that stay open must not bring back a capture that was deleted or renamed:
 // nothing is written into a capture folder that is no longer there.
-Status capture_folder_present(const fs::path& canonical, const fs::path& recordings_root) {
+std::optional<fs::path> capture_folder_of(const fs::path& canonical, const fs::path& recordings_root) {
   std::error_code ec;
   const fs::path root = fs::weakly_canonical(recordings_root, ec);
-  if (ec || canonical == root || !is_within(canonical, root)) return done();
+  if (ec || canonical == root || !is_within(canonical, root)) return std::nullopt;
   const fs::path below = canonical.lexically_relative(root);
-  if (std::distance(below.begin(), below.end()) < 2) return done();  // directly in the root
-  const fs::path folder = root / *below.begin();
-  if (fs::is_directory(folder, ec)) return done();
-  return fail("capture folder no longer exists: " + folder.string());
+  if (std::distance(below.begin(), below.end()) < 2) return std::nullopt;  // directly in the root
+  return root / *below.begin();
+}
+
+Status capture_folder_present(const fs::path& canonical, const fs::path& recordings_root) {
+  const auto folder = capture_folder_of(canonical, recordings_root);
+  std::error_code ec;
+  if (!folder || fs::is_directory(*folder, ec)) return done();
+  return fail("capture folder no longer exists: " + folder->string());
 }
 
 bool is_within(const fs::path& path, const fs::path& root) {

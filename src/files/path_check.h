@@ -5,6 +5,7 @@
 #include "files/file_access.h"
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace vantelor {
@@ -30,8 +31,12 @@ Outcome<CheckedPath> validate_path(std::string_view path, const std::filesystem:
 // its canonical form must lie in the allowed root or have been granted by a dialog,
 Outcome<CheckedPath> confine_path(std::string_view path, const FileAccess& access);
 
-// A write or rename into a capture folder (the folder directly under the recordings
-// root that the path lies in) needs that folder to exist still.
+// The capture folder a path lies in: the folder directly under the recordings root
+// on its way, if it is below one.
+std::optional<std::filesystem::path> capture_folder_of(const std::filesystem::path& canonical,
+                                                       const std::filesystem::path& recordings_root);
+
+// A write or rename into a capture folder needs that folder to exist still.
 Status capture_folder_present(const std::filesystem::path& canonical, const std::filesystem::path& recordings_root);
 
 }  // namespace vantelor

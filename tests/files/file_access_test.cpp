@@ -166,6 +166,17 @@ TEST_F(FileAccessTest, ADeletedCaptureFolderIsNotBroughtBack) {
   EXPECT_EQ(names_in(recordings_ / "cap1" / "sub"), std::set<std::string>{"doc.json"});
 }
 
+// The write's own walk does not make the capture folder either: one deleted between
+// the check and the walk fails the write.
+TEST_F(FileAccessTest, TheWalkOpensTheCheckedFoldersWithoutMakingThem) {
+  const fs::path below = recordings_.lexically_relative(dir_);
+  const std::size_t depth = static_cast<std::size_t>(std::distance(below.begin(), below.end())) + 1;
+  EXPECT_FALSE(make_dirs_beneath(dir_, below / "gone" / "sub", depth).ok());
+  EXPECT_FALSE(fs::exists(recordings_ / "gone"));
+  ASSERT_TRUE(make_dirs_beneath(dir_, below / "cap1" / "sub" / "deeper", depth).ok());
+  EXPECT_TRUE(fs::is_directory(recordings_ / "cap1" / "sub" / "deeper"));
+}
+
 TEST_F(FileAccessTest, ChunksRenamesAndSizes) {
   const fs::path f = recordings_ / "cap1" / "audio.bin";
   ASSERT_TRUE(write_file_chunk(f.string(), "new", true, access_).ok());  // append creates

@@ -1,7 +1,7 @@
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { coreBinaryExists, startRealCore, type RealCore } from '../shell/testing/realCore';
+import { startRealCore, type RealCore } from '../shell/testing/realCore';
 import {
   initialCursorDataState,
   loadCursorData,
@@ -47,8 +47,9 @@ describe('toVideoPixels', () => {
   });
 });
 
-// The loader against the real core, on capture folders it reads from disk.
-describe.skipIf(!coreBinaryExists)('loadCursorData through the real core', () => {
+// The loader against the real core, on capture folders it reads from disk; without
+// the core's binary these cases fail, naming it.
+describe('loadCursorData through the real core', () => {
   let core: RealCore;
   const legacy = {
     metadata: { video_width: 1920, video_height: 1080, capture_width: 2560, capture_height: 1440, capture_offset_x: 2560 },

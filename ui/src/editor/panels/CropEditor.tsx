@@ -12,7 +12,7 @@ import {
 } from './cropGeometry';
 import { PanelCard, SegmentedRow, SwitchRow } from './PanelControls';
 import { trackPanelEvent } from './panelEvents';
-import { useStillFrame } from './useStillFrame';
+import { stillFrameLabel, useStillFrame } from './useStillFrame';
 
 interface Drag {
   handle: CropHandle | 'body';
@@ -100,7 +100,8 @@ export function CropPanel() {
   const [aspect, setAspect] = useAtom(projectFieldCells.cropAspectRatio);
   const video = useAtomValue(mainVideoElement);
   const duration = useAtomValue(sourceDuration);
-  const { frame, loading } = useStillFrame(video, 'crop', duration / 2);
+  const still = useStillFrame(video, 'crop', duration / 2);
+  const { frame, loading } = still;
   const frameRatio = frame ? frame.width / frame.height : 16 / 9;
 
   const chooseRatio = (value: string) => {
@@ -139,7 +140,7 @@ export function CropPanel() {
                 region={crop}
                 aspectRatio={aspect}
                 frameRatio={frameRatio}
-                frameState={frame ? 'ready' : loading ? 'loading' : 'none'}
+                frameState={stillFrameLabel(still)}
                 picture={frame ? <img src={frame.image} alt="" draggable={false} /> : <Text size="1" color="gray" className="vt-still-note">{loading ? t('editor.zoom.loading') : t('editor.zoom.noFrame')}</Text>}
                 onChange={(r) => setCrop((c) => ({ ...c, ...r }))}
               />

@@ -8,7 +8,7 @@ import { useTranslation } from 'react-i18next';
 import { editorCursorData, mainVideoElement, projectFieldCells } from '../state/cells';
 import type { ZoomSegment } from '../timeline/types';
 import { clampZoomTarget, cursorTargetAt } from '../timeline/zoomSegments';
-import { useStillFrame } from './useStillFrame';
+import { stillFrameLabel, useStillFrame } from './useStillFrame';
 import { stillFrameKey, zoomFrameTime } from './zoomSettings';
 
 export function ZoomTargetPicker({ segment, onChange }: { segment: ZoomSegment; onChange: (x: number, y: number) => void }) {
@@ -17,7 +17,8 @@ export function ZoomTargetPicker({ segment, onChange }: { segment: ZoomSegment; 
   const videoSegments = useAtomValue(projectFieldCells.mainVideoSegments);
   const cursor = useAtomValue(editorCursorData);
   const frameTime = zoomFrameTime(segment, videoSegments);
-  const { frame, loading } = useStillFrame(video, stillFrameKey(segment), frameTime);
+  const still = useStillFrame(video, stillFrameKey(segment), frameTime);
+  const { frame, loading } = still;
   const area = useRef<HTMLDivElement>(null);
   const [drag, setDrag] = useState<{ x: number; y: number } | null>(null);
   const dragging = useRef(false);
@@ -60,7 +61,7 @@ export function ZoomTargetPicker({ segment, onChange }: { segment: ZoomSegment; 
         ref={area}
         className="vt-still-area"
         data-testid="zoom-target-area"
-        data-frame={frame ? 'ready' : loading ? 'loading' : 'none'}
+        data-frame={stillFrameLabel(still)}
         style={{ aspectRatio: frame ? `${frame.width} / ${frame.height}` : '16 / 9' }}
         onClick={(e) => {
           if (justDragged.current) {

@@ -12,10 +12,20 @@ const MAX_ATTEMPTS = 5;
 export interface StillFrameState {
   frame: StillFrame | null;
   loading: boolean;
+  // A frame was taken, or every attempt failed: nothing more will come by itself.
+  settled: boolean;
+}
+
+// What the picture area shows, as its data-frame attribute: "none" only once the
+// attempts are over, so a test can wait for it.
+export function stillFrameLabel({ frame, loading, settled }: StillFrameState): 'ready' | 'loading' | 'waiting' | 'none' {
+  if (frame) return 'ready';
+  if (loading) return 'loading';
+  return settled ? 'none' : 'waiting';
 }
 
 export function useStillFrame(video: HTMLVideoElement | null, key: string, time: number): StillFrameState {
-  const [state, setState] = useState<StillFrameState>({ frame: null, loading: false });
+  const [state, setState] = useState<StillFrameState>({ frame: null, loading: false, settled: false });
   const timeRef = useRef(time);
   timeRef.current = time;
 
@@ -24,7 +34,7 @@ export function useStillFrame(video: HTMLVideoElement | null, key: string, time:
     let done = false;
     let running = false;
     let timer: ReturnType<typeof setTimeout> | undefined;
-    setState({ frame: null, loading: false });
+    setState({ frame: null, loading: false, settled: false });
 
     const attempt = async () => {
       if (done || running || attempts >= MAX_ATTEMPTS) return;
@@ -36,10 +46,10 @@ export function useStillFrame(video: HTMLVideoElement | null, key: string, time:
       if (done) return;
       if (frame) {
         done = true;
-        setState({ frame, loading: false });
+        setState({ frame, loading: false, settled: true });
         return;
       }
-      setState({ frame: null, loading: false });
+      setState({ frame: null, loading: false, settled: attempts >= MAX_ATTEMPTS });
       if (attempts < MAX_ATTEMPTS) timer = setTimeout(() => void attempt(), RETRY_MS);
     };
     const onReady = () => {

@@ -22,8 +22,10 @@ export interface RealCore {
   stop(): void;
 }
 
-// `prepare` runs on the new HOME before the core starts.
+// `prepare` runs on the new HOME before the core starts. A missing binary fails
+// the suite that needs it, by name, rather than letting it be skipped.
 export async function startRealCore(prepare?: (home: string) => void): Promise<RealCore> {
+  if (!coreBinaryExists) throw new Error(`the core's binary is missing: ${coreBinary} (build the core first, or set VANTELOR_BINARY)`);
   const token = randomBytes(32).toString('hex');
   const home = mkdtempSync(join(tmpdir(), 'vantelor-ui-'));
   prepare?.(home);
@@ -54,6 +56,7 @@ export async function startRealCore(prepare?: (home: string) => void): Promise<R
     };
     core.stderr!.on('data', onData);
     core.stdout!.on('data', onData);
+    core.on('error', (error) => fail(new Error(`core ${coreBinary} did not start: ${error.message}`)));
     core.on('exit', (code) => fail(new Error(`core exited with ${code}:\n${log}`)));
   });
   return {
