@@ -6,6 +6,7 @@
 #include "shell/app_windows.h"
 #include "shell/capabilities.h"
 #include "shell/shell_state.h"
+#include "base/decode.h"
 #include "base/logger.h"
 
 #include <unistd.h>
@@ -14,6 +15,17 @@
 #include <map>
 
 namespace vantelor {
+
+template <>
+struct RecordTraits<DialogFilter> {
+  static constexpr const char* name = "DialogFilter";
+  template <class F>
+  static void fields(F&& f) {
+    f("name", &DialogFilter::name);
+    f("extensions", &DialogFilter::extensions);
+  }
+};
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -75,7 +87,14 @@ CommandAnswer file_dialog(CommandCall& call, bool save) {
   options.directory = call.arg<std::optional<bool>>("directory").value_or(false);
   options.title = call.arg<std::optional<std::string>>("title").value_or("");
   options.default_path = call.arg<std::optional<std::string>>("defaultPath").value_or("");
-  auto chosen = app.platform.shell->file_dialog(options);
+  options.filters = call.arg<std::optional<std::vector<DialogFilter>>>("filters").value_or(std::vector<DialogFilter>{});
+  // Modal to the asking window where the shell draws one.
+  if (auto w = find_window(app, call.window_label())) options.parent_window = w->snapshot().native_window;
+  // The dialog waits on the user on this worker of the async runtime; the event
+  // loop and the shell queue go on meanwhile.
+  DialogAnswer answer = app.platform.shell->file_dialog(options);
+  if (answer.failure()) return CommandAnswer::error(answer.error);
+  const auto& chosen = answer.paths;
   if (!chosen || chosen->empty()) return CommandAnswer::ok(nullptr);
   {
     std::lock_guard lock(app.shell->dialog_mutex);

@@ -385,7 +385,12 @@ ProbeResult run_probe(const std::filesystem::path& program, const std::vector<st
       result.timed_out = true;
       break;
     }
-    const int ready = ::poll(fds, static_cast<nfds_t>(n), static_cast<int>(std::min<long long>(left.count(), 1000)));
+    if (options.stop && options.stop->load()) {
+      result.stopped = true;
+      break;
+    }
+    const long long slice = options.stop ? 200 : 1000;
+    const int ready = ::poll(fds, static_cast<nfds_t>(n), static_cast<int>(std::min<long long>(left.count(), slice)));
     if (ready < 0 && errno != EINTR) break;
     if (ready <= 0) continue;
     auto drain = [&](int index, std::string& sink, auto take) {
@@ -411,7 +416,7 @@ ProbeResult run_probe(const std::filesystem::path& program, const std::vector<st
     }
   }
   child.close_stdin();
-  if (!result.timed_out) {
+  if (!result.timed_out && !result.stopped) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (auto info = child.wait_for(std::max(left, std::chrono::milliseconds(0)))) {
       result.exit = *info;

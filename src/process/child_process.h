@@ -14,6 +14,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -129,6 +130,7 @@ struct ProbeResult {
   std::string err;          // raw bytes of stderr (capped)
   ExitInfo exit;
   bool timed_out = false;   // the limit passed: the group was killed
+  bool stopped = false;     // the caller's stop flag was raised: the group was killed
   bool started() const { return spawn_error.empty(); }
 };
 
@@ -136,6 +138,8 @@ struct ProbeOptions {
   std::chrono::milliseconds limit{15000};
   std::size_t max_output = 8u << 20;  // per stream; more is read and dropped
   std::string stdin_data;             // fed then closed; empty means the null device
+  // Raised by another thread to end the child early (a dialog at shutdown).
+  const std::atomic<bool>* stop = nullptr;
 };
 
 inline ProbeOptions probe_options(std::chrono::milliseconds limit) {

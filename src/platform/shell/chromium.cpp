@@ -25,6 +25,7 @@
 #include "base/url_codec.h"
 #include "platform/shell/cdp_pipe.h"
 #include "platform/shell/ewmh.h"
+#include "platform/shell/file_dialog.h"
 #include "platform/shell/overlay.h"
 #include "platform/shell/opener.h"
 #include "platform/shell/shell_backend.h"
@@ -165,18 +166,16 @@ class ChromiumShell final : public ShellBackend {
     return s;
   }
 
-  std::optional<std::vector<std::string>> file_dialog(const DialogOptions&) override {
+  DialogAnswer file_dialog(const DialogOptions& options) override {
     {
       std::lock_guard lock(mutex_);
       if (!scripted_dialogs_.empty()) {
-        auto answer = std::move(scripted_dialogs_.front());
+        DialogAnswer answer{std::move(scripted_dialogs_.front()), {}};
         scripted_dialogs_.pop_front();
         return answer;
       }
     }
-    // No native dialog toolkit is linked: the request is cancelled, with a line.
-    LOG_WARN("[SHELL] File dialogs are not available with this shell; answering cancelled");
-    return std::nullopt;
+    return dialogs_.show(options);
   }
 
   bool script_dialog_answer(std::optional<std::vector<std::string>> paths) override {
@@ -191,6 +190,7 @@ class ChromiumShell final : public ShellBackend {
 
   void shutdown() override {
     if (shut_down_.exchange(true)) return;
+    dialogs_.stop();
     targets_cv_.notify_all();
     std::shared_ptr<CdpPipe> pipe;
     std::vector<Handover> handovers;
@@ -626,6 +626,7 @@ class ChromiumShell final : public ShellBackend {
   std::unique_ptr<StatusNotifierTray> tray_item_;  // guarded by mutex_; null without a tray
   std::atomic<int> generation_{0};      // of the current browser
   std::deque<std::optional<std::vector<std::string>>> scripted_dialogs_;  // guarded by mutex_; test control only
+  NativeFileDialogs dialogs_;
   std::atomic<bool> shut_down_{false};
   int restarts_ = 0;                                // worker only
   std::chrono::steady_clock::time_point last_crash_;  // worker only

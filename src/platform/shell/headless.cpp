@@ -53,11 +53,10 @@ class HeadlessShell final : public ShellBackend, public ShellBackend::TestHooks 
     return tray_;
   }
 
-  std::optional<std::vector<std::string>> file_dialog(const DialogOptions&) override {
+  DialogAnswer file_dialog(const DialogOptions&) override {
     std::lock_guard lock(mutex_);
-    if (dialog_answers_.empty()) return std::nullopt;  // nobody there to choose: cancelled
-    std::optional<std::vector<std::string>> answer;
-    answer.swap(dialog_answers_.front());
+    if (dialog_answers_.empty()) return DialogAnswer::cancelled();  // nobody there to choose
+    DialogAnswer answer{std::move(dialog_answers_.front()), {}};
     dialog_answers_.pop_front();
     return answer;
   }

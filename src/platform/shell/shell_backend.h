@@ -169,8 +169,23 @@ struct DialogOptions {
   bool multiple = false;
   bool directory = false;
   std::string title;
+  // A file name, a folder, or a folder and a name; a bare name opens in the
+  // folder of the last choice.
   std::string default_path;
   std::vector<DialogFilter> filters;
+  unsigned long parent_window = 0;  // the X window of the asking page: the dialog is modal to it
+};
+
+// What a file dialog came to: the chosen paths, nothing when the user cancelled,
+// or why no dialog could be shown (then `paths` is empty too).
+struct DialogAnswer {
+  std::optional<std::vector<std::string>> paths;
+  std::string error;
+
+  static DialogAnswer chosen(std::vector<std::string> p) { return {std::move(p), {}}; }
+  static DialogAnswer cancelled() { return {}; }
+  static DialogAnswer failed(std::string text) { return {std::nullopt, std::move(text)}; }
+  bool failure() const { return !error.empty(); }
 };
 
 // What the core gives a backend: where notifications go. All are called on the
@@ -202,8 +217,9 @@ class ShellBackend {
   virtual ShellResult set_tray_menu(const std::vector<TrayMenuItem>& menu) = 0;
   virtual TraySnapshot tray() = 0;
 
-  // The chosen paths, or nullopt when the user cancelled.
-  virtual std::optional<std::vector<std::string>> file_dialog(const DialogOptions& options) = 0;
+  // Shows a dialog and waits for the user: call it from a worker, never the event
+  // loop. Ends as cancelled when the shell shuts down meanwhile.
+  virtual DialogAnswer file_dialog(const DialogOptions& options) = 0;
 
   // The opener: a web, mail or telephone address; a file; a file shown in its folder.
   virtual ShellResult open_url(const std::string& url) = 0;

@@ -13,7 +13,8 @@ import {
   editorCursorData, mainVideoElement, micAudioOffsetCell, projectState, sourceDuration, systemAudioOffsetCell,
   webcamOffsetCell, webcamPath as webcamPathCell,
 } from '../editor/state/cells';
-import { invoke } from '../shell';
+import { fileDialogFailureText, invoke, saveFileDialog } from '../shell';
+import { useToast } from '../toast/ToastHost';
 import { EXPORT_FORMATS, exportFilterFor, GIF_FPS_CHOICES, makeDefaultExportName, RESOLUTION_LABELS, resolutionsFor, type ExportFormat } from './exportSizes';
 import { PROGRESS_IDS, useV2Export } from './useV2Export';
 import './exportDialog.css';
@@ -55,6 +56,7 @@ function Tile({ selected, onClick, children, testId }: { selected: boolean; onCl
 
 export function ExportDialog(props: ExportDialogProps) {
   const { t } = useTranslation();
+  const showToast = useToast();
   const project = useAtomValue(projectState);
   const video = useAtomValue(mainVideoElement);
   const measuredDuration = useAtomValue(sourceDuration);
@@ -102,13 +104,16 @@ export function ExportDialog(props: ExportDialogProps) {
     let path: string | null = null;
     try {
       const ext = EXPORT_FORMATS[settings.format].extension;
-      path = await invoke<string | null>('plugin:dialog|save', {
+      path = await saveFileDialog({
         defaultPath: makeDefaultExportName(props.videoPath, ext),
         filters: [exportFilterFor(settings.format)],
       });
     } catch (error) {
       console.error('Failed to start export:', error);
-      reportError(error, 'v2_export_panel_start_export', { format: settings.format, resolution: settings.resolution });
+      // A desktop without a dialog is the user's to fix: said, not reported.
+      const failure = fileDialogFailureText(error, t);
+      if (failure) showToast(failure, 'error');
+      else reportError(error, 'v2_export_panel_start_export', { format: settings.format, resolution: settings.resolution });
     } finally {
       setChoosing(false);
     }

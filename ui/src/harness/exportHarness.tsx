@@ -22,6 +22,7 @@ import * as streamingExporter from '../export/streamingExporter';
 import * as exportTime from '../export/exportTime';
 import { initInterfaceLanguages } from '../i18n';
 import { ThemeRoot } from '../theme/ThemeRoot';
+import { ToastHost } from '../toast/ToastHost';
 
 export interface ExportFixture {
   project: Partial<EditorProject>;
@@ -81,7 +82,9 @@ async function openDialog(fixture: ExportFixture): Promise<void> {
     <I18nextProvider i18n={languages.i18n}>
       <Provider store={store}>
         <ThemeRoot>
-          <Host fixture={fixture} />
+          <ToastHost>
+            <Host fixture={fixture} />
+          </ToastHost>
         </ThemeRoot>
       </Provider>
     </I18nextProvider>,

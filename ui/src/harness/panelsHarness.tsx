@@ -21,6 +21,7 @@ import { newProjectDefaults, type EditorProject } from '../editor/state/project'
 import { useSliderGestureBatching } from '../editor/state/useSliderGestureBatching';
 import type { SegmentSelection } from '../editor/timeline/edits';
 import { initInterfaceLanguages } from '../i18n';
+import { ToastHost } from '../toast/ToastHost';
 import { convertFileSrc } from '../shell/assets';
 
 const languages = initInterfaceLanguages();
@@ -175,7 +176,9 @@ createRoot(document.getElementById('root')!).render(
   <I18nextProvider i18n={languages.i18n}>
     <Provider store={store}>
       <Theme appearance="dark" accentColor="indigo" radius="medium">
-        <Page />
+        <ToastHost>
+          <Page />
+        </ToastHost>
       </Theme>
     </Provider>
   </I18nextProvider>,

@@ -19,6 +19,7 @@ import { captureTexts } from './locales/captureTexts';
 import { editorTexts } from './locales/editorTexts';
 import { withPanelTexts } from './locales/panelTexts';
 import { cursorTypeTexts } from './locales/cursorTypeTexts';
+import { fileDialogTexts } from './locales/fileDialogTexts';
 
 // The order is the order of the options in both language selectors.
 export const supportedLanguages = [
@@ -97,6 +98,7 @@ export const translationTables: Readonly<Record<SupportedLanguage, TranslationTa
         media: { ...base.media, systemAudioMeter: capture.systemAudioMeter },
         export: exportBlock,
         cursor: { types: cursorTypeTexts[code] ?? cursorTypeTexts['en']! },
+        fileDialog: fileDialogTexts[code] ?? fileDialogTexts['en']!,
       },
     ];
   }),

@@ -5,3 +5,4 @@ export { convertFileSrc } from './assets';
 export { currentWindow, windowHandle, type WindowHandle } from './window';
 export { currentWindowLabel } from './label';
 export { platformFeatures, applyPlatformFeatures, type PlatformFeatures } from './platformFeatures';
+export { openFileDialog, saveFileDialog, fileDialogFailureText, type DialogFilter } from './fileDialogs';

@@ -5,7 +5,8 @@ import { Button, Flex, Spinner, Text } from '@radix-ui/themes';
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { reportError, reportMessage } from '../../diagnostics/crashReport';
-import { convertFileSrc, invoke } from '../../shell';
+import { convertFileSrc, fileDialogFailureText, invoke } from '../../shell';
+import { useToast } from '../../toast/ToastHost';
 import { fileExtensionOf, IMAGE_EXTENSIONS, importErrorReason, importErrorTextKey } from './backgroundOptions';
 import { openFileDialog } from './openFileDialog';
 import { trackEditorEvent, trackPanelEvent } from './panelEvents';
@@ -29,6 +30,7 @@ const reportedMissing = new Set<string>();
 
 export function CustomWallpaperPicker({ recordingId, recordingDir, value, onChange }: CustomWallpaperPickerProps) {
   const { t } = useTranslation();
+  const showToast = useToast();
   const [busy, setBusy] = useState(false);
   const [errorKey, setErrorKey] = useState<string | null>(null);
   const [missing, setMissing] = useState(false);
@@ -54,7 +56,9 @@ export function CustomWallpaperPicker({ recordingId, recordingDir, value, onChan
     try {
       path = await openFileDialog([{ name: 'Image', extensions: IMAGE_EXTENSIONS }]);
     } catch (error) {
-      reportError(error, 'custom_wallpaper_dialog');
+      const failure = fileDialogFailureText(error, t);
+      if (failure) showToast(failure, 'error');
+      else reportError(error, 'custom_wallpaper_dialog');
       return;
     }
     if (!path) return;

@@ -5,6 +5,7 @@ import { captureTexts } from './captureTexts';
 import { cursorTypeTexts } from './cursorTypeTexts';
 import { editorTexts } from './editorTexts';
 import { exportTexts } from './exportTexts';
+import { fileDialogTexts } from './fileDialogTexts';
 import { libraryTexts } from './libraryTexts';
 import { panelBlocks } from './panelTexts';
 
@@ -19,6 +20,7 @@ const files: Record<string, Partial<Record<string, object>>> = {
   library: libraryTexts,
   capture: captureTexts,
   cursorTypes: cursorTypeTexts,
+  fileDialog: fileDialogTexts,
 };
 
 function leaves(node: unknown, prefix = ''): Map<string, unknown> {

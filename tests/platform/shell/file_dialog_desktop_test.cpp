@@ -1,0 +1,161 @@
+// Desktop tests: the real zenity on the screen, answered as a user answers it
+// (xdotool types into its fields and presses keys), with no portal on the bus.
+// Every wait is on a window appearing or going, bounded only against a hang.
+// gtest first: the X headers define None, which gtest uses as a name.
+#include <gtest/gtest.h>
+
+#include "platform/shell/file_dialog.h"
+#include "process/child_process.h"
+#include "process/tool_lookup.h"
+#include "support/core_process.h"
+#include "support/test_support.h"
+
+#include <atomic>
+#include <future>
+#include <sstream>
+
+namespace vantelor::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Args = std::vector<std::string>;
+constexpr auto kCeiling = 60s;
+
+ProbeResult xdotool(const Args& args) { return run_probe("xdotool", args, probe_options(kCeiling)); }
+
+Args visible_dialog_windows() {
+  Args ids;
+  std::stringstream out(xdotool({"search", "--onlyvisible", "--class", "zenity"}).out);
+  for (std::string id; out >> id;) ids.push_back(id);
+  return ids;
+}
+
+class FileDialogDesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_TRUE(display && *display) << "needs an X display (DISPLAY): run under scripts/test or desktop_start";
+    ASSERT_TRUE(search_path("zenity")) << "needs zenity (scripts/setup installs it)";
+    ASSERT_TRUE(search_path("xdotool")) << "needs xdotool (scripts/setup installs it)";
+    std::filesystem::create_directories(dir_ / "pictures");
+    for (const char* name : {"a.png", "b.JPG", "notes.txt"}) write_file(dir_ / "pictures" / name, "x");
+    title_ = "Vantelor dialog test " + std::to_string(::getpid()) + "-" + std::to_string(++count_);
+  }
+
+  // A dialog a failed step left open must not hold the test's end.
+  void TearDown() override { dialogs_.stop(); }
+
+  // Opens the dialog on a worker, as the shell does, and waits for its window.
+  std::string open(DialogOptions options) {
+    options.title = title_;
+    answer_ = std::async(std::launch::async, [this, options] { return dialogs_.show(options); });
+    const ProbeResult found = xdotool({"search", "--sync", "--name", "^" + title_ + "$"});
+    std::string id = found.out.substr(0, found.out.find('\n'));
+    if (!id.empty()) xdotool({"windowactivate", "--sync", id});
+    return id;
+  }
+  void keys(const Args& names) {
+    Args args{"key", "--clearmodifiers"};
+    args.insert(args.end(), names.begin(), names.end());
+    xdotool(args);
+  }
+  void type(const std::string& text) { xdotool({"type", "--delay", "10", text}); }
+  DialogAnswer answer() {
+    if (answer_.wait_for(kCeiling) != std::future_status::ready) {
+      ADD_FAILURE() << "the dialog did not answer";
+      keys({"Escape"});
+    }
+    return answer_.get();
+  }
+
+  TempDir dir_;
+  std::string title_;
+  ScopedEnv no_bus_{"DBUS_SESSION_BUS_ADDRESS", std::nullopt};
+  ScopedEnv runtime_{"XDG_RUNTIME_DIR", dir_.path().string()};  // no bus socket there either
+  NativeFileDialogs dialogs_;
+  std::future<DialogAnswer> answer_;
+  static inline int count_ = 0;
+};
+
+TEST_F(FileDialogDesktopTest, ASaveOffersTheDefaultNameInItsFolder) {
+  DialogOptions o;
+  o.save = true;
+  o.default_path = (dir_ / "Export 1.mp4").string();
+  o.filters = {{"MP4", {"mp4"}}};
+  ASSERT_FALSE(open(o).empty()) << "no dialog window appeared";
+  keys({"Return"});  // the offered name, as it is
+  const DialogAnswer a = answer();
+  EXPECT_EQ(a.error, "");
+  EXPECT_EQ(a.paths, Args{(dir_ / "Export 1.mp4").string()});
+}
+
+TEST_F(FileDialogDesktopTest, SavingOverAFileAsksFirstAndARefusalKeepsTheDialogOpen) {
+  const auto existing = dir_ / "taken.mp4";
+  write_file(existing, "old");
+  DialogOptions o;
+  o.save = true;
+  o.default_path = "New.mp4";
+  ASSERT_FALSE(open(o).empty()) << "no dialog window appeared";
+  keys({"ctrl+a"});
+  type(existing.string());
+  keys({"Return"});
+  ASSERT_TRUE(wait_until([] { return visible_dialog_windows().size() == 2; }, kCeiling)) << "no overwrite question";
+  keys({"Escape"});  // "Cancel" on the question: back in the dialog
+  ASSERT_TRUE(wait_until([] { return visible_dialog_windows().size() == 1; }, kCeiling));
+  EXPECT_NE(answer_.wait_for(0s), std::future_status::ready);
+
+  keys({"Return"});
+  ASSERT_TRUE(wait_until([] { return visible_dialog_windows().size() == 2; }, kCeiling)) << "no overwrite question";
+  keys({"Return"});  // "Replace"
+  const DialogAnswer a = answer();
+  EXPECT_EQ(a.paths, Args{existing.string()});
+  EXPECT_EQ(read_file(existing), "old");  // the dialog only chooses
+}
+
+TEST_F(FileDialogDesktopTest, AnOpenTakesThePathTypedIntoItsLocationField) {
+  DialogOptions o;
+  o.default_path = dir_.path().string();
+  ASSERT_FALSE(open(o).empty()) << "no dialog window appeared";
+  keys({"ctrl+l"});
+  type((dir_ / "pictures" / "notes.txt").string());
+  keys({"Return"});
+  EXPECT_EQ(answer().paths, Args{(dir_ / "pictures" / "notes.txt").string()});
+}
+
+TEST_F(FileDialogDesktopTest, AnOpenForSeveralShowsOnlyWhatTheFilterAdmits) {
+  DialogOptions o;
+  o.multiple = true;
+  o.default_path = (dir_ / "pictures").string();
+  o.filters = {{"Image", {"png", "jpg"}}};
+  ASSERT_FALSE(open(o).empty()) << "no dialog window appeared";
+  keys({"ctrl+a", "Return"});  // every file the list shows
+  DialogAnswer a = answer();
+  ASSERT_TRUE(a.paths) << a.error;
+  std::sort(a.paths->begin(), a.paths->end());
+  EXPECT_EQ(a.paths, (Args{(dir_ / "pictures" / "a.png").string(), (dir_ / "pictures" / "b.JPG").string()}));
+}
+
+TEST_F(FileDialogDesktopTest, AFolderDialogAnswersTheFolder) {
+  DialogOptions o;
+  o.directory = true;
+  o.default_path = dir_.path().string();
+  ASSERT_FALSE(open(o).empty()) << "no dialog window appeared";
+  keys({"ctrl+l"});
+  type((dir_ / "pictures").string() + "/");
+  keys({"Return"});
+  EXPECT_EQ(answer().paths, Args{(dir_ / "pictures").string()});
+}
+
+TEST_F(FileDialogDesktopTest, EscapeIsACancelAndNothingElse) {
+  DialogOptions o;
+  o.save = true;
+  o.default_path = "Clip.mp4";
+  ASSERT_FALSE(open(o).empty()) << "no dialog window appeared";
+  keys({"Escape"});
+  const DialogAnswer a = answer();
+  EXPECT_FALSE(a.paths);
+  EXPECT_EQ(a.error, "");
+}
+
+}  // namespace
+}  // namespace vantelor::test
