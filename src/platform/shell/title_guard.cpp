@@ -131,12 +131,25 @@ class XTitleGuard final : public WindowTitleGuard {
       watch(e.xcreatewindow.window);
     } else if (e.type == PropertyNotify) {
       if (e.xproperty.state == PropertyNewValue && (e.xproperty.atom == net_wm_name_ || e.xproperty.atom == wm_name_)) {
-        check(e.xproperty.window);
+        check(e.xproperty.window, e.xproperty.atom);
       }
     } else if (e.type == DestroyNotify) {
       std::lock_guard lock(mutex_);
       names_.erase(e.xdestroywindow.window);
+      owners_.erase(e.xdestroywindow.window);
     }
+  }
+
+  // Whether the browser's process owns the window; a window's owner never changes,
+  // so the answer is asked of the server once (it is on the path of every rename).
+  bool browsers(Window w) {
+    const pid_t browser = browser_pid_.load();
+    if (browser <= 0) return false;
+    auto known = owners_.find(w);
+    if (known != owners_.end() && known->second > 0) return known->second == browser;
+    const pid_t pid = pid_of(w);
+    if (pid > 0) owners_[w] = pid;
+    return pid == browser;
   }
 
   pid_t pid_of(Window w) {
@@ -154,28 +167,26 @@ class XTitleGuard final : public WindowTitleGuard {
     return pid;
   }
 
-  std::optional<std::string> title_of(Window w) {
-    for (Atom property : {net_wm_name_, wm_name_}) {
-      Atom type;
-      int format;
-      unsigned long count = 0, after = 0;
-      unsigned char* data = nullptr;
-      std::optional<std::string> title;
-      if (XGetWindowProperty(display_.get(), w, property, 0, 4096, False, AnyPropertyType, &type, &format, &count,
-                             &after, &data) == Success &&
-          data && format == 8) {
-        title = std::string(reinterpret_cast<char*>(data), count);
-      }
-      if (data) XFree(data);
-      if (title) return title;
+  std::optional<std::string> title_of(Window w, Atom property) {
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::string> title;
+    if (XGetWindowProperty(display_.get(), w, property, 0, 4096, False, AnyPropertyType, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 8) {
+      title = std::string(reinterpret_cast<char*>(data), count);
     }
-    return std::nullopt;
+    if (data) XFree(data);
+    return title;
   }
 
-  void check(Window w) {
-    const pid_t browser = browser_pid_.load();
-    if (browser <= 0 || pid_of(w) != browser) return;
-    const auto title = title_of(w);
+  // `property`: the name that changed; 0 to look at both.
+  void check(Window w, Atom property = 0) {
+    if (!browsers(w)) return;
+    std::optional<std::string> title = title_of(w, property ? property : net_wm_name_);
+    if (!title && !property) title = title_of(w, wm_name_);
     if (!title) return;
     std::string wanted;
     {
@@ -215,6 +226,7 @@ class XTitleGuard final : public WindowTitleGuard {
   std::condition_variable found_;      // a marker's window was seen (with mutex_)
   std::map<Window, std::string> names_;  // guarded by mutex_
   std::map<std::string, Marker> markers_;  // guarded by mutex_
+  std::map<Window, pid_t> owners_;        // the guard thread's
   std::thread thread_;
 };
 

@@ -39,7 +39,8 @@ export function DeviceMenu({
   }, []);
 
   const place = useCallback(() => {
-    const a = anchor.current?.getBoundingClientRect();
+    // The anchor lays out nothing of its own (display: contents): the trigger does.
+    const a = (anchor.current?.firstElementChild ?? anchor.current)?.getBoundingClientRect();
     const m = menu.current;
     if (!a || !m) return;
     setPlacement(
