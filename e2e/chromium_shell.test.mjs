@@ -332,12 +332,16 @@ test('windows open titled, the pages use the microphone unasked, and every heade
   const toggle = await until('the microphone toggle', () => centre('main', '[data-testid=mic-toggle]', 3));
   assert.ok(toggle.reachable, `the microphone toggle is under ${toggle.hit}`);
   click(at.x + toggle.x, at.y + toggle.y);
-  const items = await until('the microphones listed', async () => {
+  // Read until two reads agree: the menu is placed again when the device list arrives.
+  let previous = '';
+  const items = await until('the microphones listed, the menu placed', async () => {
     const list = await probe('main', `[...document.querySelectorAll('[data-testid=mic-menu] [role=menuitemcheckbox]')].map((el) => {
       const r = el.getBoundingClientRect();
       return { text: el.textContent, top: r.top, bottom: r.bottom, x: r.left + r.width / 2, y: r.top + r.height / 2, hit: el.contains(document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2)) };
     })`);
-    return list?.length > 1 && list.some((i) => i.text.startsWith('PipeMic')) ? list : null;
+    const same = JSON.stringify(list) === previous;
+    previous = JSON.stringify(list);
+    return same && list?.length > 1 && list.some((i) => i.text.startsWith('PipeMic')) ? list : null;
   });
   for (const item of items) {
     assert.ok(item.top >= 0 && item.bottom <= 220 && item.hit, `"${item.text}" is inside the window and reachable: ${JSON.stringify(item)}`);

@@ -209,6 +209,11 @@ class ChromiumShell final : public ShellBackend {
     end_processes_with_argument(profile_argument(), std::chrono::seconds(2));
   }
 
+  std::shared_ptr<CdpPipe> current_pipe() {
+    std::lock_guard lock(mutex_);
+    return pipe_;
+  }
+
   // ---- used by ChromiumWindow ----
   CdpPipe::Reply call(const std::string& method, CdpJson params, const std::string& session = {}) {
     std::shared_ptr<CdpPipe> pipe;
@@ -231,6 +236,15 @@ class ChromiumShell final : public ShellBackend {
     if (auto error = ensure_browser()) {
       window.set_opening(false);
       return error;
+    }
+    // The browser drops its session cookies when its last window closes, though it
+    // runs on: each window is given the session again before it opens.
+    if (auto pipe = current_pipe()) {
+      if (auto error = apply_page_session(*pipe)) {
+        window.set_opening(false);
+        LOG_ERROR("[SHELL] {}", *error);
+        return error;
+      }
     }
     std::vector<std::string> argv = {options_.executable};
     const auto flags = browser_flags();
@@ -463,7 +477,11 @@ class ChromiumShell final : public ShellBackend {
     // would show the browser's blank white. The rest of its record follows below.
     auto bounds = call("Browser.getWindowForTarget", {{"targetId", link.target_id}});
     if (!bounds.error) link.window_id = bounds.result.value("windowId", 0);
-    if (const WindowSnapshot s = cw->snapshot(); !s.visible || s.minimized) set_state(link, "minimized");
+    if (const WindowSnapshot s = cw->snapshot(); !s.visible || s.minimized) {
+      // Its bounds first: a window restored from minimised keeps what it had then.
+      set_bounds(link, s.position, s.size);
+      set_state(link, "minimized");
+    }
     auto r = call("Target.attachToTarget", {{"targetId", link.target_id}, {"flatten", true}});
     if (r.error) {
       LOG_WARN("[SHELL] Cannot attach to the {} window: {}", cw->label(), *r.error);

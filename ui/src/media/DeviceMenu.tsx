@@ -146,9 +146,9 @@ export function DeviceMenu({
                     }
                   }}
                 >
-                  <span className="device-menu-check" aria-hidden>
-                    {item.checked ? '✓' : ''}
-                  </span>
+                  <svg className="device-menu-check" width="12" height="12" viewBox="0 0 12 12" aria-hidden>
+                    {item.checked && <path d="M2 6.5L5 9.5L10 3" fill="none" stroke="currentColor" strokeWidth="1.5" />}
+                  </svg>
                   <span className="device-menu-text">{item.text}</span>
                 </div>
               ))}
