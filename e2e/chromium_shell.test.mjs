@@ -3,7 +3,7 @@
 // size and visibility, a screenshot of each) and what is left running afterwards.
 import { spawn, execFileSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { lstatSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { lstatSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
@@ -69,6 +69,7 @@ function describe(id) {
     width: Number(info.match(/Width: (\d+)/)?.[1] ?? 0),
     height: Number(info.match(/Height: (\d+)/)?.[1] ?? 0),
     visible: /Map State: IsViewable/.test(info) && !/_NET_WM_STATE_HIDDEN/.test(state),
+    maximized: /_NET_WM_STATE_MAXIMIZED/.test(state),
   };
 }
 
@@ -81,7 +82,7 @@ function screenshot(id, step) {
   return { width: png.readUInt32BE(16), height: png.readUInt32BE(20) };
 }
 
-async function startShellCore(home) {
+async function startShellCore(home, extraEnv = {}) {
   const port = await freePort();
   const token = randomBytes(32).toString('hex');
   const env = {
@@ -96,6 +97,7 @@ async function startShellCore(home) {
     VANTELOR_PORT: String(port),
     VANTELOR_TOKEN: token,
     VANTELOR_API_BASE: 'http://127.0.0.1:9',
+    ...extraEnv,
   };
   const child = spawn(process.env.VANTELOR_BINARY, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let log = '';
@@ -112,7 +114,7 @@ async function startShellCore(home) {
   await until('the core to serve', () => log.includes('[SHELL] Serving on'), 30000);
   // A second start of the program, as from the desktop's menu: it hands over to this core and ends.
   const launchAgain = () => execFileSync(process.env.VANTELOR_BINARY, [], { env, timeout: 30000, stdio: 'ignore' });
-  return { child, exited, invoke, launchAgain, log: () => log };
+  return { child, exited, invoke, launchAgain, token, log: () => log };
 }
 
 // A command's answer must be a success; a failure shows the core's text.
@@ -245,4 +247,188 @@ for (const [how, signal, limit] of [
     await core.exited;
     await until(`no process of the profile after ${how}`, () => profileProcesses(profile).length === 0, limit);
   });
+}
+
+// Every title the profile's windows show, polled from the moment each appears.
+// The browser itself names a window by its address for an instant before the
+// shell renames it; `lasting` holds each title that stayed for two polls or more,
+// which is what a user or a task bar could see.
+const ADDRESS_TITLE = /^(127\.0\.0\.1|localhost)([:_/]|$)|^[a-z-]+:/;
+function watchTitles(profile) {
+  const seen = new Set();
+  const lasting = new Set();
+  const last = new Map();
+  let pids = [];
+  const refresh = setInterval(() => (pids = profileProcesses(profile)), 300);
+  const poll = setInterval(() => {
+    for (const w of windowsOf(pids)) {
+      if (seen.has(w.title) && last.get(w.id) === w.title) lasting.add(w.title);
+      seen.add(w.title);
+      last.set(w.id, w.title);
+    }
+  }, 15);
+  return {
+    seen: () => [...seen],
+    lasting: () => [...lasting],
+    stop: () => {
+      clearInterval(refresh);
+      clearInterval(poll);
+    },
+  };
+}
+
+// Where a window's client area is on the screen.
+function origin(id) {
+  const info = run('xwininfo', ['-id', id]);
+  return { x: Number(info.match(/Absolute upper-left X:\s+(-?\d+)/)[1]), y: Number(info.match(/Absolute upper-left Y:\s+(-?\d+)/)[1]) };
+}
+
+function click(x, y) {
+  execFileSync('xdotool', ['mousemove', String(Math.round(x)), String(Math.round(y)), 'click', '1']);
+}
+
+test('windows open titled, the pages use the microphone unasked, and every header control is clear of the title bar', { skip: !hasDesktop, timeout: 300000 }, async (t) => {
+  const home = mkdtempSync(join(tmpdir(), 'vantelor-shell-'));
+  const profile = profileOf(home);
+  const titles = watchTitles(profile);
+  const core = await startShellCore(home, { VANTELOR_TEST_CONTROL: '1' });
+  t.after(() => {
+    titles.stop();
+    if (core.child.exitCode === null) core.child.kill('SIGKILL');
+    rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  });
+  const answer = async (name, body = {}, label = 'main') => {
+    const res = await core.invoke(name, body, label);
+    const text = await res.text();
+    assert.equal(res.status, 200, `${name}: ${text}`);
+    return text ? JSON.parse(text) : null;
+  };
+  const evaluate = (label, expression) => answer('test:evaluate', { label, expression });
+  // While a page is still loading its renderer may not answer in time: a wait asks again.
+  const probe = (label, expression) => evaluate(label, expression).catch(() => null);
+  // The element's centre in the page, and whether the page hands a click there to it.
+  // Measured once the title bar's buttons are in place, as the user meets the page.
+  const centre = (label, selector, bar = 3) =>
+    probe(label, `(() => {
+      const el = document.querySelector(${JSON.stringify(selector)});
+      if (!el || document.querySelectorAll('.wimbrel-tb-btn').length !== ${bar}) return null;
+      const r = el.getBoundingClientRect();
+      const x = r.left + r.width / 2, y = r.top + r.height / 2;
+      const hit = document.elementFromPoint(x, y);
+      return { x, y, reachable: !!hit && el.contains(hit), hit: hit ? (hit.id || hit.className || hit.tagName) : null };
+    })()`);
+  const shotOf = (window, step) => checkShot({ ...window, ...describe(window.id) }, step);
+
+  await windowTitled(profile, TERMS, { width: 540, height: 620, visible: true }, 'terms');
+  await answer('save_terms_agreement', {}, 'terms');
+  await answer('open_main_window_from_terms', {}, 'terms');
+  const main = await windowTitled(profile, 'Vantelor', { width: 320, height: 220, visible: true }, 'main');
+
+  // The pages' own origin may use the microphone and camera without a prompt.
+  assert.deepEqual(
+    await evaluate('main', `Promise.all(['microphone', 'camera'].map((name) => navigator.permissions.query({ name }).then((p) => p.state)))`),
+    ['granted', 'granted'],
+  );
+
+  // Choosing the microphone as a user does: its menu fits the window, and the level
+  // meter runs at once (a prompt would hold it back).
+  const at = origin(main.id);
+  const toggle = await until('the microphone toggle', () => centre('main', '[data-testid=mic-toggle]', 3));
+  assert.ok(toggle.reachable, `the microphone toggle is under ${toggle.hit}`);
+  click(at.x + toggle.x, at.y + toggle.y);
+  // Read until two reads agree: the menu is placed again when the device list arrives.
+  let previous = '';
+  const items = await until('the microphones listed, the menu placed', async () => {
+    const list = await probe('main', `[...document.querySelectorAll('[data-testid=mic-menu] [role=menuitemcheckbox]')].map((el) => {
+      const r = el.getBoundingClientRect();
+      return { text: el.textContent, top: r.top, bottom: r.bottom, x: r.left + r.width / 2, y: r.top + r.height / 2, hit: el.contains(document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2)) };
+    })`);
+    const same = JSON.stringify(list) === previous;
+    previous = JSON.stringify(list);
+    return same && list?.length > 1 && list.some((i) => i.text.startsWith('PipeMic')) ? list : null;
+  });
+  for (const item of items) {
+    assert.ok(item.top >= 0 && item.bottom <= 220 && item.hit, `"${item.text}" is inside the window and reachable: ${JSON.stringify(item)}`);
+  }
+  shotOf(main, '10-main-mic-menu');
+  const pipe = items.find((i) => i.text.startsWith('PipeMic'));
+  click(at.x + pipe.x, at.y + pipe.y);
+  await until('the microphone level meter running', async () =>
+    JSON.parse((await probe('main', `document.querySelector('[data-testid=preview-state]').textContent`)) ?? '{}').mic);
+
+  // A capture to edit, made by the real recorder.
+  const started = await answer('start_recording', { options: {
+    capture_mode: 'monitor', target_window: null, target_monitor: 0, target_monitor_id: null, capture_area: null,
+    windows_hwnd: null, fps: 30, resolution: 'auto', audio_device: null, include_system_audio: false,
+    include_microphone: false, enable_auto_edit: false, camera: null, macos_window_id: null } });
+  await framesWritten(core, join(home, 'Documents/Vantelor/Recordings', started.recording_id));
+  await answer('stop_recording', { recordingId: started.recording_id });
+  const recordings = await until('the capture listed', async () => {
+    const list = await answer('list_recordings');
+    return list.find((r) => r.id === started.recording_id && r.file_path) ? list : null;
+  });
+  const capture = recordings.find((r) => r.id === started.recording_id);
+
+  for (const language of ['en', 'ja']) {
+    // The library's refresh button and the editor's export button, at their own centres.
+    await answer('show_library_window', { title: 'Library' });
+    const library = await until('the library window', () =>
+      windowsOf(profileProcesses(profile)).find((w) => describe(w.id).visible && w.title !== 'Vantelor'));
+    if (language === 'ja') {
+      await evaluate('library', `localStorage.setItem('vantelor-language', 'ja'); location.reload(); true`);
+    }
+    const refresh = await until('the refresh button', () => centre('library', '.recordings-header-btn'));
+    assert.ok(refresh.reachable, `${language}: the refresh button is under ${refresh.hit}`);
+    const lists = () => core.log().split('Listing recordings from').length;
+    const before = lists();
+    const libraryAt = origin(library.id);
+    click(libraryAt.x + refresh.x, libraryAt.y + refresh.y);
+    await until(`${language}: the refresh click reaching the library`, () => lists() > before);
+    assert.ok(!describe(library.id).maximized, 'the click did not maximise the window');
+    shotOf(library, `11-library-${language}`);
+    await answer('close_window', { label: 'library' }, 'library');
+    await until('the library to go', () => !windowsOf(profileProcesses(profile)).some((w) => w.id === library.id), 30000);
+
+    await answer('show_editor_window', { recordingId: capture.id, videoPath: capture.file_path, isV2: true, title: 'Editor' });
+    const label = 'editor-' + capture.id.replace(/[^A-Za-z0-9]/g, '-');
+    const editor = await until('the editor window', () =>
+      windowsOf(profileProcesses(profile)).find((w) => describe(w.id).visible && describe(w.id).width === 1600));
+    const exportButton = await until('the Export Video button', () => centre(label, '[data-testid=export]'));
+    assert.ok(exportButton.reachable, `${language}: Export Video is under ${exportButton.hit}`);
+    const size = describe(editor.id);
+    const editorAt = origin(editor.id);
+    click(editorAt.x + exportButton.x, editorAt.y + exportButton.y);
+    await until(`${language}: the export dialog`, () => probe(label, `!!document.querySelector('[role=dialog]')`));
+    const after = describe(editor.id);
+    assert.ok(!after.maximized, 'the click did not maximise the editor');
+    assert.deepEqual([after.width, after.height], [size.width, size.height], 'the editor kept its size');
+    shotOf(editor, `12-editor-export-${language}`);
+    execFileSync('xdotool', ['key', 'Escape']);
+    await until(`${language}: the export dialog closed`, async () => (await probe(label, `!document.querySelector('[role=dialog]')`)) === true);
+    shotOf(editor, `13-editor-${language}`);
+    await answer('close_window', { label }, label);
+    await until('the editor to go', () => !windowsOf(profileProcesses(profile)).some((w) => w.id === editor.id), 30000);
+  }
+
+  core.invoke('exit_app').catch(() => {});
+  await core.exited;
+  titles.stop();
+  const shown = titles.seen();
+  assert.ok(shown.length > 0, 'titles were seen');
+  // The token is in no address any more, so no title can show it even for an instant.
+  assert.ok(!shown.some((title) => title.includes(core.token)), 'a title showed the session token');
+  const addresses = titles.lasting().filter((title) => ADDRESS_TITLE.test(title));
+  assert.deepEqual(addresses, [], `titles that showed an address: ${shown.join(' | ')}`);
+});
+
+// The recorder has frames and its encoder has written some of them.
+async function framesWritten(core, folder) {
+  await until('the first frame', () => core.log().includes('[CAPTURE] Frame arrived'), 30000);
+  await until('encoded frames in the capture folder', () => {
+    try {
+      return readdirSync(folder).some((f) => f.endsWith('.mp4') && statSync(join(folder, f)).size > 2048);
+    } catch {
+      return false;
+    }
+  }, 30000);
 }

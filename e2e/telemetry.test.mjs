@@ -135,9 +135,9 @@ describe('telemetry of the pages', () => {
       const [report] = await sink.waitFor((r) => r.body.includes(marker), 5000);
       event = report && envelopeEvent(report);
     }
-    assert.deepEqual(event.user, { id: deviceId, device_id: deviceId, platform: 'linux', os_version: event.user.os_version, app_version: '1.0.4' });
+    assert.deepEqual(event.user, { id: deviceId, device_id: deviceId, platform: 'linux', os_version: event.user.os_version, app_version: '1.0.6' });
     assert.equal(event.tags.layer, 'frontend');
-    assert.equal(event.tags.app_version, '1.0.4');
+    assert.equal(event.tags.app_version, '1.0.6');
     await context.close();
   });
 });

@@ -12,6 +12,7 @@
 #include "commands/commands.h"
 #include "commands/dispatcher.h"
 #include "project/duplicate_recording.h"
+#include "server/access.h"
 #include "server/page_routes.h"
 #include "server/server.h"
 #include "session/capture_in_progress.h"
@@ -160,6 +161,8 @@ int run_app(int argc, char** argv, bool& restart) {
     return 101;
   }
   app.shell->origin = server.origin();
+  app.shell->windows_have_cookie = platform.shell->set_page_session(
+      {server.origin(), std::string(token_cookie_name()), server_options.token});
 
   // Window events, tray events, second launches and the first windows all run on
   // the shell queue, with the window commands.

@@ -153,7 +153,7 @@ void configure_crash_scope(const std::string& device_id, const std::string& plat
   r.set_tag("layer", "backend");
   r.set_tag("device_id", device_id);
   r.set_tag("platform", platform);
-  r.set_tag("app_version", "1.0.4");
+  r.set_tag("app_version", VANTELOR_VERSION);
 }
 
 void update_crash_report_user(const std::string& device_id, const std::optional<std::string>& email) {

@@ -56,6 +56,16 @@ void register_test_control(CommandTable& t) {
     auto e = w->close();
     return e ? CommandAnswer::error(*e) : CommandAnswer::ok();
   });
+  // What a window's page says (the real shell only): layout and permission checks.
+  t.add("test:evaluate", K::Async, [](CommandCall& call) {
+    const auto label = call.arg<std::string>("label");
+    const auto expression = call.arg<std::string>("expression");
+    auto w = find_window(call.app(), label);
+    if (!w) return CommandAnswer::error("Window not found: " + label);
+    auto value = w->evaluate(expression);
+    if (!value) return CommandAnswer::error(value.error());
+    return CommandAnswer::ok(Json::parse(*value));
+  });
   t.add("test:tray", K::Async, [](CommandCall& call) {
     App& app = call.app();
     TraySnapshot tray = app.platform.shell->tray();

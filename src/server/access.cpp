@@ -103,6 +103,8 @@ std::string bootstrap_location(std::string_view target) {
   return location;
 }
 
+std::string_view token_cookie_name() { return kCookieName; }
+
 std::string token_cookie(const AccessPolicy& policy) {
   return std::string(kCookieName) + "=" + policy.token + "; Path=/; HttpOnly; SameSite=Strict";
 }

@@ -25,6 +25,8 @@ std::string strip_token_param(std::string_view target);
 // always a path on our own origin.
 std::string bootstrap_location(std::string_view target);
 std::string token_cookie(const AccessPolicy& policy);
+// The cookie's name; its attributes are token_cookie's.
+std::string_view token_cookie_name();
 
 bool constant_time_equal(std::string_view a, std::string_view b);
 

@@ -65,7 +65,9 @@ std::string editor_window_label(const std::string& recording_id) {
 
 std::string window_address(const App& app, const std::string& page, const std::string& label) {
   const char sep = page.find('?') == std::string::npos ? '?' : '&';
-  return app.shell->origin + page + sep + "label=" + percent_encode(label) + "&vantelor_token=" + app.shell->token;
+  std::string address = app.shell->origin + page + sep + "label=" + percent_encode(label);
+  if (!app.shell->windows_have_cookie) address += "&vantelor_token=" + app.shell->token;
+  return address;
 }
 
 bool terms_agreed(const App& app) { return app.shell->agreed_this_run.load() || has_agreed_to_terms(); }

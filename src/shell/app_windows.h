@@ -16,7 +16,8 @@ struct App;
 // Every byte but A-Z a-z 0-9 - . _ ~ as %XX in upper case.
 // "editor-" + the id with every character that is not a letter or digit as "-".
 std::string editor_window_label(const std::string& recording_id);
-// origin + page + "label=" + label + "&vantelor_token=" + token.
+// origin + page + "label=" + label, and "&vantelor_token=" + token when the shell
+// cannot give its windows the session cookie itself.
 std::string window_address(const App& app, const std::string& page, const std::string& label);
 
 enum class MainWindowHook { InjectTitlebar, OverlayTitlebar };

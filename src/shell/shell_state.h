@@ -21,6 +21,9 @@ struct ShellState {
   // event loop runs, and immutable afterwards. The token is never logged.
   std::string origin;
   std::string token;
+  // The shell sets the session cookie for its windows, so their addresses leave
+  // the token out (it would show in a title while a page loads).
+  bool windows_have_cookie = false;
   // Runs a command of the table by name (the tray's menu, the core's own analytics
   // events); handed down by start-up, since the table sits above the shell. A
   // rejection's value arrives as its text. Unset: every command is "not found".

@@ -4,6 +4,8 @@ namespace vantelor {
 
 // Glyph fonts of the original desktop are absent here: the buttons draw SVG icons
 // behind the same element names the pages' styles and readiness wait look for.
+// The bar lies over the page's own header: it takes no clicks itself, so the page's
+// controls under its empty part stay reachable; only its buttons take them.
 const char* const kTitlebarScript = R"JS((() => {
   const existing = document.querySelector('[data-morva-wimbrel-tb] .wimbrel-tb-btn');
   if (existing) { console.log('[titlebar] already present'); return; }
@@ -13,7 +15,7 @@ const char* const kTitlebarScript = R"JS((() => {
     bar = document.createElement('div');
     bar.setAttribute('data-morva-wimbrel-tb', '');
     bar.style.cssText = 'top:0;left:0;z-index:100;width:100%;height:32px;display:flex;position:fixed;' +
-      'align-items:end;justify-content:end;background-color:transparent';
+      'align-items:end;justify-content:end;background-color:transparent;pointer-events:none';
     const drag = document.createElement('div');
     drag.style.cssText = 'width:100%;height:100%;background:transparent';
     drag.setAttribute('data-morva-drag-region', '');
@@ -39,7 +41,7 @@ const char* const kTitlebarScript = R"JS((() => {
     const style = document.createElement('style');
     style.id = 'wimbrel-styles';
     style.textContent = '.wimbrel-tb-btn{cursor:default;width:58px;height:32px;border:none;padding:0;' +
-      'outline:none;display:flex;font-size:10px;font-weight:300;box-shadow:none;border-radius:0;' +
+      'outline:none;display:flex;font-size:10px;font-weight:300;box-shadow:none;border-radius:0;pointer-events:auto;' +
       'justify-content:center;align-items:center;transition:background .1s;background:transparent;' +
       'text-rendering:optimizeLegibility;-webkit-font-smoothing:antialiased;color:inherit}' +
       '.wimbrel-tb-btn:hover{background:rgba(0,0,0,0.2)}' +
@@ -56,7 +58,7 @@ const char* const kOverlayTitlebarScript = R"JS((() => {
     bar = document.createElement('div');
     bar.setAttribute('data-morva-wimbrel-tb', '');
     bar.style.cssText = 'top:0;left:0;z-index:100;width:100%;height:32px;display:flex;position:fixed;' +
-      'align-items:end;justify-content:end;background-color:transparent';
+      'align-items:end;justify-content:end;background-color:transparent;pointer-events:none';
     const drag = document.createElement('div');
     drag.style.cssText = 'width:100%;height:100%;background:transparent';
     drag.setAttribute('data-morva-drag-region', '');
@@ -90,7 +92,7 @@ const char* const kOverlayTitlebarScript = R"JS((() => {
     const style = document.createElement('style');
     style.id = 'wimbrel-styles';
     style.textContent = '.wimbrel-tb-btn{cursor:default;width:58px;height:32px;border:none;padding:0;' +
-      'outline:none;display:flex;box-shadow:none;border-radius:0;justify-content:center;align-items:center;' +
+      'outline:none;display:flex;box-shadow:none;border-radius:0;pointer-events:auto;justify-content:center;align-items:center;' +
       'transition:background .1s;background:transparent;color:inherit}' +
       '.wimbrel-tb-btn:hover{background:rgba(0,0,0,0.2)}' +
       '#wimbrel-tb-close:hover{background:rgba(255,0,0,0.7)!important}';

@@ -76,7 +76,7 @@ TEST_F(CrashReportSend, MessageCarriesTheBackendScopeAndTheUserContextAsItChange
   EXPECT_EQ(e.event["message"]["formatted"], "Failed to create main window: no display");
   EXPECT_EQ(e.event["release"], "vantelor@1.0.6");
   EXPECT_EQ(e.event["environment"], "production");
-  EXPECT_EQ(e.event["tags"], (json{{"app_version", "1.0.4"}, {"device_id", "dev-1"}, {"layer", "backend"}, {"platform", "linux"}}));
+  EXPECT_EQ(e.event["tags"], (json{{"app_version", VANTELOR_VERSION}, {"device_id", "dev-1"}, {"layer", "backend"}, {"platform", "linux"}}));
   EXPECT_EQ(e.event["user"], (json{{"id", "dev-1"}, {"email", "someone@example.org"}}));
   EXPECT_EQ(e.event["breadcrumbs"]["values"].back()["message"], "frame size mismatch");
 

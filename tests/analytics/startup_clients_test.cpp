@@ -43,7 +43,7 @@ TEST(CrashReporter, InactiveWithoutAValidEndpoint) {
   const auto tags = CrashReporter::instance().tags();
   EXPECT_EQ(tags.at("layer"), "backend");
   EXPECT_EQ(tags.at("platform"), "linux");
-  EXPECT_EQ(tags.at("app_version"), "1.0.4");
+  EXPECT_EQ(tags.at("app_version"), VANTELOR_VERSION);
 }
 
 TEST(CrashReporter, UserContextKeepsTheEmailOutOfTheLog) {

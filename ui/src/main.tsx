@@ -7,11 +7,13 @@ import { installContextMenuGuard } from './app/contextMenu';
 import { pageLaunchParams } from './app/launchParams';
 import { initCrashReporting } from './diagnostics/crashReport';
 import { initInterfaceLanguages } from './i18n';
+import { installTitlebarInset } from './titlebar/titlebarInset';
 
 const languages = initInterfaceLanguages();
 pageLaunchParams();
 initCrashReporting();
 installContextMenuGuard();
+installTitlebarInset();
 
 const root = document.getElementById('root');
 if (root) {

@@ -30,6 +30,7 @@
 #include "platform/shell/opener.h"
 #include "platform/shell/shell_backend.h"
 #include "platform/shell/status_notifier.h"
+#include "platform/shell/title_guard.h"
 #include "platform/shell/window_registry.h"
 #include "platform/x11_display.h"
 #include "base/logger.h"
@@ -71,6 +72,7 @@ class ChromiumWindow final : public RecordedWindow {
     std::lock_guard lock(link_mutex_);
     link_ = std::move(l);
   }
+  Outcome<std::string> evaluate(const std::string& expression) override;
   WindowSnapshot snapshot() const override {
     WindowSnapshot s = RecordedWindow::snapshot();
     s.native_window = link().x_window;
@@ -111,6 +113,7 @@ class ChromiumShell final : public ShellBackend {
     if (display_) {
       const auto area = ewmh::primary_area(display_.get());
       registry_.set_work_area({area.x, area.y}, {area.width, area.height});
+      title_guard_ = WindowTitleGuard::start({"127.0.0.1", "localhost"}, kApplicationName);
     } else {
       LOG_WARN("[SHELL] No X display: keep-above and frame hints are not applied");
     }
@@ -119,6 +122,12 @@ class ChromiumShell final : public ShellBackend {
   ~ChromiumShell() override { shutdown(); }
 
   void set_host(ShellHost host) override { registry_.set_host(std::move(host)); }
+
+  bool set_page_session(const PageSession& session) override {
+    std::lock_guard lock(mutex_);
+    session_ = session;
+    return true;
+  }
 
   WindowBuild create_window(const WindowOptions& options) override {
     auto window = std::make_shared<ChromiumWindow>(options, registry_, *this);
@@ -217,6 +226,11 @@ class ChromiumShell final : public ShellBackend {
     end_processes_with_argument(profile_argument(), std::chrono::seconds(2));
   }
 
+  std::shared_ptr<CdpPipe> current_pipe() {
+    std::lock_guard lock(mutex_);
+    return pipe_;
+  }
+
   // ---- used by ChromiumWindow ----
   CdpPipe::Reply call(const std::string& method, CdpJson params, const std::string& session = {}) {
     std::shared_ptr<CdpPipe> pipe;
@@ -239,6 +253,15 @@ class ChromiumShell final : public ShellBackend {
     if (auto error = ensure_browser()) {
       window.set_opening(false);
       return error;
+    }
+    // The browser drops its session cookies when its last window closes, though it
+    // runs on: each window is given the session again before it opens.
+    if (auto pipe = current_pipe()) {
+      if (auto error = apply_page_session(*pipe)) {
+        window.set_opening(false);
+        LOG_ERROR("[SHELL] {}", *error);
+        return error;
+      }
     }
     std::vector<std::string> argv = {options_.executable};
     const auto flags = browser_flags();
@@ -371,13 +394,42 @@ class ChromiumShell final : public ShellBackend {
     if (auto r = pipe->call("Target.setDiscoverTargets", {{"discover", true}}); r.error) {
       LOG_WARN("[SHELL] Target discovery failed: {}", *r.error);
     }
+    if (auto error = apply_page_session(*pipe)) {
+      pipe->stop();
+      LOG_ERROR("[SHELL] {}", *error);
+      return error;
+    }
     std::unique_lock lock(mutex_);
     if (shut_down_) {
       lock.unlock();
       pipe->stop();
       return std::string("shell is shutting down");
     }
+    if (title_guard_) title_guard_->set_browser_pid(pipe->pid());
     pipe_ = std::move(pipe);
+    return std::nullopt;
+  }
+
+  // Before any window opens: its first request already carries the cookie, so no
+  // address needs the token; and the pages' own origin, no other, may use the
+  // microphone and camera without the browser's prompt, which a small window would
+  // cut off.
+  ShellResult apply_page_session(CdpPipe& pipe) {
+    PageSession session;
+    {
+      std::lock_guard lock(mutex_);
+      session = session_;
+    }
+    if (session.origin.empty()) return std::nullopt;  // pages of no server of ours
+    const CdpJson cookie = {{"name", session.cookie_name}, {"value", session.cookie_value},
+                            {"url", session.origin + "/"}, {"path", "/"},
+                            {"httpOnly", true}, {"secure", false}, {"sameSite", "Strict"}};
+    if (auto r = pipe.call("Storage.setCookies", {{"cookies", CdpJson::array({cookie})}}); r.error) {
+      return "The browser did not take the session cookie: " + *r.error;
+    }
+    auto granted = pipe.call("Browser.grantPermissions",
+                             {{"origin", session.origin}, {"permissions", {"audioCapture", "videoCapture"}}});
+    if (granted.error) LOG_WARN("[SHELL] Microphone and camera were not granted to the pages: {}", *granted.error);
     return std::nullopt;
   }
 
@@ -453,14 +505,21 @@ class ChromiumShell final : public ShellBackend {
   // Worker: attach to the new app window, then give it the record's state.
   void attach(const std::shared_ptr<ChromiumWindow>& cw) {
     auto link = cw->link();
+    // A window built hidden goes out of sight first: until its page has drawn it
+    // would show the browser's blank white. The rest of its record follows below.
+    auto bounds = call("Browser.getWindowForTarget", {{"targetId", link.target_id}});
+    if (!bounds.error) link.window_id = bounds.result.value("windowId", 0);
+    if (const WindowSnapshot s = cw->snapshot(); !s.visible || s.minimized) {
+      // Its bounds first: a window restored from minimised keeps what it had then.
+      set_bounds(link, s.position, s.size);
+      set_state(link, "minimized");
+    }
     auto r = call("Target.attachToTarget", {{"targetId", link.target_id}, {"flatten", true}});
     if (r.error) {
       LOG_WARN("[SHELL] Cannot attach to the {} window: {}", cw->label(), *r.error);
       return;
     }
     link.session_id = r.result.value("sessionId", "");
-    auto bounds = call("Browser.getWindowForTarget", {{"targetId", link.target_id}});
-    if (!bounds.error) link.window_id = bounds.result.value("windowId", 0);
     cw->set_link(link);
     call("Page.enable", CdpJson::object(), link.session_id);
     link.x_window = find_x_window(*cw);
@@ -477,37 +536,58 @@ class ChromiumShell final : public ShellBackend {
     }
   }
 
-  // The X window of an app window: its page's title is briefly set to a marker that
-  // the window manager's client list then shows.
+  // The X window of an app window: its page's title is briefly set to a marker,
+  // which the title guard recognises (and replaces by the window's title at once).
   unsigned long find_x_window(ChromiumWindow& cw) {
     if (!display_) return 0;
     static std::mt19937_64 rng(std::random_device{}());
     const std::string marker = "vantelor-window-" + std::to_string(rng());
     const auto link = cw.link();
-    // A navigation (the token redirect) resets the title, so the marker is set again
-    // every second; a busy machine may take several.
-    for (int i = 0; i < 400; ++i) {
-      if (i % 33 == 0) {
-        call("Runtime.evaluate", {{"expression", "document.title = " + CdpJson(marker).dump()}}, link.session_id);
-      }
-      {
-        std::lock_guard lock(x_mutex_);
-        if (auto w = ewmh::find_by_title(display_.get(), marker)) {
-          restore_title_now(cw);
+    const auto set_marker = [&] {
+      call("Runtime.evaluate", {{"expression", "document.title = " + CdpJson(marker).dump()}}, link.session_id);
+    };
+    if (title_guard_) {
+      title_guard_->expect_marker(marker, cw.snapshot().title);
+      // A navigation resets the title, so the marker is set again every second; a
+      // busy machine may take several.
+      for (int i = 0; i < 12; ++i) {
+        set_marker();
+        if (auto w = title_guard_->wait_marked(marker, std::chrono::seconds(1))) {
+          restore_title_now(cw, *w);
           return *w;
         }
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      title_guard_->forget_marker(marker);
+    } else {
+      for (int i = 0; i < 400; ++i) {
+        if (i % 33 == 0) set_marker();
+        {
+          std::lock_guard lock(x_mutex_);
+          if (auto w = ewmh::find_by_title(display_.get(), marker)) {
+            restore_title_now(cw, *w);
+            return *w;
+          }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      }
     }
     restore_title_now(cw);
     LOG_WARN("[SHELL] The {} window was not found on the display", cw.label());
     return 0;
   }
 
-  void restore_title_now(ChromiumWindow& cw) {
-    call("Runtime.evaluate", {{"expression", "document.title = " + CdpJson(cw.snapshot().title).dump()}},
-         cw.link().session_id);
+  void restore_title_now(ChromiumWindow& cw, unsigned long x_window = 0) {
+    const std::string title = cw.snapshot().title;
+    name_x_window(x_window ? x_window : cw.link().x_window, title);
+    call("Runtime.evaluate", {{"expression", "document.title = " + CdpJson(title).dump()}}, cw.link().session_id);
   }
+
+ public:
+  void name_x_window(unsigned long x_window, const std::string& title) {
+    if (title_guard_ && x_window) title_guard_->name_window(x_window, title);
+  }
+
+ private:
   void restore_title(const std::shared_ptr<ChromiumWindow>& cw) { restore_title_now(*cw); }
 
   // Everything the record says, applied to the live window.
@@ -609,9 +689,13 @@ class ChromiumShell final : public ShellBackend {
     }
   }
 
+  // What a window is called before the core has named it.
+  static constexpr const char* kApplicationName = "Vantelor";
+
   const ChromiumShellOptions options_;
   WindowRegistry registry_;
   X11Display display_;
+  std::unique_ptr<WindowTitleGuard> title_guard_;  // with a display
   std::mutex x_mutex_;  // the X connection is used from worker and command threads
   std::mutex start_mutex_;  // one browser start at a time
   std::mutex mutex_;
@@ -624,6 +708,7 @@ class ChromiumShell final : public ShellBackend {
   std::vector<Handover> handovers_;  // guarded by mutex_
   TraySnapshot tray_;                   // guarded by mutex_
   std::unique_ptr<StatusNotifierTray> tray_item_;  // guarded by mutex_; null without a tray
+  PageSession session_;                 // guarded by mutex_
   std::atomic<int> generation_{0};      // of the current browser
   std::deque<std::optional<std::vector<std::string>>> scripted_dialogs_;  // guarded by mutex_; test control only
   NativeFileDialogs dialogs_;
@@ -671,6 +756,7 @@ ShellResult ChromiumWindow::apply_bounds(WindowPosition p, WindowSize s) { retur
 
 ShellResult ChromiumWindow::apply_title(const std::string& title) {
   const auto l = link();
+  shell_.name_x_window(l.x_window, title);
   if (l.session_id.empty()) return std::nullopt;
   return shell_.call("Runtime.evaluate", {{"expression", "document.title = " + CdpJson(title).dump()}}, l.session_id)
       .error;
@@ -710,6 +796,17 @@ ShellResult ChromiumWindow::apply_script(const std::string& source) {
   if (r.error) return r.error;
   if (r.result.contains("exceptionDetails")) return r.result["exceptionDetails"].value("text", "script failed");
   return std::nullopt;
+}
+
+Outcome<std::string> ChromiumWindow::evaluate(const std::string& expression) {
+  const auto l = link();
+  if (l.session_id.empty()) return fail("page not loaded");
+  auto r = shell_.call("Runtime.evaluate",
+                       {{"expression", expression}, {"returnByValue", true}, {"awaitPromise", true}}, l.session_id);
+  if (r.error) return fail(*r.error);
+  if (r.result.contains("exceptionDetails")) return fail(r.result["exceptionDetails"].value("text", "script failed"));
+  const auto& result = r.result["result"];
+  return result.contains("value") ? result["value"].dump() : std::string("null");
 }
 
 void ChromiumWindow::apply_destroy() {

@@ -7,6 +7,8 @@
 // Threads: every operation may be called from any thread. The backend never calls
 // the core directly from its own threads: it hands each notification to
 // ShellHost::post, which runs it on the core's shell queue.
+#include "base/outcome.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -119,6 +121,9 @@ class ShellWindow {
   virtual ShellResult destroy() = 0;
   // Runs a script in the window's page; name is what snapshots report.
   virtual ShellResult run_script(const std::string& name, const std::string& source) = 0;
+  // The value of an expression in the window's page (a promise is awaited), as JSON
+  // text; for the test control surface. Fails where the shell runs no pages.
+  virtual Outcome<std::string> evaluate(const std::string&) { return fail("this shell runs no pages"); }
   // The page listens for close requests: the shell then leaves the closing to it.
   virtual void set_page_handles_close(bool on) = 0;
   // Called on the shell queue after every page load (started and finished).
@@ -188,6 +193,14 @@ struct DialogAnswer {
   bool failure() const { return !error.empty(); }
 };
 
+// What every window's page needs from the shell: the pages' origin and the cookie
+// that carries the launch's secret, as the pages' server sets it.
+struct PageSession {
+  std::string origin;  // "http://127.0.0.1:<port>"
+  std::string cookie_name;
+  std::string cookie_value;  // the launch token: never log it
+};
+
 // What the core gives a backend: where notifications go. All are called on the
 // shell queue (through post).
 struct ShellHost {
@@ -207,6 +220,12 @@ class ShellBackend {
 
   // Once, before any window is built.
   virtual void set_host(ShellHost host) = 0;
+
+  // Before the first window. A shell that can does two things with it: its windows
+  // load their pages with the cookie already set, and the pages' origin (that one
+  // only) may use the microphone and camera without a prompt. False when the shell
+  // cannot carry the cookie: its window addresses then carry the token instead.
+  virtual bool set_page_session(const PageSession&) { return false; }
 
   // Fails when a live window already has the label.
   virtual WindowBuild create_window(const WindowOptions& options) = 0;

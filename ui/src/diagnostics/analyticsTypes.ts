@@ -14,5 +14,3 @@ export interface AnalyticsEvent {
   queuedAt?: number;
 }
 
-// The fixed version text of analytics and crash tags (the package version is another).
-export const REPORTED_APP_VERSION = '1.0.4';

@@ -2,7 +2,7 @@ import { useEffect } from 'react';
 import { invoke } from '../shell';
 import { currentLanguage } from '../i18n';
 import { deviceAnalyticsSeed, setAnalyticsClientId, setAnalyticsUserProperties, startAnalytics, trackAppClose, trackAppStart } from './analytics';
-import { REPORTED_APP_VERSION } from './analyticsTypes';
+import { readAppVersion, UNKNOWN_APP_VERSION } from './appVersion';
 import { reportError } from './crashReport';
 import { readOsFacts } from './osFacts';
 import { collectUserProperties, propertyTexts, type SystemInfo, type UserPropertySources } from './userProperties';
@@ -15,6 +15,7 @@ export function pagePropertySources(): UserPropertySources {
     timezone: () => Intl.DateTimeFormat().resolvedOptions().timeZone || null,
     timezoneOffsetMinutes: () => new Date().getTimezoneOffset(),
     systemInfo: () => invoke<SystemInfo>('get_system_info'),
+    appVersion: () => readAppVersion(),
     report: reportError,
   };
 }
@@ -27,7 +28,7 @@ export async function startAnalyticsSession(sources: UserPropertySources = pageP
     const props = await collectUserProperties(sources);
     const texts = propertyTexts(props);
     await setAnalyticsUserProperties(texts);
-    trackAppStart(texts.platform || 'unknown', texts.app_version || REPORTED_APP_VERSION);
+    trackAppStart(texts.platform || 'unknown', texts.app_version || UNKNOWN_APP_VERSION);
     console.log('[Analytics] Initialized with device:', seed);
     console.log('[Analytics] User properties:', texts);
   } catch (error) {

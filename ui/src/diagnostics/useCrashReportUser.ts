@@ -1,17 +1,21 @@
 import { useEffect } from 'react';
 import { invoke } from '../shell';
-import { REPORTED_APP_VERSION } from './analyticsTypes';
+import { readAppVersion } from './appVersion';
 import { reportError, setCrashReportTags, setCrashReportUser } from './crashReport';
 import { readOsFacts } from './osFacts';
 
 export async function applyCrashReportUser(): Promise<void> {
   try {
-    const [deviceId, os] = await Promise.all([invoke<string>('get_device_identifier'), readOsFacts()]);
-    const user = { id: deviceId, device_id: deviceId, platform: os.platform, os_version: os.version, app_version: REPORTED_APP_VERSION };
+    const [deviceId, os, version] = await Promise.all([
+      invoke<string>('get_device_identifier'),
+      readOsFacts(),
+      readAppVersion(),
+    ]);
+    const user = { id: deviceId, device_id: deviceId, platform: os.platform, os_version: os.version, app_version: version };
     setCrashReportUser(user);
     console.log('[Sentry] User context initialized:', user);
-    setCrashReportTags({ platform: os.platform, app_version: REPORTED_APP_VERSION });
-    console.log('[Sentry] Tags set:', { platform: os.platform, app_version: REPORTED_APP_VERSION });
+    setCrashReportTags({ platform: os.platform, app_version: version });
+    console.log('[Sentry] Tags set:', { platform: os.platform, app_version: version });
   } catch (error) {
     console.error('Failed to set Sentry device info:', error);
     reportError(error, 'sentry_device_info_init');

@@ -12,15 +12,16 @@ function sources(over: Partial<UserPropertySources> = {}): UserPropertySources {
     timezone: () => 'Asia/Tokyo',
     timezoneOffsetMinutes: () => -540,
     systemInfo: async () => INFO,
+    appVersion: async () => '1.0.6',
     report: () => {},
     ...over,
   };
 }
 
 describe('collectUserProperties', () => {
-  it('gives all fourteen texts, the offset east of UTC and the fixed version', async () => {
+  it('gives all fourteen texts, the offset east of UTC and the version the core reports', async () => {
     expect(propertyTexts(await collectUserProperties(sources()))).toEqual({
-      platform: 'linux', os_version: '6.1.0', arch: 'x86_64', locale: 'de-DE', app_version: '1.0.4',
+      platform: 'linux', os_version: '6.1.0', arch: 'x86_64', locale: 'de-DE', app_version: '1.0.6',
       app_language: 'de', timezone: 'Asia/Tokyo', timezone_offset: '540', cpu_cores: '8', memory_gb: '16',
       screen_count: '2', primary_resolution: '1920x1080', total_resolution: '3840x1080', scale_factor: '1',
     });

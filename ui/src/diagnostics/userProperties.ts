@@ -1,6 +1,5 @@
 // The user properties every event of the main page carries: what the machine is,
 // gathered once when the session starts.
-import { REPORTED_APP_VERSION } from './analyticsTypes';
 import type { OsFacts } from './osFacts';
 
 export const PROPERTY_CUT = 36;
@@ -21,6 +20,7 @@ export interface UserPropertySources {
   timezone: () => string | null;
   timezoneOffsetMinutes: () => number;  // as Date.getTimezoneOffset gives it (west positive)
   systemInfo: () => Promise<SystemInfo>;
+  appVersion: () => Promise<string>;
   report: (error: unknown, context: string) => void;
 }
 
@@ -37,13 +37,13 @@ function readOr(read: () => string | null, fallback: string): string {
 }
 
 export async function collectUserProperties(src: UserPropertySources): Promise<UserProperties> {
-  const os = await src.osFacts();
+  const [os, version] = await Promise.all([src.osFacts(), src.appVersion()]);
   const props: UserProperties = {
     platform: cut(os.platform),
     os_version: cut(os.version),
     arch: cut(os.arch),
     locale: cut(readOr(src.locale, 'unknown')),
-    app_version: cut(REPORTED_APP_VERSION),
+    app_version: cut(version),
     app_language: cut(readOr(src.language, 'en')),
     timezone: cut(readOr(src.timezone, 'unknown')),
     timezone_offset: String(-src.timezoneOffsetMinutes()),

@@ -151,6 +151,7 @@ export interface CommandArgs {
   'stop_recording': { recordingId: string };
   'test:answer_dialog': { paths?: string[] | null };
   'test:close_request': { label: string };
+  'test:evaluate': { label: string; expression: string };
   'test:opened': Record<string, unknown>;
   'test:page_loaded': { label: string };
   'test:tray': Record<string, unknown>;

@@ -19,7 +19,7 @@ export function EditorHeader(p: EditorHeaderProps) {
   const mac = isMacPlatform();
   return (
     <header className="editor-header" data-tauri-drag-region>
-      {mac && <div className="editor-traffic-spacer" />}
+      <div className={mac ? 'editor-traffic-spacer' : undefined} aria-hidden />
       <div className="editor-header-side">
         <Tooltip content={t(mac ? 'editor.undo.mac' : 'editor.undo.windows')}>
           <IconButton variant="ghost" color="gray" disabled={!p.canUndo} onClick={p.onUndo} aria-label={t('editor.undo.label')} data-testid="undo">
@@ -37,6 +37,7 @@ export function EditorHeader(p: EditorHeaderProps) {
         <Button variant="soft" color="gray" size="2" onClick={p.onReset} data-testid="reset">{t('editor.reset')}</Button>
         <Button size="2" onClick={p.onExport} data-testid="export">{t('editor.exportVideo')}</Button>
       </div>
+      <div className="editor-titlebar-spacer" aria-hidden />
     </header>
   );
 }
