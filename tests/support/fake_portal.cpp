@@ -102,21 +102,6 @@ void reply(DbusConnection& bus, DbusMessage answer) {
 
 }  // namespace
 
-PrivateSessionBus::PrivateSessionBus() {
-  auto spawned = ChildProcess::spawn({.program = "dbus-daemon",
-                                      .args = {"--session", "--nofork", "--nopidfile", "--print-address=1"},
-                                      .capture_stderr = false});
-  if (!spawned) {
-    error_ = "dbus-daemon could not start: " + spawned.error();
-    return;
-  }
-  daemon_.emplace(std::move(*spawned));
-  // The daemon prints its address once it listens; the line's end is the sign.
-  char c = 0;
-  while (daemon_->read_stdout(&c, 1) == 1 && c != '\n') address_ += c;
-  if (address_.empty()) error_ = "dbus-daemon printed no address";
-}
-
 FakePortal::FakePortal(const std::string& bus_address, bool with_chooser) : with_chooser_(with_chooser) {
   auto bus = DbusConnection::open(bus_address);
   if (!bus) return;

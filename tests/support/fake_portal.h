@@ -6,6 +6,7 @@
 // with a scripted choice (or keeps the request open until it is closed).
 #include "platform/dbus_connection.h"
 #include "process/child_process.h"
+#include "support/private_session_bus.h"
 
 #include <cstdint>
 #include <map>
@@ -16,18 +17,6 @@
 #include <vector>
 
 namespace vantelor::test {
-
-class PrivateSessionBus {
- public:
-  PrivateSessionBus();  // address() is empty when the daemon did not start; error() says why
-  const std::string& address() const { return address_; }
-  const std::string& error() const { return error_; }
-
- private:
-  std::optional<ChildProcess> daemon_;
-  std::string address_;
-  std::string error_;
-};
 
 struct PortalRequest {
   std::string method;  // "OpenFile" or "SaveFile"

@@ -5,6 +5,7 @@
 // drives them as a panel would. Everything it does runs on the test's thread.
 #include "platform/shell/dbus_connection.h"
 #include "process/child_process.h"
+#include "support/private_session_bus.h"
 
 #include <chrono>
 #include <optional>
@@ -12,19 +13,6 @@
 #include <vector>
 
 namespace vantelor::test {
-
-class PrivateSessionBus {
- public:
-  PrivateSessionBus();
-  // Empty when the daemon did not start; error() then says why.
-  const std::string& address() const { return address_; }
-  const std::string& error() const { return error_; }
-
- private:
-  std::optional<ChildProcess> daemon_;  // ended with the bus
-  std::string address_;
-  std::string error_;
-};
 
 struct ItemPixmap {
   int width = 0;
