@@ -121,8 +121,9 @@ void register_library_commands(CommandTable& t) {
   t.add("get_recording_duration", K::Async, get_recording_duration_command);
   t.add("rename_recording", K::Sync, rename_recording_command);
   t.add("delete_recording", K::Sync, delete_recording_command);
-  t.add("open_recording_folder", K::Sync, open_recording_folder_command);
-  // The file manager's D-Bus call is waited for: off the event loop.
+  // The file manager's D-Bus call and the opener's first seconds are waited for:
+  // off the event loop.
+  t.add("open_recording_folder", K::Async, open_recording_folder_command);
   t.add("reveal_file_in_folder", K::Async, reveal_file_in_folder_command);
   t.add("open_file_with_default_app", K::Sync, open_file_with_default_app_command);
   t.add("generate_thumbnail", K::Async, generate_thumbnail_command);

@@ -6,12 +6,28 @@
 #include "shell/app_windows.h"
 #include "base/logger.h"
 
+#include <chrono>
+#include <thread>
+
 namespace vantelor {
 namespace {
 
 // Linux stand-in for transparent pickers: each page draws a still of its monitor.
 std::filesystem::path stills_folder() {
   return app_paths().picker_stills_dir().value_or(std::filesystem::temp_directory_path() / "vantelor-picker-stills");
+}
+
+// Main is hidden just before the stills are taken; the window manager takes it
+// off the screen a moment later, and until then it would be in the still.
+void wait_until_main_off_screen(App& app) {
+  auto main = app.platform.shell->get_window("main");
+  if (!main) return;
+  const auto id = static_cast<std::int64_t>(main->snapshot().native_window);
+  if (id == 0) return;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (app.platform.capture->window_visible(id) && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 PickerHost picker_host(App& app) {
@@ -23,6 +39,7 @@ PickerHost picker_host(App& app) {
       [&app] { return app.platform.system->enumerate_monitors(); },
       [&app](const std::string& event, const Json& payload) { app.events.emit(event, payload); },
       [&app](const PickerMonitor& m) {
+        wait_until_main_off_screen(app);
         const MonitorItem item{m.display_id, m.x, m.y, m.width, m.height};
         if (auto e = write_monitor_still(*app.platform.capture, item, monitor_still_path(stills_folder(), m.index))) {
           LOG_WARN("[PICKER] {}", *e);

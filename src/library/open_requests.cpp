@@ -61,7 +61,13 @@ Status open_recording_folder(const fs::path& root, const std::string& id, FileOp
   if (!fs::exists(folder, ec)) return fail("Recording not found: " + id);
   const fs::path canonical = fs::canonical(folder, ec);
   if (ec) return fail("Failed to open folder: " + os_error_text(ec.value()));
-  if (auto error = open_with_default_handler(opener, canonical.string())) return fail("Failed to open folder: " + *error);
+  // The file manager opens the folder with its video selected; a folder without
+  // one is shown where it lies.
+  const fs::path video = canonical / "recording.mp4";
+  const fs::path item = fs::exists(video, ec) ? video : canonical;
+  if (auto error = show_in_file_manager(opener, item.string(), canonical.string())) {
+    return fail("Failed to open folder: " + *error);
+  }
   return done();
 }
 

@@ -4,15 +4,17 @@
 #include "platform/capture/icon_png.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace vantelor {
 namespace {
 
-// Keeps the first frame and ends the run.
+// Keeps the first frame, as RGBA, and ends the run.
 class StillHandler final : public CaptureHandler {
  public:
-  explicit StillHandler(std::chrono::milliseconds limit) : deadline_(std::chrono::steady_clock::now() + limit) {}
+  StillHandler(PixelOrder order, std::chrono::milliseconds limit)
+      : order_(order), deadline_(std::chrono::steady_clock::now() + limit) {}
 
   std::optional<std::string> on_frame_arrived(CaptureFrame& frame, bool& stop) override {
     stop = true;
@@ -28,7 +30,11 @@ class StillHandler final : public CaptureHandler {
       if (from >= p.byte_length) break;
       std::memcpy(rgba.data() + y * row, p.data + from, std::min(row, p.byte_length - from));
     }
-    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // a still is opaque
+    const bool swap = order_ == PixelOrder::Bgrx;
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+      if (swap) std::swap(rgba[i], rgba[i + 2]);
+      rgba[i + 3] = 255;  // a still is opaque
+    }
     return std::nullopt;
   }
   bool stop_requested() override { return std::chrono::steady_clock::now() > deadline_; }
@@ -38,6 +44,7 @@ class StillHandler final : public CaptureHandler {
   std::uint32_t height = 0;
 
  private:
+  const PixelOrder order_;
   const std::chrono::steady_clock::time_point deadline_;
 };
 
@@ -52,7 +59,7 @@ std::optional<std::string> write_monitor_still(CaptureBackend& capture, const Mo
   // A still from an earlier opening would show the wrong screen.
   std::error_code gone;
   std::filesystem::remove(file, gone);
-  StillHandler handler(limit);
+  StillHandler handler(capture.pixel_order(), limit);
   if (auto e = capture.run_capture(monitor, handler)) return "Monitor still failed: " + *e;
   if (handler.rgba.empty()) return std::string("Monitor still failed: no frame arrived");
   auto png = encode_png_rgba(handler.rgba.data(), handler.width, handler.height);

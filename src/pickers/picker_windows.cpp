@@ -72,9 +72,7 @@ void update_existing(PickerHost& host, const PickerKindInfo& info, ShellWindow& 
   LOG_INFO("{}{} already exists, updating position/size and showing", kind_noun(info.kind), window.label());
   (void)window.set_position({whole(m.logical_x()), whole(m.logical_y())});
   (void)window.set_size({whole(m.logical_width()), whole(m.logical_height())});
-  // A still taken while the picker is on screen would show the picker itself. It
-  // is written before the update, on which the page reloads it.
-  if (host.before_show && !window.snapshot().visible) host.before_show(m);
+  // The page reloads its still on this update.
   if (host.broadcast) host.broadcast("picker-params-update", picker_params_json(params));
   (void)window.show();
   (void)window.set_focus();
@@ -112,13 +110,23 @@ bool create_picker_window(PickerHost& host, const PickerKindInfo& info, const Pi
   if (auto e = configure_overlay_window(*built.window)) {
     log_error(info, fmt::format("{} Failed to configure overlay: {}", info.tag, *e));
   }
-  if (host.before_show) host.before_show(m);
   if (auto e = built.window->show()) LOG_ERROR("{} Failed to show window: {}", info.tag, *e);
   if (auto e = built.window->set_focus()) LOG_ERROR("{} Failed to focus window: {}", info.tag, *e);
   LOG_INFO("{}{} created and shown", kind_noun(info.kind), label);
   print_line(info, fmt::format("{} Window {} created and shown", info.tag, label));
   std::this_thread::sleep_for(100ms);
   return true;
+}
+
+// Every still before any window of this opening: the browser maps a new app
+// window at once, before it is shown, and a picker on screen would be in its own
+// still, or in its neighbour's. A picker already shown keeps the still it has.
+void take_stills(PickerHost& host, const PickerKindInfo& info, const std::vector<PickerMonitor>& monitors) {
+  if (!host.before_show) return;
+  for (const PickerMonitor& m : monitors) {
+    auto existing = host.shell.get_window(picker_label(info.kind, m.index));
+    if (!existing || !existing->snapshot().visible) host.before_show(m);
+  }
 }
 
 std::vector<ShellWindowPtr> windows_with_prefix(ShellBackend& shell, std::string_view prefix) {
@@ -181,6 +189,7 @@ std::optional<std::string> open_pickers(PickerHost& host, PickerKind kind, const
     LOG_INFO("{} Hiding main window", info.tag);
     (void)main->hide();
   }
+  take_stills(host, info, monitors);
   bool any_window = false;
   try {
     for (const PickerMonitor& m : monitors) any_window = create_picker_window(host, info, m, params) || any_window;

@@ -19,8 +19,9 @@ struct PickerHost {
   std::function<std::vector<MonitorInfo>()> monitors;
   // An event to every page of the application.
   std::function<void(const std::string& event, const nlohmann::ordered_json& payload)> broadcast;
-  // A still of the monitor under the new window, for the page to draw over (the
-  // browser paints its pages opaque here); may be empty.
+  // A still of the monitor, taken before its picker window is built or shown
+  // again, for the page to draw under its dim layer (the browser paints its pages
+  // opaque here); may be empty.
   std::function<void(const PickerMonitor& monitor)> before_show;
 };
 

@@ -4,7 +4,9 @@
 // and whatever still runs when the core ends is left running for the user.
 #include "process/child_process.h"
 
+#include <chrono>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace vantelor {
@@ -19,6 +21,12 @@ class OpenedPrograms {
   // Starts the program with the null device on its streams; the OS's reason when
   // it cannot start.
   Status start(const std::filesystem::path& program, const std::vector<std::string>& args);
+  // As start, then watched for up to `watch`: how it ended when it ended by then
+  // (a desktop opener that found no handler); nothing while it still runs, and
+  // it is then kept like the others.
+  Outcome<std::optional<ExitInfo>> start_watched(const std::filesystem::path& program,
+                                                 const std::vector<std::string>& args,
+                                                 std::chrono::milliseconds watch);
   // The programs started and not yet seen to finish.
   std::size_t running();
 

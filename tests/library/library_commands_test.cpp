@@ -237,7 +237,9 @@ TEST_F(LibraryCommands, OpenerGetsCanonicalPathsAndRefusesWhatCouldRunCode) {
 
   const std::vector<Json> launched = opened();
   ASSERT_EQ(launched.size(), 4u);
-  EXPECT_EQ(launched[0]["argv"], Json::array({"xdg-open", fs::canonical(folder).string()}));
+  const Json shown = launched[0]["argv"];
+  EXPECT_EQ(shown[0], "gdbus");
+  EXPECT_EQ(shown[shown.size() - 2], "['file://" + fs::canonical(folder / "recording.mp4").string() + "']");
   EXPECT_EQ(launched[1]["argv"], Json::array({"xdg-open", fs::canonical(exports / "-clip.mp4").string()}));
   EXPECT_EQ(launched[2]["argv"], Json::array({"xdg-open", fs::canonical(exports / "anim.GIF").string()}));
   const Json reveal = launched[3]["argv"];

@@ -17,6 +17,26 @@ namespace {
 
 // A D-Bus activation may have to start the file manager first.
 constexpr std::chrono::milliseconds kShowItemsLimit{8000};
+// xdg-open gives up within seconds when nothing handles the path (it tries a list
+// of browsers first); past this it is running the handler it found.
+constexpr std::chrono::milliseconds kOpenerVerdict{10000};
+
+std::string exit_text(const ExitInfo& exit) {
+  if (exit.code) return "exit status " + std::to_string(*exit.code);
+  return "signal " + std::to_string(exit.signal);
+}
+
+// gdbus says why on its error output: "Error: GDBus.Error:<name>: <message>".
+std::string gdbus_reason(const ProbeResult& run) {
+  std::string line = run.err.substr(0, run.err.find('\n'));
+  for (const std::string_view prefix : {"Error: ", "GDBus.Error:"}) {
+    if (line.rfind(prefix, 0) == 0) line.erase(0, prefix.size());
+  }
+  if (run.err.find("GDBus.Error:") != std::string::npos) {
+    if (const auto colon = line.find(": "); colon != std::string::npos) line.erase(0, colon + 2);
+  }
+  return line.empty() ? exit_text(run.exit) : line;
+}
 
 class SystemOpener final : public FileOpener {
  public:
@@ -25,12 +45,18 @@ class SystemOpener final : public FileOpener {
     if (!started) return started.error();
     return std::nullopt;
   }
+  ShellResult launch_watched(const std::vector<std::string>& argv) override {
+    auto started = programs_.start_watched(argv.front(), {argv.begin() + 1, argv.end()}, kOpenerVerdict);
+    if (!started) return started.error();
+    if (*started && !(*started)->success()) return exit_text(**started);
+    return std::nullopt;
+  }
   ShellResult run_to_end(const std::vector<std::string>& argv) override {
     std::vector<std::string> args(argv.begin() + 1, argv.end());
     const ProbeResult run = run_probe(argv.front(), args, probe_options(kShowItemsLimit));
     if (!run.started()) return run.spawn_error;
     if (run.timed_out) return std::string("timed out");
-    if (!run.exit.success()) return run.exit.describe();
+    if (!run.exit.success()) return gdbus_reason(run);
     return std::nullopt;
   }
 
@@ -42,6 +68,7 @@ class RecordingOpener final : public FileOpener {
  public:
   explicit RecordingOpener(std::string file) : file_(std::move(file)) {}
   ShellResult launch_detached(const std::vector<std::string>& argv) override { return record(argv); }
+  ShellResult launch_watched(const std::vector<std::string>& argv) override { return record(argv); }
   ShellResult run_to_end(const std::vector<std::string>& argv) override { return record(argv); }
 
  private:
@@ -80,14 +107,21 @@ ShellResult open_with_default_handler(FileOpener& opener, const std::string& tar
   return opener.launch_detached({"xdg-open", target});
 }
 
-ShellResult reveal_with_file_manager(FileOpener& opener, const std::string& absolute_path) {
+ShellResult show_in_file_manager(FileOpener& opener, const std::string& item, const std::string& folder) {
   const ShellResult shown =
       opener.run_to_end({"gdbus", "call", "--session", "--dest", "org.freedesktop.FileManager1", "--object-path",
                          "/org/freedesktop/FileManager1", "--method", "org.freedesktop.FileManager1.ShowItems",
-                         "['" + file_uri(absolute_path) + "']", "''"});
+                         "['" + file_uri(item) + "']", "''"});
   if (!shown) return std::nullopt;
-  LOG_WARN("File manager could not show {} ({}); opening its folder", absolute_path, *shown);
-  return opener.launch_detached({"xdg-open", std::filesystem::path(absolute_path).parent_path().string()});
+  LOG_WARN("File manager could not show {} ({}); opening {}", item, *shown, folder);
+  const ShellResult opened = opener.launch_watched({"xdg-open", folder});
+  if (!opened) return std::nullopt;
+  LOG_WARN("xdg-open could not open {} ({})", folder, *opened);
+  return std::string(kNoFolderOpener) + " (file manager: " + *shown + "; xdg-open: " + *opened + ")";
+}
+
+ShellResult reveal_with_file_manager(FileOpener& opener, const std::string& absolute_path) {
+  return show_in_file_manager(opener, absolute_path, std::filesystem::path(absolute_path).parent_path().string());
 }
 
 }  // namespace vantelor

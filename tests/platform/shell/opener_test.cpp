@@ -1,5 +1,6 @@
 // The reveal falls back to opening the folder when the file manager's call fails,
-// which no file manager on this machine does on request: a scripted launcher.
+// and names both causes when that fails too; no file manager or opener on this
+// machine fails on request: a scripted launcher.
 #include "platform/shell/opener.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,16 @@ class ScriptedOpener : public FileOpener {
     launched.push_back(argv);
     return std::nullopt;
   }
+  ShellResult launch_watched(const std::vector<std::string>& argv) override {
+    launched.push_back(argv);
+    return opener_error;
+  }
   ShellResult run_to_end(const std::vector<std::string>& argv) override {
     launched.push_back(argv);
     return dbus_error;
   }
   ShellResult dbus_error;
+  ShellResult opener_error;
   std::vector<std::vector<std::string>> launched;
 };
 
@@ -28,6 +34,18 @@ TEST(FileOpener, RevealFallsBackToTheParentFolder) {
   ASSERT_EQ(opener.launched.size(), 2u);
   EXPECT_EQ(opener.launched[0].front(), "gdbus");
   EXPECT_EQ(opener.launched[1], (std::vector<std::string>{"xdg-open", "/home/u/My Videos"}));
+
+  opener.launched.clear();
+  opener.opener_error = "exit status 3";
+  EXPECT_EQ(show_in_file_manager(opener, "/v/cap/recording.mp4", "/v/cap"),
+            std::string(kNoFolderOpener) + " (file manager: exit status 1; xdg-open: exit status 3)");
+  ASSERT_EQ(opener.launched.size(), 2u);
+  EXPECT_EQ(opener.launched[1], (std::vector<std::string>{"xdg-open", "/v/cap"}));
+
+  opener.launched.clear();
+  opener.dbus_error.reset();
+  EXPECT_EQ(show_in_file_manager(opener, "/v/cap/recording.mp4", "/v/cap"), std::nullopt);
+  EXPECT_EQ(opener.launched.size(), 1u) << "the folder is not opened when the file manager showed it";
 }
 
 TEST(FileOpener, UrisCannotBreakOutOfTheDbusArgument) {

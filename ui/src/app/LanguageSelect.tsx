@@ -2,7 +2,8 @@ import { changeInterfaceLanguage, languageNames, resolveSelectorLanguage, suppor
 import type { LanguageScreen } from '../i18n';
 
 // The one language list of the terms screen and the settings panel: native
-// names in the list's order, the window's language resolved to one of them.
+// names in the list's order, each marked with its language so it is drawn in
+// that language's letter forms, the window's language resolved to one of them.
 export function LanguageSelect({
   screen,
   className,
@@ -23,7 +24,7 @@ export function LanguageSelect({
       onChange={(e) => void changeInterfaceLanguage(e.target.value, screen)}
     >
       {supportedLanguages.map((code) => (
-        <option key={code} value={code}>
+        <option key={code} value={code} lang={code}>
           {languageNames[code].native}
         </option>
       ))}

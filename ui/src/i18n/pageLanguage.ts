@@ -14,13 +14,23 @@ function pageStorage(): LanguageSources['storage'] {
 
 let service: LanguageService | null = null;
 
+// The page says which language it is in: the font fallback draws Chinese,
+// Japanese and Korean with each language's own forms of the shared characters.
+function markPageLanguage(code: string): void {
+  if (typeof document !== 'undefined') document.documentElement.lang = code;
+}
+
 export function initInterfaceLanguages(): LanguageService {
-  service ??= createLanguageService({
-    storage: pageStorage(),
-    languages: typeof navigator === 'undefined' ? [] : navigator.languages,
-    language: typeof navigator === 'undefined' ? undefined : navigator.language,
-    emit: (event, payload) => emit(event, payload),
-  });
+  if (!service) {
+    service = createLanguageService({
+      storage: pageStorage(),
+      languages: typeof navigator === 'undefined' ? [] : navigator.languages,
+      language: typeof navigator === 'undefined' ? undefined : navigator.language,
+      emit: (event, payload) => emit(event, payload),
+    });
+    markPageLanguage(service.currentLanguage());
+    service.i18n.on('languageChanged', markPageLanguage);
+  }
   return service;
 }
 

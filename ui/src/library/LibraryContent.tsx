@@ -17,11 +17,15 @@ import {
   recordingDisplayName,
   type RecordingEntry,
 } from './libraryFormat';
+import { openFolderFailureText } from './openFolderFailure';
 import { RecordingCard } from './RecordingCard';
+import { useToast } from '../toast/ToastHost';
 import { generateStyledThumbnail } from '../editor/renderer/styledThumbnail';
 import { capturesNeedingThumbnail, makeThumbnail, runPool, THUMBNAIL_JOBS, type ThumbnailMakers } from './thumbnailQueue';
 
 const SCREEN = 'library';
+// Long enough to read a cause that names two programs.
+const FAILURE_NOTICE_MS = 10000;
 
 const thumbnailMakers: ThumbnailMakers = {
   styled: (videoPath) => generateStyledThumbnail(videoPath),
@@ -34,6 +38,7 @@ interface CursorDataAnswer {
 
 export function LibraryContent() {
   const { t, i18n } = useTranslation();
+  const showToast = useToast();
   const [recordings, setRecordings] = useState<RecordingEntry[]>([]);
   const [listed, setListed] = useState(false);
   const [durations, setDurations] = useState<Record<string, number>>({});
@@ -215,7 +220,9 @@ export function LibraryContent() {
     } catch (error) {
       console.error('Failed to open folder:', error);
       reportError(error, 'open_folder', { recordingId: r.id });
-      alert(t('library.errors.openFolderFailed', { error: String(error) }));
+      // A notice rather than a blocking alert: the cause can be long, and the
+      // screen stays usable while it shows.
+      showToast(openFolderFailureText(t, error), 'error', FAILURE_NOTICE_MS);
     }
   };
 

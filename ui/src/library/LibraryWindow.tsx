@@ -2,6 +2,7 @@ import { libraryClose } from '../app/shellClose';
 import { useCloseThroughCore, useWindowTitle } from '../app/useShellWindow';
 import { useScreenView } from '../diagnostics';
 import { ThemeRoot } from '../theme/ThemeRoot';
+import { ToastHost } from '../toast/ToastHost';
 import { libraryWindowReveal } from '../titlebar/windowReveal';
 import { useWindowReveal } from '../titlebar/useWindowReveal';
 import { LibraryContent } from './LibraryContent';
@@ -15,7 +16,9 @@ export function LibraryWindow() {
   useCloseThroughCore(libraryClose);
   return (
     <ThemeRoot>
-      <LibraryContent />
+      <ToastHost>
+        <LibraryContent />
+      </ToastHost>
     </ThemeRoot>
   );
 }

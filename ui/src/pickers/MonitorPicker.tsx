@@ -67,7 +67,7 @@ export function MonitorPicker() {
 
   const visible = useVisibleInterval(() => {
     if (!displays || !own) return;
-    invoke<[number, number]>('get_mouse_info')
+    return invoke<[number, number]>('get_mouse_info')
       .then(([x, y]) => {
         if (!cursorMoved(lastPoint.current, x, y)) return;
         lastPoint.current = { x, y };

@@ -72,14 +72,14 @@ export function WindowPickerWindows() {
   useEffect(() => {
     void load();
   }, [load]);
-  useVisibleInterval(() => void load(), LIST_RELOAD_MS, error === null);
+  useVisibleInterval(load, LIST_RELOAD_MS, error === null);
 
   const windowsRef = useRef(windows);
   windowsRef.current = windows;
   useVisibleInterval(
     () => {
       if (!display) return;
-      invoke<[number, number]>('get_mouse_info')
+      return invoke<[number, number]>('get_mouse_info')
         .then(([x, y]) => {
           if (!cursorMoved(lastPoint.current, x, y)) return;
           lastPoint.current = { x, y };

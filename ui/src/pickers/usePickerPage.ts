@@ -94,10 +94,14 @@ export function usePickerPage(o: PickerPageOptions) {
   return { displayIndex, params, cancel, handOver, still };
 }
 
-// Runs fn every ms milliseconds while the page is visible and enabled holds.
-export function useVisibleInterval(fn: () => void, ms: number, enabled: boolean) {
+// Runs fn every ms milliseconds while the page is visible and enabled holds. A
+// tick that finds the previous run's promise unsettled is skipped: the page's
+// calls share the browser's few connections to the core with every other
+// window, and polls that pile up there starve the rest (the still among them).
+export function useVisibleInterval(fn: () => void | Promise<unknown>, ms: number, enabled: boolean) {
   const fnRef = useRef(fn);
   fnRef.current = fn;
+  const running = useRef(false);
   const [visible, setVisible] = useState(() => document.visibilityState !== 'hidden');
   useEffect(() => {
     const onChange = () => setVisible(document.visibilityState !== 'hidden');
@@ -106,7 +110,15 @@ export function useVisibleInterval(fn: () => void, ms: number, enabled: boolean)
   }, []);
   useEffect(() => {
     if (!enabled || !visible) return;
-    const id = setInterval(() => fnRef.current(), ms);
+    const id = setInterval(() => {
+      if (running.current) return;
+      const run = fnRef.current();
+      if (!run) return;
+      running.current = true;
+      void run.finally(() => {
+        running.current = false;
+      });
+    }, ms);
     return () => clearInterval(id);
   }, [enabled, visible, ms]);
   return visible;

@@ -8,9 +8,10 @@ interface ToastItem {
   id: number;
   message: string;
   type: ToastType;
+  durationMs?: number;
 }
 
-export type ShowToast = (message: string, type?: ToastType) => void;
+export type ShowToast = (message: string, type?: ToastType, durationMs?: number) => void;
 
 const ToastContext = createContext<ShowToast | null>(null);
 
@@ -20,15 +21,16 @@ export function useToast(): ShowToast {
   return show;
 }
 
-// Stacks short notices in one viewport; each closes by itself after 3 s, by
-// its close button or by a swipe to the right, and is then dropped.
+// Stacks short notices in one viewport; each closes by itself after 3 s (or
+// the time its caller gave), by its close button or by a swipe to the right, and
+// is then dropped.
 export function ToastHost({ children }: { children: ReactNode }) {
   const [toasts, setToasts] = useState<ToastItem[]>([]);
   const nextId = useRef(0);
 
-  const showToast = useCallback<ShowToast>((message, type = 'info') => {
+  const showToast = useCallback<ShowToast>((message, type = 'info', durationMs) => {
     const id = nextId.current++;
-    setToasts((list) => [...list, { id, message, type }]);
+    setToasts((list) => [...list, { id, message, type, durationMs }]);
   }, []);
   const drop = useCallback((id: number) => setToasts((list) => list.filter((t) => t.id !== id)), []);
   const value = useMemo(() => showToast, [showToast]);
@@ -41,6 +43,7 @@ export function ToastHost({ children }: { children: ReactNode }) {
           <Toast.Root
             key={toast.id}
             className={`toast-root toast-${toast.type}`}
+            duration={toast.durationMs}
             onOpenChange={(open) => {
               if (!open) drop(toast.id);
             }}

@@ -16,6 +16,7 @@ export interface LibraryTexts {
       enterName: string;
       renameFailed: string;
       openFolderFailed: string;
+      noFolderOpener: string;
       invalidRecording: string;
       recordingIncomplete: string;
       failureDetails: string;
@@ -33,7 +34,8 @@ type Row = [
   editorTitle: string,
 ];
 
-function texts(r: Row): LibraryTexts {
+// noFolderOpener follows openFolderFailed when the desktop has nothing that shows a folder.
+function texts(r: Row, noFolderOpener: string): LibraryTexts {
   return {
     library: {
       title: r[0],
@@ -49,6 +51,7 @@ function texts(r: Row): LibraryTexts {
         enterName: r[16],
         renameFailed: r[17],
         openFolderFailed: r[18],
+        noFolderOpener,
         invalidRecording: r[19],
         recordingIncomplete: r[20],
         failureDetails: r[21],
@@ -67,7 +70,7 @@ export const libraryTexts: Partial<Record<string, LibraryTexts>> = {
     'Failed to open folder: {{error}}', 'This recording was not saved properly and cannot be edited.',
     'This recording failed to save. The video file is missing or unusable.', 'Error details: {{error}}',
     'Video Editor',
-  ]),
+  ], 'This desktop has no program that shows folders: install a file manager.'),
   de: texts([
     'Bibliothek', 'Aktualisieren', 'Wird geladen...', 'Noch keine Aufnahmen.', 'Starten Sie eine Aufnahme, um Ihre Videos hier zu sehen!',
     'Abspielen', 'Umbenennen', 'Ordner öffnen', 'Löschen', 'Speichern fehlgeschlagen',
@@ -76,7 +79,7 @@ export const libraryTexts: Partial<Record<string, LibraryTexts>> = {
     'Ordner konnte nicht geöffnet werden: {{error}}', 'Diese Aufnahme wurde nicht richtig gespeichert und kann nicht bearbeitet werden.',
     'Diese Aufnahme konnte nicht gespeichert werden. Die Videodatei fehlt oder ist unbrauchbar.', 'Fehlerdetails: {{error}}',
     'Video-Editor',
-  ]),
+  ], 'Auf diesem Desktop gibt es kein Programm, das Ordner anzeigt: Installieren Sie einen Dateimanager.'),
   fr: texts([
     'Bibliothèque', 'Actualiser', 'Chargement...', 'Aucun enregistrement pour le moment.', 'Lancez un enregistrement pour voir vos vidéos ici !',
     'Lire', 'Renommer', 'Ouvrir le dossier', 'Supprimer', 'Échec de l’enregistrement',
@@ -85,7 +88,7 @@ export const libraryTexts: Partial<Record<string, LibraryTexts>> = {
     'Impossible d’ouvrir le dossier : {{error}}', 'Cet enregistrement n’a pas été sauvegardé correctement et ne peut pas être modifié.',
     'Cet enregistrement n’a pas pu être sauvegardé. Le fichier vidéo est manquant ou inutilisable.', 'Détails de l’erreur : {{error}}',
     'Éditeur vidéo',
-  ]),
+  ], 'Ce bureau n\'a aucun programme pour afficher les dossiers : installez un gestionnaire de fichiers.'),
   es: texts([
     'Biblioteca', 'Actualizar', 'Cargando...', 'Aún no hay grabaciones.', '¡Empieza a grabar para ver tus vídeos aquí!',
     'Reproducir', 'Renombrar', 'Abrir carpeta', 'Eliminar', 'Error al guardar',
@@ -94,7 +97,7 @@ export const libraryTexts: Partial<Record<string, LibraryTexts>> = {
     'No se pudo abrir la carpeta: {{error}}', 'Esta grabación no se guardó correctamente y no se puede editar.',
     'Esta grabación no se pudo guardar. El archivo de vídeo falta o no se puede usar.', 'Detalles del error: {{error}}',
     'Editor de vídeo',
-  ]),
+  ], 'Este escritorio no tiene ningún programa que muestre carpetas: instala un gestor de archivos.'),
   it: texts([
     'Libreria', 'Aggiorna', 'Caricamento...', 'Ancora nessuna registrazione.', 'Inizia a registrare per vedere qui i tuoi video!',
     'Riproduci', 'Rinomina', 'Apri cartella', 'Elimina', 'Salvataggio non riuscito',
@@ -103,7 +106,7 @@ export const libraryTexts: Partial<Record<string, LibraryTexts>> = {
     'Impossibile aprire la cartella: {{error}}', 'Questa registrazione non è stata salvata correttamente e non può essere modificata.',
     'Questa registrazione non è stata salvata. Il file video manca o non è utilizzabile.', 'Dettagli dell’errore: {{error}}',
     'Editor video',
-  ]),
+  ], 'Su questo desktop non c\'è alcun programma che mostri le cartelle: installa un file manager.'),
   pt: texts([
     'Biblioteca', 'Atualizar', 'Carregando...', 'Nenhuma gravação ainda.', 'Comece a gravar para ver seus vídeos aqui!',
     'Reproduzir', 'Renomear', 'Abrir pasta', 'Excluir', 'Falha ao salvar',
@@ -112,7 +115,7 @@ export const libraryTexts: Partial<Record<string, LibraryTexts>> = {
     'Falha ao abrir a pasta: {{error}}', 'Esta gravação não foi salva corretamente e não pode ser editada.',
     'Esta gravação não foi salva. O arquivo de vídeo está ausente ou inutilizável.', 'Detalhes do erro: {{error}}',
     'Editor de vídeo',
-  ]),
+  ], 'Esta área de trabalho não tem nenhum programa que mostre pastas: instale um gerenciador de arquivos.'),
   ru: texts([
     'Библиотека', 'Обновить', 'Загрузка...', 'Записей пока нет.', 'Начните запись, чтобы увидеть здесь свои видео!',
     'Воспроизвести', 'Переименовать', 'Открыть папку', 'Удалить', 'Не удалось сохранить',
@@ -121,7 +124,7 @@ export const libraryTexts: Partial<Record<string, LibraryTexts>> = {
     'Не удалось открыть папку: {{error}}', 'Эта запись сохранена неправильно и не может быть изменена.',
     'Эту запись не удалось сохранить. Видеофайл отсутствует или непригоден.', 'Подробности ошибки: {{error}}',
     'Видеоредактор',
-  ]),
+  ], 'На этом рабочем столе нет программы, которая показывает папки: установите файловый менеджер.'),
   tr: texts([
     'Kitaplık', 'Yenile', 'Yükleniyor...', 'Henüz kayıt yok.', 'Videolarınızı burada görmek için kayda başlayın!',
     'Oynat', 'Yeniden adlandır', 'Klasörü aç', 'Sil', 'Kaydedilemedi',
@@ -130,7 +133,7 @@ export const libraryTexts: Partial<Record<string, LibraryTexts>> = {
     'Klasör açılamadı: {{error}}', 'Bu kayıt düzgün kaydedilmedi ve düzenlenemez.',
     'Bu kayıt kaydedilemedi. Video dosyası eksik veya kullanılamaz.', 'Hata ayrıntıları: {{error}}',
     'Video Düzenleyici',
-  ]),
+  ], 'Bu masaüstünde klasörleri gösteren bir program yok: bir dosya yöneticisi kurun.'),
   vi: texts([
     'Thư viện', 'Làm mới', 'Đang tải...', 'Chưa có bản ghi nào.', 'Hãy bắt đầu ghi để xem video của bạn tại đây!',
     'Phát', 'Đổi tên', 'Mở thư mục', 'Xóa', 'Lưu thất bại',
@@ -139,7 +142,7 @@ export const libraryTexts: Partial<Record<string, LibraryTexts>> = {
     'Không thể mở thư mục: {{error}}', 'Bản ghi này chưa được lưu đúng cách và không thể chỉnh sửa.',
     'Không thể lưu bản ghi này. Tệp video bị thiếu hoặc không dùng được.', 'Chi tiết lỗi: {{error}}',
     'Trình chỉnh sửa video',
-  ]),
+  ], 'Màn hình này không có chương trình nào hiển thị thư mục: hãy cài đặt một trình quản lý tệp.'),
   th: texts([
     'คลังวิดีโอ', 'รีเฟรช', 'กำลังโหลด...', 'ยังไม่มีการบันทึก', 'เริ่มบันทึกเพื่อดูวิดีโอของคุณที่นี่!',
     'เล่น', 'เปลี่ยนชื่อ', 'เปิดโฟลเดอร์', 'ลบ', 'บันทึกไม่สำเร็จ',
@@ -148,7 +151,7 @@ export const libraryTexts: Partial<Record<string, LibraryTexts>> = {
     'ไม่สามารถเปิดโฟลเดอร์ได้: {{error}}', 'การบันทึกนี้ไม่ได้บันทึกอย่างถูกต้องและไม่สามารถแก้ไขได้',
     'การบันทึกนี้บันทึกไม่สำเร็จ ไฟล์วิดีโอหายไปหรือใช้งานไม่ได้', 'รายละเอียดข้อผิดพลาด: {{error}}',
     'ตัวแก้ไขวิดีโอ',
-  ]),
+  ], 'เดสก์ท็อปนี้ไม่มีโปรแกรมที่แสดงโฟลเดอร์ได้ โปรดติดตั้งโปรแกรมจัดการไฟล์'),
   ja: texts([
     'ライブラリ', '更新', '読み込み中...', 'まだ録画がありません。', '録画を開始すると、ここに動画が表示されます！',
     '再生', '名前を変更', 'フォルダを開く', '削除', '保存に失敗しました',
@@ -157,7 +160,7 @@ export const libraryTexts: Partial<Record<string, LibraryTexts>> = {
     'フォルダを開けませんでした: {{error}}', 'この録画は正しく保存されなかったため、編集できません。',
     'この録画の保存に失敗しました。動画ファイルが見つからないか、使用できません。', 'エラーの詳細: {{error}}',
     'ビデオエディター',
-  ]),
+  ], 'このデスクトップにはフォルダーを表示するプログラムがありません。ファイルマネージャーをインストールしてください。'),
   ko: texts([
     '라이브러리', '새로 고침', '불러오는 중...', '아직 녹화가 없습니다.', '녹화를 시작하면 여기에서 동영상을 볼 수 있습니다!',
     '재생', '이름 바꾸기', '폴더 열기', '삭제', '저장 실패',
@@ -166,7 +169,7 @@ export const libraryTexts: Partial<Record<string, LibraryTexts>> = {
     '폴더를 열지 못했습니다: {{error}}', '이 녹화는 제대로 저장되지 않아 편집할 수 없습니다.',
     '이 녹화를 저장하지 못했습니다. 동영상 파일이 없거나 사용할 수 없습니다.', '오류 세부 정보: {{error}}',
     '동영상 편집기',
-  ]),
+  ], '이 데스크톱에는 폴더를 표시하는 프로그램이 없습니다. 파일 관리자를 설치하세요.'),
   zh: texts([
     '媒体库', '刷新', '加载中...', '还没有录制内容。', '开始录制，即可在这里看到你的视频！',
     '播放', '重命名', '打开文件夹', '删除', '保存失败',
@@ -175,7 +178,7 @@ export const libraryTexts: Partial<Record<string, LibraryTexts>> = {
     '无法打开文件夹：{{error}}', '此录制未正确保存，无法编辑。',
     '此录制保存失败。视频文件缺失或无法使用。', '错误详情：{{error}}',
     '视频编辑器',
-  ]),
+  ], '此桌面没有可显示文件夹的程序：请安装文件管理器。'),
   'zh-TW': texts([
     '媒體庫', '重新整理', '載入中...', '還沒有錄製內容。', '開始錄製，即可在這裡看到你的影片！',
     '播放', '重新命名', '開啟資料夾', '刪除', '儲存失敗',
@@ -184,5 +187,5 @@ export const libraryTexts: Partial<Record<string, LibraryTexts>> = {
     '無法開啟資料夾：{{error}}', '此錄製未正確儲存，無法編輯。',
     '此錄製儲存失敗。影片檔案遺失或無法使用。', '錯誤詳情：{{error}}',
     '影片編輯器',
-  ]),
+  ], '此桌面沒有可顯示資料夾的程式：請安裝檔案管理員。'),
 };

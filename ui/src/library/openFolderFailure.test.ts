@@ -1,0 +1,23 @@
+import { describe, expect, it } from 'vitest';
+import { openFolderFailureText } from './openFolderFailure';
+
+const texts: Record<string, string> = {
+  'library.errors.openFolderFailed': 'Failed to open folder: {{error}}',
+  'library.errors.noFolderOpener': 'Install a file manager.',
+};
+const t = (key: string, values?: Record<string, unknown>) =>
+  (texts[key] ?? key).replace('{{error}}', String(values?.error ?? ''));
+
+describe('open folder failure notice', () => {
+  it.each([
+    [
+      'nothing on the desktop shows folders: the cause once, and the fix',
+      'Failed to open folder: No file manager or folder opener is available (file manager: x; xdg-open: y)',
+      'Failed to open folder: No file manager or folder opener is available (file manager: x; xdg-open: y) Install a file manager.',
+    ],
+    ['another cause: only the cause', 'Recording not found: a', 'Failed to open folder: Recording not found: a'],
+    ['an Error object', new Error('Failed to open folder: Permission denied'), 'Failed to open folder: Permission denied'],
+  ])('%s', (_name, error, expected) => {
+    expect(openFolderFailureText(t, error)).toBe(expected);
+  });
+});
