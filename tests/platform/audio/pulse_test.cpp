@@ -93,10 +93,19 @@ TEST_F(PulseAudioTest, ToneOnTheSinkIsInAudioWav) {
   }
   EXPECT_NEAR(peak, 16384, 100);
   ASSERT_GT(last, first + 24000) << "less than half a second of tone recorded";
-  int crossings = 0;
-  for (std::size_t i = first + 1; i <= last; ++i) crossings += (left[i - 1] < 0) != (left[i] < 0);
-  const double hz = crossings / 2.0 / (double(last - first) / 48000.0);
-  EXPECT_NEAR(hz, 1000.0, 10.0);
+  // The frequency from the typical spacing of rising zero crossings: a player that
+  // falls behind on a loaded machine leaves gaps in the tone, which a count of the
+  // crossings over the whole stretch would take for a lower pitch.
+  std::vector<std::size_t> periods;
+  std::size_t rise = 0;
+  for (std::size_t i = first + 1; i <= last; ++i) {
+    if (left[i - 1] >= 0 || left[i] < 0) continue;
+    if (rise) periods.push_back(i - rise);
+    rise = i;
+  }
+  ASSERT_GT(periods.size(), 100u);
+  std::nth_element(periods.begin(), periods.begin() + periods.size() / 2, periods.end());
+  EXPECT_NEAR(48000.0 / double(periods[periods.size() / 2]), 1000.0, 10.0);
 }
 
 // An idle sink renders far ahead in one block; a recording that starts inside such
