@@ -287,7 +287,7 @@ function click(x, y) {
   execFileSync('xdotool', ['mousemove', String(Math.round(x)), String(Math.round(y)), 'click', '1']);
 }
 
-test('windows open titled, the pages use the microphone unasked, and every header control is clear of the title bar', { skip: !hasDesktop, timeout: 300000 }, async (t) => {
+test('windows open titled, the pages use the microphone unasked, and every header control is clear of the title bar', { timeout: 300000 }, async (t) => {
   const home = mkdtempSync(join(tmpdir(), 'vantelor-shell-'));
   const profile = profileOf(home);
   const titles = watchTitles(profile);

@@ -7,11 +7,11 @@
 namespace vantelor::test {
 
 PrivateSessionBus::PrivateSessionBus() {
-  ChildSpec spec;
-  spec.program = "dbus-daemon";
-  spec.args = {"--session", "--nofork", "--print-address=1"};
-  spec.capture_stderr = false;
-  auto started = ChildProcess::spawn(spec);
+  ChildSpec child;
+  child.program = "dbus-daemon";
+  child.args = {"--session", "--nofork", "--print-address=1"};
+  child.capture_stderr = false;
+  auto started = ChildProcess::spawn(child);
   if (!started) {
     error_ = "dbus-daemon did not start: " + started.error();
     return;
