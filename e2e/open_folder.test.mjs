@@ -6,13 +6,13 @@ import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { buildHasFrontEnd, ipc, launchBrowser, openWindow, startCore } from './harness.mjs';
+import { requireFrontEnd, ipc, launchBrowser, openWindow, startCore } from './harness.mjs';
 
-const skip = (await buildHasFrontEnd()) ? false : 'this build embeds no front end (ui/dist was missing)';
+await requireFrontEnd();
 const shots = process.env.VANTELOR_SCREENSHOTS;
 const ID = '2024-06-01_12-00-00,_Crashed';
 
-describe('open folder without a file manager', { skip }, () => {
+describe('open folder without a file manager', () => {
   let core;
   let browser;
   const bin = mkdtempSync(join(tmpdir(), 'vantelor-no-opener-'));

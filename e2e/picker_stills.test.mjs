@@ -8,10 +8,10 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { buildHasFrontEnd, ipc, launchBrowser, startCore } from './harness.mjs';
+import { requireFrontEnd, ipc, launchBrowser, startCore } from './harness.mjs';
 
 if (!process.env.DISPLAY) throw new Error('picker stills need an X display (run under scripts/lib/desktop.sh)');
-const skip = (await buildHasFrontEnd()) ? false : 'this build embeds no front end (ui/dist was missing)';
+await requireFrontEnd();
 const shots = process.env.VANTELOR_SCREENSHOTS;
 const work = mkdtempSync(join(tmpdir(), 'vantelor-picker-stills-'));
 
@@ -59,7 +59,7 @@ function viewableAt(name) {
   }
 }
 
-describe('picker stills on the X11 desktop', { skip }, () => {
+describe('picker stills on the X11 desktop', () => {
   let core;
   let browser;
   let blue;

@@ -32,10 +32,13 @@ std::chrono::microseconds due_time(std::uint64_t k, std::uint32_t fps) {
   return std::chrono::microseconds((k * 1'000'000 + fps - 1) / fps);
 }
 
-// A timer thread on a clock the test moves. T0 is the clock's start.
+// A timer thread on a clock the test moves, or on the one given. T0 is that clock's
+// present: the hand-moved clock starts an hour past the steady clock's zero, which on
+// a machine booted minutes ago lies in the steady clock's future.
 struct TimerRun {
   std::shared_ptr<test::ManualClock> clock = std::make_shared<test::ManualClock>();
-  const Clock::time_point t0 = clock->now();
+  std::shared_ptr<TimerClock> runs_on;
+  const Clock::time_point t0;
   std::shared_ptr<FrameQueue> queue;
   std::shared_ptr<GuardedFlag> stop = std::make_shared<GuardedFlag>();
   std::shared_ptr<LatestFrameSlot> slot = std::make_shared<LatestFrameSlot>();
@@ -44,9 +47,9 @@ struct TimerRun {
   // The slot's first frame, if any, is in place before the timer thread can read it.
   TimerRun(std::size_t capacity, std::uint32_t fps, std::optional<FrameBytes> first = FrameBytes(16, 7),
            std::shared_ptr<TimerClock> on = nullptr)
-      : queue(std::make_shared<FrameQueue>(capacity)) {
+      : runs_on(on ? std::move(on) : clock), t0(runs_on->now()), queue(std::make_shared<FrameQueue>(capacity)) {
     if (first) put(std::move(*first));
-    timer = std::async(std::launch::async, [t0 = t0, fps, q = queue, s = stop, l = slot, c = on ? on : clock] {
+    timer = std::async(std::launch::async, [t0 = t0, fps, q = queue, s = stop, l = slot, c = runs_on] {
       return frame_timer_loop(t0, q, std::chrono::microseconds(1'000'000 / fps), s, l, fps, c);
     });
   }
