@@ -34,7 +34,13 @@ class EventsSession : public EventSink, public std::enable_shared_from_this<Even
   ~EventsSession() override { hub_.leave(this); }
 
   void run(HttpRequest req) {
-    ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+    // A page that only listens sends nothing for minutes. Pings, which the browser
+    // answers, keep its channel open past the idle limit; without them the channel
+    // closes every five quiet minutes and the events sent before the page has
+    // reconnected are lost.
+    auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
+    timeouts.keep_alive_pings = true;
+    ws_.set_option(timeouts);
     ws_.read_message_max(1 << 20);
     ws_.async_accept(req, [self = shared_from_this()](beast::error_code ec) { self->on_accept(ec); });
   }

@@ -26,7 +26,9 @@ TEST(LibraryGuards, TheCaptureBeingRecordedIsListedButNeverMovedOrDeleted) {
   EXPECT_EQ(error_of(s.core.invoke("delete_recording", {{"recordingId", id}})), "Recording is in progress: " + id);
   EXPECT_TRUE(fs::exists(video));
 
-  EXPECT_EQ(s.stop(id).status, 200);
+  ASSERT_TRUE(s.wait_for_frames()) << s.core.log();
+  const HttpReply stopped = s.stop(id);
+  EXPECT_EQ(stopped.status, 200) << stopped.body;
   EXPECT_EQ(s.core.invoke("delete_recording", {{"recordingId", id}}).status, 200);
   EXPECT_FALSE(fs::exists(s.root() / id));
 }

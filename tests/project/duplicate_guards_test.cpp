@@ -24,7 +24,9 @@ TEST(DuplicateGuards, TheCaptureBeingRecordedIsNotCopied) {
   EXPECT_EQ(r.json(), "Recording is in progress: " + id);
   EXPECT_TRUE(copies_of(s.root(), id).empty());
 
-  ASSERT_EQ(s.stop(id).status, 200);
+  ASSERT_TRUE(s.wait_for_frames()) << s.core.log();
+  const HttpReply stopped = s.stop(id);
+  ASSERT_EQ(stopped.status, 200) << stopped.body;
   EXPECT_EQ(s.core.invoke("duplicate_recording", {{"recordingId", id}}).status, 200);
   EXPECT_EQ(copies_of(s.root(), id).size(), 1u);
 }

@@ -95,6 +95,11 @@ class SessionCore {
 
   HttpReply stop(const std::string& id) { return core.invoke("stop_recording", {{"recordingId", id}}); }
 
+  // Waits until the capture's frame timer reports its first second of frames: a
+  // stop before any frame reached the encoder leaves no playable video, which is a
+  // failed capture, and on a busy machine that first second can take a while.
+  bool wait_for_frames() const { return core.wait_for_log("Timer: ", std::chrono::seconds(120)); }
+
   CoreProcess core;
 };
 

@@ -39,8 +39,9 @@ class WebcamUpload : public ::testing::Test {
     auto started = s.start(monitor_options());
     id = started.first;
     ASSERT_FALSE(id.empty());
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    ASSERT_EQ(s.stop(id).status, 200);
+    ASSERT_TRUE(s.wait_for_frames()) << s.core.log();
+    const HttpReply stopped = s.stop(id);
+    ASSERT_EQ(stopped.status, 200) << stopped.body;
     folder = s.root() / id;
   }
 

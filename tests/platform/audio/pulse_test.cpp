@@ -192,6 +192,7 @@ TEST_F(PulseAudioTest, HandshakeCancelAndTimeoutLeaveValidFiles) {
 TEST_F(PulseAudioTest, SystemLevelEventsAtMostEvery50ms) {
   std::mutex m;
   std::vector<std::pair<SteadyTime, float>> events;
+  const auto began = std::chrono::steady_clock::now();
   {
     CaptureLevelMeters meters(backend_, [&](const std::string& name, const nlohmann::ordered_json& payload) {
       if (name != "audio-level" || payload["source"] != "system") return;
@@ -202,9 +203,12 @@ TEST_F(PulseAudioTest, SystemLevelEventsAtMostEvery50ms) {
     play_tone(1.5, 440, 0.5);
     meters.stop();
   }
+  // On a busy machine the tone's player takes longer than the tone, so the bound
+  // comes from the time the meter really ran: one event per 50 ms at most.
+  const auto ran = std::chrono::steady_clock::now() - began;
   std::lock_guard lock(m);
   ASSERT_GE(events.size(), 10u);
-  EXPECT_LE(events.size(), 33u);  // 1.5 s of tone plus set-up, one event per 50 ms at most
+  EXPECT_LE(events.size(), std::size_t(ran / 50ms) + 1);
   for (std::size_t i = 1; i < events.size(); ++i) {
     EXPECT_GE(events[i].first - events[i - 1].first, 45ms) << "event " << i;
   }
