@@ -1,7 +1,9 @@
 // The page's crash-report client. Each page posts its own reports to the same
 // endpoint as the core, which the core hands over at page start; with no
 // endpoint (the default build) the client stays inactive and only the console
-// keeps what a screen reported.
+// keeps what a screen reported. A report names a failure by its kind, never by
+// the paths its full text holds; each page also traces its own load. Session
+// replay is not part of it: it would record the user's screens.
 import { version as packageVersion } from '../../package.json';
 import { invoke } from '../shell';
 import { crashEnvelope, crashEnvelopeUrl, newEventId, parseCrashDsn, transactionEnvelope, type CrashDsn, type CrashLevel, type CrashUser, type PageCrashEvent } from './crashEnvelope';
