@@ -270,19 +270,29 @@ describe('editor window', () => {
     await context.close();
   });
 
-  test('a damaged document is set aside and replaced; a document without video too', async () => {
-    for (const damaged of ['{"videoSegments":[{"id":"x"}]', JSON.stringify({ padding: 3, videoSegments: [], webcamSegments: [], textSegments: [] })]) {
-      const cap = capture({ document: damaged });
-      const { context, page } = await openEditor(cap);
-      // The keeper turns to a new project only once the damaged file is set aside.
-      await page.locator('[data-testid="editor"][data-document="new"]').waitFor();
-      const aside = readdirSync(cap.folder).find((f) => /^v2-project\.json\.corrupt-\d{13}$/.test(f));
-      assert.ok(aside, `set aside in ${readdirSync(cap.folder)}`);
-      assert.equal(readFileSync(join(cap.folder, aside), 'utf8'), damaged);
-      await waitFor(() => existsSync(cap.docPath), 60000, 'the new document');
-      assert.equal(JSON.parse(readFileSync(cap.docPath, 'utf8')).videoSegments.length, 1);
-      await context.close();
-    }
+  test('a damaged document is set aside and replaced; one without video is neither renamed nor loaded', async () => {
+    const damaged = '{"videoSegments":[{"id":"x"}]';
+    const cap = capture({ document: damaged });
+    const { context, page } = await openEditor(cap);
+    // The keeper turns to a new project only once the damaged file is set aside.
+    await page.locator('[data-testid="editor"][data-document="new"]').waitFor();
+    const aside = readdirSync(cap.folder).find((f) => /^v2-project\.json\.corrupt-\d{13}$/.test(f));
+    assert.ok(aside, `set aside in ${readdirSync(cap.folder)}`);
+    assert.equal(readFileSync(join(cap.folder, aside), 'utf8'), damaged);
+    await waitFor(() => existsSync(cap.docPath), 60000, 'the new document');
+    assert.equal(JSON.parse(readFileSync(cap.docPath, 'utf8')).videoSegments.length, 1);
+    await context.close();
+
+    // Nothing to show: the document stays in place, its padding is not applied,
+    // and the new project is written over it at the first save.
+    const empty = JSON.stringify({ padding: 3, videoSegments: [], webcamSegments: [], textSegments: [] });
+    const blank = capture({ document: empty });
+    const second = await openEditor(blank);
+    await second.page.locator('[data-testid="editor"][data-document="new"]').waitFor();
+    await waitFor(() => JSON.parse(readFileSync(blank.docPath, 'utf8')).videoSegments.length === 1, 60000, 'the new project saved over it');
+    assert.notEqual(JSON.parse(readFileSync(blank.docPath, 'utf8')).padding, 3);
+    assert.deepEqual(readdirSync(blank.folder).filter((f) => f.includes('corrupt')), []);
+    await second.context.close();
   });
 
   test('a document that cannot be read is never written, and the window says so', async () => {

@@ -108,6 +108,21 @@ async function openPage(browser, core, label, viewport) {
   return page;
 }
 
+// The shell's one content box: how many there are, what it holds, its height and layout.
+const shellBox = (page) =>
+  page.evaluate(() => {
+    const boxes = document.querySelectorAll('.app-container');
+    const box = boxes[0];
+    const style = box && getComputedStyle(box);
+    return {
+      boxes: boxes.length,
+      content: box?.firstElementChild?.className ?? null,
+      height: box?.getBoundingClientRect().height ?? 0,
+      column: style?.display === 'flex' && style.flexDirection === 'column',
+      clipped: style?.overflow === 'hidden',
+    };
+  });
+
 describe('the application screens', () => {
   let core;
   let browser;
@@ -197,6 +212,8 @@ describe('the application screens', () => {
     });
     assert.equal(await library.title(), 'Library');
     await library.waitForSelector('.recordings-empty');
+    // The shell frames its content in one box of the window's height, as the settings shell does.
+    assert.deepEqual(await shellBox(library), { boxes: 1, content: 'recordings-container', height: 600, column: true, clipped: true });
 
     await control(core, 'test:close_request', { label: 'library' });
     await until('library gone and main back', async () => {
@@ -214,13 +231,21 @@ describe('the application screens', () => {
     await until('version tab', async () => (await settings.textContent('[data-testid=settings-title]')) === 'Versions');
     await until('version shown', async () => (await settings.textContent('[data-testid=settings-version]')) === '1.0.6');
     assert.equal(await settings.title(), 'Settings');
+    assert.deepEqual(await shellBox(settings), { boxes: 1, content: 'settings-panel', height: 520, column: true, clipped: true });
     assert.equal(await settings.locator('[data-testid=opensource-item]').count(), 0);
 
     // The main window asks for a tab while settings is open: the core tells the panel.
     await askForSettings(main, 'opensource');
-    await until('open-source tab', async () => (await settings.locator('[data-testid=opensource-item]').count()) === 8);
+    await until('open-source tab', async () => (await settings.locator('[data-testid=opensource-item]').count()) > 0);
+    // What is shipped and linked, by role: the program, the pages' libraries and fonts, the core's libraries.
+    const names = await settings.locator('.settings-opensource-name').allTextContents();
     const labels = await settings.locator('.settings-opensource-license').allTextContents();
-    assert.deepEqual(labels, ['LGPL v2.1+', 'MIT', 'MIT', ...Array(5).fill('SIL OFL 1.1')]);
+    const notices = Object.fromEntries(names.map((n, i) => [n, labels[i]]));
+    assert.deepEqual(names.slice(0, 3), ['FFmpeg', 'mp4box.js', 'whisper.cpp']);
+    assert.deepEqual(
+      [notices['mp4box.js'], notices.React, notices.Pretendard, notices.Boost, notices['PulseAudio client library']],
+      ['BSD-3-Clause', 'MIT', 'SIL OFL 1.1', 'BSL-1.0', 'LGPL v2.1+'],
+    );
 
     await settings.click('[data-tab=general]');
     await settings.selectOption('#settings-language', 'fr');

@@ -3,7 +3,7 @@
 // sink: the core reaches it through the test CA, the browser through its flag.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { requireFrontEnd, launchBrowser, openWindow, startCore } from './harness.mjs';
+import { ipc as command, requireFrontEnd, launchBrowser, openWindow, startCore } from './harness.mjs';
 import { envelopeEvent, startHttpsSink } from './https_sink.mjs';
 
 await requireFrontEnd();
@@ -121,6 +121,60 @@ describe('telemetry of the pages', () => {
     assert.deepEqual(event.tags, { layer: 'frontend', context: 'harness_probe' });
     assert.equal(event.user, undefined, 'only the main page sets a user');
     assert.equal(sink.requests().filter((r) => r.body.includes('Close called')).length, 0);
+    await context.close();
+  });
+
+  test('a page traces its load: one pageload transaction of its own trace, paths only, and no replay', async () => {
+    const { context, page } = await openWindow(browser, core);
+    await page.waitForSelector('#root *');
+    const [report] = await sink.waitFor((r) => r.path === '/api/6/envelope/' && r.body.includes('"type":"transaction"') && envelopeEvent(r).transaction === '/', 30000);
+    assert.ok(report, 'no transaction reached the sink');
+    const [header, item] = report.body.split('\n').slice(0, 2).map((line) => JSON.parse(line));
+    const tx = envelopeEvent(report);
+    assert.equal(item.type, 'transaction');
+    assert.deepEqual([header.trace.sample_rate, header.trace.sampled, header.trace.public_key], ['1', 'true', KEY]);
+    assert.equal(tx.contexts.trace.op, 'pageload');
+    assert.equal(tx.contexts.trace.trace_id, header.trace.trace_id);
+    assert.equal(tx.transaction, '/');
+    assert.equal(tx.tags.layer, 'frontend');
+    assert.ok(tx.timestamp > tx.start_timestamp, JSON.stringify(tx));
+    const ops = new Set(tx.spans.map((s) => s.op));
+    assert.ok(ops.has('browser') && ops.has('resource.script'), [...ops].join(' '));
+    // The page's address carries the launch token in its query: no part of a query is sent.
+    assert.ok(!report.body.includes(core.token) && !tx.spans.some((s) => s.description.includes('?')), report.body);
+    assert.equal(sink.requests().filter((r) => r.body.includes('"type":"replay')).length, 0);
+    await context.close();
+  });
+
+  test("the window picker reports a window gone before its choice as one message, by handle, without its title", async () => {
+    await command(core, 'open_window_picker', { micDevice: null, cameraDevice: null, systemAudioEnabled: false });
+    const picker = (await command(core, 'test:windows')).find((w) => w.label === 'window-picker-0');
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    const page = await context.newPage();
+    // The list names a window the core does not know (the synthetic desktop has
+    // none): it is gone by the time it is chosen, so the real check refuses it.
+    const title = 'Quarterly numbers - Draft';
+    await page.route('**/ipc/get_windows_windows', (route) =>
+      route.fulfill({
+        status: 200,
+        contentType: 'application/json',
+        body: JSON.stringify([{ title, class_name: 'Editor', hwnd: 4242, x: 0, y: 0, width: 800, height: 600 }]),
+      }),
+    );
+    await page.goto(picker.url);
+    await page.getByTestId('window-card').waitFor();
+    await page.getByRole('button', { name: 'Start Recording' }).click();
+    const [report] = await sink.waitFor((r) => r.path === '/api/6/envelope/' && r.body.includes('windows_picker_select'), 30000);
+    assert.ok(report, 'no stale-window report reached the sink');
+    const event = envelopeEvent(report);
+    assert.equal(event.level, 'warning');
+    assert.deepEqual(event.message, { formatted: 'Window became invalid before selection' });
+    assert.deepEqual(event.extra, { hwnd: 4242, title_length: title.length });
+    assert.equal(event.tags.context, 'windows_picker_select');
+    assert.ok(!report.body.includes('Quarterly'), report.body);
+    // The picker stays open for another choice.
+    assert.ok((await command(core, 'test:windows')).some((w) => w.label === 'window-picker-0'));
+    await command(core, 'close_window_picker');
     await context.close();
   });
 

@@ -10,8 +10,10 @@
 #   wallpapers/thumbnails/<id>.webp   480 px wide
 #   wallpapers/<id>.webp              1920 px wide
 #   wallpapers/originals/<id>.jpg|png 2560 x 1440
-#   <Preset>.mp3                      Clarity.mp3, ... (mono MP3 with an ID3v2.4 tag)
-#   click_01.mp3, click_02.mp3
+#   <Preset>.mp3                      Clarity.mp3, ... (stereo 48 kHz MP3 with an ID3v2.4 tag)
+#   click_01.mp3, click_02.mp3        (stereo 48 kHz)
+# Stereo at 48 kHz, the format of the captured voices, so that mixing them in
+# changes neither.
 # Needs ImageMagick's convert, sox and ffmpeg. Deterministic: the same script
 # makes the same pictures and tunes.
 set -euo pipefail
@@ -156,13 +158,13 @@ preset() {
     [ "$minor" = 1 ] && third=3
     local f1 f2 f3 fb
     f1=$(hz "$r"); f2=$(hz $((r + third))); f3=$(hz $((r + 7))); fb=$(hz $((r - 12)))
-    sox -n -r 44100 -c 3 "$d/pad3.wav" synth "$bar" "$wave" "$f1" "$wave" "$f2" "$wave" "$f3"
-    sox "$d/pad3.wav" -c 1 "$d/pad.wav" remix - fade t 0.4 "$bar" 0.6 vol 0.22
-    sox -n -r 44100 -c 1 "$d/bass.wav" synth "$bar" triangle "$fb" fade t 0.02 "$bar" 0.3 vol 0.35
+    sox -n -r 48000 -c 3 "$d/pad3.wav" synth "$bar" "$wave" "$f1" "$wave" "$f2" "$wave" "$f3"
+    sox "$d/pad3.wav" -c 2 "$d/pad.wav" remix 1v0.7,2v0.3 2v0.3,3v0.7 fade t 0.4 "$bar" 0.6 vol 0.22
+    sox -n -r 48000 -c 2 "$d/bass.wav" synth "$bar" triangle "$fb" fade t 0.02 "$bar" 0.3 vol 0.35
     local notes=($((r + 12)) $((r + 12 + third)) $((r + 19)) $((r + 24)) $((r + 19)) $((r + 12 + third)) $((r + 12)) $((r + 7)))
     local arp=()
     for i in "${!notes[@]}"; do
-      sox -n -r 44100 -c 1 "$d/n$i.wav" synth "$beat" pluck "$(hz "${notes[$i]}")" fade 0 "$beat" 0.05 vol 0.4
+      sox -n -r 48000 -c 2 "$d/n$i.wav" synth "$beat" pluck "$(hz "${notes[$i]}")" fade 0 "$beat" 0.05 vol 0.4
       arp+=("$d/n$i.wav")
     done
     sox "${arp[@]}" "$d/arp.wav"
@@ -172,7 +174,7 @@ preset() {
   done
   sox "${parts[@]}" "$d/loop.wav"
   sox "$d/loop.wav" "$d/full.wav" repeat 40 trim 0 120 fade t 1 120 3 norm -3
-  ffmpeg -nostdin -loglevel error -y -i "$d/full.wav" -c:a libmp3lame -b:a 48k -ac 1 \
+  ffmpeg -nostdin -loglevel error -y -i "$d/full.wav" -c:a libmp3lame -b:a 96k -ac 2 -ar 48000 \
     -id3v2_version 4 -metadata title="$title" -metadata artist="Vantelor" "$out/$name.mp3"
 }
 
@@ -187,11 +189,11 @@ preset Innovation_Drive 76 sine 53 "0 3 8 7" 1 "Innovation Drive" &
 wait
 
 # ---- Click sounds: a bright tick and a soft pop ----
-sox -n -r 44100 -c 1 "$work/c1.wav" synth 0.035 square 2400 synth 0.035 whitenoise amod 70 \
+sox -n -r 48000 -c 2 "$work/c1.wav" synth 0.035 square 2400 synth 0.035 whitenoise amod 70 \
   highpass 1500 fade q 0.001 0.035 0.03 vol 0.7
-sox -n -r 44100 -c 1 "$work/c2.wav" synth 0.06 sine 900:500 fade q 0.001 0.06 0.055 vol 0.8
+sox -n -r 48000 -c 2 "$work/c2.wav" synth 0.06 sine 900:500 fade q 0.001 0.06 0.055 vol 0.8
 for c in 1 2; do
-  ffmpeg -nostdin -loglevel error -y -i "$work/c$c.wav" -c:a libmp3lame -b:a 96k -ac 1 \
+  ffmpeg -nostdin -loglevel error -y -i "$work/c$c.wav" -c:a libmp3lame -b:a 128k -ac 2 -ar 48000 \
     -id3v2_version 4 -metadata title="click_0$c" "$out/click_0$c.mp3"
 done
 

@@ -1,6 +1,7 @@
 #include "analytics/crash_reporter.h"
 
 #include "base/logger.h"
+#include "base/report_text.h"
 #include "config/app_paths.h"
 
 
@@ -111,7 +112,7 @@ void CrashReporter::capture_message(const std::string& message, const std::strin
   std::lock_guard lock(mutex_);
   if (!active_) return;
   CrashEvent event = scoped_event(level);
-  event.message = message;
+  event.message = reportable_text(message);
   auto delivery = delivery_for(event);
   if (!delivery) return;
   if (!transport_) transport_ = std::make_unique<CrashTransport>();
@@ -132,7 +133,7 @@ bool CrashReporter::deliver_fatal(const std::function<void(CrashEvent&)>& fill, 
 }
 
 bool CrashReporter::capture_final_message(const std::string& message, std::chrono::milliseconds timeout) {
-  return deliver_fatal([&](CrashEvent& e) { e.message = message; }, timeout);
+  return deliver_fatal([&](CrashEvent& e) { e.message = reportable_text(message); }, timeout);
 }
 
 bool CrashReporter::capture_fatal(const std::string& type, const std::string& value, std::vector<CrashFrame> frames,
@@ -140,7 +141,14 @@ bool CrashReporter::capture_fatal(const std::string& type, const std::string& va
   return deliver_fatal(
       [&](CrashEvent& e) {
         e.exception_type = type;
-        e.exception_value = value;
+        e.exception_value = reportable_text(value);
+        // The unwinder names each frame's image by its path ("/home/…/vantelor(+0x1a)"),
+        // and the images are listed by path: the names are enough to read a stack.
+        for (CrashFrame& f : frames) {
+          const std::size_t open = f.function.find('(');
+          f.function = file_name_only(f.function.substr(0, open)) + (open == std::string::npos ? "" : f.function.substr(open));
+        }
+        for (CrashModule& m : modules) m.code_file = file_name_only(m.code_file);
         e.frames = std::move(frames);
         e.modules = std::move(modules);
       },

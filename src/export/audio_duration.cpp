@@ -10,8 +10,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 namespace vantelor {
 namespace {
@@ -36,9 +38,15 @@ bool chunk_at(std::ifstream& in, std::uint64_t at, std::uint64_t file_size) {
   return true;
 }
 
-}  // namespace
+// What the header of a 16-bit PCM WAV says: its format, and the sample bytes there are.
+struct WavFacts {
+  std::uint32_t byte_rate = 0;
+  std::uint32_t sample_rate = 0;
+  std::uint16_t channels = 0;
+  std::uint64_t data_bytes = 0;
+};
 
-std::optional<double> wav_header_duration(const std::filesystem::path& path) {
+std::optional<WavFacts> read_wav_facts(const std::filesystem::path& path) {
   std::error_code ec;
   const auto file_size = std::filesystem::file_size(path, ec);
   if (ec) return std::nullopt;
@@ -46,7 +54,7 @@ std::optional<double> wav_header_duration(const std::filesystem::path& path) {
   std::array<unsigned char, 12> riff{};
   if (!in.read(reinterpret_cast<char*>(riff.data()), riff.size())) return std::nullopt;
   if (std::memcmp(riff.data(), "RIFF", 4) != 0 || std::memcmp(riff.data() + 8, "WAVE", 4) != 0) return std::nullopt;
-  std::uint32_t byte_rate = 0;
+  WavFacts facts;
   bool pcm = false;
   std::uint64_t offset = 12;
   // Walk at most a few chunks: the header of our own files is 44 bytes.
@@ -60,22 +68,62 @@ std::optional<double> wav_header_duration(const std::filesystem::path& path) {
       if (size < fmt.size() || !in.read(reinterpret_cast<char*>(fmt.data()), fmt.size())) return std::nullopt;
       const std::uint16_t format = le16(fmt.data());
       const std::uint16_t bits = le16(fmt.data() + 14);
-      byte_rate = le32(fmt.data() + 8);
+      facts.channels = le16(fmt.data() + 2);
+      facts.sample_rate = le32(fmt.data() + 4);
+      facts.byte_rate = le32(fmt.data() + 8);
       pcm = format == 1 && bits == 16;
     } else if (std::memcmp(head.data(), "data", 4) == 0) {
-      if (!pcm || byte_rate == 0) return std::nullopt;
+      if (!pcm || facts.byte_rate == 0) return std::nullopt;
       const std::uint64_t present = file_size - (offset + 8);
-      std::uint64_t bytes = size;
+      facts.data_bytes = size;
       if (size > present) {
-        bytes = present;  // cut short
+        facts.data_bytes = present;  // cut short
       } else if (size < present && !chunk_at(in, offset + 8 + size + (size & 1), file_size)) {
-        bytes = present;  // a capture that died before it wrote the final size
+        facts.data_bytes = present;  // a capture that died before it wrote the final size
       }
-      return static_cast<double>(bytes) / byte_rate;
+      return facts;
     }
     offset += 8 + size + (size & 1);
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<double> wav_header_duration(const std::filesystem::path& path) {
+  const auto facts = read_wav_facts(path);
+  if (!facts) return std::nullopt;
+  return static_cast<double>(facts->data_bytes) / facts->byte_rate;
+}
+
+std::optional<TrackFormat> wav_header_format(const std::filesystem::path& path) {
+  const auto facts = read_wav_facts(path);
+  if (!facts || facts->sample_rate == 0 || facts->channels == 0) return std::nullopt;
+  return TrackFormat{static_cast<int>(facts->sample_rate), facts->channels};
+}
+
+std::optional<TrackFormat> probe_audio_format(const std::filesystem::path& path) {
+  if (auto wav = wav_header_format(path)) return wav;
+  // Not one of our WAVs: ffprobe reads the first audio stream's format.
+  const auto ffprobe = find_ffprobe_path();
+  if (!ffprobe) return std::nullopt;
+  const ToolResult r = run_tool(ffprobe->string(),
+                                {"-v", "error", "-select_streams", "a:0", "-show_entries", "stream=sample_rate,channels",
+                                 "-of", "default=noprint_wrappers=1", ffmpeg_file_arg(utf8_lossy(path.string()))},
+                                std::chrono::seconds(30));
+  if (!r.success()) return std::nullopt;
+  TrackFormat f;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq);
+    const int value = std::atoi(line.c_str() + eq + 1);
+    if (key == "sample_rate") f.sample_rate = value;
+    if (key == "channels") f.channels = value;
+  }
+  if (f.sample_rate <= 0 || f.channels <= 0) return std::nullopt;
+  return f;
 }
 
 Outcome<double> get_audio_duration(const std::filesystem::path& path) {

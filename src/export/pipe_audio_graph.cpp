@@ -120,6 +120,8 @@ Outcome<PipeTracks> find_pipe_tracks(const AudioMuxConfig& config) {
     const auto d = get_audio_duration(*t.mic);
     t.mic_duration = d ? *d : 0;
   }
+  t.voice_format = voice_mix_format(t.system ? probe_audio_format(*t.system) : std::nullopt,
+                                    t.mic ? probe_audio_format(*t.mic) : std::nullopt);
   return t;
 }
 
@@ -143,8 +145,10 @@ AudioPipeArgs build_pipe_audio_graph(const AudioEditOptions& o, const PipeTracks
   out.maps = {"-map", "0:v"};
 
   const double length = o.output_length();
-  const std::string B = t.music ? build_bgm_filter(*o.background_music, length) : "";
-  const std::string O = t.outro ? build_outro_bgm_filter(*o.outro_bgm, length) : "";
+  // Under voices, the other tracks take the voices' format; alone, they keep their own.
+  const std::string keep = t.system || t.mic ? to_voice_format(t.voice_format) : "";
+  const std::string B = t.music ? build_bgm_filter(*o.background_music, length) + keep : "";
+  const std::string O = t.outro ? build_outro_bgm_filter(*o.outro_bgm, length) + keep : "";
   std::optional<std::string> graph;
 
   auto music_tail = [&](std::string labels, std::size_t voices) {
@@ -210,7 +214,7 @@ AudioPipeArgs build_pipe_audio_graph(const AudioEditOptions& o, const PipeTracks
   }
 
   if (t.click) {
-    const std::string C = audio_input_pad(click_in) + "volume=" + fixed_number(o.click_sound->volume, 2) + "[click]";
+    const std::string C = audio_input_pad(click_in) + "volume=" + fixed_number(o.click_sound->volume, 2) + keep + "[click]";
     const std::string click_mix = ";" + mix("[pre_click][click]", 2, "[outa]");
     if (graph) {
       std::string g = *graph;

@@ -5,6 +5,7 @@
 // building the graph from what was found is a pure function.
 #include "base/outcome.h"
 #include "export/export_records.h"
+#include "export/voice_format.h"
 
 #include <optional>
 #include <string>
@@ -21,7 +22,7 @@ struct AudioPipeArgs {
 };
 
 // The tracks that exist, in input order (system, mic, music, outro, clicks), with
-// the voices' lengths (0 when unknown).
+// the voices' lengths (0 when unknown) and the format their mix keeps.
 struct PipeTracks {
   std::optional<std::string> system;
   double system_duration = 0;
@@ -30,6 +31,7 @@ struct PipeTracks {
   std::optional<std::string> music;  // the resolved path
   std::optional<std::string> outro;  // the resolved path
   std::optional<std::string> click;
+  std::optional<TrackFormat> voice_format;  // of the voices' mix; none without voices
 };
 
 // Resolves the music and outro names, checks the extensions of what will be read,

@@ -56,7 +56,7 @@ class CrashReportSend : public ::testing::Test {
 TEST_F(CrashReportSend, MessageCarriesTheBackendScopeAndTheUserContextAsItChanges) {
   CrashReporter::instance().add_breadcrumb("frame size mismatch");
   update_crash_report_user("dev-1", "someone@example.org");
-  CrashReporter::instance().capture_message("Failed to create main window: no display");
+  CrashReporter::instance().capture_message("Failed to create main window: Chromium ended: /home/ana/.cache/vantelor-chromium-1/Default");
   ASSERT_EQ(wait_for_requests(1).size(), 1u);
   update_crash_report_user("dev-1", std::nullopt);
   CrashReporter::instance().capture_message("second", "warning");
@@ -73,7 +73,8 @@ TEST_F(CrashReportSend, MessageCarriesTheBackendScopeAndTheUserContextAsItChange
   EXPECT_EQ(e.item["type"], "event");
   EXPECT_EQ(e.item["length"], e.payload_bytes);
   EXPECT_EQ(e.event["level"], "error");
-  EXPECT_EQ(e.event["message"]["formatted"], "Failed to create main window: no display");
+  // The kind of the failure only: the cause names the browser's profile under the home folder.
+  EXPECT_EQ(e.event["message"]["formatted"], "Failed to create main window");
   EXPECT_EQ(e.event["release"], "vantelor@1.0.6");
   EXPECT_EQ(e.event["environment"], "production");
   EXPECT_EQ(e.event["tags"], (json{{"app_version", VANTELOR_VERSION}, {"device_id", "dev-1"}, {"layer", "backend"}, {"platform", "linux"}}));
@@ -86,23 +87,29 @@ TEST_F(CrashReportSend, MessageCarriesTheBackendScopeAndTheUserContextAsItChange
 }
 
 TEST_F(CrashReportSend, FatalReportsAreDeliveredBeforeReturning) {
-  ASSERT_TRUE(CrashReporter::instance().capture_fatal("std::runtime_error", "boom", {{"inner", "0x20"}, {"main", "0x10"}},
-                                                      {{"/usr/lib/libc.so.6", "0x7f00"}}, std::chrono::seconds(10)));
+  ASSERT_TRUE(CrashReporter::instance().capture_fatal(
+      "std::filesystem::__cxx11::filesystem_error",
+      "filesystem error: cannot create directories: Permission denied [/home/ana/Videos/Vantelor/Recordings/x]",
+      {{"inner", "0x20"}, {"/home/ana/build/vantelor(+0x1a2b) [0x5599]", "0x10"}},
+      {{"/usr/lib/libc.so.6", "0x7f00"}, {"/home/ana/build/vantelor", "0x5500"}}, std::chrono::seconds(10)));
   const auto requests = sink.requests();  // no waiting: it was sent on this thread
   ASSERT_EQ(requests.size(), 1u);
   const Envelope e = parse_envelope(requests[0]["body"]);
   EXPECT_EQ(e.event["level"], "fatal");
   const json& exception = e.event["exception"]["values"][0];
-  EXPECT_EQ(exception["type"], "std::runtime_error");
-  EXPECT_EQ(exception["value"], "boom");
+  EXPECT_EQ(exception["type"], "std::filesystem::__cxx11::filesystem_error");
+  EXPECT_EQ(exception["value"], "filesystem error");
   EXPECT_EQ(exception["stacktrace"]["frames"].back()["function"], "inner");  // innermost last
-  EXPECT_EQ(e.event["debug_meta"]["images"][0]["code_file"], "/usr/lib/libc.so.6");
+  EXPECT_EQ(exception["stacktrace"]["frames"][0]["function"], "vantelor(+0x1a2b) [0x5599]");
+  EXPECT_EQ(e.event["debug_meta"]["images"][0]["code_file"], "libc.so.6");
+  EXPECT_EQ(e.event["debug_meta"]["images"][1]["code_file"], "vantelor");
+  EXPECT_EQ(requests[0]["body"].get<std::string>().find("/home/"), std::string::npos);
   EXPECT_EQ(e.event["user"]["id"], "dev-1");
 
   ASSERT_TRUE(CrashReporter::instance().capture_final_message("Failed to create terms window: gone", std::chrono::seconds(10)));
   const Envelope last = parse_envelope(sink.requests().at(1)["body"]);
   EXPECT_EQ(last.event["level"], "fatal");
-  EXPECT_EQ(last.event["message"]["formatted"], "Failed to create terms window: gone");
+  EXPECT_EQ(last.event["message"]["formatted"], "Failed to create terms window");
 }
 
 TEST_F(CrashReportSend, AnExceptionNobodyCaughtIsReportedBeforeTheProcessEnds) {

@@ -142,6 +142,52 @@ TEST_F(ChunkExport, WholeSessionWithAudioInThePipe) {
   EXPECT_EQ(core_->invoke("finalize_chunk_export", {{"sessionId", "s1"}}).json(), "Chunk export session not found");
 }
 
+TEST_F(ChunkExport, MusicAndClicksMixInTheVoicesFormat) {
+  ASSERT_TRUE(core_->started()) << core_->log();
+  struct Case {
+    const char* what;
+    int voice_channels, voice_rate;
+    std::string music;  // a packaged name, or a file made here as "<channels> <rate>"
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"packaged music under stereo voices", 2, 48000, "Clarity.mp3", "2 x 48000"},
+      {"mono 44.1 kHz music under stereo voices", 2, 48000, "1 44100", "2 x 48000"},
+      {"stereo 48 kHz music under a mono 44.1 kHz voice", 1, 44100, "2 48000", "1 x 44100"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = dir_ / ("case" + std::to_string(n++));
+    fs::create_directories(folder);
+    const fs::path voice = make_audio(folder / "audio.wav", "sine=frequency=440:duration=1", c.voice_channels, c.voice_rate);
+    std::string music = c.music;
+    if (music.find(' ') != std::string::npos) {
+      const int channels = std::stoi(music);
+      const int rate = std::stoi(music.substr(music.find(' ') + 1));
+      music = make_audio(folder / "music.mp3", "sine=frequency=220:duration=0.5", channels, rate).string();
+    }
+    const fs::path clicks = make_audio(folder / "clicks.wav", "sine=frequency=2000:duration=0.05", 1, 44100);
+    const Json audio{{"system_audio_path", voice.string()},
+                     {"mic_audio_path", nullptr},
+                     {"edit_options", Json{{"trim_regions", Json::array()}, {"quick_trim_start", 0}, {"quick_trim_end", 0},
+                                           {"speed_regions", Json::array()}, {"volume", 1}, {"original_duration", 1},
+                                           {"video_output_duration", 1},
+                                           {"background_music", {{"enabled", true}, {"path", music}, {"volume", 0.5},
+                                                                 {"fade_out_duration", 0}}},
+                                           {"click_sound", {{"path", clicks.string()}, {"volume", 1}}}}}};
+    const fs::path output = folder / "clip.mp4";
+    const HttpReply started = init(settings(output, audio), "s1");
+    ASSERT_EQ(started.status, 200) << started.body;
+    ASSERT_EQ(core_->invoke("write_encoded_chunks_batch", {{"chunks", pairs(0, 30)}, {"sessionId", "s1"}}).json(), 30);
+    const HttpReply finished = core_->invoke("finalize_chunk_export", {{"sessionId", "s1"}});
+    ASSERT_EQ(finished.status, 200) << finished.body << core_->log();
+    EXPECT_EQ(audio_format_text(output), c.expected);
+  }
+  // The packaged track was found and mixed in, not left out.
+  EXPECT_NE(core_->log().find("Resolved BGM path: Clarity.mp3 -> "), std::string::npos) << core_->log();
+}
+
 TEST_F(ChunkExport, RefusedBeforeAnythingStarts) {
   fs::create_directories(dir_ / "full.mp4");
   test::write_file(dir_ / "full.mp4" / "x", "x");

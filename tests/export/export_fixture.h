@@ -25,12 +25,21 @@ inline ProbeResult run_ffmpeg(const std::vector<std::string>& args) {
   return run_probe("ffmpeg", full, probe_options(std::chrono::seconds(60)));
 }
 
-// A stereo 16-bit WAV from a lavfi source ("sine=frequency=440:duration=2").
-inline std::filesystem::path make_wav(const std::filesystem::path& path, const std::string& source) {
-  const ProbeResult r = run_ffmpeg({"-f", "lavfi", "-i", source, "-ac", "2", "-ar", "48000", "-c:a", "pcm_s16le",
-                                    "-y", path.string()});
+// An audio file from a lavfi source ("sine=frequency=440:duration=2") with these
+// channels and rate, in the format its extension names (16-bit PCM for a WAV).
+inline std::filesystem::path make_audio(const std::filesystem::path& path, const std::string& source, int channels,
+                                        int rate) {
+  std::vector<std::string> args{"-f", "lavfi", "-i", source, "-ac", std::to_string(channels), "-ar", std::to_string(rate)};
+  if (path.extension() == ".wav") args.insert(args.end(), {"-c:a", "pcm_s16le"});
+  args.insert(args.end(), {"-y", path.string()});
+  const ProbeResult r = run_ffmpeg(args);
   EXPECT_TRUE(r.exit.success()) << r.err;
   return path;
+}
+
+// A stereo 48 kHz 16-bit WAV, as a capture's voices are.
+inline std::filesystem::path make_wav(const std::filesystem::path& path, const std::string& source) {
+  return make_audio(path, source, 2, 48000);
 }
 
 struct AnnexBChunk {
@@ -76,6 +85,14 @@ inline const OJson* stream_of(const OJson& probe, const std::string& type) {
     if (s["codec_type"] == type) return &s;
   }
   return nullptr;
+}
+
+// "2 x 48000" for a stereo 48 kHz audio stream; "none" without one.
+inline std::string audio_format_text(const std::filesystem::path& media) {
+  const OJson probe = probe_streams(media);
+  const OJson* a = stream_of(probe, "audio");
+  if (!a) return "none";
+  return std::to_string((*a)["channels"].get<int>()) + " x " + (*a)["sample_rate"].get<std::string>();
 }
 
 // The silences of the first audio stream: (start, end) pairs, end of file closing the last.

@@ -94,6 +94,33 @@ TEST(PipeAudioGraph, Cases) {
   EXPECT_EQ(build_pipe_audio_graph(open_length, {"/s.wav", 60}).duration_args, (std::vector<std::string>{"-shortest"}));
 }
 
+TEST(PipeAudioGraph, UnderVoicesTheOtherTracksTakeTheVoicesFormat) {
+  AudioEditOptions o = pipe_edits(4);
+  o.background_music = BackgroundMusicConfig{true, "/m.mp3", 1, 0};
+  o.outro_bgm = OutroBgmConfig{"/o.mp3", 2, 1, 0, 0};
+  o.click_sound = ClickSoundConfig{"/c.mp3", 1};
+  const std::string stereo = ",aformat=sample_rates=48000:channel_layouts=stereo";
+  PipeTracks voice{"/s.wav", 4, std::nullopt, 0, "/m.mp3", "/o.mp3", "/c.mp3", TrackFormat{48000, 2}};
+  const std::string g = graph_of(o, voice);
+  EXPECT_NE(g.find("asetpts=PTS-STARTPTS" + stereo + "[bgm]"), std::string::npos) << g;
+  EXPECT_NE(g.find(stereo + "[outro]"), std::string::npos) << g;
+  EXPECT_NE(g.find("volume=1.00" + stereo + "[click]"), std::string::npos) << g;
+  EXPECT_EQ(g.rfind("[1:a]anull[main];", 0), 0u) << g;  // the voice itself is left as it is
+
+  // Without voices there is nothing to keep: each track stays as it was made.
+  PipeTracks alone{std::nullopt, 0, std::nullopt, 0, "/m.mp3", std::nullopt, "/c.mp3", TrackFormat{48000, 2}};
+  EXPECT_EQ(graph_of(o, alone).find("aformat"), std::string::npos) << graph_of(o, alone);
+
+  const std::optional<TrackFormat> none;
+  EXPECT_EQ(voice_mix_format(TrackFormat{48000, 2}, TrackFormat{44100, 1}), (TrackFormat{48000, 2}));
+  EXPECT_EQ(voice_mix_format(TrackFormat{44100, 1}, TrackFormat{48000, 1}), (TrackFormat{48000, 1}));
+  EXPECT_EQ(voice_mix_format(none, TrackFormat{44100, 1}), (TrackFormat{44100, 1}));
+  EXPECT_EQ(voice_mix_format(none, none), none);
+  EXPECT_EQ(to_voice_format(TrackFormat{44100, 1}), ",aformat=sample_rates=44100:channel_layouts=mono");
+  EXPECT_EQ(to_voice_format(TrackFormat{48000, 6}), ",aformat=sample_rates=48000:channel_layouts=6c");
+  EXPECT_EQ(to_voice_format(none), "");
+}
+
 TEST(PipeAudioGraph, OffsetsAndMusicLength) {
   AudioEditOptions o = pipe_edits();
   o.audio_offset = 0.5;  // recorded: the system track started half a second late
@@ -145,6 +172,10 @@ TEST(PipeAudioGraphOnFiles, FindsTracksAndReadsWavHeaders) {
   ASSERT_TRUE(tracks) << tracks.error();
   EXPECT_EQ(tracks->system, sys.string());
   EXPECT_NEAR(tracks->system_duration, 2.5, 1e-6);
+  EXPECT_EQ(tracks->voice_format, (TrackFormat{48000, 2}));
+  // Another file's format comes from ffprobe.
+  EXPECT_EQ(probe_audio_format(test::make_audio(dir / "voice.mp3", "sine=duration=0.5", 1, 44100)), (TrackFormat{44100, 1}));
+  EXPECT_FALSE(probe_audio_format(dir / "garbage.wav"));
   EXPECT_FALSE(tracks->mic);
   EXPECT_FALSE(tracks->music);  // a URL is never handed to FFmpeg
   EXPECT_FALSE(tracks->click);

@@ -1,10 +1,12 @@
 // Finding packaged background music by resource name, and a picked track by path.
 #include "files/music_resource.h"
+#include "export/export_fixture.h"
 #include "support/core_process.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace vantelor {
@@ -73,6 +75,20 @@ TEST(MusicResource, PackagedPresetsAreFoundBesideTheBuiltProgram) {
   const auto found = resolve_music_resource("Clarity.mp3", installed);
   ASSERT_TRUE(found.has_value());
   EXPECT_EQ(*found, exe_dir / "_up_" / "src" / "assets" / "music" / "presets" / "Clarity.mp3");
+}
+
+TEST(MusicResource, PackagedMusicAndClicksAreStereo48kHz) {
+  // The format of the captured voices: mixing a track in changes neither.
+  const fs::path assets = fs::path(VANTELOR_SOURCE_DIR) / "ui" / "public" / "assets";
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(assets)) {
+    if (entry.path().extension() != ".mp3") continue;
+    names.push_back(entry.path().filename().string());
+    EXPECT_EQ(test::audio_format_text(entry.path()), "2 x 48000") << entry.path();
+  }
+  for (const char* expected : {"Clarity.mp3", "Showcase.mp3", "click_01.mp3", "click_02.mp3"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected << " is missing: run scripts/setup";
+  }
 }
 
 }  // namespace

@@ -183,6 +183,8 @@ Outcome<std::string> mux_audio_with_edits(const RemuxRequest& r) {
   MusicInputs extra;
   if (bgm.there) extra.music = ffmpeg_file_arg(music->path);
   if (end.there) extra.outro = ffmpeg_file_arg(outro->path);
+  extra.voice_format = voice_mix_format(system.there ? probe_audio_format(r.audio_path) : std::nullopt,
+                                        mic.there ? probe_audio_format(*o.mic_audio_path) : std::nullopt);
   std::vector<std::string> args;
   if (system.there && mic.there) {
     args = build_dual_audio_args(video, {ffmpeg_file_arg(r.audio_path), false, system_duration},

@@ -46,19 +46,20 @@ bool ends_with_outa(const std::string& text) {
   return text.size() >= 6 && text.compare(text.size() - 6, 6, "[outa]") == 0;
 }
 
-// The music and outro chains after the voices, and the one mix of everything.
+// The music and outro chains after the voices, in the voices' format, and the one mix of everything.
 std::string music_tail(const AudioEditOptions& o, const MusicInputs& m, int first_input, std::string labels,
                        std::size_t voices) {
   std::string g;
   int input = first_input;
   std::size_t count = voices;
+  const std::string keep = to_voice_format(m.voice_format);
   if (m.music) {
-    g += ";" + audio_input_pad(input++) + music_chain(o) + "[bgm]";
+    g += ";" + audio_input_pad(input++) + music_chain(o) + keep + "[bgm]";
     labels += "[bgm]";
     ++count;
   }
   if (m.outro) {
-    g += ";" + audio_input_pad(input++) + outro_chain(o) + "[outro]";
+    g += ";" + audio_input_pad(input++) + outro_chain(o) + keep + "[outro]";
     labels += "[outro]";
     ++count;
   }

@@ -127,6 +127,30 @@ TEST_F(Remux, TwoTracksWithMusicReplaceTheRenderedVideo) {
   EXPECT_TRUE(log_.contains("[mux_audio_with_edits] Muxing completed: " + out().string()));
 }
 
+TEST_F(Remux, MusicInAnotherFormatTakesTheVoicesFormat) {
+  struct Case {
+    int voice_channels, voice_rate, music_channels, music_rate;
+    bool with_mic;
+    const char* expected;
+  };
+  for (const Case& c : {Case{2, 48000, 1, 44100, false, "2 x 48000"}, Case{2, 48000, 1, 44100, true, "2 x 48000"},
+                        Case{1, 44100, 2, 48000, false, "1 x 44100"}}) {
+    SCOPED_TRACE(testing::Message() << c.voice_channels << " x " << c.voice_rate << (c.with_mic ? " with mic" : ""));
+    make_audio(cap_ / "audio.wav", "sine=frequency=440:duration=2", c.voice_channels, c.voice_rate);
+    make_audio(cap_ / "music.mp3", "sine=frequency=220:duration=0.5", c.music_channels, c.music_rate);
+    AudioEditOptions o = edits(2);
+    if (c.with_mic) {
+      make_audio(cap_ / "mic_audio.wav", "sine=frequency=660:duration=2", c.voice_channels, c.voice_rate);
+      o.mic_audio_path = (cap_ / "mic_audio.wav").string();
+    }
+    o.background_music = BackgroundMusicConfig{true, (cap_ / "music.mp3").string(), 0.5, 0};
+    o.outro_bgm = OutroBgmConfig{(cap_ / "music.mp3").string(), 0.5, 1, 0, 0};
+    const auto result = mux_audio_with_edits(request(o, rendered(2)));
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(audio_format_text(out()), c.expected);
+  }
+}
+
 TEST_F(Remux, ASpeedRegionWithoutCutsShortensOnlyItsStretch) {
   // 4 s of capture, the first 2 s at double speed: a 3 s export.
   tone_wav(cap_ / "audio.wav", 440, 4);

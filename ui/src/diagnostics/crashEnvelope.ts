@@ -38,6 +38,8 @@ export interface PageCrashEvent {
   extra?: Record<string, unknown>;
   user?: CrashUser | null;
   url?: string;
+  // The page's trace, so that a report is found beside the page load it happened in.
+  trace?: { traceId: string; spanId: string };
 }
 
 export function newEventId(): string {
@@ -85,16 +87,35 @@ export function crashEventJson(e: PageCrashEvent): Record<string, unknown> {
   if (e.extra && Object.keys(e.extra).length > 0) out.extra = safeExtra(e.extra);
   if (e.user) out.user = e.user;
   if (e.url) out.request = { url: e.url };
+  if (e.trace) out.contexts = { trace: { trace_id: e.trace.traceId, span_id: e.trace.spanId } };
   out.sdk = { name: 'vantelor.page', version: e.release.split('@')[1] ?? '' };
   return out;
 }
 
-export function crashEnvelope(e: PageCrashEvent, dsn: string, sentAt: Date): string {
-  const payload = JSON.stringify(crashEventJson(e));
+function envelopeOf(type: 'event' | 'transaction', header: Record<string, unknown>, payload: string): string {
   const length = new TextEncoder().encode(payload).length;
-  return [
-    JSON.stringify({ event_id: e.eventId, dsn, sent_at: sentAt.toISOString() }),
-    JSON.stringify({ type: 'event', length, content_type: 'application/json' }),
-    payload,
-  ].join('\n') + '\n';
+  return [JSON.stringify(header), JSON.stringify({ type, length, content_type: 'application/json' }), payload].join('\n') + '\n';
+}
+
+export function crashEnvelope(e: PageCrashEvent, dsn: string, sentAt: Date): string {
+  return envelopeOf('event', { event_id: e.eventId, dsn, sent_at: sentAt.toISOString() }, JSON.stringify(crashEventJson(e)));
+}
+
+// A transaction travels with its trace's sampling facts in the envelope's header.
+export function transactionEnvelope(tx: Record<string, unknown>, dsn: CrashDsn, dsnText: string, sampleRate: number, sentAt: Date): string {
+  const trace = (tx.contexts as { trace: { trace_id: string } }).trace;
+  return envelopeOf('transaction', {
+    event_id: tx.event_id,
+    dsn: dsnText,
+    sent_at: sentAt.toISOString(),
+    trace: {
+      trace_id: trace.trace_id,
+      public_key: dsn.publicKey,
+      release: tx.release,
+      environment: tx.environment,
+      transaction: tx.transaction,
+      sample_rate: String(sampleRate),
+      sampled: 'true',
+    },
+  }, JSON.stringify(tx));
 }

@@ -49,9 +49,18 @@ describe('settings', () => {
 });
 
 describe('estimates', () => {
-  it('reads a 60 s 1080p MP4 as ~75 MB and ~2 minutes', () => {
+  it('reads a 60 s 1080p MP4 as ~75 MB and ~2 minutes at 60 fps', () => {
     expect(fileSizeText(estimateFileSizeMb('mp4', 1920, 1080, 60, 15))).toBe('~75 MB');
-    expect(durationText(estimateExportSeconds('mp4', 1920, 1080, 60, 15))).toBe('~2 minutes');
+    expect(durationText(estimateExportSeconds('mp4', 1920, 1080, 60, 60, 15))).toBe('~2 minutes');
+  });
+
+  it.each([
+    [30, 10, 10],
+    [24, 10, 8],
+    [60, 10, 20],
+    [30, 10.01, 301 / 30],
+  ])('counts an MP4 at %i fps of %f s as %f s of encoding', (fps, duration, seconds) => {
+    expect(estimateExportSeconds('mp4', 1920, 1080, duration, fps, 15)).toBeCloseTo(seconds, 9);
   });
 
   it.each([
@@ -68,7 +77,7 @@ describe('estimates', () => {
 
   it('adds the GIF conversion to a GIF export', () => {
     // 10 s at 15 fps: 150 frames, 5 s of encoding, 150 / 44 s of conversion at 720p.
-    expect(estimateExportSeconds('gif', 1280, 720, 10, 15)).toBeCloseTo(5 + 150 / 44, 6);
+    expect(estimateExportSeconds('gif', 1280, 720, 10, 60, 15)).toBeCloseTo(5 + 150 / 44, 6);
   });
 });
 

@@ -124,8 +124,9 @@ export function estimateGifSeconds(frames: number, pixels: number): number {
   return frames / ((44 * 921_600) / Math.max(1, pixels));
 }
 
-export function estimateExportSeconds(format: ExportFormat, width: number, height: number, duration: number, gifFps: number): number {
-  const frames = Math.ceil(duration * (format === 'gif' ? gifFps : 60));
+// Frames at the format's own rate (the settings' fps for MP4), encoded at about 30 a second.
+export function estimateExportSeconds(format: ExportFormat, width: number, height: number, duration: number, fps: number, gifFps: number): number {
+  const frames = Math.ceil(duration * (format === 'gif' ? gifFps : fps));
   const t = frames / 30;
   return format === 'gif' ? t + estimateGifSeconds(frames, width * height) : t;
 }

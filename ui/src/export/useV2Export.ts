@@ -110,7 +110,7 @@ export function useV2Export(inputs: ExportInputsFromEditor, onComplete?: () => v
   const duration = getTimelineDuration(inputs.project.mainVideoSegments);
   const getOutputDimensionsNow = useCallback(() => size, [size.width, size.height]);
   const estimatedSize = fileSizeText(estimateFileSizeMb(settings.format, size.width, size.height, duration, settings.gifFps));
-  const estimatedTime = durationParts(estimateExportSeconds(settings.format, size.width, size.height, duration, settings.gifFps));
+  const estimatedTime = durationParts(estimateExportSeconds(settings.format, size.width, size.height, duration, settings.fps, settings.gifFps));
 
   const startExport = useCallback(async (outputPath: string) => {
     if (run.current && state.isExporting) return;

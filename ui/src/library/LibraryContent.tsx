@@ -138,7 +138,7 @@ export function LibraryContent() {
       });
     } catch (error) {
       console.error('Failed to open editor:', error);
-      reportError(error, 'open_editor', { recordingId: r.id, videoPath: r.file_path });
+      reportError(error, 'open_editor', { recordingId: r.id });
       alert(t('library.errors.cannotOpenEditor', { error: String(error) }));
     }
   };
@@ -182,7 +182,7 @@ export function LibraryContent() {
       void loadRecordings();
     } catch (error) {
       console.error('Failed to rename recording:', error);
-      reportError(error, 'rename_recording', { recordingId: id, newName });
+      reportError(error, 'rename_recording', { recordingId: id, name_length: newName.length });
       alert(t('library.errors.renameFailed', { error: String(error) }));
     }
   };

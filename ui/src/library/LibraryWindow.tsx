@@ -17,7 +17,9 @@ export function LibraryWindow() {
   return (
     <ThemeRoot>
       <ToastHost>
-        <LibraryContent />
+        <div className="app-container">
+          <LibraryContent />
+        </div>
       </ToastHost>
     </ThemeRoot>
   );

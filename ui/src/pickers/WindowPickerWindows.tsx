@@ -113,8 +113,11 @@ export function WindowPickerWindows() {
     try {
       const valid = await invoke<boolean>('validate_window_hwnd', { hwnd: chosen.hwnd });
       if (!valid) {
-        // The title stays on this machine: the report names the window by handle only.
-        reportWarning(`Window became invalid before selection (hwnd ${chosen.hwnd})`, 'windows_picker_select');
+        // One message for every window, so the reports group; the handle rides
+        // along as a value and the title stays on this machine.
+        reportWarning('Window became invalid before selection', 'windows_picker_select', {
+          hwnd: chosen.hwnd, title_length: chosen.title.length,
+        });
         return;
       }
     } catch (err) {

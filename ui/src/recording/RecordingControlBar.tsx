@@ -286,7 +286,7 @@ export function RecordingControlBar(props: RecordingControlBarProps) {
         });
         await currentWindow().close();
       } catch (err) {
-        reportError(err, 'open_editor_from_recording', { recordingId: id, videoPath });
+        reportError(err, 'open_editor_from_recording', { recordingId: id });
         setErrorMessage(t('recording.editorOpenFailed', { error: errorText(err) }));
         setIsSaving(false);
       }

@@ -169,7 +169,7 @@ export function CaptionsPanel({ recordingDir, hasMicAudio, keptRanges, textSegme
       setCounts(countCaptionMapping(result, keptRanges));
     } catch (e) {
       console.error('Failed to transcribe:', e);
-      reportError(e, 'v2_caption_tab_transcribe', { model, recordingDir });
+      reportError(e, 'v2_caption_tab_transcribe', { model });
       setRows([]);
       setCounts(null);
     } finally {

@@ -28,6 +28,7 @@ function setup(initial: Record<string, string | 'unreadable'> = {}) {
   };
   const thumbnails: unknown[] = [];
   const reports: string[] = [];
+  const extras: unknown[] = [];
   const deps: KeeperDeps = {
     files: {
       readText: async (path) => {
@@ -59,7 +60,10 @@ function setup(initial: Record<string, string | 'unreadable'> = {}) {
     renderThumbnail: async (_v, path, doc) => {
       thumbnails.push({ path, doc });
     },
-    reportError: (_e, context) => reports.push(context),
+    reportError: (_e, context, extra) => {
+      reports.push(context);
+      extras.push(extra);
+    },
     now: () => 1700000000123,
   };
   const statuses: KeeperStatus[] = [];
@@ -76,7 +80,7 @@ function setup(initial: Record<string, string | 'unreadable'> = {}) {
   );
   listeners.push((a, b) => keeper.projectChanged(a, b));
   return {
-    fake, keeper, thumbnails, reports, statuses,
+    fake, keeper, thumbnails, reports, extras, statuses,
     get project() { return project; },
     set,
     withVideo: () => set({ ...project, mainVideoSegments: [createVideoSegment(0, 5, 0)] }),
@@ -149,14 +153,21 @@ describe('loading', () => {
     expect(t.writes()).toBe(1);
   });
 
-  it('keeps a document without video aside too, and leaves saving off when it cannot be set aside', async () => {
+  it('neither renames nor loads a document without video; the new project replaces it at the next save', async () => {
     const empty = JSON.stringify({ padding: 4, videoSegments: [], webcamSegments: [], textSegments: [{ id: 't' }] });
     const kept = setup({ [DOC]: empty });
     await kept.keeper.start();
-    expect(kept.fake.files.get(`${DOC}.corrupt-1700000000123`)).toBe(empty);
+    expect(kept.fake.calls).toEqual([`read ${DOC}`]);
     expect(kept.reports).toEqual([]);
+    expect(kept.keeper.current()).toMatchObject({ phase: 'new', isProjectLoaded: false, savingEnabled: true, notice: null });
     expect(kept.project.padding).toBe(8);
+    kept.withVideo();
+    await vi.advanceTimersByTimeAsync(1500);
+    expect(kept.fake.calls.filter((c) => /^(write|rename)/.test(c))).toEqual([`write ${DOC}`]);
+    expect(JSON.parse(kept.fake.files.get(DOC) as string).videoSegments).toHaveLength(1);
+  });
 
+  it('leaves saving off when a damaged document cannot be set aside', async () => {
     const stuck = setup({ [DOC]: 'garbage' });
     stuck.fake.renameFails = true;
     await stuck.keeper.start();
@@ -199,6 +210,25 @@ describe('loading', () => {
     await vi.advanceTimersByTimeAsync(2000);
     expect(t.fake.calls.filter((c) => c.startsWith('read'))).toHaveLength(1);
     expect(t.statuses).toEqual([]);
+  });
+});
+
+describe('crash reports', () => {
+  it('name the recording only, never the document\'s path', async () => {
+    const unreadable = setup({ [DOC]: 'unreadable' });
+    const started = unreadable.keeper.start();
+    await vi.advanceTimersByTimeAsync(1000);
+    await started;
+    const damaged = setup({ [DOC]: '{"videoSegments":' });
+    await damaged.keeper.start();
+    const failing = setup();
+    await failing.keeper.start();
+    failing.fake.writeFails = true;
+    failing.withVideo();
+    await vi.advanceTimersByTimeAsync(1500);
+    const all = [unreadable, damaged, failing];
+    expect(all.map((t) => t.reports)).toEqual([['v2_project_load'], ['v2_project_parse'], ['v2_project_save']]);
+    expect(all.flatMap((t) => t.extras)).toEqual(Array(3).fill({ recordingId: 'cap' }));
   });
 });
 

@@ -1,6 +1,7 @@
 // The keeper of one editor window's document. It loads "v2-project.json" once
 // (retrying a read that fails on a file that is there), sets a damaged file
-// aside instead of overwriting it, fills in a new project for the capture,
+// aside instead of overwriting it, leaves one without video where it is (the
+// new project replaces it), fills in a new project for the capture,
 // writes the document again 1.5 s after the last stored change, at once when
 // the window loses focus and when it is closed, and redraws the styled
 // thumbnail a second after the last visual change.
@@ -109,17 +110,17 @@ export class DocumentKeeper {
       }
       if (check.kind === 'damaged') {
         console.error('Failed to parse V2 project file:', check.error);
-        this.deps.reportError(check.error, 'v2_project_parse', { recordingId: this.recordingId, filePath: this.path });
+        this.deps.reportError(check.error, 'v2_project_parse', { recordingId: this.recordingId });
+        const setAside = await this.setAside();
+        if (this.disposed) return;
+        if (!setAside) {
+          this.update({ phase: 'new', isLoading: false, notice: 'setAsideFailed' });
+          this.runInitialisations();
+          return;
+        }
       }
-      // A document without video still holds its style, texts and zooms: it is
-      // kept aside like a damaged one rather than overwritten by the new project.
-      const setAside = await this.setAside();
-      if (this.disposed) return;
-      if (!setAside) {
-        this.update({ phase: 'new', isLoading: false, notice: 'setAsideFailed' });
-        this.runInitialisations();
-        return;
-      }
+      // A document without video has nothing to show: it is left where it is,
+      // and the new project takes its place at the next save.
     }
     this.finishLoading('new');
   }
@@ -135,7 +136,7 @@ export class DocumentKeeper {
         if (this.disposed || !exists) return null;
         if (attempt >= READ_ATTEMPTS) {
           console.error('Failed to read V2 project file:', error);
-          this.deps.reportError(error, 'v2_project_load', { recordingId: this.recordingId, filePath: this.path });
+          this.deps.reportError(error, 'v2_project_load', { recordingId: this.recordingId });
           this.update({ phase: 'unreadable', isLoading: false, notice: 'unreadable' });
           this.runInitialisations();
           return 'unreadable';

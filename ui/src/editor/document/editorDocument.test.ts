@@ -144,6 +144,19 @@ describe('initial segments', () => {
     expect(createInitialSegments).toBe(buildInitialSegments);
   });
 
+  it.each([
+    // [start, end] of the suggestion on a 5 s video, and the zoom it gives (null: none)
+    [[3, 7], [3, 5]],
+    [[6, 9], null],
+    [[4.95, 6], null],
+    [[4.9, 6], [4.9, 5]],
+    [[-0.5, 2], [0, 2]],
+    [[1, 3], [1, 3]],
+  ])('cuts the suggestion %j at the end of a 5 s video: %j', ([start, end], expected) => {
+    const { zoomSegments } = buildInitialSegments(5, [{ ...region(960, 540), start_time: start!, end_time: end! }], 1920, 1080);
+    expect(zoomSegments.map((z) => [z.startTime, z.endTime])).toEqual(expected ? [expected] : []);
+  });
+
   it('gives each segment its own webcam settings', () => {
     const a = buildInitialSegments(5, [], 1, 1).videoSegments[0]!;
     const b = buildInitialSegments(5, [], 1, 1).videoSegments[0]!;

@@ -22,8 +22,9 @@ export function checkDocumentText(text: string): DocumentCheck {
   let parsed: unknown;
   try {
     parsed = JSON.parse(text);
-  } catch (error) {
-    return { kind: 'damaged', error: error instanceof Error ? error : new Error(String(error)) };
+  } catch {
+    // The parser's own message quotes the document's text, which stays here.
+    return { kind: 'damaged', error: new SyntaxError('Project document is not valid JSON') };
   }
   if (!isObject(parsed)) return { kind: 'damaged', error: new Error('Project document is not an object') };
   const video = parsed.videoSegments;
