@@ -16,7 +16,7 @@
 
 namespace vantelor {
 
-std::vector<std::string> zoom_piece_args(const ZoomTimelineSegment& piece, VideoDimensions size,
+std::vector<std::string> zoom_piece_args(const ZoomTimelineSegment& piece, VideoDimensions size, FrameRate rate,
                                          const std::filesystem::path& video, const std::vector<std::string>& encoder,
                                          const std::filesystem::path& output);
 

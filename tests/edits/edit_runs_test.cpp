@@ -111,7 +111,11 @@ TEST_F(EditRuns, ZoomKeepsTheSourceFrameForFrame) {
     const char* capture;
     std::vector<ZoomRegion> regions;
   };
+  // Many short zooms make many pieces, whose small errors would add up.
+  std::vector<ZoomRegion> many;
+  for (int k = 0; k < 8; ++k) many.push_back({0.3 + 0.45 * k, 0.45 + 0.45 * k, 80, 45, 2});
   const Case cases[] = {
+      {"sound", many},
       {"sound", {{1, 2, 0, 0, 2}}},
       {"sound", {{1, 2, 0, 0, 2}, {2.6, 3.4, 240, 135, 1.5f}}},
       {"sound60", {{1, 2, 0, 0, 2}}},

@@ -50,7 +50,7 @@ TEST(ZoomTimeline, OneRegionGivesThirteenPiecesWithEasedRamps) {
   EXPECT_EQ(zoom_piece_filter(t[1], k1080), "scale=1920:1080");
   EXPECT_EQ(zoom_piece_filter(t[0], k1080), "scale=1920:1080");
   const std::vector<std::string> encoder{"-c:v", "libx264", "-preset", "veryfast", "-crf", "23"};
-  EXPECT_EQ(zoom_piece_args(t[0], k1080, "/c/recording.mp4", encoder, "/c/w/piece_0.mp4"),
+  EXPECT_EQ(zoom_piece_args(t[0], k1080, {}, "/c/recording.mp4", encoder, "/c/w/piece_0.mp4"),
             (std::vector<std::string>{"-ss",     "0",
                                       "-t",      "1.75",
                                       "-i",      "/c/recording.mp4",
@@ -60,6 +60,10 @@ TEST(ZoomTimeline, OneRegionGivesThirteenPiecesWithEasedRamps) {
                                       "-crf",    "23",
                                       "-an",     "-y",
                                       "/c/w/piece_0.mp4"}));
+  // On a known frame grid the piece's length is kept in its ticks.
+  const auto on_grid = zoom_piece_args(t[0], k1080, {30000, 1001}, "/c/recording.mp4", encoder, "/c/w/piece_0.mp4");
+  EXPECT_EQ(std::vector<std::string>(on_grid.end() - 5, on_grid.end()),
+            (std::vector<std::string>{"-an", "-movie_timescale", "30000", "-y", "/c/w/piece_0.mp4"}));
   EXPECT_EQ(zoom_join_options("/c/recording.mp4", encoder),
             (std::vector<std::string>{"-i", "/c/recording.mp4", "-map", "0:v:0", "-map", "1:a?", "-c:v", "libx264",
                                       "-preset", "veryfast", "-crf", "23", "-c:a", "aac", "-b:a", "128k"}));
