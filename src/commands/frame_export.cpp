@@ -51,6 +51,18 @@ std::function<void(const ExportProgress&)> emitter(App& app, const char* event) 
   return [&app, event](const ExportProgress& p) { app.events.emit(event, to_json_value(p)); };
 }
 
+// For events that carry no session id: only the window that asked may hear them,
+// or another window's exporter would take them for its own.
+std::function<void(const ExportProgress&)> caller_emitter(CommandCall& call, const char* event) {
+  return [&app = call.app(), label = call.window_label(), event](const ExportProgress& p) {
+    if (label.empty()) {
+      app.events.emit(event, to_json_value(p));
+    } else {
+      app.events.emit_to(label, event, to_json_value(p));
+    }
+  };
+}
+
 }  // namespace
 
 void register_frame_export_commands(CommandTable& t) {
@@ -93,7 +105,7 @@ void register_frame_export_commands(CommandTable& t) {
   });
   t.add("compress_video", K::Async, [](CommandCall& call) {
     return frame_answer(compress_video(call.arg<std::string>("inputPath"), call.arg<std::string>("outputPath"),
-                                 call.arg<std::uint32_t>("totalFrames"), emitter(call.app(), "compress-progress")));
+                                 call.arg<std::uint32_t>("totalFrames"), caller_emitter(call, "compress-progress")));
   });
   t.add("mux_audio_with_edits", K::Async, [](CommandCall& call) {
     RemuxRequest request{call.arg<std::string>("audioPath"), call.arg<std::string>("renderedVideoPath"),
@@ -108,14 +120,7 @@ void register_frame_export_commands(CommandTable& t) {
                              call.arg<bool>("deleteInput"),      call.window_label(),
                              app.state.recordings_root};
     GifEnvironment env;
-    // The event carries no session id, so only the window that asked may hear it.
-    env.emit = [&app, label = call.window_label()](const ExportProgress& p) {
-      if (label.empty()) {
-        app.events.emit("gif-progress", to_json_value(p));
-      } else {
-        app.events.emit_to(label, "gif-progress", to_json_value(p));
-      }
-    };
+    env.emit = caller_emitter(call, "gif-progress");
     env.start_task = [&app](std::function<void()> task) {
       boost::asio::post(app.runtime.blocking_pool(), std::move(task));
     };

@@ -57,6 +57,33 @@ Outcome<VideoDimensions> probe_video_dimensions(const std::filesystem::path& ffp
   return parse_dimensions_output(r.out);
 }
 
+FrameRate parse_frame_rate_output(std::string_view out) {
+  const std::string text = utf8_lossy(out);
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const auto eol = rest.find('\n');
+    const std::string_view line = trim_ascii_space(rest.substr(0, eol));
+    rest = eol == std::string_view::npos ? std::string_view{} : rest.substr(eol + 1);
+    const auto slash = line.find('/');
+    if (slash == std::string_view::npos) continue;
+    const auto num = parse_u32(line.substr(0, slash));
+    const auto den = parse_u32(line.substr(slash + 1));
+    if (num && den && *num > 0 && *den > 0) return FrameRate{*num, *den};
+  }
+  return {};
+}
+
+Outcome<FrameRate> probe_video_frame_rate(const std::filesystem::path& ffprobe, const std::filesystem::path& video) {
+  if (ffprobe.empty()) return fail("Failed to run ffprobe: no ffprobe beside FFmpeg");
+  const ToolResult r = run_tool(ffprobe.string(),
+                                {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                 "stream=r_frame_rate,avg_frame_rate", "-of", "default=nw=1:nk=1", video.string()},
+                                std::chrono::seconds(30));
+  if (!r.started) return fail("Failed to run ffprobe: " + r.start_error);
+  if (!r.success()) return fail("Failed to get video frame rate");
+  return parse_frame_rate_output(r.out);
+}
+
 Outcome<double> probe_video_duration(const std::filesystem::path& video) {
   const auto seconds = probe_media_duration(video);
   if (!seconds || !std::isfinite(*seconds) || *seconds <= 0) return fail("Failed to get video duration");

@@ -21,23 +21,37 @@ std::vector<std::string> with_audio(std::vector<std::string> encoder) {
 
 }  // namespace
 
-std::vector<std::string> zoom_piece_args(const ZoomTimelineSegment& piece, VideoDimensions size,
+std::vector<std::string> zoom_piece_args(const ZoomTimelineSegment& piece, VideoDimensions size, FrameRate rate,
                                          const std::filesystem::path& video, const std::vector<std::string>& encoder,
                                          const std::filesystem::path& output) {
   std::vector<std::string> args{
       "-ss", plain_number(piece.start),     "-t", plain_number(piece.end - piece.start), "-i", video.string(),
       "-vf", zoom_piece_filter(piece, size)};
-  const auto options = with_audio(encoder);
-  args.insert(args.end(), options.begin(), options.end());
+  args.insert(args.end(), encoder.begin(), encoder.end());
+  args.push_back("-an");
+  // The join places each piece after the one before by the piece's container length,
+  // which MP4 keeps in whole milliseconds by default: each piece up to 1 ms too long,
+  // and after some tens of pieces the picture lags until the join adds a frame. In
+  // ticks of the frame rate a length of whole frames is exact.
+  if (rate.known()) args.insert(args.end(), {"-movie_timescale", std::to_string(rate.num)});
   args.insert(args.end(), {"-y", output.string()});
   return args;
+}
+
+std::vector<std::string> zoom_join_options(const std::filesystem::path& video, const std::vector<std::string>& encoder) {
+  std::vector<std::string> options{"-i", video.string(), "-map", "0:v:0", "-map", "1:a?"};
+  const auto encoding = with_audio(encoder);
+  options.insert(options.end(), encoding.begin(), encoding.end());
+  return options;
 }
 
 Status render_zoom_segments(const EditTools& tools, const std::filesystem::path& video,
                             const std::filesystem::path& output, const std::filesystem::path& folder,
                             const std::vector<ZoomRegion>& regions, VideoDimensions size, double duration) {
   EDITOR_LOG_INFO("Processing {} zoom regions using segment approach", regions.size());
-  const auto timeline = build_zoom_timeline(regions, duration);
+  const auto rate = probe_video_frame_rate(tools.ffprobe, video);
+  if (!rate) return fail(rate.error());
+  const auto timeline = align_to_frames(build_zoom_timeline(regions, duration), *rate);
   EDITOR_LOG_INFO("Created {} timeline segments (with smooth transitions)", timeline.size());
   const auto encoder = select_editor_encoder(tools.ffmpeg);
   if (!encoder) return fail(encoder.error());
@@ -51,7 +65,7 @@ Status render_zoom_segments(const EditTools& tools, const std::filesystem::path&
     EDITOR_LOG_DEBUG("Segment {} ({}): {:.3f}s - {:.3f}s, zoom: {:.2f}x", i, piece.kind, piece.start, piece.end,
                      piece.zoom);
     const ToolResult r =
-        run_tool(tools.ffmpeg.string(), zoom_piece_args(piece, size, video, *encoder, path), kEditRunLimit);
+        run_tool(tools.ffmpeg.string(), zoom_piece_args(piece, size, *rate, video, *encoder, path), kEditRunLimit);
     if (!r.started) return fail("Failed to process segment " + std::to_string(i) + ": " + r.start_error);
     if (!r.success()) return fail("Segment " + std::to_string(i) + " processing failed: " + utf8_lossy(r.err));
     pieces.push_back(path);
@@ -59,7 +73,7 @@ Status render_zoom_segments(const EditTools& tools, const std::filesystem::path&
 
   EDITOR_LOG_INFO("Concatenating {} segments into final video", pieces.size());
   const auto joined =
-      join_pieces(tools, *work, "concat_list.txt", pieces, with_audio(*encoder), output,
+      join_pieces(tools, *work, "concat_list.txt", pieces, zoom_join_options(video, *encoder), output,
                   {"Failed to create concat file: ", "Failed to concatenate segments: ", "Concatenation failed: "});
   if (!joined) return joined;
   EDITOR_LOG_INFO("Zoom application completed successfully");

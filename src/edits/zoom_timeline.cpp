@@ -1,6 +1,7 @@
 #include "edits/zoom_timeline.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace vantelor {
@@ -32,6 +33,12 @@ std::uint32_t truncated(float v) { return v > 0 ? static_cast<std::uint32_t>(v) 
 void push_piece(std::vector<ZoomTimelineSegment>& out, ZoomTimelineSegment piece) {
   if (piece.end - piece.start > 0) out.push_back(std::move(piece));
 }
+
+double frame_time(std::int64_t frame, FrameRate rate) {
+  return static_cast<double>(frame) * rate.den / rate.num;
+}
+
+std::int64_t nearest_frame(double seconds, FrameRate rate) { return std::llround(seconds * rate.num / rate.den); }
 
 }  // namespace
 
@@ -70,6 +77,26 @@ std::vector<ZoomTimelineSegment> build_zoom_timeline(const std::vector<ZoomRegio
     cur = r.end_time + tail_length;
   }
   push_piece(out, {cur, duration, 1, 0, 0, "normal"});
+  return out;
+}
+
+std::vector<ZoomTimelineSegment> align_to_frames(const std::vector<ZoomTimelineSegment>& timeline, FrameRate rate) {
+  if (!rate.known()) return timeline;
+  std::vector<ZoomTimelineSegment> out;
+  std::int64_t from = 0;
+  for (std::size_t i = 0; i < timeline.size(); ++i) {
+    ZoomTimelineSegment piece = timeline[i];
+    piece.start = frame_time(from, rate);
+    if (i + 1 == timeline.size()) {
+      push_piece(out, std::move(piece));
+      break;
+    }
+    const std::int64_t to = nearest_frame(piece.end, rate);
+    if (to <= from) continue;
+    piece.end = frame_time(to, rate);
+    out.push_back(std::move(piece));
+    from = to;
+  }
   return out;
 }
 

@@ -29,6 +29,14 @@ inline constexpr int kZoomRampSteps = 5;
 // piece lies past the end.
 std::vector<ZoomTimelineSegment> build_zoom_timeline(const std::vector<ZoomRegion>& regions, double duration);
 
+// The timeline moved onto the video's frame grid: each boundary goes to its nearest
+// frame, pieces left without a frame are dropped, and the last piece keeps its end,
+// so it takes every frame that remains. Each piece then holds whole frames and the
+// pieces together hold exactly the source's frames: a piece of 1.5 frames would
+// otherwise be encoded as 2, and the re-render would outgrow the audio and the
+// cursor data. An unknown rate leaves the timeline as it is.
+std::vector<ZoomTimelineSegment> align_to_frames(const std::vector<ZoomTimelineSegment>& timeline, FrameRate rate);
+
 // The quadratic ease-in-out, in 32-bit floats.
 float ease_in_out_quad(float t);
 

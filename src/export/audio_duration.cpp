@@ -1,8 +1,8 @@
 #include "export/audio_duration.h"
 #include "ffmpeg/ffprobe.h"
 
-#include "base/logger.h"
 #include "base/utf8.h"
+#include "export/export_log.h"
 #include "ffmpeg/duration_line.h"
 #include "ffmpeg/ffmpeg_job.h"
 #include "ffmpeg/ffmpeg_path.h"
@@ -137,7 +137,7 @@ Outcome<double> get_audio_duration(const std::filesystem::path& path) {
     seconds = duration_in_ffmpeg_output(utf8_lossy(run.err));
     if (!seconds) return fail("Could not parse duration from ffmpeg output");
   }
-  LOG_INFO("[get_audio_duration] {} -> {} seconds", name, *seconds);
+  EXPORT_LOG_INFO("[get_audio_duration] {} -> {} seconds", name, *seconds);
   return *seconds;
 }
 

@@ -1,8 +1,8 @@
 #include "export/chunk_export.h"
 
-#include "base/logger.h"
 #include "base/os_error.h"
 #include "base/utf8.h"
+#include "export/export_log.h"
 #include "export/export_paths.h"
 #include "export/gif_cancel_registry.h"
 #include "export/session_registry.h"
@@ -48,7 +48,7 @@ void stop_session(const SessionPtr& session) {
 void sweep_idle_sessions() {
   for (const SessionPtr& s : chunk_export_registry().take_if(
            [](const ChunkExportSession& s) { return s.idle_for() > kExportIdleLimit; })) {
-    LOG_WARN("[ChunkExport] Session {} was idle too long; cancelling it", s->id);
+    EXPORT_LOG_WARN("[ChunkExport] Session {} was idle too long; cancelling it", s->id);
     stop_session(s);
   }
 }
@@ -120,7 +120,7 @@ Outcome<std::string> init_chunk_export(const InitRequest& request) {
   auto admitted = chunk_export_registry().admit(session);
   if (!admitted) return fail(admitted.error());
   if (const SessionPtr& old = *admitted) {
-    LOG_INFO("[ChunkExport] Taking over running session: {}", id);
+    EXPORT_LOG_INFO("[ChunkExport] Taking over running session: {}", id);
     stop_session(old);
   }
   // From here on every failure takes the session out again.
@@ -130,7 +130,7 @@ Outcome<std::string> init_chunk_export(const InitRequest& request) {
   };
 
   const std::vector<std::string> args = build_chunk_export_args(settings.fps, audio, partial);
-  LOG_INFO("[ChunkExport] Starting FFmpeg with args: {}", quoted_list_text(args));
+  EXPORT_LOG_INFO("[ChunkExport] Starting FFmpeg with args: {}", quoted_list_text(args));
   auto started = ExportChild::start(find_ffmpeg_path().string(), args);
   if (!started) return give_up("Failed to start FFmpeg: " + started.error());
   std::shared_ptr<ExportChild> child = std::move(*started);
@@ -142,7 +142,7 @@ Outcome<std::string> init_chunk_export(const InitRequest& request) {
     remove_file_quietly(partial);
     return give_up("FFmpeg failed to start (exit: " + exit_status_text(*exit) + "). Error: " + output);
   }
-  LOG_INFO("[ChunkExport] FFmpeg process started successfully");
+  EXPORT_LOG_INFO("[ChunkExport] FFmpeg process started successfully");
   {
     std::lock_guard lock(session->mutex);
     session->settings = settings;
@@ -157,8 +157,8 @@ Outcome<std::string> init_chunk_export(const InitRequest& request) {
     remove_file_quietly(partial);
     return fail("Export cancelled");
   }
-  LOG_INFO("[ChunkExport] Session initialized: {} expected chunks, session: {}, audio_in_pipe: {}",
-           request.total_chunks, id, audio_in_pipe ? "true" : "false");
+  EXPORT_LOG_INFO("[ChunkExport] Session initialized: {} expected chunks, session: {}, audio_in_pipe: {}",
+                  request.total_chunks, id, audio_in_pipe ? "true" : "false");
   return id;
 }
 
@@ -191,7 +191,7 @@ Status write_encoded_chunk(const std::optional<std::string>& session_id, const C
   }
   ++session->chunks_written;
   if (chunk.keyframe && session->chunks_written % 30 == 0) {
-    LOG_DEBUG("[ChunkExport] Wrote keyframe, total chunks: {}", session->chunks_written);
+    EXPORT_LOG_DEBUG("[ChunkExport] Wrote keyframe, total chunks: {}", session->chunks_written);
   }
   return done();
 }
@@ -211,7 +211,7 @@ void cancel_chunk_export(const std::string& window_label, const std::optional<st
   if (const SessionPtr session = chunk_export_registry().take(session_key(session_id))) {
     const bool had_child = session->child() != nullptr;
     stop_session(session);
-    if (had_child) LOG_INFO("[ChunkExport] Export cancelled for session: {}", debug_id(session_id));
+    if (had_child) EXPORT_LOG_INFO("[ChunkExport] Export cancelled for session: {}", debug_id(session_id));
   }
 }
 
@@ -219,7 +219,7 @@ void cancel_window_exports(const std::string& window_label) {
   raise_gif_cancel_flags(window_label);
   for (const SessionPtr& s : chunk_export_registry().take_if(
            [&](const ChunkExportSession& s) { return s.window_label == window_label; })) {
-    LOG_INFO("[ChunkExport] Window {} closed; cancelling session {}", window_label, s->id);
+    EXPORT_LOG_INFO("[ChunkExport] Window {} closed; cancelling session {}", window_label, s->id);
     stop_session(s);
   }
 }
@@ -227,7 +227,7 @@ void cancel_window_exports(const std::string& window_label) {
 void cancel_all_exports() {
   raise_all_gif_cancel_flags();
   for (const SessionPtr& s : chunk_export_registry().take_if([](const ChunkExportSession&) { return true; })) {
-    LOG_INFO("[ChunkExport] Exiting; cancelling session {}", s->id);
+    EXPORT_LOG_INFO("[ChunkExport] Exiting; cancelling session {}", s->id);
     stop_session(s);
   }
 }

@@ -1,8 +1,8 @@
 #include "export/finalize_export.h"
 
-#include "base/logger.h"
 #include "base/os_error.h"
 #include "base/utf8.h"
+#include "export/export_log.h"
 #include "export/export_paths.h"
 #include "export/media_commands.h"
 #include "files/rename_with_retry.h"
@@ -29,13 +29,13 @@ ExportProgress progress(std::uint32_t current, std::uint32_t total, float percen
 Status move_into_place(const std::string& partial, const std::string& output) {
   Status renamed = rename_with_retry(partial, output);
   if (renamed) return done();
-  LOG_WARN("[ChunkExport] Rename into place failed ({}), copying over the file", renamed.error());
+  EXPORT_LOG_WARN("[ChunkExport] Rename into place failed ({}), copying over the file", renamed.error());
   if (Status copied = copy_file_bytes(partial, output); !copied) {
     return fail("Failed to move exported file into place (kept at " + partial + "): " + renamed.error());
   }
   std::error_code ec;
   if (!std::filesystem::remove(partial, ec) && ec) {
-    LOG_WARN("[ChunkExport] Couldn't remove {}: {}", partial, ec.message());
+    EXPORT_LOG_WARN("[ChunkExport] Couldn't remove {}: {}", partial, ec.message());
   }
   return done();
 }
@@ -49,7 +49,7 @@ Status mux_separate_audio(const std::string& output, const std::string& audio_pa
   }
   auto muxed = mux_audio(utf8_lossy(temp.string()), audio_path, output);
   if (muxed) return done();
-  LOG_WARN("[ChunkExport] Audio muxing failed: {}", muxed.error());
+  EXPORT_LOG_WARN("[ChunkExport] Audio muxing failed: {}", muxed.error());
   (void)std::rename(temp.c_str(), output.c_str());
   const std::string& text = muxed.error();
   return fail(text.rfind("Audio muxing failed: ", 0) == 0 ? text : "Audio muxing failed: " + text);
@@ -109,8 +109,8 @@ Outcome<std::string> finalize_chunk_export(const std::optional<std::string>& ses
 
   const std::string& output = settings->output_path;
   const std::string& partial = session->partial_path;
-  LOG_INFO("[ChunkExport] Finalizing export: {} chunks written, audio_in_pipe: {}", chunks,
-           audio_in_pipe ? "true" : "false");
+  EXPORT_LOG_INFO("[ChunkExport] Finalizing export: {} chunks written, audio_in_pipe: {}", chunks,
+                  audio_in_pipe ? "true" : "false");
   child->drain();  // stale statistics from the writes
   child->close_stdin();
   emit(progress(chunks, chunks, 99.0f, "finalizing", 0.0f, session_id));
@@ -122,7 +122,7 @@ Outcome<std::string> finalize_chunk_export(const std::optional<std::string>& ses
   const ExitInfo exit = child->wait_draining(on_stats);
   if (!exit.success()) {
     const std::string tail = child->error_text();
-    LOG_ERROR("[ChunkExport] FFmpeg failed: {}", tail);
+    EXPORT_LOG_ERROR("[ChunkExport] FFmpeg failed: {}", tail);
     remove_quietly(partial);
     chunk_export_registry().remove(session);
     return fail("FFmpeg muxing failed: " + tail);
@@ -134,7 +134,7 @@ Outcome<std::string> finalize_chunk_export(const std::optional<std::string>& ses
     return fail(moved.error());
   }
   if (audio_in_pipe) {
-    LOG_INFO("[ChunkExport] 1-pass audio: no additional muxing needed");
+    EXPORT_LOG_INFO("[ChunkExport] 1-pass audio: no additional muxing needed");
   } else if (settings->audio_path) {
     if (Status muxed = mux_separate_audio(output, *settings->audio_path); !muxed) {
       chunk_export_registry().remove(session);
@@ -143,7 +143,7 @@ Outcome<std::string> finalize_chunk_export(const std::optional<std::string>& ses
   }
   emit(progress(chunks, chunks, 100.0f, "complete", 0.0f, session_id));
   chunk_export_registry().remove(session);
-  LOG_INFO("[ChunkExport] Export completed: {}", output);
+  EXPORT_LOG_INFO("[ChunkExport] Export completed: {}", output);
   return output;
 }
 

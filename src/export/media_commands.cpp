@@ -1,8 +1,8 @@
 #include "export/media_commands.h"
 
-#include "base/logger.h"
 #include "base/utf8.h"
 #include "export/export_child.h"
+#include "export/export_log.h"
 #include "export/export_paths.h"
 #include "files/rename_with_retry.h"
 #include "ffmpeg/encoder_choice.h"
@@ -53,7 +53,7 @@ Outcome<std::string> mux_audio(const std::string& video, const std::string& audi
   if (Status ok = check_export_path(output, video_extensions()); !ok) return fail(ok.error());
   if (Status ok = check_distinct(video, output); !ok) return fail(ok.error());
   if (Status ok = check_distinct(audio, output); !ok) return fail(ok.error());
-  LOG_INFO("Muxing audio: {} + {} -> {}", video, audio, output);
+  EXPORT_LOG_INFO("Muxing audio: {} + {} -> {}", video, audio, output);
   const std::string partial = partial_output_path(output);
   const ToolResult run = run_tool(find_ffmpeg_path().string(),
                                   {"-i", ffmpeg_file_arg(video), "-i", ffmpeg_file_arg(audio), "-c:v", "copy", "-c:a",
@@ -66,7 +66,7 @@ Outcome<std::string> mux_audio(const std::string& video, const std::string& audi
   auto placed = place_output(partial, output);
   if (!placed) return placed;
   remove_quietly(video);
-  LOG_INFO("Audio muxing completed: {}", output);
+  EXPORT_LOG_INFO("Audio muxing completed: {}", output);
   return output;
 }
 
@@ -74,7 +74,7 @@ Outcome<std::string> extract_audio(const std::string& video, const std::string& 
   if (Status ok = check_input(video, video_extensions()); !ok) return fail(ok.error());
   if (Status ok = check_export_path(output, audio_extensions()); !ok) return fail(ok.error());
   if (Status ok = check_distinct(video, output); !ok) return fail(ok.error());
-  LOG_INFO("Extracting audio from: {}", video);
+  EXPORT_LOG_INFO("Extracting audio from: {}", video);
   const std::string partial = partial_output_path(output);
   const ToolResult run =
       run_tool(find_ffmpeg_path().string(), {"-i", ffmpeg_file_arg(video), "-vn", "-acodec", "copy", "-y", partial});
@@ -84,14 +84,14 @@ Outcome<std::string> extract_audio(const std::string& video, const std::string& 
     const std::string err = utf8_lossy(run.err);
     // With -vn and no audio stream, nothing is left to write.
     if (err.find("does not contain any stream") != std::string::npos) {
-      LOG_WARN("Audio extraction failed (might not have audio): {}", err);
+      EXPORT_LOG_WARN("Audio extraction failed (might not have audio): {}", err);
       return fail("No audio track");
     }
     return fail("Audio extraction failed: " + error_lines(err));
   }
   auto placed = place_output(partial, output);
   if (!placed) return placed;
-  LOG_INFO("Audio extracted: {}", output);
+  EXPORT_LOG_INFO("Audio extracted: {}", output);
   return output;
 }
 
@@ -116,7 +116,7 @@ Outcome<std::string> compress_video(const std::string& input, const std::string&
   if (Status ok = check_input(input, video_extensions()); !ok) return fail(ok.error());
   if (Status ok = check_export_path(output, video_extensions()); !ok) return fail(ok.error());
   if (Status ok = check_distinct(input, output); !ok) return fail(ok.error());
-  LOG_INFO("[CompressVideo] Starting compression: {} -> {} (total_frames: {})", input, output, total_frames);
+  EXPORT_LOG_INFO("[CompressVideo] Starting compression: {} -> {} (total_frames: {})", input, output, total_frames);
   const std::string ffmpeg = find_ffmpeg_path().string();
   const std::string partial = partial_output_path(output);
   const CompressionRow row = choose_compression_row(ffmpeg);
@@ -140,7 +140,7 @@ Outcome<std::string> compress_video(const std::string& input, const std::string&
   auto placed = place_output(partial, output);
   if (!placed) return placed;
   emit(ExportProgress{total_frames, total_frames, 100.0f, "complete", 0.0f, std::nullopt});
-  LOG_INFO("[CompressVideo] Compression completed: {}", output);
+  EXPORT_LOG_INFO("[CompressVideo] Compression completed: {}", output);
   return output;
 }
 

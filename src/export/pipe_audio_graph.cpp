@@ -1,9 +1,9 @@
 #include "export/pipe_audio_graph.h"
 
-#include "base/logger.h"
 #include "base/number_text.h"
 #include "base/utf8.h"
 #include "export/audio_duration.h"
+#include "export/export_log.h"
 #include "export/export_paths.h"
 #include "export/filter_text.h"
 #include "export/music_chains.h"
@@ -40,7 +40,7 @@ bool exists(const std::optional<std::string>& path) { return path && is_input_fi
 Outcome<std::string> resolve_track(const std::string& configured, const char* log_label) {
   if (auto found = resolve_music_resource(configured)) {
     const std::string path = utf8_lossy(found->string());
-    LOG_INFO("[build_audio_args_for_pipe] Resolved {}path: {} -> {}", log_label, configured, path);
+    EXPORT_LOG_INFO("[build_audio_args_for_pipe] Resolved {}path: {} -> {}", log_label, configured, path);
     if (Status ok = check_export_path(path, audio_extensions()); !ok) return fail(ok.error());
     return path;
   }
@@ -106,7 +106,7 @@ Outcome<PipeTracks> find_pipe_tracks(const AudioMuxConfig& config) {
   if (exists(music)) t.music = music;
   if (exists(outro)) t.outro = outro;
   if (exists(click)) t.click = click;
-  LOG_INFO(
+  EXPORT_LOG_INFO(
       "[build_audio_args_for_pipe] system_audio_exists: {}, mic_audio_exists: {}, bgm_exists: {}, "
       "outro_bgm_exists: {}, click_sound_exists: {}",
       flag_text(t.system.has_value()), flag_text(t.mic.has_value()), flag_text(t.music.has_value()), flag_text(t.outro.has_value()),
@@ -250,12 +250,12 @@ Outcome<AudioPipeArgs> build_audio_args_for_pipe(const AudioMuxConfig& config) {
   if (!tracks) return fail(tracks.error());
   AudioPipeArgs args = build_pipe_audio_graph(config.edit_options, *tracks);
   if (args.inputs.empty()) {
-    LOG_WARN("[build_audio_args_for_pipe] No audio files found");
+    EXPORT_LOG_WARN("[build_audio_args_for_pipe] No audio files found");
     return args;
   }
-  LOG_INFO("[build_audio_args_for_pipe] inputs: {}, filter_complex: {}, maps: {}", quoted_list_text(args.inputs),
-           args.filter_complex ? "Some(" + quoted_text(*args.filter_complex) + ")" : std::string("None"),
-           quoted_list_text(args.maps));
+  EXPORT_LOG_INFO("[build_audio_args_for_pipe] inputs: {}, filter_complex: {}, maps: {}", quoted_list_text(args.inputs),
+                  args.filter_complex ? "Some(" + quoted_text(*args.filter_complex) + ")" : std::string("None"),
+                  quoted_list_text(args.maps));
   return args;
 }
 

@@ -99,9 +99,9 @@ Status write_file_chunk(std::string_view path, std::string_view bytes, bool appe
 
 Status rename_file(std::string_view from, std::string_view to, const FileAccess& access) {
   LOG_INFO("Renaming file: {} -> {}", from, to);
-  auto source = confine_path(from, access);
+  auto source = confine_entry(from, access);
   if (!source) return fail(source.error());
-  auto target = confine_path(to, access);
+  auto target = confine_entry(to, access);
   if (!target) return fail(target.error());
   for (const CheckedPath* p : {&*source, &*target}) {
     if (auto present = capture_folder_present(p->canonical, access.recordings_root); !present) {

@@ -68,11 +68,9 @@ Outcome<CheckedPath> validate_path(std::string_view path, const fs::path& allowe
   return checked;
 }
 
-Outcome<CheckedPath> confine_path(std::string_view path, const FileAccess& access) {
-  if (path.empty()) return denied(path);
-  std::error_code ec;
-  const fs::path canonical = fs::weakly_canonical(fs::absolute(fs::path(path), ec), ec);
-  if (ec) return denied(path);
+namespace {
+
+Outcome<CheckedPath> confine_canonical(const fs::path& canonical, std::string_view path, const FileAccess& access) {
   int error = 0;
   CheckedPath checked;
   if (auto root = real_path(access.allowed_root, error); root && is_within(canonical, *root)) {
@@ -84,6 +82,29 @@ Outcome<CheckedPath> confine_path(std::string_view path, const FileAccess& acces
   }
   if (checked.below == ".") checked.below.clear();
   return checked;
+}
+
+}  // namespace
+
+Outcome<CheckedPath> confine_path(std::string_view path, const FileAccess& access) {
+  if (path.empty()) return denied(path);
+  std::error_code ec;
+  const fs::path canonical = fs::weakly_canonical(fs::absolute(fs::path(path), ec), ec);
+  if (ec) return denied(path);
+  return confine_canonical(canonical, path, access);
+}
+
+Outcome<CheckedPath> confine_entry(std::string_view path, const FileAccess& access) {
+  if (path.empty()) return denied(path);
+  fs::path given(path);
+  if (!given.has_filename()) given = given.parent_path();  // "folder/" names the folder
+  const fs::path name = given.filename();
+  // "." and ".." name no entry of their own to move.
+  if (name.empty() || name == "." || name == "..") return confine_path(path, access);
+  std::error_code ec;
+  const fs::path folder = fs::weakly_canonical(fs::absolute(given, ec).parent_path(), ec);
+  if (ec) return denied(path);
+  return confine_canonical(folder / name, path, access);
 }
 
 }  // namespace vantelor

@@ -31,6 +31,11 @@ Outcome<CheckedPath> validate_path(std::string_view path, const std::filesystem:
 // its canonical form must lie in the allowed root or have been granted by a dialog,
 Outcome<CheckedPath> confine_path(std::string_view path, const FileAccess& access);
 
+// confine_path for a command that acts on the directory entry itself (a rename): only
+// the folder is resolved, so a last component that is a link stands for the link,
+// not for what it points to.
+Outcome<CheckedPath> confine_entry(std::string_view path, const FileAccess& access);
+
 // The capture folder a path lies in: the folder directly under the recordings root
 // on its way, if it is below one.
 std::optional<std::filesystem::path> capture_folder_of(const std::filesystem::path& canonical,

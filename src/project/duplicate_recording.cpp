@@ -29,6 +29,28 @@ void remove_tree(const fs::path& path) {
   fs::remove_all(path, ec);
 }
 
+// A private folder inside the staging folder. A duplicate that just finished may
+// remove the staging folder between its making and the mkdtemp; it is then made again.
+Outcome<fs::path> make_staging_folder(const fs::path& root) {
+  const fs::path parent = root / kStagingFolderName;
+  int err = 0;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::error_code ec;
+    fs::create_directories(parent, ec);
+    if (ec) return fail("Failed to create directory: " + errno_text(ec.value()));
+    // Not named after the new id: an id of 255 bytes leaves no room for a suffix.
+    std::string pattern = (parent / "copy.XXXXXX").string();
+    if (::mkdtemp(pattern.data())) return fs::path(pattern);
+    err = errno;
+    if (err != ENOENT) break;
+  }
+  return fail("Failed to create directory: " + errno_text(err));
+}
+
+// The staging folder goes once nothing is staged in it; rmdir leaves it to a copy
+// that is still being made.
+void remove_empty_staging(const fs::path& root) { ::rmdir((root / kStagingFolderName).c_str()); }
+
 Status rewrite_copied_project(const fs::path& folder, const std::string& new_id, const WallClock& clock) {
   const auto path = folder / kProjectFileName;
   struct stat st {};
@@ -105,6 +127,7 @@ Outcome<std::string> duplicate_recording(AppState& state, std::string_view id, c
   if (S_ISLNK(st.st_mode)) return fail(fmt::format("Recording is a link and cannot be duplicated: {}", id));
   if (!S_ISDIR(st.st_mode)) return fail(fmt::format("Recording not found: {}", id));
   if (is_active(state, id)) return fail(fmt::format("Recording is in progress: {}", id));
+  const mode_t source_mode = st.st_mode & 07777;
 
   const auto seconds =
       std::chrono::duration_cast<std::chrono::seconds>(clock().time_since_epoch()).count();
@@ -118,19 +141,17 @@ Outcome<std::string> duplicate_recording(AppState& state, std::string_view id, c
     if (errno == EEXIST) return fail(fmt::format("A recording with name '{}' already exists", new_id));
     return fail("Failed to create directory: " + errno_text(errno));
   }
-  std::error_code ec;
-  fs::create_directories(root / kStagingFolderName, ec);
-  // Not named after the new id: an id of 255 bytes leaves no room for a suffix.
-  std::string pattern = (root / kStagingFolderName / "copy.XXXXXX").string();
-  if (ec || !::mkdtemp(pattern.data())) {
-    const int err = ec ? ec.value() : errno;
+  auto made = make_staging_folder(root);
+  if (!made) {
     ::rmdir(destination.c_str());
-    return fail("Failed to create directory: " + errno_text(err));
+    remove_empty_staging(root);
+    return fail(made.error());
   }
-  const fs::path staging = pattern;
+  const fs::path staging = *made;
   auto abandon = [&](std::string text) -> Outcome<std::string> {
     remove_tree(staging);
     ::rmdir(destination.c_str());
+    remove_empty_staging(root);
     return fail(std::move(text));
   };
   if (auto copied = copy_dir_recursive(source, staging, 0); !copied) return abandon(copied.error());
@@ -138,6 +159,13 @@ Outcome<std::string> duplicate_recording(AppState& state, std::string_view id, c
   // rename(2) replaces the empty reservation in one step.
   if (::rename(staging.c_str(), destination.c_str()) != 0) {
     return abandon("Failed to rename project file: " + errno_text(errno));
+  }
+  remove_empty_staging(root);
+  // mkdtemp made the folder 0700; the copy is to look like its source (captures
+  // are 0755). Set only now: a source without owner write would have barred the
+  // copy into it and its move into place.
+  if (::chmod(destination.c_str(), source_mode) != 0) {
+    LOG_WARN("Could not give {} the mode of its source: {}", new_id, errno_text(errno));
   }
   if (::stat(destination.c_str(), &st) != 0) return fail(fmt::format("Recording not found: {}", new_id));
   LOG_INFO("Recording duplicated: {} -> {}", id, new_id);

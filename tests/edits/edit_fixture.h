@@ -10,14 +10,14 @@
 
 namespace vantelor::test {
 
-// A video-only capture: top-left quarter red, the rest blue, 30 fps, a key frame
-// every 0.5 s so stream-copy cuts land where asked.
+// A video-only capture: top-left quarter red, the rest blue, 30 fps unless asked
+// otherwise, a key frame every 15 frames so stream-copy cuts land where asked.
 inline std::filesystem::path make_quadrant_video(const std::filesystem::path& path, int width, int height,
-                                                 double seconds, bool with_audio = false) {
+                                                 double seconds, bool with_audio = false, int fps = 30) {
   std::filesystem::create_directories(path.parent_path());
   std::vector<std::string> args{"-f", "lavfi", "-i",
                                 "color=c=red:s=" + std::to_string(width / 2) + "x" + std::to_string(height / 2) +
-                                    ":r=30:d=" + std::to_string(seconds) + ",pad=" + std::to_string(width) + ":" +
+                                    ":r=" + std::to_string(fps) + ":d=" + std::to_string(seconds) + ",pad=" + std::to_string(width) + ":" +
                                     std::to_string(height) + ":0:0:blue"};
   if (with_audio)
     args.insert(args.end(), {"-f", "lavfi", "-i", "sine=frequency=440:duration=" + std::to_string(seconds)});
@@ -40,6 +40,14 @@ inline double video_seconds(const std::filesystem::path& media) {
   const OJson* v = stream_of(probe, "video");
   if (!v || !v->contains("duration")) return -1;
   return std::stod((*v)["duration"].get<std::string>());
+}
+
+// The video frames ffprobe decodes, counted one by one; -1 when there is no video.
+inline int video_frames(const std::filesystem::path& media) {
+  const OJson probe = probe_streams(media);
+  const OJson* v = stream_of(probe, "video");
+  if (!v || !v->contains("nb_read_frames")) return -1;
+  return std::stoi((*v)["nb_read_frames"].get<std::string>());
 }
 
 // The RGB of one pixel of the frame shown at `seconds`.

@@ -34,6 +34,7 @@ class EditRuns : public ::testing::Test {
     test::make_quadrant_video(*dir_ / "hd/recording.mp4", 1920, 1080, 10);
     test::make_quadrant_video(*dir_ / "small/recording.mp4", 320, 180, 4);
     test::make_quadrant_video(*dir_ / "sound/recording.mp4", 320, 180, 4, true);
+    test::make_quadrant_video(*dir_ / "sound60/recording.mp4", 320, 180, 4, true, 60);
   }
   static void TearDownTestSuite() { delete dir_; }
   static std::filesystem::path folder(const char* name) { return *dir_ / name; }
@@ -52,10 +53,12 @@ TEST_F(EditRuns, EncoderFallsToLibx264OnThisBuild) {
 TEST_F(EditRuns, ProbesAndDurationErrors) {
   EXPECT_EQ(*probe_video_dimensions(kReal.ffprobe, folder("hd") / "recording.mp4"), (VideoDimensions{1920, 1080}));
   EXPECT_NEAR(*probe_video_duration(folder("hd") / "recording.mp4"), 10, 0.05);
+  EXPECT_EQ(*probe_video_frame_rate(kReal.ffprobe, folder("sound60") / "recording.mp4"), (FrameRate{60, 1}));
   test::TempDir junk;
   test::write_file(junk / "recording.mp4", "not a video");
   EXPECT_EQ(probe_video_dimensions(kReal.ffprobe, junk / "recording.mp4").error(), "Failed to get video dimensions");
   EXPECT_EQ(probe_video_duration(junk / "recording.mp4").error(), "Failed to get video duration");
+  EXPECT_EQ(probe_video_frame_rate(kReal.ffprobe, junk / "recording.mp4").error(), "Failed to get video frame rate");
 }
 
 TEST_F(EditRuns, TrimAndSplitCutByStreamCopy) {
@@ -91,10 +94,7 @@ TEST_F(EditRuns, ZoomCropsTheHeldPieceAndKeepsTheLength) {
   const auto done = render_zoom_segments(kReal, small / "recording.mp4", out, small,
                                          {{1, 2, 0, 0, 2}, {3.2, 4, 240, 135, 2}}, {320, 180}, 4);
   ASSERT_TRUE(done) << done.error();
-  // Every piece is rounded to whole frames of its own, at most one more each.
-  const std::size_t pieces = build_zoom_timeline({{1, 2, 0, 0, 2}, {3.2, 4, 240, 135, 2}}, 4).size();
-  EXPECT_GE(video_seconds(out), 4 - 0.05);
-  EXPECT_LE(video_seconds(out), 4 + pieces / 30.0);
+  EXPECT_EQ(test::video_frames(out), test::video_frames(small / "recording.mp4"));
   const auto probe = test::probe_streams(out);
   EXPECT_EQ((*test::stream_of(probe, "video"))["width"], 320);
   EXPECT_TRUE(test::is_blue(test::pixel_at(out, 0.5, 240, 135)));
@@ -102,6 +102,38 @@ TEST_F(EditRuns, ZoomCropsTheHeldPieceAndKeepsTheLength) {
   EXPECT_TRUE(test::is_blue(test::pixel_at(out, video_seconds(out) - 0.1, 40, 20)));  // zoomed on the blue corner
   EXPECT_TRUE(test::names_starting(small, ".edit-").empty());
   EXPECT_TRUE(test::names_starting(small, "segment_").empty());
+}
+
+// Ramp steps of 0.05 s are 1.5 frames at 30 fps: the re-render must still hold the
+// source's frames, no more, and its sound as long as it was.
+TEST_F(EditRuns, ZoomKeepsTheSourceFrameForFrame) {
+  struct Case {
+    const char* capture;
+    std::vector<ZoomRegion> regions;
+  };
+  // Many short zooms make many pieces, whose small errors would add up.
+  std::vector<ZoomRegion> many;
+  for (int k = 0; k < 8; ++k) many.push_back({0.3 + 0.45 * k, 0.45 + 0.45 * k, 80, 45, 2});
+  const Case cases[] = {
+      {"sound", many},
+      {"sound", {{1, 2, 0, 0, 2}}},
+      {"sound", {{1, 2, 0, 0, 2}, {2.6, 3.4, 240, 135, 1.5f}}},
+      {"sound60", {{1, 2, 0, 0, 2}}},
+      {"sound60", {{1, 2, 0, 0, 2}, {2.6, 3.4, 240, 135, 1.5f}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.capture) + ", regions: " + std::to_string(c.regions.size()));
+    const auto f = folder(c.capture);
+    const auto source = f / "recording.mp4";
+    const auto out = f / "recording_zoomed.mp4";
+    const auto duration = probe_video_duration(source);
+    ASSERT_TRUE(duration) << duration.error();
+    const auto done = render_zoom_segments(kReal, source, out, f, c.regions, {320, 180}, *duration);
+    ASSERT_TRUE(done) << done.error();
+    EXPECT_EQ(test::video_frames(out), test::video_frames(source));
+    // Within one AAC frame (23 ms at 44.1 kHz) of the source's sound.
+    EXPECT_NEAR(test::audio_seconds(out), test::audio_seconds(source), 0.025);
+  }
 }
 
 TEST_F(EditRuns, ZoomStopsAtAFailedPieceAndLeavesNothingBehind) {

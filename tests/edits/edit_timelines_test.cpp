@@ -50,7 +50,7 @@ TEST(ZoomTimeline, OneRegionGivesThirteenPiecesWithEasedRamps) {
   EXPECT_EQ(zoom_piece_filter(t[1], k1080), "scale=1920:1080");
   EXPECT_EQ(zoom_piece_filter(t[0], k1080), "scale=1920:1080");
   const std::vector<std::string> encoder{"-c:v", "libx264", "-preset", "veryfast", "-crf", "23"};
-  EXPECT_EQ(zoom_piece_args(t[0], k1080, "/c/recording.mp4", encoder, "/c/w/piece_0.mp4"),
+  EXPECT_EQ(zoom_piece_args(t[0], k1080, {}, "/c/recording.mp4", encoder, "/c/w/piece_0.mp4"),
             (std::vector<std::string>{"-ss",     "0",
                                       "-t",      "1.75",
                                       "-i",      "/c/recording.mp4",
@@ -58,9 +58,15 @@ TEST(ZoomTimeline, OneRegionGivesThirteenPiecesWithEasedRamps) {
                                       "-c:v",    "libx264",
                                       "-preset", "veryfast",
                                       "-crf",    "23",
-                                      "-c:a",    "aac",
-                                      "-b:a",    "128k",
-                                      "-y",      "/c/w/piece_0.mp4"}));
+                                      "-an",     "-y",
+                                      "/c/w/piece_0.mp4"}));
+  // On a known frame grid the piece's length is kept in its ticks.
+  const auto on_grid = zoom_piece_args(t[0], k1080, {30000, 1001}, "/c/recording.mp4", encoder, "/c/w/piece_0.mp4");
+  EXPECT_EQ(std::vector<std::string>(on_grid.end() - 5, on_grid.end()),
+            (std::vector<std::string>{"-an", "-movie_timescale", "30000", "-y", "/c/w/piece_0.mp4"}));
+  EXPECT_EQ(zoom_join_options("/c/recording.mp4", encoder),
+            (std::vector<std::string>{"-i", "/c/recording.mp4", "-map", "0:v:0", "-map", "1:a?", "-c:v", "libx264",
+                                      "-preset", "veryfast", "-crf", "23", "-c:a", "aac", "-b:a", "128k"}));
 }
 
 TEST(ZoomTimeline, CropStaysInsideTheFrame) {
@@ -132,6 +138,54 @@ TEST(ZoomTimeline, AwkwardRegionsStillTileTheVideo) {
     if (s.kind == "zoom-out" && s.start < 3.1) out_ramp += s.end - s.start;
   }
   EXPECT_NEAR(out_ramp, 0.05, 1e-9);
+}
+
+TEST(ZoomTimeline, AlignedPiecesHoldWholeFramesAndAllOfThem) {
+  struct Case {
+    const char* name;
+    std::vector<ZoomRegion> regions;
+    FrameRate rate;
+  };
+  const Case cases[] = {
+      {"30 fps, one region", {{2, 5, 960, 540, 1.5f}}, {30, 1}},
+      {"30 fps, two regions", {{2, 5, 960, 540, 1.5f}, {6, 8, 0, 0, 2}}, {30, 1}},
+      {"60 fps, two regions", {{2, 5, 960, 540, 1.5f}, {6, 8, 0, 0, 2}}, {60, 1}},
+      {"NTSC rate", {{2, 5, 960, 540, 1.5f}}, {30000, 1001}},
+      {"ramp steps under half a frame", {{2, 3, 960, 540, 2}, {3.1, 4, 960, 540, 2}}, {30, 1}},
+      {"zoom to the end", {{7, 10, 960, 540, 2}}, {30, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto t = align_to_frames(build_zoom_timeline(c.regions, 10), c.rate);
+    expect_tiles(t, 10);
+    const double fps = static_cast<double>(c.rate.num) / c.rate.den;
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+      const double frames = (t[i].end - t[i].start) * fps;
+      EXPECT_NEAR(frames, std::round(frames), 1e-6) << i << ": " << pieces_text(t);
+      EXPECT_GE(std::round(frames), 1) << i << ": " << pieces_text(t);
+    }
+  }
+  // At 30 fps the five 0.05 s steps of the ramp (7.5 frames) take 7 frames together,
+  // the gap before them the other half; each step encoded as cut made 2, so 10.
+  const auto ramp = align_to_frames(build_zoom_timeline({{2, 5, 960, 540, 1.5f}}, 10), {30, 1});
+  ASSERT_EQ(ramp.size(), 13u) << pieces_text(ramp);
+  EXPECT_NEAR((ramp[6].start - ramp[0].end) * 30, 7, 1e-6) << pieces_text(ramp);
+  EXPECT_EQ(ramp[6], (ZoomTimelineSegment{2, 5, 1.5f, 960, 540, "zoomed"}));
+  // A rate the video does not state leaves the timeline as built.
+  EXPECT_EQ(align_to_frames(build_zoom_timeline({{2, 5, 960, 540, 1.5f}}, 10), {}),
+            build_zoom_timeline({{2, 5, 960, 540, 1.5f}}, 10));
+}
+
+TEST(VideoProbes, FrameRateLines) {
+  struct Case {
+    const char* out;
+    FrameRate rate;
+  };
+  const Case cases[] = {
+      {"30/1\n30/1\n", {30, 1}},         {"0/0\n30000/1001\n", {30000, 1001}}, {"60/1", {60, 1}},
+      {"", {}},                           {"N/A\nabc\n", {}},                   {"30/0\n", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_frame_rate_output(c.out), c.rate) << c.out;
 }
 
 TEST(SpeedTimeline, PiecesAndFilters) {

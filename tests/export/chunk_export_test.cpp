@@ -140,6 +140,10 @@ TEST_F(ChunkExport, WholeSessionWithAudioInThePipe) {
   EXPECT_NEAR(std::stod(probe["format"]["duration"].get<std::string>()), 1.0, 0.1);
   EXPECT_FALSE(fs::exists(folder / "clip.partial.mp4"));
   EXPECT_EQ(core_->invoke("finalize_chunk_export", {{"sessionId", "s1"}}).json(), "Chunk export session not found");
+  for (const char* line : {"[build_audio_args_for_pipe] inputs: ", "[ChunkExport] Session initialized: ",
+                           "[ChunkExport] Finalizing export: ", "[ChunkExport] Export completed: "}) {
+    EXPECT_TRUE(logged_under_export_target(core_->log(), line)) << line;
+  }
 }
 
 TEST_F(ChunkExport, MusicAndClicksMixInTheVoicesFormat) {

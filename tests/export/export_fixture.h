@@ -119,4 +119,29 @@ inline double audio_seconds(const std::filesystem::path& media) {
   return std::stod((*a)["duration"].get<std::string>());
 }
 
+// Whether the log holds `text` and every line holding it names the export's log
+// target ("[… INFO vantelor_lib::commands::frame_export src/…] text").
+inline bool logged_under_export_target(const std::string& log, const std::string& text) {
+  bool found = false;
+  std::size_t start = 0;
+  while (start < log.size()) {
+    std::size_t end = log.find('\n', start);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(start, end - start);
+    if (line.find(text) != std::string::npos) {
+      const std::size_t close = line.find("] ");
+      if (line.find(" vantelor_lib::commands::frame_export ") >= close) return false;
+      found = true;
+    }
+    start = end + 1;
+  }
+  return found;
+}
+
+inline bool logged_under_export_target(const std::vector<std::string>& lines, const std::string& text) {
+  std::string log;
+  for (const std::string& line : lines) log += line + "\n";
+  return logged_under_export_target(log, text);
+}
+
 }  // namespace vantelor::test

@@ -1,6 +1,7 @@
 #include "export/media_commands.h"
 
 #include "export/export_fixture.h"
+#include "support/log_capture.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ fs::path make_video(const fs::path& path, bool with_audio) {
 }
 
 TEST(MediaCommands, MuxAudioReplacesTheVideoInput) {
+  test::LogCapture log;
   test::TempDir dir;
   const fs::path video = make_video(dir / "temp.mp4", false);
   const fs::path audio = test::make_wav(dir / "a.wav", "sine=duration=2");
@@ -37,9 +39,12 @@ TEST(MediaCommands, MuxAudioReplacesTheVideoInput) {
   EXPECT_NEAR(test::audio_seconds(dir / "out.mp4"), 1, 0.1);  // the shorter stream
   EXPECT_FALSE(fs::exists(video));
   EXPECT_FALSE(fs::exists(dir / "out.partial.mp4"));
+  EXPECT_TRUE(test::logged_under_export_target(log.all(), "Muxing audio: "));
+  EXPECT_TRUE(test::logged_under_export_target(log.all(), "Audio muxing completed: "));
 }
 
 TEST(MediaCommands, ExtractAudioNamesItsCause) {
+  test::LogCapture log;
   test::TempDir dir;
   const fs::path silent = make_video(dir / "silent.mp4", false);
   EXPECT_EQ(extract_audio(silent.string(), (dir / "a.aac").string()).error(), "No audio track");
@@ -52,6 +57,10 @@ TEST(MediaCommands, ExtractAudioNamesItsCause) {
   ASSERT_TRUE(extracted) << extracted.error();
   EXPECT_TRUE(fs::exists(sound));
   EXPECT_NEAR(test::audio_seconds(dir / "a.m4a"), 1, 0.1);
+  for (const char* line : {"Extracting audio from: ", "Audio extraction failed (might not have audio): ",
+                           "Audio extracted: "}) {
+    EXPECT_TRUE(test::logged_under_export_target(log.all(), line)) << line;
+  }
 }
 
 TEST(MediaCommands, CompressVideo) {
@@ -60,6 +69,7 @@ TEST(MediaCommands, CompressVideo) {
                                       "/out.mp4"}));
   EXPECT_EQ(choose_compression_row("ffmpeg"), CompressionRow::Libx264);
 
+  test::LogCapture log;
   test::TempDir dir;
   const fs::path input = make_video(dir / "clip.mp4", true);
   fs::create_directories(dir / "sub");
@@ -78,6 +88,8 @@ TEST(MediaCommands, CompressVideo) {
   EXPECT_EQ(events.back().percentage, 100.0f);
   for (std::size_t i = 0; i + 1 < events.size(); ++i) EXPECT_LE(events[i].percentage, 99.0f);
   EXPECT_EQ((*test::stream_of(test::probe_streams(dir / "clip_compressed.mp4"), "video"))["codec_name"], "h264");
+  EXPECT_TRUE(test::logged_under_export_target(log.all(), "[CompressVideo] Starting compression: "));
+  EXPECT_TRUE(test::logged_under_export_target(log.all(), "[CompressVideo] Compression completed: "));
 }
 
 }  // namespace

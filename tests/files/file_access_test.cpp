@@ -198,6 +198,35 @@ TEST_F(FileAccessTest, ChunksRenamesAndSizes) {
             "Failed to get file size: No such file or directory (os error 2)");
 }
 
+// A rename moves the entry it is given: a link is renamed as a link, and a link at
+// the target is replaced, not the file it points to.
+TEST_F(FileAccessTest, RenameMovesLinksThemselves) {
+  const fs::path cap = recordings_ / "cap1";
+  put(cap / "real.txt", "real");
+  fs::create_symlink("real.txt", cap / "alias.txt");
+  ASSERT_TRUE(rename_file((cap / "alias.txt").string(), (cap / "moved.txt").string(), access_).ok());
+  EXPECT_TRUE(fs::is_symlink(cap / "moved.txt"));
+  EXPECT_EQ(slurp(cap / "moved.txt"), "real");  // still leads to the file
+  EXPECT_FALSE(fs::exists(fs::symlink_status(cap / "alias.txt")));
+
+  // A link that leads out of the root moves within the root; what it leads to stays.
+  ASSERT_TRUE(rename_file((cap / "link_out.txt").string(), (cap / "renamed_out.txt").string(), access_).ok());
+  EXPECT_EQ(fs::read_symlink(cap / "renamed_out.txt"), dir_ / "outside.txt");
+  EXPECT_EQ(slurp(dir_ / "outside.txt"), "outside");
+
+  put(cap / "new.txt", "new");
+  ASSERT_TRUE(rename_file((cap / "new.txt").string(), (cap / "moved.txt").string(), access_).ok());
+  EXPECT_FALSE(fs::is_symlink(cap / "moved.txt"));
+  EXPECT_EQ(slurp(cap / "moved.txt"), "new");
+  EXPECT_EQ(slurp(cap / "real.txt"), "real");
+
+  // The folders on the way are still resolved: one that leads out of the root is refused.
+  fs::create_symlink(dir_, cap / "up");
+  EXPECT_EQ(rename_file((cap / "up" / "outside.txt").string(), (cap / "o.txt").string(), access_).error(),
+            kAccessDenied);
+  EXPECT_EQ(slurp(dir_ / "outside.txt"), "outside");
+}
+
 TEST_F(FileAccessTest, RenameAcrossFileSystemsLeavesBothSides) {
   struct stat here {}, there {};
   if (::stat("/dev/shm", &there) != 0 || ::stat(recordings_.c_str(), &here) != 0 || here.st_dev == there.st_dev) {

@@ -182,6 +182,8 @@ TEST_F(ProjectCommands, ResetRemovesTheFile) {
 
 TEST_F(ProjectCommands, DuplicateCopiesAndRewrites) {
   const auto dir = folder("source");
+  // Captures are 0755; whatever the source's mode, the copy has it too.
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
   write_file(dir / "recording.mp4", "video bytes");
   write_file(dir / "project.json", kRecord);
   fs::path deep = dir;
@@ -196,6 +198,7 @@ TEST_F(ProjectCommands, DuplicateCopiesAndRewrites) {
   const std::string new_id = reply.json().get<std::string>();
   EXPECT_TRUE(new_id.starts_with("source_copy_"));
   const auto copy = core_->recordings() / new_id;
+  EXPECT_EQ(fs::status(copy).permissions(), fs::status(dir).permissions());
   EXPECT_EQ(read_file(copy / "recording.mp4"), "video bytes");
   EXPECT_EQ(read_file(copy / fs::relative(deep, dir) / "leaf.txt"), "leaf");
   EXPECT_FALSE(fs::exists(fs::symlink_status(copy / "link")));
@@ -205,8 +208,8 @@ TEST_F(ProjectCommands, DuplicateCopiesAndRewrites) {
   EXPECT_EQ(project.find("\"created_at\": \"\""), std::string::npos);
   EXPECT_NE(project.find("\"padding\": 8,"), std::string::npos);
   EXPECT_TRUE(core_->wait_for_log("Skipping symlink during copy: "));
-  // The staging folder is empty once the copy is in place.
-  EXPECT_TRUE(fs::is_empty(core_->recordings() / ".staging"));
+  // No staging folder is left in the recordings root once the copy is in place.
+  EXPECT_FALSE(fs::exists(core_->recordings() / ".staging"));
 
   // A duplicate whose name is taken (as by a second one in the same second)
   // fails and leaves the folder that holds the name alone.
@@ -230,7 +233,7 @@ TEST_F(ProjectCommands, DuplicateRefusals) {
   for (const auto& entry : fs::directory_iterator(core_->recordings())) {
     EXPECT_FALSE(entry.path().filename().string().starts_with("toodeep_copy_"));
   }
-  EXPECT_TRUE(fs::is_empty(core_->recordings() / ".staging"));
+  EXPECT_FALSE(fs::exists(core_->recordings() / ".staging"));
 
   fs::create_directories("/tmp/vantelor-dup-target");
   fs::create_symlink("/tmp/vantelor-dup-target", core_->recordings() / "linked");
@@ -360,14 +363,12 @@ TEST_F(ProjectFullDisk, ADuplicateWhoseRewriteFailsLeavesNothingBehind) {
   std::ofstream(dir / "project.json", std::ios::binary) << record.dump();
   ASSERT_LT(fs::file_size(dir / "project.json"), kFileSizeLimit);
   std::ofstream(dir / "recording.mp4", std::ios::binary) << "video bytes";
-  auto before = names_in(core_->recordings());
-  before.insert(".staging");  // made by the first duplicate, if not there yet
+  const auto before = names_in(core_->recordings());
 
   const auto reply = core_->invoke("duplicate_recording", Json{{"recordingId", "fullsource"}});
   EXPECT_EQ(reply.status, 400);
   EXPECT_EQ(reply.json(), "Failed to write project file: File too large (os error 27)");
-  EXPECT_EQ(names_in(core_->recordings()), before);
-  EXPECT_TRUE(fs::is_empty(core_->recordings() / ".staging"));
+  EXPECT_EQ(names_in(core_->recordings()), before);  // no copy, and no staging folder
   EXPECT_EQ(read_file(dir / "project.json"), record.dump());
 }
 

@@ -1,7 +1,7 @@
 #include "export/gif/gif_conversion.h"
 
-#include "base/logger.h"
 #include "base/number_text.h"
+#include "export/export_log.h"
 #include "export/export_paths.h"
 #include "export/finalize_export.h"
 #include "export/gif/ffmpeg_step.h"

@@ -14,8 +14,6 @@
 
 namespace vantelor {
 
-inline constexpr const char* kFrameExportLogTarget = "vantelor_lib::commands::frame_export";
-
 constexpr std::uint32_t kGifFramesPerWorker = 60;
 constexpr std::uint32_t kGifMaxWorkers = 6;
 

@@ -1,6 +1,6 @@
 #include "export/remux/mux_audio_with_edits.h"
 
-#include "base/logger.h"
+#include "export/export_log.h"
 #include "export/filter_text.h"
 #include "base/utf8.h"
 #include "export/audio_duration.h"
@@ -58,7 +58,7 @@ Status confine_input(const std::string& path, const RemuxRequest& r, bool packag
   std::error_code ec;
   const fs::path canonical = fs::weakly_canonical(fs::path(path), ec);
   if (!ec && may_be_picked && r.is_picked && r.is_picked(canonical)) return done();
-  LOG_WARN("[mux_audio_with_edits] Refused input outside the allowed folders: {}", path);
+  EXPORT_LOG_WARN("[mux_audio_with_edits] Refused input outside the allowed folders: {}", path);
   return fail(kAccessDenied);
 }
 
@@ -67,11 +67,11 @@ Status confine_input(const std::string& path, const RemuxRequest& r, bool packag
 Outcome<MusicTrack> resolve_music(const std::string& configured, const char* what) {
   if (auto found = resolve_music_resource(configured)) {
     const std::string path = utf8_lossy(found->string());
-    LOG_INFO("[mux_audio_with_edits] Resolved {}path: {} -> {}", what, configured, path);
+    EXPORT_LOG_INFO("[mux_audio_with_edits] Resolved {}path: {} -> {}", what, configured, path);
     if (Status ok = check_export_path(path, audio_extensions()); !ok) return fail(ok.error());
     return MusicTrack{path, configured.find('/') == std::string::npos};
   }
-  LOG_WARN("[mux_audio_with_edits] Could not resolve {}path: {}", what, configured);
+  EXPORT_LOG_WARN("[mux_audio_with_edits] Could not resolve {}path: {}", what, configured);
   if (Status ok = check_export_path(configured, audio_extensions()); !ok) return fail(ok.error());
   return MusicTrack{configured, false};
 }
@@ -127,10 +127,11 @@ Outcome<std::string> mux_audio_with_edits(const RemuxRequest& r) {
     o.outro_bgm->path = outro->path;
   }
 
-  LOG_INFO("[mux_audio_with_edits] system_audio: {}, mic_audio: {}, bgm: {}, outro_bgm: {}, rendered: {}, output: {}",
-           r.audio_path, debug_optional(o.mic_audio_path), debug_optional(o.background_music),
-           debug_optional(o.outro_bgm), r.rendered_video_path, r.output_path);
-  LOG_INFO("[mux_audio_with_edits] edit_options: {}", debug_text(o));
+  EXPORT_LOG_INFO(
+      "[mux_audio_with_edits] system_audio: {}, mic_audio: {}, bgm: {}, outro_bgm: {}, rendered: {}, output: {}",
+      r.audio_path, debug_optional(o.mic_audio_path), debug_optional(o.background_music), debug_optional(o.outro_bgm),
+      r.rendered_video_path, r.output_path);
+  EXPORT_LOG_INFO("[mux_audio_with_edits] edit_options: {}", debug_text(o));
 
   // Which inputs are there, each confined to the capture folders (music also to the
   // packaged tracks and the files the user picked).
@@ -155,11 +156,12 @@ Outcome<std::string> mux_audio_with_edits(const RemuxRequest& r) {
     }
   }
   if (Status ok = check_distinct(r.rendered_video_path, r.output_path); !ok) return fail(ok.error());
-  LOG_INFO("[mux_audio_with_edits] system_audio_exists: {}, mic_audio_exists: {}, bgm_exists: {}, outro_bgm_exists: {}",
-           flag_text(system.there), flag_text(mic.there), flag_text(bgm.there), flag_text(end.there));
+  EXPORT_LOG_INFO(
+      "[mux_audio_with_edits] system_audio_exists: {}, mic_audio_exists: {}, bgm_exists: {}, outro_bgm_exists: {}",
+      flag_text(system.there), flag_text(mic.there), flag_text(bgm.there), flag_text(end.there));
 
   if (!system.there && !mic.there && !bgm.there && !end.there) {
-    LOG_WARN("[mux_audio_with_edits] No audio files found");
+    EXPORT_LOG_WARN("[mux_audio_with_edits] No audio files found");
     if (Status moved = move_video(r.rendered_video_path, r.output_path); !moved) {
       return fail("Failed to rename video file: " + moved.error());
     }
@@ -169,13 +171,13 @@ Outcome<std::string> mux_audio_with_edits(const RemuxRequest& r) {
   const auto measure = [](const std::string& path, const char* what) {
     auto d = get_audio_duration(path);
     if (d) return *d;
-    LOG_WARN("[mux_audio_with_edits] Failed to get {} audio duration: {}", what, d.error());
+    EXPORT_LOG_WARN("[mux_audio_with_edits] Failed to get {} audio duration: {}", what, d.error());
     return 0.0;
   };
   const double system_duration = system.there ? measure(r.audio_path, "system") : 0.0;
   const double mic_duration = mic.there ? measure(*o.mic_audio_path, "mic") : 0.0;
-  LOG_INFO("[mux_audio_with_edits] video_duration: {}, system_audio_duration: {}, mic_audio_duration: {}",
-           debug_number(o.original_duration), debug_number(system_duration), debug_number(mic_duration));
+  EXPORT_LOG_INFO("[mux_audio_with_edits] video_duration: {}, system_audio_duration: {}, mic_audio_duration: {}",
+                  debug_number(o.original_duration), debug_number(system_duration), debug_number(mic_duration));
 
   const std::string ffmpeg = find_ffmpeg_path().string();
   const std::string partial = partial_output_path(r.output_path);
@@ -198,13 +200,13 @@ Outcome<std::string> mux_audio_with_edits(const RemuxRequest& r) {
   } else {
     args = build_outro_bgm_only_args(video, *extra.outro, partial, o);
   }
-  LOG_DEBUG("[mux_audio_with_edits] FFmpeg args: {}", quoted_list_text(args));
+  EXPORT_LOG_DEBUG("[mux_audio_with_edits] FFmpeg args: {}", quoted_list_text(args));
 
   const ToolResult run = run_tool(ffmpeg, args);
   if (!run.started) return fail("Failed to run FFmpeg: " + run.start_error);
   if (!run.success()) {
     const std::string err = utf8_lossy(run.err);
-    LOG_ERROR("[mux_audio_with_edits] FFmpeg failed: {}", err);
+    EXPORT_LOG_ERROR("[mux_audio_with_edits] FFmpeg failed: {}", err);
     remove_quietly(partial);
     return fail("Audio muxing with edits failed: " + err);
   }
@@ -213,7 +215,7 @@ Outcome<std::string> mux_audio_with_edits(const RemuxRequest& r) {
     return fail("Failed to move the output into place: " + moved.error());
   }
   remove_quietly(r.rendered_video_path);
-  LOG_INFO("[mux_audio_with_edits] Muxing completed: {}", r.output_path);
+  EXPORT_LOG_INFO("[mux_audio_with_edits] Muxing completed: {}", r.output_path);
   return r.output_path;
 }
 

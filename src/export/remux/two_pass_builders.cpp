@@ -1,7 +1,7 @@
 #include "export/remux/two_pass_builders.h"
 
-#include "base/logger.h"
 #include "base/number_text.h"
+#include "export/export_log.h"
 #include "export/filter_text.h"
 #include "export/music_chains.h"
 #include "export/remux/dual_track_chain.h"
@@ -80,7 +80,7 @@ std::vector<std::string> build_single_audio_args(const std::string& video, const
   const std::string chain = build_track_filter_chain(o, voice.is_mic);
   const auto offset = voice.is_mic ? o.mic_audio_offset : o.audio_offset;
   const VoiceAlignment a = remux_alignment(offset, voice.duration, o.original_duration);
-  LOG_INFO(
+  EXPORT_LOG_INFO(
       "[build_single_audio_args] is_mic: {}, filter_chain: {}, delay_ms: {}, trim_s: {}, pts_offset: {}, "
       "with_bgm: {}, with_outro_bgm: {}",
       flag_text(voice.is_mic), quoted_text(chain), a.delay_ms, debug_number(a.lead_trim),
@@ -100,7 +100,7 @@ std::vector<std::string> build_single_audio_args(const std::string& video, const
   } else if (!track.empty()) {
     graph = "[1:a]" + track + (ends_with_outa(track) ? "" : "[outa]");
   }
-  LOG_INFO("[build_single_audio_args] filter_complex: {}", graph ? *graph : std::string("(none - simple copy)"));
+  EXPORT_LOG_INFO("[build_single_audio_args] filter_complex: {}", graph ? *graph : std::string("(none - simple copy)"));
 
   Args args;
   add_input(args, video);
@@ -119,8 +119,8 @@ std::vector<std::string> build_single_audio_args(const std::string& video, const
 std::vector<std::string> build_bgm_only_args(const std::string& video, const std::string& output,
                                              const AudioEditOptions& o, const MusicInputs& m) {
   const std::string music = music_chain(o);
-  LOG_INFO("[build_bgm_only_args] video_duration: {}, bgm_filter: {}, with_outro_bgm: {}",
-           debug_number(o.original_duration), music, flag_text(m.outro.has_value()));
+  EXPORT_LOG_INFO("[build_bgm_only_args] video_duration: {}, bgm_filter: {}, with_outro_bgm: {}",
+                  debug_number(o.original_duration), music, flag_text(m.outro.has_value()));
   const std::string graph = m.outro ? "[1:a]" + music + "[bgm];[2:a]" + outro_chain(o) + "[outro];" +
                                           mix("[bgm][outro]", 2)
                                     : "[1:a]" + music + "[outa]";
@@ -140,12 +140,12 @@ std::vector<std::string> build_dual_audio_args(const std::string& video, const S
   const VoiceAlignment ma = remux_alignment(o.mic_audio_offset, mic.duration, o.original_duration);
   const std::string S = build_dual_track_chains(o, false, "sys", sa.delay_ms, sa.lead_trim);
   const std::string M = build_dual_track_chains(o, true, "mic", ma.delay_ms, ma.lead_trim);
-  LOG_INFO(
+  EXPORT_LOG_INFO(
       "[build_dual_audio_args] system_filter: {}, mic_filter: {}, system_delay_ms: {}, mic_delay_ms: {}, "
       "with_bgm: {}, with_outro_bgm: {}",
       quoted_text(S), quoted_text(M), sa.delay_ms, ma.delay_ms, flag_text(m.music.has_value()), flag_text(m.outro.has_value()));
   const std::string graph = S + ";" + M + music_tail(o, m, 3, "[sys][mic]", 2);
-  LOG_INFO("[build_dual_audio_args] filter_complex: {}", graph);
+  EXPORT_LOG_INFO("[build_dual_audio_args] filter_complex: {}", graph);
 
   Args args;
   add_input(args, video);
@@ -161,8 +161,8 @@ std::vector<std::string> build_dual_audio_args(const std::string& video, const S
 std::vector<std::string> build_outro_bgm_only_args(const std::string& video, const std::string& outro,
                                                    const std::string& output, const AudioEditOptions& o) {
   const std::string chain = outro_chain(o);
-  LOG_INFO("[build_outro_bgm_only_args] video_output_duration: {}, outro_filter: {}", debug_number(o.output_length()),
-           chain);
+  EXPORT_LOG_INFO("[build_outro_bgm_only_args] video_output_duration: {}, outro_filter: {}",
+                  debug_number(o.output_length()), chain);
   Args args;
   add_input(args, video);
   add_input(args, outro);

@@ -125,6 +125,10 @@ TEST_F(Remux, TwoTracksWithMusicReplaceTheRenderedVideo) {
   EXPECT_FALSE(fs::exists(dir_ / "out" / "out.partial.mp4"));
   EXPECT_TRUE(log_.contains("system_audio_exists: true, mic_audio_exists: true, bgm_exists: true, outro_bgm_exists: false"));
   EXPECT_TRUE(log_.contains("[mux_audio_with_edits] Muxing completed: " + out().string()));
+  for (const char* line : {"[mux_audio_with_edits] edit_options: ", "[get_audio_duration] ",
+                           "[build_dual_audio_args] filter_complex: ", "[mux_audio_with_edits] Muxing completed: "}) {
+    EXPECT_TRUE(logged_under_export_target(log_.all(), line)) << line;
+  }
 }
 
 TEST_F(Remux, MusicInAnotherFormatTakesTheVoicesFormat) {
