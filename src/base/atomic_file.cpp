@@ -81,16 +81,11 @@ Status TempFile::sync_and_close() {
   return done();
 }
 
-std::optional<std::string> write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
-  const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  UniqueFd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!dir.valid()) return errno_text(errno);
-  return write_file_atomically_at(dir.get(), path.filename().string(), bytes);
-}
+namespace {
 
-std::optional<std::string> write_file_atomically_at(int dir, const std::string& name, std::string_view bytes) {
+std::optional<std::string> write_beside(int dir, const std::string& name, std::string_view bytes, int open_flags) {
   const std::string tmp = name + ".tmp";
-  UniqueFd fd(::openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+  UniqueFd fd(::openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | open_flags, 0644));
   if (!fd.valid()) return errno_text(errno);
   const auto give_up = [&](std::string cause) {
     fd.reset();
@@ -102,6 +97,19 @@ std::optional<std::string> write_file_atomically_at(int dir, const std::string& 
   if (::close(fd.release()) != 0) return give_up(errno_text(errno));
   if (::renameat(dir, tmp.c_str(), dir, name.c_str()) != 0) return give_up(errno_text(errno));
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
+  const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  UniqueFd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valid()) return errno_text(errno);
+  return write_beside(dir.get(), path.filename().string(), bytes, 0);
+}
+
+std::optional<std::string> write_file_atomically_at(int dir, const std::string& name, std::string_view bytes) {
+  return write_beside(dir, name, bytes, O_NOFOLLOW);
 }
 
 }  // namespace vantelor
