@@ -182,9 +182,13 @@ def outputs():
     cap = os.path.join(recordings_dir(), "soak-cap")
     outside = os.path.join(home, "cron.d")
     os.makedirs(cap, exist_ok=True); os.makedirs(outside, exist_ok=True)
+    # Real media, so that a command let through would really write its output.
     for folder in (cap, outside):
-        for name in ("clip.mp4", "audio.wav"):
-            with open(os.path.join(folder, name), "w") as f: f.write("x")
+        subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=64x48:rate=10:duration=1",
+                        "-f", "lavfi", "-i", "sine=duration=1", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac",
+                        os.path.join(folder, "clip.mp4")], check=True)
+        subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=1",
+                        os.path.join(folder, "audio.wav")], check=True)
     edits = {"trim_regions": [], "quick_trim_start": 0, "quick_trim_end": 0, "speed_regions": [], "volume": 1,
              "original_duration": 1}
     mine, theirs = (lambda n: os.path.join(cap, n)), (lambda n: os.path.join(outside, n))
