@@ -9,6 +9,10 @@ command and reads the core's resident memory:
   listeners - five /events listeners that never read while 3,000 x 60 KB are emitted
   linkrace - a folder in the recordings root swapped for a link to /etc while its
              file is requested through the asset route
+  outputs  - the media commands asked to write into a folder outside the recordings
+             root that no dialog chose, and to read inputs from there
+  linkcap  - a capture folder that is a link to a folder outside, saved, loaded and
+             reset through the project store
 Every request goes to 127.0.0.1 only, and each round is bounded in count and time."""
 import base64, json, os, resource, secrets, shutil, socket, struct, subprocess, tempfile, threading, time
 import http.client, urllib.parse
@@ -54,6 +58,14 @@ def timed_command():
     except OSError as e:
         return f"failed ({e})"
     return f"{status} in {(time.monotonic() - t) * 1000:.0f} ms"
+
+
+def ipc(name, args):
+    c = http.client.HTTPConnection("127.0.0.1", port, timeout=60)
+    c.request("POST", f"/ipc/{name}", json.dumps(args), {"Host": host, "X-Vantelor-Token": token,
+                                                         "Content-Type": "application/json"})
+    r = c.getresponse(); body = r.read().decode(errors="replace"); c.close()
+    return r.status, body
 
 
 def ws_open(label):
@@ -162,12 +174,78 @@ def linkrace():
     return f"{served} served, {leaked} of them the system file"
 
 
+def recordings_dir():
+    return os.path.join(home, "Documents", "Vantelor", "Recordings")
+
+
+def outputs():
+    cap = os.path.join(recordings_dir(), "soak-cap")
+    outside = os.path.join(home, "cron.d")
+    os.makedirs(cap, exist_ok=True); os.makedirs(outside, exist_ok=True)
+    # Real media, so that a command let through would really write its output.
+    for folder in (cap, outside):
+        subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=64x48:rate=10:duration=1",
+                        "-f", "lavfi", "-i", "sine=duration=1", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac",
+                        os.path.join(folder, "clip.mp4")], check=True)
+        subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=1",
+                        os.path.join(folder, "audio.wav")], check=True)
+    edits = {"trim_regions": [], "quick_trim_start": 0, "quick_trim_end": 0, "speed_regions": [], "volume": 1,
+             "original_duration": 1}
+    mine, theirs = (lambda n: os.path.join(cap, n)), (lambda n: os.path.join(outside, n))
+    settings = lambda out, track=None: {"output_path": out, "width": 64, "height": 48, "fps": 30, "audio_path": None,
+                                        "audio_config": track and {"system_audio_path": track, "mic_audio_path": None,
+                                                                   "edit_options": edits}}
+    calls = [
+        ("init_chunk_export", {"settings": settings(theirs("a.mp4")), "totalChunks": 1, "sessionId": "soak-a"}),
+        ("mux_audio", {"videoPath": mine("clip.mp4"), "audioPath": mine("audio.wav"), "outputPath": theirs("b.mp4")}),
+        ("extract_audio", {"videoPath": mine("clip.mp4"), "outputPath": theirs("c.m4a")}),
+        ("compress_video", {"inputPath": mine("clip.mp4"), "outputPath": theirs("d.mp4"), "totalFrames": 1}),
+        ("convert_to_gif", {"inputPath": mine("clip.mp4"), "outputPath": theirs("e.gif"), "totalFrames": 1,
+                            "durationSecs": 1.0, "deleteInput": False}),
+        ("mux_audio_with_edits", {"audioPath": mine("audio.wav"), "renderedVideoPath": mine("r.mp4"),
+                                  "outputPath": theirs("f.mp4"), "editOptions": edits}),
+        ("mux_audio", {"videoPath": theirs("clip.mp4"), "audioPath": mine("audio.wav"), "outputPath": mine("g.mp4")}),
+        ("compress_video", {"inputPath": theirs("clip.mp4"), "outputPath": mine("h.mp4"), "totalFrames": 1}),
+        ("init_chunk_export", {"settings": settings(mine("i.mp4"), theirs("audio.wav")), "totalChunks": 1,
+                               "sessionId": "soak-i"}),
+    ]
+    refused = 0
+    for name, args in calls:
+        status, body = ipc(name, args)
+        refused += status == 400 and "Access denied" in body
+    for session in ("soak-a", "soak-i"): ipc("cancel_chunk_export", {"sessionId": session})
+    changed = sorted(set(os.listdir(outside)) - {"clip.mp4", "audio.wav"})
+    gone = [n for n in ("clip.mp4",) if not os.path.exists(theirs(n))]
+    return f"{refused} of {len(calls)} refused; outside: {len(changed)} files written, {len(gone)} deleted"
+
+
+def linkcap():
+    target = os.path.join(home, "linked-target")
+    os.makedirs(target, exist_ok=True)
+    stored = os.path.join(target, "project.json")
+    with open(stored, "w") as f: f.write("theirs\n")
+    os.symlink(target, os.path.join(recordings_dir(), "linkcap"))
+    record = {"version": "1", "recording_id": "linkcap", "created_at": "", "updated_at": "", "zoom_regions": [],
+              "speed_regions": [], "trim_regions": [], "quick_trim_start": 0, "quick_trim_end": 0,
+              "background": {"type": "t", "blur_amount": 0, "wallpaper_id": "", "gradient_index": 0, "solid_color": ""},
+              "padding": 8, "border_radius": 0, "cursor": {"show": True, "size": 64, "preset_id": ""},
+              "motion_blur": {"enabled": False, "strength": 0.5, "samples": 8, "shutterAngle": 180}}
+    answers = []
+    for _ in range(50):
+        answers.append(ipc("save_project", {"recordingId": "linkcap", "projectData": record})[0])
+        answers.append(ipc("load_project", {"recordingId": "linkcap"})[0])
+        answers.append(ipc("reset_project", {"recordingId": "linkcap"})[0])
+    intact = os.path.exists(stored) and open(stored).read() == "theirs\n"
+    return (f"{answers.count(400)} of {len(answers)} refused; the outside project file "
+            f"{'untouched' if intact else 'WRITTEN OR REMOVED'}")
+
+
 try:
     end = time.time() + 15
     while time.time() < end and "[SHELL] Serving on" not in open(log.name).read(): time.sleep(0.05)
     print(f"start: {timed_command()}, {rss_mib():.0f} MiB")
     for name, case in [("nested", nested), ("preauth", preauth), ("idle", idle), ("listeners", listeners),
-                       ("linkrace", linkrace)]:
+                       ("linkrace", linkrace), ("outputs", outputs), ("linkcap", linkcap)]:
         t = time.monotonic()
         note = case()
         took = time.monotonic() - t

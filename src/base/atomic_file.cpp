@@ -1,9 +1,12 @@
 #include "base/atomic_file.h"
 
+#include "base/unique_fd.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -78,14 +81,35 @@ Status TempFile::sync_and_close() {
   return done();
 }
 
-std::optional<std::string> write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
-  auto tmp = TempFile::create_beside(path);
-  if (!tmp) return tmp.error();
-  if (auto s = tmp->write_all(bytes); !s) return s.error();
-  if (auto s = tmp->sync_and_close(); !s) return s.error();
-  if (::rename(tmp->path().c_str(), path.c_str()) != 0) return errno_text(errno);
-  tmp->keep();
+namespace {
+
+std::optional<std::string> write_beside(int dir, const std::string& name, std::string_view bytes, int open_flags) {
+  const std::string tmp = name + ".tmp";
+  UniqueFd fd(::openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | open_flags, 0644));
+  if (!fd.valid()) return errno_text(errno);
+  const auto give_up = [&](std::string cause) {
+    fd.reset();
+    ::unlinkat(dir, tmp.c_str(), 0);
+    return cause;
+  };
+  if (auto s = write_all_to_fd(fd.get(), bytes); !s) return give_up(s.error());
+  if (::fsync(fd.get()) != 0) return give_up(errno_text(errno));
+  if (::close(fd.release()) != 0) return give_up(errno_text(errno));
+  if (::renameat(dir, tmp.c_str(), dir, name.c_str()) != 0) return give_up(errno_text(errno));
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
+  const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  UniqueFd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valid()) return errno_text(errno);
+  return write_beside(dir.get(), path.filename().string(), bytes, 0);
+}
+
+std::optional<std::string> write_file_atomically_at(int dir, const std::string& name, std::string_view bytes) {
+  return write_beside(dir, name, bytes, O_NOFOLLOW);
 }
 
 }  // namespace vantelor

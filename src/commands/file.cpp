@@ -3,7 +3,7 @@
 #include "commands/file_access.h"
 #include "files/file_operations.h"
 #include "files/path_check.h"
-#include "shell/shell_state.h"
+#include "shell/dialog_grants.h"
 
 namespace vantelor {
 namespace fs = std::filesystem;
@@ -25,19 +25,10 @@ CommandAnswer answer_text(const Outcome<std::string>& text) {
 }  // namespace
 
 FileAccess file_access(App& app) {
-  FileAccess access{app.paths.allowed_root, app.state.recordings_root, nullptr};
+  FileAccess access{app.paths.allowed_root, app.state.recordings_root, nullptr, app.paths.resource_roots()};
   std::shared_ptr<ShellState> shell = app.shell;
   if (shell) {
-    access.is_granted = [shell](const fs::path& canonical) {
-      std::lock_guard lock(shell->dialog_mutex);
-      for (const std::string& granted : shell->dialog_grants) {
-        std::error_code ec;
-        if (canonical == fs::path(granted)) return true;
-        // A folder picked in a dialog grants what lies in it.
-        if (fs::is_directory(granted, ec) && is_within(canonical, granted)) return true;
-      }
-      return false;
-    };
+    access.is_granted = [shell](const fs::path& canonical) { return dialog_granted(*shell, canonical); };
   }
   return access;
 }

@@ -71,7 +71,7 @@ void register_frame_export_commands(CommandTable& t) {
   // full: none of them may hold up the event loop, or a cancel could not get through.
   t.add("init_chunk_export", K::Async, [](CommandCall& call) {
     InitRequest request{call.arg<ChunkExportSettings>("settings"), call.arg<std::uint32_t>("totalChunks"),
-                        call.arg<O>("sessionId"), call.window_label(), call.app().state.recordings_root};
+                        call.arg<O>("sessionId"), call.window_label(), file_access(call.app())};
     return frame_answer(init_chunk_export(request));
   });
   t.add("write_encoded_chunk", K::Async, [](CommandCall& call) {
@@ -98,19 +98,21 @@ void register_frame_export_commands(CommandTable& t) {
   });
   t.add("mux_audio", K::Async, [](CommandCall& call) {
     return frame_answer(mux_audio(call.arg<std::string>("videoPath"), call.arg<std::string>("audioPath"),
-                            call.arg<std::string>("outputPath")));
+                                  call.arg<std::string>("outputPath"), file_access(call.app())));
   });
   t.add("extract_audio", K::Async, [](CommandCall& call) {
-    return frame_answer(extract_audio(call.arg<std::string>("videoPath"), call.arg<std::string>("outputPath")));
+    return frame_answer(extract_audio(call.arg<std::string>("videoPath"), call.arg<std::string>("outputPath"),
+                                      file_access(call.app())));
   });
   t.add("compress_video", K::Async, [](CommandCall& call) {
     return frame_answer(compress_video(call.arg<std::string>("inputPath"), call.arg<std::string>("outputPath"),
-                                 call.arg<std::uint32_t>("totalFrames"), caller_emitter(call, "compress-progress")));
+                                       call.arg<std::uint32_t>("totalFrames"), caller_emitter(call, "compress-progress"),
+                                       file_access(call.app())));
   });
   t.add("mux_audio_with_edits", K::Async, [](CommandCall& call) {
     RemuxRequest request{call.arg<std::string>("audioPath"), call.arg<std::string>("renderedVideoPath"),
                          call.arg<std::string>("outputPath"), call.arg<AudioEditOptions>("editOptions"),
-                         call.app().state.recordings_root, file_access(call.app()).is_granted};
+                         file_access(call.app())};
     return frame_answer(mux_audio_with_edits(request));
   });
   t.add("convert_to_gif", K::AsyncPool, [](CommandCall& call) {
@@ -118,7 +120,7 @@ void register_frame_export_commands(CommandTable& t) {
     const GifRequest request{call.arg<std::string>("inputPath"), call.arg<std::string>("outputPath"),
                              call.arg<std::uint32_t>("totalFrames"), call.arg<double>("durationSecs"),
                              call.arg<bool>("deleteInput"),      call.window_label(),
-                             app.state.recordings_root};
+                             file_access(app)};
     GifEnvironment env;
     env.emit = caller_emitter(call, "gif-progress");
     env.start_task = [&app](std::function<void()> task) {

@@ -3,6 +3,8 @@
 // src/library/; FFmpeg runs on the blocking pool, never on the event loop.
 #include "app/app.h"
 #include "commands/commands.h"
+#include "commands/file_access.h"
+#include "files/path_check.h"
 #include "config/recording_id.h"
 #include "ffmpeg/ffmpeg_path.h"
 #include "library/active_capture.h"
@@ -14,11 +16,12 @@
 #include "library/recording_list.h"
 #include "process/tool_process.h"
 #include "session/thumbnail.h"
-#include "shell/shell_state.h"
 
 namespace vantelor {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 template <class T>
 CommandAnswer answer_outcome(const Outcome<T>& outcome, Json (*to_json)(const T&)) {
@@ -86,19 +89,15 @@ CommandAnswer open_recording_folder_command(CommandCall& call) {
 CommandAnswer reveal_file_in_folder_command(CommandCall& call) {
   const auto path = call.arg<std::string>("path");
   auto opener = make_file_opener(call.app().platform.opener_record_file);
-  return answer_status(reveal_file_in_folder(path, *opener));
-}
-
-std::vector<std::string> dialog_picks(App& app) {
-  if (!app.shell) return {};
-  std::lock_guard lock(app.shell->dialog_mutex);
-  return app.shell->dialog_grants;
+  const FileAccess access = file_access(call.app());
+  const PathAllowance allowed = [access](const fs::path& canonical) { return in_recordings_or_granted(canonical, access); };
+  return answer_status(reveal_file_in_folder(path, allowed, *opener));
 }
 
 CommandAnswer open_file_with_default_app_command(CommandCall& call) {
   const auto path = call.arg<std::string>("path");
   auto opener = make_file_opener(call.app().platform.opener_record_file);
-  return answer_status(open_file_with_default_app(path, dialog_picks(call.app()), *opener));
+  return answer_status(open_file_with_default_app(path, file_access(call.app()).is_granted, *opener));
 }
 
 CommandAnswer generate_thumbnail_command(CommandCall& call) {

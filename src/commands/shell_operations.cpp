@@ -5,7 +5,9 @@
 #include "app/app.h"
 #include "shell/app_windows.h"
 #include "shell/capabilities.h"
-#include "shell/shell_state.h"
+#include "commands/file_access.h"
+#include "shell/dialog_grants.h"
+#include "files/path_check.h"
 #include "base/decode.h"
 #include "base/logger.h"
 
@@ -69,14 +71,8 @@ std::optional<std::string> openable_file(App& app, const std::string& path) {
     if (ext == bad) return "Refusing to open a program: " + path;
   }
   if (::access(canonical.c_str(), X_OK) == 0) return "Refusing to open a program: " + path;
-  const fs::path root = fs::weakly_canonical(app.state.recordings_root, ec);
-  const std::string text = canonical.string();
-  if (!ec && text.rfind(root.string() + "/", 0) == 0) return std::nullopt;
-  std::lock_guard lock(app.shell->dialog_mutex);
-  for (const auto& granted : app.shell->dialog_grants) {
-    if (granted == text) return std::nullopt;
-  }
-  return "Access denied: path is outside allowed directories";
+  if (in_recordings_or_granted(canonical, file_access(app))) return std::nullopt;
+  return kAccessDenied;
 }
 
 CommandAnswer file_dialog(CommandCall& call, bool save) {
@@ -96,13 +92,7 @@ CommandAnswer file_dialog(CommandCall& call, bool save) {
   if (answer.failure()) return CommandAnswer::error(answer.error);
   const auto& chosen = answer.paths;
   if (!chosen || chosen->empty()) return CommandAnswer::ok(nullptr);
-  {
-    std::lock_guard lock(app.shell->dialog_mutex);
-    for (const auto& p : *chosen) {
-      std::error_code ec;
-      app.shell->dialog_grants.push_back(fs::weakly_canonical(p, ec).string());
-    }
-  }
+  grant_dialog_choice(*app.shell, *chosen, save, options.directory);
   if (options.multiple && !save) return CommandAnswer::ok(Json(*chosen));
   return CommandAnswer::ok(Json(chosen->front()));
 }

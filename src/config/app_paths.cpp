@@ -75,12 +75,18 @@ std::optional<fs::path> choose_local_data_dir() {
   return *base / "Vantelor";
 }
 
+std::vector<fs::path> AppPaths::resource_roots() const {
+  // Beside the executable only the packaged resource folders: in a build tree the
+  // executable's own folder holds the build's caches and compiler commands.
+  std::vector<fs::path> roots;
+  for (const char* folder : {"assets", "music", "resources", "_up_"}) roots.push_back(executable_dir / folder);
+  return roots;
+}
+
 std::vector<fs::path> AppPaths::asset_scope_roots() const {
   std::vector<fs::path> roots{recordings_root, roaming_dir};
   if (local_data_dir) roots.push_back(*local_data_dir);
-  // Beside the executable only the packaged resource folders: in a build tree the
-  // executable's own folder holds the build's caches and compiler commands.
-  for (const char* folder : {"assets", "music", "resources", "_up_"}) roots.push_back(executable_dir / folder);
+  for (fs::path& resources : resource_roots()) roots.push_back(std::move(resources));
   return roots;
 }
 

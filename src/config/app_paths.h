@@ -58,6 +58,8 @@ struct AppPaths {
 
   // The folders the asset protocol may serve from: exactly the table's own.
   std::vector<std::filesystem::path> asset_scope_roots() const;
+  // The packaged resource folders beside the executable.
+  std::vector<std::filesystem::path> resource_roots() const;
 
  private:
   std::optional<std::filesystem::path> local(const char* name) const {

@@ -34,6 +34,29 @@ Status check_output_replaceable(const std::string& path) {
   return done();
 }
 
+// The tracks an export mixes in. A music track named without a folder is one of
+// the packaged ones, found only there; a path must be one inputs may come from.
+Status confine_tracks(AudioMuxConfig& config, const FileAccess& access) {
+  for (auto* path : {&config.system_audio_path, &config.mic_audio_path}) {
+    if (!*path || (*path)->empty()) continue;
+    auto checked = check_media_input(**path, audio_extensions(), access);
+    if (!checked) return fail(checked.error());
+    **path = *checked;
+  }
+  AudioEditOptions& o = config.edit_options;
+  std::vector<std::string*> chosen;
+  if (o.background_music && o.background_music->enabled) chosen.push_back(&o.background_music->path);
+  if (o.outro_bgm) chosen.push_back(&o.outro_bgm->path);
+  if (o.click_sound && !o.click_sound->path.empty()) chosen.push_back(&o.click_sound->path);
+  for (std::string* path : chosen) {
+    if (path->empty() || path->front() != '/') continue;
+    auto checked = check_media_input(*path, audio_extensions(), access);
+    if (!checked) return fail(checked.error());
+    *path = *checked;
+  }
+  return done();
+}
+
 std::string debug_id(const std::optional<std::string>& id) { return id ? "Some(\"" + *id + "\")" : "None"; }
 
 // Stops a session that left the registry: kill, reap, remove its partial file.
@@ -89,19 +112,18 @@ std::vector<std::string> build_chunk_export_args(std::uint32_t fps, const std::o
 }
 
 Outcome<std::string> init_chunk_export(const InitRequest& request) {
-  const ChunkExportSettings& settings = request.settings;
-  if (Status ok = check_export_path(settings.output_path, export_video_extensions()); !ok) return fail(ok.error());
+  ChunkExportSettings settings = request.settings;
+  auto target = check_media_output(settings.output_path, export_video_extensions(), request.access);
+  if (!target) return fail(target.error());
+  settings.output_path = *target;
   if (settings.audio_path) {
-    if (Status ok = check_export_path(*settings.audio_path, audio_extensions()); !ok) return fail(ok.error());
+    auto audio = check_media_input(*settings.audio_path, audio_extensions(), request.access);
+    if (!audio) return fail(audio.error());
+    settings.audio_path = *audio;
   }
   if (settings.audio_config) {
-    for (const auto* path : {&settings.audio_config->system_audio_path, &settings.audio_config->mic_audio_path}) {
-      if (*path && !(*path)->empty()) {
-        if (Status ok = check_export_path(**path, audio_extensions()); !ok) return fail(ok.error());
-      }
-    }
+    if (Status ok = confine_tracks(*settings.audio_config, request.access); !ok) return fail(ok.error());
   }
-  if (Status ok = check_not_capture_file(settings.output_path, request.recordings_root); !ok) return fail(ok.error());
   if (auto version = check_ffmpeg(); !version) return fail(version.error());
   if (Status ok = check_output_replaceable(settings.output_path); !ok) return fail(ok.error());
 
@@ -117,12 +139,7 @@ Outcome<std::string> init_chunk_export(const InitRequest& request) {
   const std::string id = request.session_id ? *request.session_id : new_uuid_v4();
   const std::string partial = partial_output_path(settings.output_path);
   auto session = std::make_shared<ChunkExportSession>(id, request.window_label, partial);
-  auto admitted = chunk_export_registry().admit(session);
-  if (!admitted) return fail(admitted.error());
-  if (const SessionPtr& old = *admitted) {
-    EXPORT_LOG_INFO("[ChunkExport] Taking over running session: {}", id);
-    stop_session(old);
-  }
+  if (Status admitted = chunk_export_registry().admit(session); !admitted) return fail(admitted.error());
   // From here on every failure takes the session out again.
   auto give_up = [&](std::string text) -> Outcome<std::string> {
     chunk_export_registry().remove(session);
@@ -152,7 +169,7 @@ Outcome<std::string> init_chunk_export(const InitRequest& request) {
   }
   session->set_child(child);
   if (session->cancelled.load()) {
-    // A cancel or a takeover arrived during the start-up wait.
+    // A cancel arrived during the start-up wait.
     child->kill_now();
     remove_file_quietly(partial);
     return fail("Export cancelled");

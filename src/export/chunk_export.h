@@ -4,6 +4,7 @@
 #include "base/outcome.h"
 #include "export/export_records.h"
 #include "export/pipe_audio_graph.h"
+#include "files/file_access.h"
 
 #include <chrono>
 #include <cstdint>
@@ -22,7 +23,8 @@ struct InitRequest {
   std::uint32_t total_chunks = 0;
   std::optional<std::string> session_id;
   std::string window_label;
-  std::filesystem::path recordings_root;
+  // Where the output may go and the tracks may come from.
+  FileAccess access;
 };
 
 // The FFmpeg arguments: the video pipe, the audio of the same pass when there is
@@ -30,6 +32,7 @@ struct InitRequest {
 std::vector<std::string> build_chunk_export_args(std::uint32_t fps, const std::optional<AudioPipeArgs>& audio,
                                                  const std::string& partial_path);
 
+// A session id already registered is refused: the export running under it goes on.
 Outcome<std::string> init_chunk_export(const InitRequest& request);
 
 // One chunk written into the session's FFmpeg.

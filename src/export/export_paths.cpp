@@ -1,6 +1,7 @@
 #include "export/export_paths.h"
 
 #include "base/utf8.h"
+#include "files/path_check.h"
 
 #include <sys/stat.h>
 
@@ -49,10 +50,25 @@ constexpr std::array<std::string_view, 10> kCaptureFiles{
     "mic_audio.wav",          "recording_trimmed.mp4", "recording_zoomed.mp4", "recording_speed.mp4",
     "recording_edited.mp4",   "_click_sound_export.wav"};
 
-bool is_within(const fs::path& inner, const fs::path& outer) {
-  auto i = inner.begin();
-  for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
-    if (i == inner.end() || *i != *o) return false;
+bool is_capture_file_name(std::string_view name) {
+  for (std::string_view f : kCaptureFiles) {
+    if (name == f) return true;
+  }
+  return false;
+}
+
+constexpr std::string_view kTempVideoMark = ".temp_video.";
+
+// stem + ".temp_video." + 36 characters of a lower-case UUID + "." + extension.
+bool is_temp_video_name(std::string_view name) {
+  const std::size_t mark = name.rfind(kTempVideoMark);
+  if (mark == std::string_view::npos || mark == 0) return false;
+  const std::string_view rest = name.substr(mark + kTempVideoMark.size());
+  if (rest.size() < 38 || rest[36] != '.' || rest.find('.', 37) != std::string_view::npos) return false;
+  for (std::size_t i = 0; i < 36; ++i) {
+    const char c = rest[i];
+    const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+    if (hyphen ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
   }
   return true;
 }
@@ -80,6 +96,36 @@ Status check_export_path(std::string_view path, const ExtensionList& allowed) {
   return done();
 }
 
+Outcome<std::string> check_media_output(std::string_view path, const ExtensionList& allowed, const FileAccess& access) {
+  if (Status ok = check_export_path(path, allowed); !ok) return fail(ok.error());
+  auto canonical = confine_media_output(path, access);
+  if (!canonical) return fail(canonical.error());
+  const std::string checked = canonical->string();
+  if (Status ok = check_not_capture_file(checked, access.recordings_root); !ok) return fail(ok.error());
+  return checked;
+}
+
+Outcome<std::string> check_media_input(std::string_view path, const ExtensionList& allowed, const FileAccess& access) {
+  if (Status ok = check_export_path(path, allowed); !ok) return fail(ok.error());
+  auto canonical = confine_media_input(path, access);
+  if (!canonical) return fail(canonical.error());
+  return canonical->string();
+}
+
+Outcome<std::string> check_media_input_file(std::string_view path, const ExtensionList& allowed,
+                                            const FileAccess& access) {
+  auto checked = check_media_input(path, allowed, access);
+  if (!checked) return checked;
+  if (!is_input_file(*checked)) return fail("Input file not found: " + std::string(path));
+  return checked;
+}
+
+bool is_working_video(const fs::path& canonical, const fs::path& recordings_root) {
+  const std::string name = canonical.filename().string();
+  if (is_capture_file_name(name) || !is_temp_video_name(name)) return false;
+  return capture_folder_of(canonical, recordings_root).has_value();
+}
+
 bool is_input_file(std::string_view path) {
   if (path.empty() || path.front() != '/' || path.find('\0') != std::string_view::npos) return false;
   std::error_code ec;
@@ -105,9 +151,7 @@ fs::path temp_video_path(std::string_view output) {
 Status check_not_capture_file(std::string_view output, const fs::path& recordings_root) {
   const fs::path path{std::string(output)};
   const std::string name = path.filename().string();
-  bool reserved = false;
-  for (std::string_view f : kCaptureFiles) reserved = reserved || name == f;
-  if (!reserved) return done();
+  if (!is_capture_file_name(name)) return done();
   std::error_code ec;
   const fs::path folder = fs::weakly_canonical(path.parent_path(), ec);
   if (ec) return done();

@@ -5,6 +5,7 @@
 // absolute path rules out. Inputs go to FFmpeg as "file:" + path.
 #include "base/outcome.h"
 #include "ffmpeg/ffmpeg_job.h"
+#include "files/file_access.h"
 
 #include <filesystem>
 #include <string>
@@ -18,6 +19,20 @@ const ExtensionList& export_video_extensions();  // mp4 mov mkv
 // Empty, NUL, extension (lower-cased, from `allowed`) and absolute, in that order,
 // with the texts of the media-path check.
 Status check_export_path(std::string_view path, const ExtensionList& allowed);
+
+// An output of a command: check_export_path, then its place (the recordings root or
+// a dialog grant, else the access-denied text), then check_not_capture_file. The
+// answer is the canonical path, the one FFmpeg is to write.
+Outcome<std::string> check_media_output(std::string_view path, const ExtensionList& allowed, const FileAccess& access);
+
+// An input of a command: check_export_path, then its place (a capture folder, the
+// packaged resources or a dialog grant). The canonical path; it need not exist.
+Outcome<std::string> check_media_input(std::string_view path, const ExtensionList& allowed, const FileAccess& access);
+
+// check_media_input, and the input must be an existing regular file ("Input file
+// not found: " + the path as given).
+Outcome<std::string> check_media_input_file(std::string_view path, const ExtensionList& allowed,
+                                            const FileAccess& access);
 
 // An absolute path to an existing regular file (links followed).
 bool is_input_file(std::string_view path);
@@ -33,6 +48,11 @@ inline void remove_quietly(const std::filesystem::path& path) {
 
 // A unique name beside the target: stem + ".temp_video." + uuid + extension.
 std::filesystem::path temp_video_path(std::string_view output);
+
+// The video a command may delete once it has used it: a working file this system
+// names like temp_video_path, inside a capture folder, and never one of the
+// capture's own files. `canonical` must be canonical.
+bool is_working_video(const std::filesystem::path& canonical, const std::filesystem::path& recordings_root);
 
 // Refuses a target that is one of a capture folder's own files (its video, webcam,
 // tracks and edits): finalize would move the export over the source.

@@ -47,8 +47,11 @@ Status mux_separate_audio(const std::string& output, const std::string& audio_pa
   if (std::rename(output.c_str(), temp.c_str()) != 0) {
     return fail("Failed to rename temp file: " + os_error_text(errno));
   }
-  auto muxed = mux_audio(utf8_lossy(temp.string()), audio_path, output);
-  if (muxed) return done();
+  auto muxed = mux_audio_files(utf8_lossy(temp.string()), audio_path, output);
+  if (muxed) {
+    remove_quietly(temp);  // this step's own working file
+    return done();
+  }
   EXPORT_LOG_WARN("[ChunkExport] Audio muxing failed: {}", muxed.error());
   (void)std::rename(temp.c_str(), output.c_str());
   const std::string& text = muxed.error();

@@ -15,12 +15,6 @@
 namespace vantelor {
 namespace {
 
-Status check_input(const std::string& path, const ExtensionList& allowed) {
-  if (Status ok = check_export_path(path, allowed); !ok) return ok;
-  if (!is_input_file(path)) return fail("Input file not found: " + path);
-  return done();
-}
-
 Outcome<std::string> place_output(const std::string& partial, const std::string& output) {
   if (Status moved = rename_with_retry(partial, output); !moved) {
     remove_quietly(partial);
@@ -47,10 +41,29 @@ std::string error_lines(const std::string& err) {
 
 }  // namespace
 
-Outcome<std::string> mux_audio(const std::string& video, const std::string& audio, const std::string& output) {
-  if (Status ok = check_input(video, video_extensions()); !ok) return fail(ok.error());
-  if (Status ok = check_input(audio, audio_extensions()); !ok) return fail(ok.error());
-  if (Status ok = check_export_path(output, video_extensions()); !ok) return fail(ok.error());
+Outcome<std::string> mux_audio(const std::string& video, const std::string& audio, const std::string& output,
+                               const FileAccess& access) {
+  auto video_in = check_media_input_file(video, video_extensions(), access);
+  if (!video_in) return fail(video_in.error());
+  auto audio_in = check_media_input_file(audio, audio_extensions(), access);
+  if (!audio_in) return fail(audio_in.error());
+  auto out = check_media_output(output, video_extensions(), access);
+  if (!out) return fail(out.error());
+  if (Status ok = check_distinct(video, output); !ok) return fail(ok.error());
+  if (Status ok = check_distinct(audio, output); !ok) return fail(ok.error());
+  auto muxed = mux_audio_files(*video_in, *audio_in, *out);
+  if (!muxed) return muxed;
+  // Only a working file of this system goes; a capture's own video, or anything a
+  // caller names elsewhere, is never the command's to delete.
+  if (is_working_video(*video_in, access.recordings_root)) {
+    remove_quietly(*video_in);
+  } else {
+    EXPORT_LOG_INFO("Kept the video input: {}", video);
+  }
+  return output;
+}
+
+Outcome<std::string> mux_audio_files(const std::string& video, const std::string& audio, const std::string& output) {
   if (Status ok = check_distinct(video, output); !ok) return fail(ok.error());
   if (Status ok = check_distinct(audio, output); !ok) return fail(ok.error());
   EXPORT_LOG_INFO("Muxing audio: {} + {} -> {}", video, audio, output);
@@ -65,19 +78,20 @@ Outcome<std::string> mux_audio(const std::string& video, const std::string& audi
   }
   auto placed = place_output(partial, output);
   if (!placed) return placed;
-  remove_quietly(video);
   EXPORT_LOG_INFO("Audio muxing completed: {}", output);
   return output;
 }
 
-Outcome<std::string> extract_audio(const std::string& video, const std::string& output) {
-  if (Status ok = check_input(video, video_extensions()); !ok) return fail(ok.error());
-  if (Status ok = check_export_path(output, audio_extensions()); !ok) return fail(ok.error());
+Outcome<std::string> extract_audio(const std::string& video, const std::string& output, const FileAccess& access) {
+  auto video_in = check_media_input_file(video, video_extensions(), access);
+  if (!video_in) return fail(video_in.error());
+  auto out = check_media_output(output, audio_extensions(), access);
+  if (!out) return fail(out.error());
   if (Status ok = check_distinct(video, output); !ok) return fail(ok.error());
   EXPORT_LOG_INFO("Extracting audio from: {}", video);
-  const std::string partial = partial_output_path(output);
+  const std::string partial = partial_output_path(*out);
   const ToolResult run =
-      run_tool(find_ffmpeg_path().string(), {"-i", ffmpeg_file_arg(video), "-vn", "-acodec", "copy", "-y", partial});
+      run_tool(find_ffmpeg_path().string(), {"-i", ffmpeg_file_arg(*video_in), "-vn", "-acodec", "copy", "-y", partial});
   if (!run.started) return fail("Failed to run FFmpeg: " + run.start_error);
   if (!run.success()) {
     remove_quietly(partial);
@@ -89,7 +103,7 @@ Outcome<std::string> extract_audio(const std::string& video, const std::string& 
     }
     return fail("Audio extraction failed: " + error_lines(err));
   }
-  auto placed = place_output(partial, output);
+  auto placed = place_output(partial, *out);
   if (!placed) return placed;
   EXPORT_LOG_INFO("Audio extracted: {}", output);
   return output;
@@ -112,15 +126,17 @@ std::vector<std::string> build_compress_args(const std::string& input, const std
 }
 
 Outcome<std::string> compress_video(const std::string& input, const std::string& output, std::uint32_t total_frames,
-                                    const std::function<void(const ExportProgress&)>& emit) {
-  if (Status ok = check_input(input, video_extensions()); !ok) return fail(ok.error());
-  if (Status ok = check_export_path(output, video_extensions()); !ok) return fail(ok.error());
+                                    const std::function<void(const ExportProgress&)>& emit, const FileAccess& access) {
+  auto in = check_media_input_file(input, video_extensions(), access);
+  if (!in) return fail(in.error());
+  auto out = check_media_output(output, video_extensions(), access);
+  if (!out) return fail(out.error());
   if (Status ok = check_distinct(input, output); !ok) return fail(ok.error());
   EXPORT_LOG_INFO("[CompressVideo] Starting compression: {} -> {} (total_frames: {})", input, output, total_frames);
   const std::string ffmpeg = find_ffmpeg_path().string();
-  const std::string partial = partial_output_path(output);
+  const std::string partial = partial_output_path(*out);
   const CompressionRow row = choose_compression_row(ffmpeg);
-  auto started = ExportChild::start(ffmpeg, build_compress_args(ffmpeg_file_arg(input), partial, row));
+  auto started = ExportChild::start(ffmpeg, build_compress_args(ffmpeg_file_arg(*in), partial, row));
   if (!started) return fail("Failed to spawn FFmpeg for compression: " + started.error());
   std::shared_ptr<ExportChild> child = std::move(*started);
   child->close_stdin();
@@ -137,7 +153,7 @@ Outcome<std::string> compress_video(const std::string& input, const std::string&
     return fail("FFmpeg compression failed (exit code: " + code + "): " + tail);
   }
   (void)child->error_text();
-  auto placed = place_output(partial, output);
+  auto placed = place_output(partial, *out);
   if (!placed) return placed;
   emit(ExportProgress{total_frames, total_frames, 100.0f, "complete", 0.0f, std::nullopt});
   EXPORT_LOG_INFO("[CompressVideo] Compression completed: {}", output);

@@ -2,16 +2,14 @@
 
 namespace vantelor {
 
-Outcome<SessionPtr> ChunkExportRegistry::admit(const SessionPtr& session) {
+Status ChunkExportRegistry::admit(const SessionPtr& session) {
   std::lock_guard lock(mutex_);
   if (sessions_.size() >= kMaxChunkSessions) {
     return fail("Maximum number of concurrent sessions (" + std::to_string(kMaxChunkSessions) + ") reached");
   }
-  SessionPtr replaced;
-  auto it = sessions_.find(session->id);
-  if (it != sessions_.end()) replaced = std::move(it->second);
-  sessions_[session->id] = session;
-  return replaced;
+  if (sessions_.count(session->id) > 0) return fail("Chunk export session already exists: " + session->id);
+  sessions_.emplace(session->id, session);
+  return done();
 }
 
 SessionPtr ChunkExportRegistry::find(const std::string& key) {

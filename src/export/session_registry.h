@@ -21,13 +21,14 @@ using SessionPtr = std::shared_ptr<ChunkExportSession>;
 
 class ChunkExportRegistry {
  public:
-  // Registers the session under its id. At the limit (also for an id already
-  // registered) it fails; otherwise it answers the session it replaced, or null.
-  Outcome<SessionPtr> admit(const SessionPtr& session);
+  // Registers the session under its id. It fails at the limit (also for an id
+  // already registered), and for an id that is registered: replacing a live session
+  // would throw away the export it is running.
+  Status admit(const SessionPtr& session);
   SessionPtr find(const std::string& key);
   SessionPtr take(const std::string& key);
-  // Removes the entry only while it is still this session (a takeover may have
-  // replaced it).
+  // Removes the entry only while it is still this session (once cancelled, its id
+  // may already belong to a new one).
   void remove(const SessionPtr& session);
   std::vector<SessionPtr> take_if(const std::function<bool(const ChunkExportSession&)>& pick);
   std::size_t size();

@@ -27,11 +27,32 @@ Failure denied(std::string_view path) {
   return fail(kAccessDenied);
 }
 
+// Media paths are absolute; a relative one would depend on the working directory.
+std::optional<fs::path> media_canonical(std::string_view path) {
+  if (path.empty() || path.front() != '/' || path.find('\0') != std::string_view::npos) return std::nullopt;
+  std::error_code ec;
+  fs::path canonical = fs::weakly_canonical(fs::path(std::string(path)), ec);
+  if (ec) return std::nullopt;
+  return canonical;
+}
+
+bool inside_existing(const fs::path& canonical, const fs::path& root) {
+  int error = 0;
+  if (root.empty()) return false;
+  const auto resolved = real_path(root, error);
+  return resolved && is_within(canonical, *resolved);
+}
+
+bool granted(const fs::path& canonical, const FileAccess& access) {
+  return access.is_granted && access.is_granted(canonical);
+}
+
 }  // namespace
 
 // Editors that stay open must not bring back a capture that was deleted or renamed:
 // nothing is written into a capture folder that is no longer there.
 std::optional<fs::path> capture_folder_of(const fs::path& canonical, const fs::path& recordings_root) {
+  if (recordings_root.empty()) return std::nullopt;
   std::error_code ec;
   const fs::path root = fs::weakly_canonical(recordings_root, ec);
   if (ec || canonical == root || !is_within(canonical, root)) return std::nullopt;
@@ -105,6 +126,30 @@ Outcome<CheckedPath> confine_entry(std::string_view path, const FileAccess& acce
   const fs::path folder = fs::weakly_canonical(fs::absolute(given, ec).parent_path(), ec);
   if (ec) return denied(path);
   return confine_canonical(folder / name, path, access);
+}
+
+bool in_recordings_or_granted(const fs::path& canonical, const FileAccess& access) {
+  int error = 0;
+  const auto root = access.recordings_root.empty() ? std::nullopt : real_path(access.recordings_root, error);
+  if (root && canonical != *root && is_within(canonical, *root)) return true;
+  return granted(canonical, access);
+}
+
+Outcome<fs::path> confine_media_output(std::string_view path, const FileAccess& access) {
+  const auto canonical = media_canonical(path);
+  if (!canonical || !in_recordings_or_granted(*canonical, access)) return denied(path);
+  return *canonical;
+}
+
+Outcome<fs::path> confine_media_input(std::string_view path, const FileAccess& access) {
+  const auto canonical = media_canonical(path);
+  if (!canonical) return denied(path);
+  if (capture_folder_of(*canonical, access.recordings_root)) return *canonical;
+  for (const fs::path& resources : access.resource_roots) {
+    if (inside_existing(*canonical, resources)) return *canonical;
+  }
+  if (granted(*canonical, access)) return *canonical;
+  return denied(path);
 }
 
 }  // namespace vantelor

@@ -1,6 +1,8 @@
 #pragma once
-// The file commands' path checks. Reads are confined to the allowed root; writes,
-// renames and size queries to the allowed root plus the paths a dialog granted.
+// The path checks of the file and media commands. Reads are confined to the allowed
+// root; writes, renames and size queries to the allowed root plus the paths a dialog
+// granted. FFmpeg's outputs to the recordings root plus the grants, its inputs to the
+// capture folders, the packaged resources and the grants.
 #include "base/outcome.h"
 #include "files/file_access.h"
 
@@ -35,6 +37,20 @@ Outcome<CheckedPath> confine_path(std::string_view path, const FileAccess& acces
 // the folder is resolved, so a last component that is a link stands for the link,
 // not for what it points to.
 Outcome<CheckedPath> confine_entry(std::string_view path, const FileAccess& access);
+
+// The places the user's own files lie: inside the recordings root (not the root
+// itself), or a path a dialog granted. `canonical` must be canonical already.
+bool in_recordings_or_granted(const std::filesystem::path& canonical, const FileAccess& access);
+
+// A media command's output, as its canonical path (the path to hand FFmpeg, so that
+// what was checked is what gets written): inside the recordings root, or a path a
+// dialog granted. Anything else, relative paths and NULs included, is the
+// access-denied text with its warning line. The path need not exist.
+Outcome<std::filesystem::path> confine_media_output(std::string_view path, const FileAccess& access);
+
+// A media command's input, as its canonical path: inside a capture folder, inside
+// the packaged resources, or a path a dialog granted.
+Outcome<std::filesystem::path> confine_media_input(std::string_view path, const FileAccess& access);
 
 // The capture folder a path lies in: the folder directly under the recordings root
 // on its way, if it is below one.

@@ -15,6 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kRevealDenied = "Access denied: path is outside allowed directories";
+
 bool something_at(const fs::path& path) {
   struct stat info{};
   return ::lstat(path.c_str(), &info) == 0;
@@ -30,22 +32,13 @@ bool export_extension(const fs::path& path) {
   return ext == ".mp4" || ext == ".gif";
 }
 
-bool picked_in_dialog(const fs::path& canonical, const std::vector<std::string>& picked) {
-  for (const std::string& grant : picked) {
-    std::error_code ec;
-    const fs::path granted = fs::weakly_canonical(grant, ec);
-    if (!ec && granted == canonical) return true;
-  }
-  return false;
-}
-
-std::optional<std::string> refusal_to_open(const fs::path& canonical, const std::vector<std::string>& picked) {
+std::optional<std::string> refusal_to_open(const fs::path& canonical, const PathAllowance& picked) {
   struct stat info{};
   if (::stat(canonical.c_str(), &info) != 0) return "cannot read the file";
   if (!S_ISREG(info.st_mode)) return "only files can be opened";
   if (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) return "executable files are not opened";
   if (lower(canonical.extension().string()) == ".desktop") return "launchers are not opened";
-  if (!export_extension(canonical) && !picked_in_dialog(canonical, picked)) {
+  if (!export_extension(canonical) && !(picked && picked(canonical))) {
     return "only exported videos and GIFs are opened";
   }
   return std::nullopt;
@@ -71,12 +64,20 @@ Status open_recording_folder(const fs::path& root, const std::string& id, FileOp
   return done();
 }
 
-Status reveal_file_in_folder(const std::string& path, FileOpener& opener) {
+Status reveal_file_in_folder(const std::string& path, const PathAllowance& allowed, FileOpener& opener) {
   LOG_INFO("Revealing file in folder: {}", path);
-  if (!something_at(path)) return fail("File not found: " + path);
+  // Checked before anything is looked up, so the answer tells nothing about what
+  // exists elsewhere.
   std::error_code ec;
+  const fs::path where = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  if (ec || path.empty() || !allowed || !allowed(where)) {
+    LOG_WARN("Path traversal attempt blocked: {}", path);
+    return fail(kRevealDenied);
+  }
+  if (!something_at(path)) return fail("File not found: " + path);
   const fs::path canonical = fs::canonical(fs::absolute(path, ec), ec);
   if (ec) return fail("Failed to reveal file: " + os_error_text(ec.value()));
+  if (!allowed(canonical)) return fail(kRevealDenied);  // a link put in place meanwhile
   const fs::file_status status = fs::status(canonical, ec);
   if (ec || !(fs::is_regular_file(status) || fs::is_directory(status))) {
     return fail("Failed to reveal file: only files and folders can be shown");
@@ -85,8 +86,7 @@ Status reveal_file_in_folder(const std::string& path, FileOpener& opener) {
   return done();
 }
 
-Status open_file_with_default_app(const std::string& path, const std::vector<std::string>& picked,
-                                  FileOpener& opener) {
+Status open_file_with_default_app(const std::string& path, const PathAllowance& picked, FileOpener& opener) {
   LOG_INFO("Opening file with default app: {}", path);
   if (!something_at(path)) return fail("File not found: " + path);
   std::error_code ec;

@@ -6,8 +6,8 @@
 #include "library/id_check.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
-#include <vector>
 
 namespace vantelor {
 
@@ -16,13 +16,18 @@ class FileOpener;
 Status open_recording_folder(const std::filesystem::path& root, const std::string& id, FileOpener& opener,
                              IdCheck check_id);
 
-Status reveal_file_in_folder(const std::string& path, FileOpener& opener);
+// True for a canonical path the caller lets the user see or open.
+using PathAllowance = std::function<bool(const std::filesystem::path& canonical)>;
+
+// Shows a file or folder where `allowed` says the user's files are (the recordings
+// root and this run's dialog choices); anything else is the access-denied text, so a
+// page cannot probe the disk through the file manager.
+Status reveal_file_in_folder(const std::string& path, const PathAllowance& allowed, FileOpener& opener);
 
 // Opening runs the file's registered handler, and for a launcher or a script that
 // handler runs code. So only finished exports open: regular files ending in .mp4
 // or .gif, or a file the user picked in this run's save dialog (`picked`), and
 // never one that is executable or a desktop launcher.
-Status open_file_with_default_app(const std::string& path, const std::vector<std::string>& picked,
-                                  FileOpener& opener);
+Status open_file_with_default_app(const std::string& path, const PathAllowance& picked, FileOpener& opener);
 
 }  // namespace vantelor

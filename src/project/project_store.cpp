@@ -2,7 +2,9 @@
 
 #include "base/atomic_file.h"
 #include "base/logger.h"
+#include "base/unique_fd.h"
 #include "base/utf8.h"
+#include "files/open_beneath.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,10 +29,22 @@ std::mutex& folder_lock(const std::filesystem::path& folder) {
   return *slot;
 }
 
+// The capture folder, opened beneath the root as the asset route opens files: a
+// link in its place is refused, so a capture folder that leads elsewhere never has
+// a project saved, read or removed there. What follows works on the opened folder,
+// so a link swapped in after the check leads nowhere either. No descriptor: no
+// folder of that id.
+Outcome<UniqueFd> open_capture_folder(const std::filesystem::path& root, std::string_view id) {
+  struct stat st {};
+  const std::filesystem::path folder = root / id;
+  if (::lstat(folder.c_str(), &st) != 0 && errno == ENOENT) return UniqueFd();
+  auto opened = open_beneath(root, std::filesystem::path(std::string(id)), O_RDONLY | O_DIRECTORY);
+  if (!opened) return fail("Failed to open recording folder: " + opened.error());
+  return std::move(*opened);
+}
+
 // At most limit + 1 bytes, so an oversized file is known without reading it all.
-Outcome<std::string> read_bounded(const std::filesystem::path& path, std::size_t limit) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(errno_text(errno));
+Outcome<std::string> read_bounded(int fd, std::size_t limit) {
   std::string out;
   struct stat st {};
   // One allocation for the usual case, where the file is as long as it was.
@@ -39,15 +53,10 @@ Outcome<std::string> read_bounded(const std::filesystem::path& path, std::size_t
   while (out.size() <= limit) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ::close(fd);
-      return fail(errno_text(err));
-    }
+    if (n < 0) return fail(errno_text(errno));
     if (n == 0) break;
     out.append(buf, static_cast<std::size_t>(std::min<ssize_t>(n, static_cast<ssize_t>(limit + 1 - out.size()))));
   }
-  ::close(fd);
   return out;
 }
 
@@ -62,8 +71,9 @@ Status save_project(const std::filesystem::path& root, std::string_view id, Proj
                     const WallClock& clock) {
   LOG_INFO("Saving project for recording: {}", id);
   const auto folder = root / id;
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0) return fail(fmt::format("Recording not found: {}", id));
+  auto dir = open_capture_folder(root, id);
+  if (!dir) return fail(dir.error());
+  if (!dir->valid()) return fail(fmt::format("Recording not found: {}", id));
   project.updated_at = rfc3339_utc(clock());
   const std::string text = write_project_json_pretty(project);
   if (text.size() > kProjectFileLimit) {
@@ -71,7 +81,12 @@ Status save_project(const std::filesystem::path& root, std::string_view id, Proj
   }
   // The writer removes its temporary file on any failure, the rename's included,
   // so no half-written "project.json.tmp" is ever left to be mistaken for a save.
-  if (auto error = write_project_file(folder, text)) return fail("Failed to write temp project file: " + *error);
+  std::optional<std::string> error;
+  {
+    std::lock_guard guard(folder_lock(folder));
+    error = write_file_atomically_at(dir->get(), kProjectFileName, text);
+  }
+  if (error) return fail("Failed to write temp project file: " + *error);
   LOG_INFO("Project saved: {}", (folder / kProjectFileName).string());
   return done();
 }
@@ -79,16 +94,27 @@ Status save_project(const std::filesystem::path& root, std::string_view id, Proj
 Outcome<std::optional<std::string>> load_project(const std::filesystem::path& root, std::string_view id) {
   LOG_INFO("Loading project for recording: {}", id);
   const auto path = root / id / kProjectFileName;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
+  auto dir = open_capture_folder(root, id);
+  if (!dir) return fail(dir.error());
+  // Not blocking, so a FIFO in its place is opened and then refused by its type.
+  UniqueFd file;
+  int error = ENOENT;
+  if (dir->valid()) {
+    file.reset(::openat(dir->get(), kProjectFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    error = file.valid() ? 0 : errno;
+  }
+  if (error == ENOENT) {
     LOG_INFO("No project file found for recording: {}", id);
     return std::optional<std::string>{};
   }
-  // A FIFO would block the read and a huge file would be read whole; the metadata
-  // tells both before anything is opened.
+  if (error == ELOOP) return fail("Failed to read project file: not a regular file");  // a link
+  if (error != 0) return fail("Failed to read project file: " + errno_text(error));
+  // A huge file would be read whole; the metadata tells before anything is read.
+  struct stat st {};
+  if (::fstat(file.get(), &st) != 0) return fail("Failed to read project file: " + errno_text(errno));
   if (!S_ISREG(st.st_mode)) return fail("Failed to read project file: not a regular file");
   if (static_cast<std::size_t>(st.st_size) > kProjectFileLimit) return fail("Project file exceeds maximum size");
-  auto text = read_bounded(path, kProjectFileLimit);
+  auto text = read_bounded(file.get(), kProjectFileLimit);
   if (!text) return fail("Failed to read project file: " + text.error());
   if (!is_valid_utf8(*text)) return fail("Failed to read project file: stream did not contain valid UTF-8");
   if (text->size() > kProjectFileLimit) return fail("Project file exceeds maximum size");
@@ -101,9 +127,11 @@ Outcome<std::optional<std::string>> load_project(const std::filesystem::path& ro
 Status reset_project(const std::filesystem::path& root, std::string_view id) {
   LOG_INFO("Resetting project for recording: {}", id);
   const auto path = root / id / kProjectFileName;
+  auto dir = open_capture_folder(root, id);
+  if (!dir) return fail(dir.error());
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return done();
-  if (::unlink(path.c_str()) != 0) return fail("Failed to delete project file: " + errno_text(errno));
+  if (!dir->valid() || ::fstatat(dir->get(), kProjectFileName, &st, AT_SYMLINK_NOFOLLOW) != 0) return done();
+  if (::unlinkat(dir->get(), kProjectFileName, 0) != 0) return fail("Failed to delete project file: " + errno_text(errno));
   LOG_INFO("Project reset: {}", path.string());
   return done();
 }

@@ -9,12 +9,21 @@
 #include <functional>
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace vantelor {
+
+// A path the user chose in a file dialog of this run, in canonical form.
+struct DialogGrant {
+  std::filesystem::path path;
+  // A folder chosen as a folder grants what lies in it; a chosen file, or a save
+  // target, grants that one path, even if a folder appears there later.
+  bool covers_contents = false;
+};
 
 struct ShellState {
   // Where the windows' pages come from; set once the server is bound, before the
@@ -49,7 +58,7 @@ struct ShellState {
 
   // Paths the user picked in a file dialog during this run.
   std::mutex dialog_mutex;
-  std::vector<std::string> dialog_grants;  // guarded by dialog_mutex
+  std::vector<DialogGrant> dialog_grants;  // guarded by dialog_mutex
 };
 
 }  // namespace vantelor

@@ -88,7 +88,7 @@ class ChunkExport : public ::testing::Test {
   static TempDir media_;
   static CoreProcess* core_;
   static std::vector<AnnexBChunk>* chunks_;
-  TempDir dir_;
+  TempDir dir_{core_->recordings()};  // a folder where the exports may go
 };
 TempDir ChunkExport::media_;
 CoreProcess* ChunkExport::core_ = nullptr;
@@ -198,6 +198,7 @@ TEST_F(ChunkExport, RefusedBeforeAnythingStarts) {
   const fs::path capture = core_->recordings() / "capture-1";
   fs::create_directories(capture);
   test::write_file(capture / "recording.mp4", "source");
+  fs::create_directories(core_->home() / "cron.d");
   struct Case {
     const char* what;
     Json settings;
@@ -211,6 +212,8 @@ TEST_F(ChunkExport, RefusedBeforeAnythingStarts) {
            {"protocol-like", settings("concat:/a.mp4"), "Path must be an absolute local file path"},
            {"capture's own video", settings(capture / "recording.mp4"),
             "Output path is a file of a capture folder: recording.mp4"},
+           {"outside the recordings root, never chosen", settings(core_->home() / "cron.d" / "job.mp4"),
+            "Access denied: path is outside allowed directories"},
            {"a non-empty folder", settings(dir_ / "full.mp4"),
             "Output file is in use and can't be replaced: Is a directory (os error 21)"},
        }) {
@@ -219,6 +222,7 @@ TEST_F(ChunkExport, RefusedBeforeAnythingStarts) {
     EXPECT_EQ(reply.json(), c.error) << c.what;
   }
   EXPECT_EQ(test::read_file(capture / "recording.mp4"), "source");
+  EXPECT_TRUE(fs::is_empty(core_->home() / "cron.d"));
   // A speed of 0 would never end the tempo chain; decoding refuses it.
   Json edits{{"trim_regions", Json::array()}, {"quick_trim_start", 0}, {"quick_trim_end", 0},
              {"speed_regions", Json::array({Json{{"start_time", 0}, {"end_time", 1}, {"speed", 0}}})},
@@ -257,7 +261,7 @@ TEST(ChunkExportStart, AnFfmpegThatEndsAtOnce) {
                "echo 'Unrecognized option: broken build' >&2; exit 3");
   CoreProcess core(CoreProcess::Env{{"PATH", bin.path().string() + ":/usr/bin:/bin"}});
   ASSERT_TRUE(core.started()) << core.log();
-  TempDir out;
+  TempDir out(core.recordings());
   const Json settings{{"output_path", (out / "a.mp4").string()}, {"width", 2}, {"height", 2}, {"fps", 30},
                       {"audio_path", nullptr}};
   const HttpReply reply = core.invoke("init_chunk_export", {{"settings", settings}, {"totalChunks", 1}, {"sessionId", "x"}});
@@ -268,7 +272,7 @@ TEST(ChunkExportStart, AnFfmpegThatEndsAtOnce) {
             "Chunk export session not found");
 }
 
-TEST_F(ChunkExport, SessionLimitAndTakeover) {
+TEST_F(ChunkExport, SessionLimitAndALiveIdIsNotReplaced) {
   for (int i = 0; i < 10; ++i) {
     ASSERT_EQ(init(settings(dir_ / ("c" + std::to_string(i) + ".mp4")), "id" + std::to_string(i)).status, 200);
   }
@@ -278,14 +282,23 @@ TEST_F(ChunkExport, SessionLimitAndTakeover) {
   for (int i = 1; i < 10; ++i) core_->invoke("cancel_chunk_export", {{"sessionId", "id" + std::to_string(i)}});
   EXPECT_FALSE(fs::exists(dir_ / "c1.partial.mp4"));
 
+  // A second start under the id of a running export is refused; the first export
+  // goes on with its FFmpeg and the chunks it already has.
   const pid_t first = ffmpeg_writing((dir_ / "c0.partial.mp4").string());
   ASSERT_GT(first, 0);
   EXPECT_EQ(core_->invoke("write_encoded_chunks_batch", {{"chunks", pairs(0, 3)}, {"sessionId", "id0"}}).json(), 3);
-  ASSERT_EQ(init(settings(dir_ / "c0.mp4"), "id0").status, 200);
-  EXPECT_TRUE(wait_until([&] { return ::kill(first, 0) != 0; }, 30s)) << "the old FFmpeg must be gone";
-  EXPECT_EQ(core_->invoke("write_encoded_chunks_batch", {{"chunks", pairs(0, 30)}, {"sessionId", "id0"}}).json(), 30);
+  for (const fs::path& output : {dir_ / "c0.mp4", dir_ / "other.mp4"}) {
+    const HttpReply again = init(settings(output), "id0");
+    EXPECT_EQ(again.status, 400);
+    EXPECT_EQ(again.json(), "Chunk export session already exists: id0");
+  }
+  EXPECT_EQ(::kill(first, 0), 0) << "the running FFmpeg must be left alone";
+  EXPECT_FALSE(fs::exists(dir_ / "other.partial.mp4"));
+  EXPECT_EQ(core_->invoke("write_encoded_chunks_batch", {{"chunks", pairs(3, 30)}, {"sessionId", "id0"}}).json(), 27);
   EXPECT_EQ(core_->invoke("finalize_chunk_export", {{"sessionId", "id0"}}).status, 200);
-  EXPECT_EQ(probe_streams(dir_ / "c0.mp4")["streams"][0]["nb_read_frames"], "30");  // counts were reset
+  EXPECT_EQ(probe_streams(dir_ / "c0.mp4")["streams"][0]["nb_read_frames"], "30");
+  // Once finished, the id is free again.
+  ASSERT_EQ(init(settings(dir_ / "c0.mp4"), "id0").status, 200);
 }
 
 // How full the pipe is that a process reads as its standard input (0 to 1; -1 if unknown).

@@ -1,5 +1,7 @@
 #include "export/media_commands.h"
 
+#include "export/export_paths.h"
+
 #include "export/export_fixture.h"
 #include "support/log_capture.h"
 #include "support/test_support.h"
@@ -22,16 +24,26 @@ fs::path make_video(const fs::path& path, bool with_audio) {
   return path;
 }
 
-TEST(MediaCommands, MuxAudioReplacesTheVideoInput) {
+// A recordings root of its own with one capture folder ("cap") in it.
+struct Recordings {
+  test::TempDir top;
+  fs::path root = top / "Recordings";
+  fs::path dir = root / "cap";
+  FileAccess access{top.path(), root, nullptr, {}};
+  Recordings() { fs::create_directories(dir); }
+};
+
+TEST(MediaCommands, MuxAudioReplacesItsWorkingVideo) {
   test::LogCapture log;
-  test::TempDir dir;
-  const fs::path video = make_video(dir / "temp.mp4", false);
+  const Recordings rec;
+  const fs::path& dir = rec.dir;
+  const fs::path video = make_video(temp_video_path((dir / "out.mp4").string()), false);
   const fs::path audio = test::make_wav(dir / "a.wav", "sine=duration=2");
   test::write_file(dir / "out.mp4", "previous good file");
-  EXPECT_EQ(mux_audio(video.string(), (dir / "nothing.wav").string(), (dir / "out.mp4").string()).error(),
+  EXPECT_EQ(mux_audio(video.string(), (dir / "nothing.wav").string(), (dir / "out.mp4").string(), rec.access).error(),
             "Input file not found: " + (dir / "nothing.wav").string());
   EXPECT_EQ(test::read_file(dir / "out.mp4"), "previous good file");
-  auto muxed = mux_audio(video.string(), audio.string(), (dir / "out.mp4").string());
+  auto muxed = mux_audio(video.string(), audio.string(), (dir / "out.mp4").string(), rec.access);
   ASSERT_TRUE(muxed) << muxed.error();
   const auto probe = test::probe_streams(dir / "out.mp4");
   ASSERT_TRUE(test::stream_of(probe, "audio"));
@@ -43,17 +55,38 @@ TEST(MediaCommands, MuxAudioReplacesTheVideoInput) {
   EXPECT_TRUE(test::logged_under_export_target(log.all(), "Audio muxing completed: "));
 }
 
+TEST(MediaCommands, WhichVideosCountAsWorkingFiles) {
+  const Recordings rec;
+  const std::string uuid = "0f8fad5b-d9cb-469f-a165-70867728950e";
+  struct Case {
+    fs::path path;
+    bool working;
+  };
+  for (const Case& c : {Case{rec.dir / ("out.temp_video." + uuid + ".mp4"), true},
+                        Case{rec.dir / "sub" / ("out.temp_video." + uuid + ".mov"), true},
+                        Case{rec.dir / "recording.mp4", false},
+                        Case{rec.dir / "webcam.mp4", false},
+                        Case{rec.dir / "out.mp4", false},
+                        Case{rec.dir / ("out.temp_video." + uuid + ".mp4.x"), false},
+                        Case{rec.dir / "out.temp_video.0F8FAD5B-D9CB-469F-A165-70867728950E.mp4", false},
+                        Case{rec.root / ("out.temp_video." + uuid + ".mp4"), false},  // not in a capture folder
+                        Case{rec.top / ("out.temp_video." + uuid + ".mp4"), false}}) {
+    EXPECT_EQ(is_working_video(c.path, rec.root), c.working) << c.path;
+  }
+}
+
 TEST(MediaCommands, ExtractAudioNamesItsCause) {
   test::LogCapture log;
-  test::TempDir dir;
+  const Recordings rec;
+  const fs::path& dir = rec.dir;
   const fs::path silent = make_video(dir / "silent.mp4", false);
-  EXPECT_EQ(extract_audio(silent.string(), (dir / "a.aac").string()).error(), "No audio track");
+  EXPECT_EQ(extract_audio(silent.string(), (dir / "a.aac").string(), rec.access).error(), "No audio track");
   test::write_file(dir / "broken.mp4", "not a video");
-  const std::string broken = extract_audio((dir / "broken.mp4").string(), (dir / "a.aac").string()).error();
+  const std::string broken = extract_audio((dir / "broken.mp4").string(), (dir / "a.aac").string(), rec.access).error();
   EXPECT_EQ(broken.rfind("Audio extraction failed: ", 0), 0u) << broken;
   EXPECT_NE(broken.find("Invalid data found"), std::string::npos) << broken;
   const fs::path sound = make_video(dir / "sound.mp4", true);
-  auto extracted = extract_audio(sound.string(), (dir / "a.m4a").string());
+  auto extracted = extract_audio(sound.string(), (dir / "a.m4a").string(), rec.access);
   ASSERT_TRUE(extracted) << extracted.error();
   EXPECT_TRUE(fs::exists(sound));
   EXPECT_NEAR(test::audio_seconds(dir / "a.m4a"), 1, 0.1);
@@ -70,16 +103,19 @@ TEST(MediaCommands, CompressVideo) {
   EXPECT_EQ(choose_compression_row("ffmpeg"), CompressionRow::Libx264);
 
   test::LogCapture log;
-  test::TempDir dir;
+  const Recordings rec;
+  const fs::path& dir = rec.dir;
   const fs::path input = make_video(dir / "clip.mp4", true);
   fs::create_directories(dir / "sub");
   // An alias of the input must not become FFmpeg's output.
-  EXPECT_EQ(compress_video(input.string(), (dir / "sub/../clip.mp4").string(), 10, [](const ExportProgress&) {}).error(),
+  EXPECT_EQ(compress_video(input.string(), (dir / "sub/../clip.mp4").string(), 10, [](const ExportProgress&) {},
+                           rec.access)
+                .error(),
             "Output file is the same file as the input: " + (dir / "sub/../clip.mp4").string());
 
   std::vector<ExportProgress> events;
   auto done = compress_video(input.string(), (dir / "clip_compressed.mp4").string(), 5,
-                             [&](const ExportProgress& p) { events.push_back(p); });
+                             [&](const ExportProgress& p) { events.push_back(p); }, rec.access);
   ASSERT_TRUE(done) << done.error();
   EXPECT_EQ(*done, (dir / "clip_compressed.mp4").string());
   EXPECT_TRUE(fs::exists(input));

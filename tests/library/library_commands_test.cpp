@@ -17,7 +17,10 @@ class LibraryCommands : public ::testing::Test {
   static void SetUpTestSuite() {
     clips();
     record_file_ = new fs::path(make_temp_dir("vantelor-opener") / "opened.jsonl");
-    core_ = new CoreProcess(CoreProcess::Env{{"VANTELOR_OPENER_RECORD", record_file_->string()}});
+    CoreProcess::Options options;
+    options.env = {{"VANTELOR_OPENER_RECORD", record_file_->string()}};
+    options.test_control = true;  // to answer file dialogs
+    core_ = new CoreProcess(options);
   }
   static void TearDownTestSuite() {
     delete core_;
@@ -259,11 +262,40 @@ TEST_F(LibraryCommands, OpenerGetsCanonicalPathsAndRefusesWhatCouldRunCode) {
     const std::string error = error_of(call("open_file_with_default_app", {{"path", k.path}}));
     EXPECT_EQ(error.rfind(k.error_start, 0), 0u) << k.path << ": " << error;
   }
-  EXPECT_EQ(error_of(call("reveal_file_in_folder", {{"path", "/no/such/file"}})), "File not found: /no/such/file");
+  const std::string missing = (root() / "cap" / "no_such_file.mp4").string();
+  EXPECT_EQ(error_of(call("reveal_file_in_folder", {{"path", missing}})), "File not found: " + missing);
   EXPECT_EQ(error_of(call("open_recording_folder", {{"recordingId", "a/b"}})),
             "Invalid recording ID: contains invalid characters");
   EXPECT_EQ(opened().size(), 4u);  // nothing refused reached the opener
   fs::remove_all(exports);
+}
+
+TEST_F(LibraryCommands, RevealShowsOnlyTheRecordingsAndTheUsersChoices) {
+  const fs::path folder = capture_with(root(), "cap", clips().short_clip);
+  const fs::path elsewhere = make_temp_dir("vantelor-reveal");
+  write_file(elsewhere / "chosen.gif", "GIF89a");
+  write_file(elsewhere / "secret.txt", "x");
+  fs::create_directory_symlink(elsewhere, folder / "link_out");
+  const std::string denied = "Access denied: path is outside allowed directories";
+  for (const fs::path& p : {elsewhere / "secret.txt", elsewhere, elsewhere / "chosen.gif", elsewhere / "missing.txt",
+                            folder / "link_out" / "secret.txt", root(), fs::path("/etc/passwd")}) {
+    EXPECT_EQ(error_of(call("reveal_file_in_folder", {{"path", p.string()}})), denied) << p;
+  }
+  EXPECT_TRUE(opened().empty());
+
+  ASSERT_EQ(call("test:answer_dialog", {{"paths", {(elsewhere / "chosen.gif").string()}}}).status, 200);
+  ASSERT_EQ(core_->invoke_as("editor-cap", "plugin:dialog|save", Json::object()).json(), (elsewhere / "chosen.gif").string());
+  for (const fs::path& p : {elsewhere / "chosen.gif", folder / "recording.mp4", folder}) {
+    EXPECT_EQ(call("reveal_file_in_folder", {{"path", p.string()}}).status, 200) << p;
+  }
+  EXPECT_EQ(error_of(call("reveal_file_in_folder", {{"path", (elsewhere / "secret.txt").string()}})), denied);
+  // Only the desktop's own opener runs: the file manager's D-Bus call, else xdg-open.
+  const std::vector<Json> launched = opened();
+  ASSERT_EQ(launched.size(), 3u);
+  for (const Json& l : launched) EXPECT_TRUE(l["argv"][0] == "gdbus" || l["argv"][0] == "xdg-open") << l.dump();
+  EXPECT_EQ(launched[0]["argv"][launched[0]["argv"].size() - 2],
+            "['file://" + fs::canonical(elsewhere / "chosen.gif").string() + "']");
+  fs::remove_all(elsewhere);
 }
 
 TEST_F(LibraryCommands, ThumbnailsForShortExactAndBrokenVideos) {

@@ -180,6 +180,31 @@ TEST_F(ProjectCommands, ResetRemovesTheFile) {
   EXPECT_TRUE(core_->wait_for_log("Project reset: " + (dir / "project.json").string()));
 }
 
+TEST_F(ProjectCommands, ACaptureFolderThatIsALinkLeadsNowhere) {
+  const fs::path outside = make_temp_dir("vantelor-project-outside");
+  write_file(outside / "project.json", kRecord);
+  fs::create_directories(core_->recordings());
+  fs::create_directory_symlink(outside, core_->recordings() / "linked_out");
+  const HttpReply saved = save("linked_out", Json::parse(kRecord));
+  EXPECT_EQ(saved.status, 400);
+  EXPECT_EQ(saved.json().get<std::string>().rfind("Failed to open recording folder: ", 0), 0u) << saved.body;
+  const HttpReply loaded = load("linked_out");
+  EXPECT_EQ(loaded.status, 400);
+  EXPECT_EQ(loaded.json().get<std::string>().rfind("Failed to open recording folder: ", 0), 0u) << loaded.body;
+  EXPECT_EQ(core_->invoke("reset_project", Json{{"recordingId", "linked_out"}}).status, 400);
+  EXPECT_EQ(read_file(outside / "project.json"), kRecord);
+  EXPECT_FALSE(fs::exists(outside / "project.json.tmp"));
+
+  // A project file that is itself a link is not read through; a reset removes the link only.
+  const auto dir = folder("file_link");
+  fs::create_symlink(outside / "project.json", dir / "project.json");
+  EXPECT_EQ(load("file_link").json(), "Failed to read project file: not a regular file");
+  EXPECT_EQ(core_->invoke("reset_project", Json{{"recordingId", "file_link"}}).status, 200);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "project.json")));
+  EXPECT_EQ(read_file(outside / "project.json"), kRecord);
+  fs::remove_all(outside);
+}
+
 TEST_F(ProjectCommands, DuplicateCopiesAndRewrites) {
   const auto dir = folder("source");
   // Captures are 0755; whatever the source's mode, the copy has it too.

@@ -26,8 +26,12 @@ inline const bool kSigpipeIgnored = [] {
 
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vantelor-test-XXXXXX").string();
+  TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+  // A fresh folder inside `base` (made when missing), e.g. a core's recordings root,
+  // where the media commands may write.
+  explicit TempDir(const std::filesystem::path& base) {
+    std::filesystem::create_directories(base);
+    std::string pattern = (base / "vantelor-test-XXXXXX").string();
     path_ = mkdtemp(pattern.data());
   }
   ~TempDir() {

@@ -93,15 +93,23 @@ std::uint32_t gif_worker_count(std::uint32_t total_frames, unsigned processors) 
   return w <= 1 ? 1 : std::min(w, kGifMaxWorkers);
 }
 
-Outcome<std::string> convert_to_gif(const GifRequest& request, const GifEnvironment& env) {
-  if (Status ok = check_export_path(request.input_path, video_extensions()); !ok) return fail(ok.error());
-  if (Status ok = check_export_path(request.output_path, gif_extensions()); !ok) return fail(ok.error());
-  if (request.delete_input) {
-    if (!is_gif_source_name(request.input_path)) {
-      return fail(std::string("delete_input is only allowed for '") + kGifSourceName + "'");
-    }
-    if (Status ok = check_in_recordings(request.input_path, request.recordings_root); !ok) return fail(ok.error());
+Outcome<std::string> convert_to_gif(const GifRequest& given, const GifEnvironment& env) {
+  if (Status ok = check_export_path(given.input_path, video_extensions()); !ok) return fail(ok.error());
+  if (Status ok = check_export_path(given.output_path, gif_extensions()); !ok) return fail(ok.error());
+  if (given.delete_input && !is_gif_source_name(given.input_path)) {
+    return fail(std::string("delete_input is only allowed for '") + kGifSourceName + "'");
   }
+  auto input = check_media_input(given.input_path, video_extensions(), given.access);
+  if (!input) return fail(input.error());
+  auto output = check_media_output(given.output_path, gif_extensions(), given.access);
+  if (!output) return fail(output.error());
+  if (given.delete_input) {
+    if (Status ok = check_in_recordings(*input, given.access.recordings_root); !ok) return fail(ok.error());
+  }
+  // From here on FFmpeg gets the paths that were checked.
+  GifRequest request = given;
+  request.input_path = *input;
+  request.output_path = *output;
   GIF_LOG(Info, "[ConvertToGif] Starting: {} -> {} (total_frames: {}, duration: {}s)", request.input_path,
           request.output_path, request.total_frames, fixed_number(request.duration_secs, 2));
 
@@ -130,7 +138,7 @@ Outcome<std::string> convert_to_gif(const GifRequest& request, const GifEnvironm
     env.emit(ExportProgress{request.total_frames, request.total_frames, 100.0f, "complete", 0.0f, std::nullopt});
   }
   GIF_LOG(Info, "[ConvertToGif] Completed: {}", request.output_path);
-  return request.output_path;
+  return given.output_path;
 }
 
 }  // namespace vantelor

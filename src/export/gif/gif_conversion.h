@@ -6,6 +6,7 @@
 #include "base/outcome.h"
 #include "export/gif/worker_progress.h"
 #include "export/gif_cancel_registry.h"
+#include "files/file_access.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -23,8 +24,10 @@ struct GifRequest {
   std::uint32_t total_frames = 0;
   double duration_secs = 0;
   bool delete_input = false;
-  std::string window_label;              // keys the conversion's cancel flag
-  std::filesystem::path recordings_root; // the only place an input may be deleted from
+  std::string window_label;  // keys the conversion's cancel flag
+  // Where the GIF may go and the video come from; its recordings root is the only
+  // place an input may be deleted from.
+  FileAccess access;
 };
 
 // What a conversion takes from its surroundings; each has a default when empty.

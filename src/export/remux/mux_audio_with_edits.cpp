@@ -45,21 +45,16 @@ Outcome<bool> present(const std::string& path) {
   return true;
 }
 
-bool in_capture_folder(const std::string& path, const fs::path& recordings_root) {
-  std::error_code ec;
-  const fs::path canonical = fs::weakly_canonical(fs::path(path), ec);
-  if (ec || recordings_root.empty()) return false;
-  const fs::path root = fs::weakly_canonical(recordings_root, ec);
-  return !ec && is_within(canonical.parent_path(), root) && canonical.parent_path() != root;
-}
-
-Status confine_input(const std::string& path, const RemuxRequest& r, bool packaged, bool may_be_picked) {
-  if (packaged || in_capture_folder(path, r.recordings_root)) return done();
-  std::error_code ec;
-  const fs::path canonical = fs::weakly_canonical(fs::path(path), ec);
-  if (!ec && may_be_picked && r.is_picked && r.is_picked(canonical)) return done();
-  EXPORT_LOG_WARN("[mux_audio_with_edits] Refused input outside the allowed folders: {}", path);
-  return fail(kAccessDenied);
+// A packaged track was found by its name among the packaged folders; every other
+// input must lie where inputs may come from.
+Status confine_input(const std::string& path, const RemuxRequest& r, bool packaged) {
+  if (packaged) return done();
+  auto checked = confine_media_input(path, r.access);
+  if (!checked) {
+    EXPORT_LOG_WARN("[mux_audio_with_edits] Refused input outside the allowed folders: {}", path);
+    return fail(checked.error());
+  }
+  return done();
 }
 
 // Step 2 and 3: a packaged name or a path, resolved and checked. The configured text
@@ -76,10 +71,14 @@ Outcome<MusicTrack> resolve_music(const std::string& configured, const char* wha
   return MusicTrack{configured, false};
 }
 
+// The command deletes the rendered video once it is used, so it must be a file of a
+// capture folder, and not one of the capture's own.
 Status check_rendered_video(const RemuxRequest& r) {
   const std::string& video = r.rendered_video_path;
-  if (!in_capture_folder(video, r.recordings_root)) return fail(kAccessDenied);
-  if (!check_not_capture_file(video, r.recordings_root) || is_gif_source_name(video)) {
+  std::error_code ec;
+  const fs::path canonical = fs::weakly_canonical(fs::path(video), ec);
+  if (ec || !capture_folder_of(canonical, r.access.recordings_root)) return fail(kAccessDenied);
+  if (!check_not_capture_file(video, r.access.recordings_root) || is_gif_source_name(video)) {
     return fail("Rendered video may not be a file of the capture: " + video);
   }
   return done();
@@ -110,7 +109,8 @@ Outcome<std::string> mux_audio_with_edits(const RemuxRequest& r) {
     if (Status ok = check_export_path(*o.mic_audio_path, audio_extensions()); !ok) return fail(ok.error());
   }
   if (Status ok = check_rendered_video(r); !ok) return fail(ok.error());
-  if (Status ok = check_not_capture_file(r.output_path, r.recordings_root); !ok) return fail(ok.error());
+  auto output = check_media_output(r.output_path, video_extensions(), r.access);
+  if (!output) return fail(output.error());
 
   std::optional<MusicTrack> music;
   if (o.background_music && o.background_music->enabled && !o.background_music->path.empty()) {
@@ -133,25 +133,24 @@ Outcome<std::string> mux_audio_with_edits(const RemuxRequest& r) {
       r.rendered_video_path, r.output_path);
   EXPORT_LOG_INFO("[mux_audio_with_edits] edit_options: {}", debug_text(o));
 
-  // Which inputs are there, each confined to the capture folders (music also to the
-  // packaged tracks and the files the user picked).
+  // Which inputs are there, each confined to where inputs may come from (a packaged
+  // track found by its name is already).
   struct Presence {
     const std::string* path;
     bool packaged;
-    bool may_be_picked;
     bool there = false;
   };
-  Presence system{&r.audio_path, false, false};
-  Presence mic{o.mic_audio_path ? &*o.mic_audio_path : nullptr, false, false};
-  Presence bgm{music ? &music->path : nullptr, music && music->packaged, true};
-  Presence end{outro ? &outro->path : nullptr, outro && outro->packaged, true};
+  Presence system{&r.audio_path, false};
+  Presence mic{o.mic_audio_path ? &*o.mic_audio_path : nullptr, false};
+  Presence bgm{music ? &music->path : nullptr, music && music->packaged};
+  Presence end{outro ? &outro->path : nullptr, outro && outro->packaged};
   for (Presence* p : {&system, &mic, &bgm, &end}) {
     if (!p->path) continue;
     auto there = present(*p->path);
     if (!there) return fail(there.error());
     p->there = *there;
     if (p->there) {
-      if (Status ok = confine_input(*p->path, r, p->packaged, p->may_be_picked); !ok) return fail(ok.error());
+      if (Status ok = confine_input(*p->path, r, p->packaged); !ok) return fail(ok.error());
       if (Status ok = check_distinct(*p->path, r.output_path); !ok) return fail(ok.error());
     }
   }
@@ -162,7 +161,7 @@ Outcome<std::string> mux_audio_with_edits(const RemuxRequest& r) {
 
   if (!system.there && !mic.there && !bgm.there && !end.there) {
     EXPORT_LOG_WARN("[mux_audio_with_edits] No audio files found");
-    if (Status moved = move_video(r.rendered_video_path, r.output_path); !moved) {
+    if (Status moved = move_video(r.rendered_video_path, *output); !moved) {
       return fail("Failed to rename video file: " + moved.error());
     }
     return r.output_path;
@@ -180,7 +179,7 @@ Outcome<std::string> mux_audio_with_edits(const RemuxRequest& r) {
                   debug_number(o.original_duration), debug_number(system_duration), debug_number(mic_duration));
 
   const std::string ffmpeg = find_ffmpeg_path().string();
-  const std::string partial = partial_output_path(r.output_path);
+  const std::string partial = partial_output_path(*output);
   const std::string video = ffmpeg_file_arg(r.rendered_video_path);
   MusicInputs extra;
   if (bgm.there) extra.music = ffmpeg_file_arg(music->path);
@@ -210,7 +209,7 @@ Outcome<std::string> mux_audio_with_edits(const RemuxRequest& r) {
     remove_quietly(partial);
     return fail("Audio muxing with edits failed: " + err);
   }
-  if (Status moved = rename_with_retry(partial, r.output_path); !moved) {
+  if (Status moved = rename_with_retry(partial, *output); !moved) {
     remove_quietly(partial);
     return fail("Failed to move the output into place: " + moved.error());
   }

@@ -6,9 +6,8 @@
 // must be a file of a capture folder that is not one of the capture's own.
 #include "base/outcome.h"
 #include "export/export_records.h"
+#include "files/file_access.h"
 
-#include <filesystem>
-#include <functional>
 #include <string>
 
 namespace vantelor {
@@ -18,9 +17,9 @@ struct RemuxRequest {
   std::string rendered_video_path;
   std::string output_path;
   AudioEditOptions options;
-  std::filesystem::path recordings_root;
-  // True for a file the user picked in an open dialog during this run (custom music).
-  std::function<bool(const std::filesystem::path& canonical)> is_picked;
+  // Where the output may go and the tracks come from (custom music the user picked
+  // in a dialog among them); the rendered video must lie in a capture folder.
+  FileAccess access;
 };
 
 Outcome<std::string> mux_audio_with_edits(const RemuxRequest& request);

@@ -32,7 +32,7 @@ class GifCommands : public ::testing::Test {
   }
 
   CoreProcess core_;
-  TempDir out_;
+  TempDir out_{core_.recordings()};  // the media commands write only inside the recordings root or a grant
   fs::path capture_, source_;
 };
 
@@ -81,16 +81,17 @@ TEST_F(GifCommands, CancelFromTheCallingWindow) {
   fs::create_directories(core.recordings() / "capture-gif");
   fs::copy_file(source_, core.recordings() / "capture-gif" / "_gif_source.mp4");
   source_ = core.recordings() / "capture-gif" / "_gif_source.mp4";
+  const TempDir out(core.recordings());
   EventsClient caller(core, "editor-a");
   auto reply = std::async(std::launch::async, [&] {
-    return core.invoke_as("editor-a", "convert_to_gif", args(out_ / "clip.gif", false));
+    return core.invoke_as("editor-a", "convert_to_gif", args(out / "clip.gif", false));
   });
   ASSERT_TRUE(caller.wait_for("gif-progress", 20s));
   EXPECT_EQ(core.invoke_as("editor-a", "cancel_chunk_export", {{"sessionId", "any"}}).status, 200);
   const HttpReply done = reply.get();
   EXPECT_EQ(done.status, 400);
   EXPECT_EQ(done.json(), "Export cancelled");
-  EXPECT_TRUE(fs::is_empty(out_.path()));
+  EXPECT_TRUE(fs::is_empty(out.path()));
   EXPECT_TRUE(fs::exists(source_));
 }
 

@@ -163,7 +163,10 @@ class GifConvert : public GifWithClip {
   }
   GifRequest request(const fs::path& output, bool delete_input = false, std::uint32_t frames = 150,
                      double seconds = 10) {
-    return {source_.string(), output.string(), frames, seconds, delete_input, "editor-a", dir_ / "Recordings"};
+    // The GIF goes where the user chose it in the save dialog.
+    const fs::path chosen = fs::weakly_canonical(output);
+    FileAccess access{dir_.path(), dir_ / "Recordings", [chosen](const fs::path& p) { return p == chosen; }, {}};
+    return {source_.string(), output.string(), frames, seconds, delete_input, "editor-a", access};
   }
   fs::path palette(int n = 0) const { return fs::temp_directory_path() / ("gif_palette_" + tag_ + "-" + std::to_string(n) + ".png"); }
   // Everything left beside the output but the output and the source's folder.

@@ -49,7 +49,11 @@ class Remux : public ::testing::Test {
     return p;
   }
   RemuxRequest request(const AudioEditOptions& o, const fs::path& video) const {
-    return {(cap_ / "audio.wav").string(), video.string(), (dir_ / "out" / "out.mp4").string(), o, root_, nullptr};
+    // The output is the path the user chose in the save dialog; picked music joins it.
+    FileAccess access{dir_.path(), root_, [this](const fs::path& p) {
+                        return p == fs::weakly_canonical(out()) || (picked_ && p == fs::weakly_canonical(*picked_));
+                      }};
+    return {(cap_ / "audio.wav").string(), video.string(), out().string(), o, access};
   }
   static AudioEditOptions edits(double duration) {
     AudioEditOptions o;
@@ -60,6 +64,7 @@ class Remux : public ::testing::Test {
 
   TempDir dir_;
   fs::path root_, cap_;
+  std::optional<fs::path> picked_;  // music the user picked in an open dialog
   LogCapture log_;
 };
 
@@ -226,6 +231,7 @@ TEST_F(Remux, NoAudioAtAllRenamesTheVideo) {
   ASSERT_NE(mkdtemp(shm.data()), nullptr);
   RemuxRequest r = request(edits(1), video2);
   r.output_path = shm + "/moved.mp4";
+  r.access.is_granted = [chosen = fs::weakly_canonical(r.output_path)](const fs::path& p) { return p == chosen; };
   const auto moved = mux_audio_with_edits(r);
   EXPECT_TRUE(moved) << moved.error();
   EXPECT_EQ(read_file(r.output_path), bytes);
@@ -292,6 +298,8 @@ TEST_F(Remux, RefusalsTouchNothing) {
        "Output file is the same file as the input: " + (cap_ / ".." / "capture-1" / "rendered.mp4").string()},
       {"output is the capture", [&](RemuxRequest& r) { r.output_path = (cap_ / "recording.mp4").string(); },
        "Output path is a file of a capture folder: recording.mp4"},
+      {"output outside, never chosen", [&](RemuxRequest& r) { r.output_path = (dir_ / "elsewhere" / "out.mp4").string(); },
+       denied},
       {"a folder where the audio should be",
        [&](RemuxRequest& r) {
          fs::create_directories(cap_ / "folder.wav");
@@ -315,9 +323,9 @@ TEST_F(Remux, RefusalsTouchNothing) {
 TEST_F(Remux, MusicTheUserPickedMayLieAnywhere) {
   tone_wav(cap_ / "audio.wav", 440, 1);
   const fs::path picked = tone_wav(dir_ / "elsewhere.wav", 220, 1);
+  picked_ = picked;
   RemuxRequest r = request(edits(1), rendered(1));
   r.options.background_music = BackgroundMusicConfig{true, picked.string(), 1, 0};
-  r.is_picked = [&](const fs::path& p) { return p == fs::canonical(picked); };
   const auto result = mux_audio_with_edits(r);
   EXPECT_TRUE(result) << result.error();
 }

@@ -21,7 +21,7 @@ TEST(RemuxCommand, OverTheTransport) {
                           "yuv420p", "-y", rendered.string()})
                   .exit.success());
   make_wav(cap / "audio.wav", "sine=frequency=440:duration=2");
-  TempDir out;
+  TempDir out(core.recordings());
   Json options{{"trim_regions", Json::array()}, {"quick_trim_start", 0},    {"quick_trim_end", 0},
                {"speed_regions", Json::array()}, {"volume", 1},             {"original_duration", 2},
                {"mic_audio_path", nullptr},      {"video_output_duration", 2}};

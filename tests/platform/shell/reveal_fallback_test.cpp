@@ -147,7 +147,8 @@ TEST_F(RevealFallback, AnsweringFileManagerShowsTheVideoAndNothingElseRuns) {
   const fs::path root = capture_.parent_path();
   const IdCheck any_id = [](std::string_view) { return std::optional<std::string>(); };
   ASSERT_TRUE(open_recording_folder(root, capture_.filename().string(), *opener, any_id)) << "open folder";
-  ASSERT_TRUE(reveal_file_in_folder((capture_ / "recording.mp4").string(), *opener)) << "reveal";
+  const PathAllowance in_root = [&](const fs::path& p) { return p.string().rfind(fs::canonical(root).string() + "/", 0) == 0; };
+  ASSERT_TRUE(reveal_file_in_folder((capture_ / "recording.mp4").string(), in_root, *opener)) << "reveal";
   const std::string video = file_uri(fs::canonical(capture_ / "recording.mp4").string());
   EXPECT_EQ(manager.shown(), (std::vector<std::string>{video, video}));
   EXPECT_EQ(handled(), "") << "xdg-open ran although the file manager answered";
