@@ -6,6 +6,10 @@ command and reads the core's resident memory:
   preauth  - idle connections announcing a 60 MB body, wrong Host, no token
   idle     - 20,000 idle connections (the core's descriptor limit is lowered to
              4,096 so they exhaust it)
+  bodies   - 50 callers with the token announcing a 60 MiB body and sending 1 MiB of it
+  idle5000 - a core of its own started with the usual soft limit of 1,024 (its hard
+             limit as this shell's) under 5,000 idle connections, then one whose
+             hard limit is 1,024 too, so it has to shed them
   listeners - five /events listeners that never read while 3,000 x 60 KB are emitted
   linkrace - a folder in the recordings root swapped for a link to /etc while its
              file is requested through the asset route
@@ -117,6 +121,66 @@ def idle():
     return f"{len(socks)} opened; command while open: {during}"
 
 
+def bodies():
+    socks = []
+    for _ in range(50):
+        s = socket.create_connection(("127.0.0.1", port), timeout=10)
+        s.sendall((f"POST /ipc/write_file HTTP/1.1\r\nHost: {host}\r\nX-Vantelor-Token: {token}\r\n"
+                   f"Content-Type: application/octet-stream\r\nContent-Length: {60 << 20}\r\n\r\n").encode())
+        s.sendall(b"b" * (1 << 20))
+        socks.append(s)
+    time.sleep(1)
+    held = f"{rss_mib():.0f} MiB while they wait"
+    for s in socks: s.close()
+    return held
+
+
+def idle_under(limits, count=5000):
+    """A fresh core under `limits` ("soft:hard") and `count` idle connections: how
+    long a normal command takes while they are held."""
+    p = free_port()
+    own_home = tempfile.mkdtemp(prefix="vantelor-soak-fd-")
+    own_env = dict(env, HOME=own_home, XDG_RUNTIME_DIR=own_home, VANTELOR_PORT=str(p))
+    own_log = open(os.path.join(own_home, "core.log"), "w+")
+    child = subprocess.Popen(["prlimit", f"--nofile={limits}", binary], env=own_env, stderr=own_log,
+                             stdin=subprocess.DEVNULL)
+    try:
+        end = time.time() + 15
+        while time.time() < end and "[SHELL] Serving on" not in open(own_log.name).read(): time.sleep(0.05)
+        socks = []
+        for _ in range(count):
+            try:
+                socks.append(socket.create_connection(("127.0.0.1", p), timeout=2))
+            except OSError:
+                break
+        time.sleep(1)
+        results = []
+        for _ in range(3):
+            t = time.monotonic()
+            try:
+                c = http.client.HTTPConnection("127.0.0.1", p, timeout=30)
+                c.request("POST", "/ipc/get_displays", "{}", {"Host": f"127.0.0.1:{p}", "X-Vantelor-Token": token,
+                                                             "Content-Type": "application/json"})
+                status = c.getresponse().status; c.close()
+                results.append(f"{status} in {(time.monotonic() - t) * 1000:.0f} ms")
+            except OSError as e:
+                results.append(f"failed ({e})")
+        with open(f"/proc/{child.pid}/limits") as f:
+            limit = next((" ".join(l.split()[3:5]) for l in f if l.startswith("Max open files")), "?")
+        for s in socks: s.close()
+        shed = open(own_log.name).read().count("Out of file descriptors")
+        return (f"limit {limits} -> core runs with {limit}; {len(socks)} opened; commands: {', '.join(results)}; "
+                f"{shed} shedding notice(s)")
+    finally:
+        child.terminate(); child.wait(10)
+        shutil.rmtree(own_home, ignore_errors=True)
+
+
+def idle5000():
+    hard = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
+    return " | ".join([idle_under(f"1024:{hard}"), idle_under("1024:1024")])
+
+
 def listeners():
     quiet = [ws_open(f"quiet-{i}") for i in range(5)]
     for s in quiet: s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
@@ -166,8 +230,10 @@ try:
     end = time.time() + 15
     while time.time() < end and "[SHELL] Serving on" not in open(log.name).read(): time.sleep(0.05)
     print(f"start: {timed_command()}, {rss_mib():.0f} MiB")
-    for name, case in [("nested", nested), ("preauth", preauth), ("idle", idle), ("listeners", listeners),
-                       ("linkrace", linkrace)]:
+    only = os.environ.get("SOAK_CASES", "").split(",") if os.environ.get("SOAK_CASES") else None
+    for name, case in [("nested", nested), ("preauth", preauth), ("idle", idle), ("bodies", bodies),
+                       ("listeners", listeners), ("linkrace", linkrace), ("idle5000", idle5000)]:
+        if only and name not in only: continue
         t = time.monotonic()
         note = case()
         took = time.monotonic() - t

@@ -194,6 +194,41 @@ TEST_F(HostileClient, AListenerThatStopsReadingIsClosedAndTheOthersKeepFlowing) 
   EXPECT_LT(received, seen.load() - 1);  // fewer than the reading window got
 }
 
+TEST_F(HostileClient, SilentListenersTogetherHoldABoundedShare) {
+  // Six silent windows could each fall behind by the per-listener cap before any of
+  // them is closed; all together they may hold less than that.
+  net::io_context io;
+  std::vector<std::unique_ptr<EventsSocket>> silent;
+  for (int i = 0; i < 6; ++i) silent.push_back(open_events(io, *core_, "silent-" + std::to_string(i)));
+  std::atomic<bool> done{false};
+  std::atomic<int> seen{0};
+  auto reader = open_events(io, *core_, "reader");
+  std::thread reading([&] {
+    beast::flat_buffer buffer;
+    beast::error_code ec;
+    while (!done) {
+      reader->read(buffer, ec);
+      if (ec) break;
+      const std::string text = beast::buffers_to_string(buffer.data());
+      buffer.consume(buffer.size());
+      if (text.find("x:end") != std::string::npos) done = true;
+      ++seen;
+    }
+  });
+  const std::string payload(60'000, 's');
+  const std::string bound = "while all listeners together held more than";
+  beast::error_code ec;
+  for (int i = 0; i < 1500 && !ec && core_->log().find(bound) == std::string::npos; ++i) {
+    wait_until([&] { return seen.load() >= i - 20 || done.load(); }, std::chrono::seconds(10));
+    silent[0]->write(net::buffer(R"({"type":"emit","event":"x:many","payload":")" + payload + "\"}"), ec);
+  }
+  EXPECT_NE(core_->log().find(bound), std::string::npos) << core_->log().substr(0, 4000);
+  auto sender = open_events(io, *core_, "sender");
+  sender->write(net::buffer(R"({"type":"emit","event":"x:end","payload":1})"));
+  reading.join();
+  EXPECT_TRUE(done.load());
+}
+
 // Runs a core allowed few descriptors, then holds more idle connections than it
 // has: the page's command must still be answered.
 TEST(HostileClientDescriptors, AnIdleFloodCostsItsOwnConnectionsNotThePages) {
@@ -204,11 +239,13 @@ TEST(HostileClientDescriptors, AnIdleFloodCostsItsOwnConnectionsNotThePages) {
 #endif
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-  rlimit low = saved;
-  low.rlim_cur = 256;
+  // Both limits low: the core cannot raise its own, as it does with a low soft one.
+  // ctest runs each test in a process of its own, so the lowered hard limit ends
+  // with this one (only root may raise it back).
+  rlimit low{256, 256};
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-  CoreProcess core;  // inherits the low limit
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+  CoreProcess core;  // inherits the low limits
+  setrlimit(RLIMIT_NOFILE, &saved);
   ASSERT_TRUE(core.started()) << core.log();
   net::io_context io;
   std::vector<tcp::socket> idle;
@@ -227,6 +264,35 @@ TEST(HostileClientDescriptors, AnIdleFloodCostsItsOwnConnectionsNotThePages) {
   std::size_t notices = 0;
   for (std::size_t at = 0; (at = log.find("Out of file descriptors", at)) != std::string::npos; ++at) ++notices;
   EXPECT_LE(notices, 3u);
+}
+
+// The usual soft limit is far below the hard one: the core takes the hard one at
+// start, so the same idle flood never runs it out of descriptors.
+TEST(HostileClientDescriptors, ALowSoftLimitIsRaisedToTheHardOne) {
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  ASSERT_GT(saved.rlim_max, 1024u) << "needs a hard limit above the idle flood";
+  rlimit low = saved;
+  low.rlim_cur = 256;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  CoreProcess core;  // inherits the low soft limit
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+  ASSERT_TRUE(core.started()) << core.log();
+  rlimit seen{};
+  ASSERT_EQ(prlimit(core.pid(), RLIMIT_NOFILE, nullptr, &seen), 0);
+  EXPECT_EQ(seen.rlim_cur, saved.rlim_max);
+  EXPECT_EQ(seen.rlim_max, saved.rlim_max);
+
+  net::io_context io;
+  std::vector<tcp::socket> idle;
+  for (int i = 0; i < 400; ++i) {
+    tcp::socket s(io);
+    beast::error_code ec;
+    s.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), core.port()), ec);
+    if (!ec) idle.push_back(std::move(s));
+  }
+  EXPECT_EQ(core.invoke("get_displays").status, 200);
+  EXPECT_EQ(core.log().find("Out of file descriptors"), std::string::npos);
 }
 
 }  // namespace
