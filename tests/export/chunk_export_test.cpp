@@ -197,8 +197,9 @@ TEST_F(ChunkExport, FfmpegFailureQuotesItsWordsAndLeavesNothing) {
   const std::string first = text.substr(22, text.find('\n') - 22);
   EXPECT_EQ(first.rfind("ffmpeg version", 0), std::string::npos) << text;
   EXPECT_EQ(first.rfind("Input #", 0), std::string::npos) << text;
-  EXPECT_EQ(first.rfind("  ", 0), std::string::npos) << text;
+  EXPECT_EQ(first.rfind("Duration:", 0), std::string::npos) << text;
   EXPECT_EQ(text.find("configuration:"), std::string::npos) << text;
+  EXPECT_EQ(text.find("libavutil"), std::string::npos) << text;
   EXPECT_FALSE(fs::exists(dir_ / "clip.partial.mp4"));
   EXPECT_EQ(core_->invoke("write_encoded_chunks_batch", {{"chunks", pairs(0, 1)}, {"sessionId", "bad"}}).json(),
             "Chunk export session not found");

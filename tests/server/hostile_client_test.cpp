@@ -237,16 +237,12 @@ TEST(HostileClientDescriptors, AnIdleFloodCostsItsOwnConnectionsNotThePages) {
   // in a core that has none left they fail and report errors that are not there.
   GTEST_SKIP() << "a sanitized core cannot run out of descriptors and still check itself";
 #endif
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-  // Both limits low: the core cannot raise its own, as it does with a low soft one.
-  // ctest runs each test in a process of its own, so the lowered hard limit ends
-  // with this one (only root may raise it back).
-  rlimit low{256, 256};
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-  CoreProcess core;  // inherits the low limits
-  setrlimit(RLIMIT_NOFILE, &saved);
+  CoreProcess core;
   ASSERT_TRUE(core.started()) << core.log();
+  // Both of the running core's limits lowered: it cannot raise its own again, as
+  // it does at start with a low soft one.
+  const rlimit low{256, 256};
+  ASSERT_EQ(prlimit(core.pid(), RLIMIT_NOFILE, &low, nullptr), 0);
   net::io_context io;
   std::vector<tcp::socket> idle;
   for (int i = 0; i < 400; ++i) {
