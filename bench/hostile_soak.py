@@ -11,6 +11,7 @@ command and reads the core's resident memory:
              limit as this shell's) under 5,000 idle connections, then one whose
              hard limit is 1,024 too, so it has to shed them
   listeners - five /events listeners that never read while 3,000 x 60 KB are emitted
+  silent50 - the same with fifty listeners (run alone to read its peak: SOAK_CASES=silent50)
   linkrace - a folder in the recordings root swapped for a link to /etc while its
              file is requested through the asset route
 Every request goes to 127.0.0.1 only, and each round is bounded in count and time."""
@@ -181,6 +182,30 @@ def idle5000():
     return " | ".join([idle_under(f"1024:{hard}"), idle_under("1024:1024")])
 
 
+def peak_mib():
+    with open(f"/proc/{core.pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"): return int(line.split()[1]) / 1024
+    return -1
+
+
+def silent50():
+    quiet = [ws_open(f"silent-{i}") for i in range(50)]
+    for s in quiet: s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+    sender = ws_open("main")
+    payload = "x" * 60000
+    for _ in range(3000):
+        try:
+            ws_send(sender, json.dumps({"type": "emit", "event": "soak", "payload": payload}))
+        except OSError:
+            break
+    time.sleep(1)
+    peak = f"peak {peak_mib():.0f} MiB"
+    sender.close()
+    for s in quiet: s.close()
+    return peak
+
+
 def listeners():
     quiet = [ws_open(f"quiet-{i}") for i in range(5)]
     for s in quiet: s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
@@ -232,7 +257,7 @@ try:
     print(f"start: {timed_command()}, {rss_mib():.0f} MiB")
     only = os.environ.get("SOAK_CASES", "").split(",") if os.environ.get("SOAK_CASES") else None
     for name, case in [("nested", nested), ("preauth", preauth), ("idle", idle), ("bodies", bodies),
-                       ("listeners", listeners), ("linkrace", linkrace), ("idle5000", idle5000)]:
+                       ("listeners", listeners), ("silent50", silent50), ("linkrace", linkrace), ("idle5000", idle5000)]:
         if only and name not in only: continue
         t = time.monotonic()
         note = case()
