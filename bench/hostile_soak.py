@@ -11,7 +11,7 @@ command and reads the core's resident memory:
              limit as this shell's) under 5,000 idle connections, then one whose
              hard limit is 1,024 too, so it has to shed them
   listeners - five /events listeners that never read while 3,000 x 60 KB are emitted
-  silent50 - the same with fifty listeners (run alone to read its peak: SOAK_CASES=silent50)
+  silent50 - the same with fifty listeners, and the core's peak memory (VmHWM) after it
   linkrace - a folder in the recordings root swapped for a link to /etc while its
              file is requested through the asset route
 Every request goes to 127.0.0.1 only, and each round is bounded in count and time."""
@@ -42,11 +42,16 @@ except (ValueError, OSError):
 host = f"127.0.0.1:{port}"
 
 
-def rss_mib():
+def memory_mib(field="VmRSS"):
+    """The core's resident memory now (VmRSS) or at its peak (VmHWM)."""
     with open(f"/proc/{core.pid}/status") as f:
         for line in f:
-            if line.startswith("VmRSS:"): return int(line.split()[1]) / 1024
+            if line.startswith(field + ":"): return int(line.split()[1]) / 1024
     return -1
+
+
+def rss_mib():
+    return memory_mib()
 
 
 def timed_command():
@@ -182,15 +187,12 @@ def idle5000():
     return " | ".join([idle_under(f"1024:{hard}"), idle_under("1024:1024")])
 
 
-def peak_mib():
-    with open(f"/proc/{core.pid}/status") as f:
-        for line in f:
-            if line.startswith("VmHWM:"): return int(line.split()[1]) / 1024
-    return -1
-
-
 def silent50():
-    quiet = [ws_open(f"silent-{i}") for i in range(50)]
+    return non_reading(50, peak=True)
+
+
+def non_reading(count, peak=False):
+    quiet = [ws_open(f"quiet-{i}") for i in range(count)]
     for s in quiet: s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
     sender = ws_open("main")
     payload = "x" * 60000
@@ -199,25 +201,17 @@ def silent50():
             ws_send(sender, json.dumps({"type": "emit", "event": "soak", "payload": payload}))
         except OSError:
             break
-    time.sleep(1)
-    peak = f"peak {peak_mib():.0f} MiB"
+    note = None
+    if peak:
+        time.sleep(1)
+        note = f"peak {memory_mib('VmHWM'):.0f} MiB"
     sender.close()
     for s in quiet: s.close()
-    return peak
+    return note
 
 
 def listeners():
-    quiet = [ws_open(f"quiet-{i}") for i in range(5)]
-    for s in quiet: s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
-    sender = ws_open("main")
-    payload = "x" * 60000
-    for _ in range(3000):
-        try:
-            ws_send(sender, json.dumps({"type": "emit", "event": "soak", "payload": payload}))
-        except OSError:
-            break
-    sender.close()
-    for s in quiet: s.close()
+    return non_reading(5)
 
 
 def linkrace():

@@ -64,6 +64,31 @@ std::unique_ptr<EventsSocket> open_events(net::io_context& io, const CoreProcess
   return ws;
 }
 
+// A window that reads every event on a thread of its own, until one named `last`.
+struct ReadingWindow {
+  ReadingWindow(net::io_context& io, const CoreProcess& core, std::string last)
+      : socket(open_events(io, core, "reader")), thread([this, last = std::move(last)] {
+          beast::flat_buffer buffer;
+          beast::error_code ec;
+          while (!done) {
+            socket->read(buffer, ec);
+            if (ec) break;
+            const std::string text = beast::buffers_to_string(buffer.data());
+            buffer.consume(buffer.size());
+            if (text.find(last) != std::string::npos) done = true;
+            ++seen;
+          }
+        }) {}
+  ~ReadingWindow() { join(); }
+  void join() {
+    if (thread.joinable()) thread.join();
+  }
+  std::atomic<bool> done{false};
+  std::atomic<int> seen{0};
+  std::unique_ptr<EventsSocket> socket;
+  std::thread thread;
+};
+
 class HostileClient : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { core_ = new CoreProcess(); }
@@ -147,21 +172,9 @@ TEST_F(HostileClient, TheBootstrapRedirectStaysOnOurOrigin) {
 TEST_F(HostileClient, AListenerThatStopsReadingIsClosedAndTheOthersKeepFlowing) {
   net::io_context io;
   auto stalled = open_events(io, *core_, "stalled");
-  std::atomic<bool> done{false};
-  std::atomic<int> seen{0};
-  auto reader = open_events(io, *core_, "reader");
-  std::thread reading([&] {
-    beast::flat_buffer buffer;
-    beast::error_code ec;
-    while (!done) {
-      reader->read(buffer, ec);
-      if (ec) break;
-      const std::string text = beast::buffers_to_string(buffer.data());
-      buffer.consume(buffer.size());
-      if (text.find("x:last") != std::string::npos) done = true;
-      ++seen;
-    }
-  });
+  ReadingWindow reader(io, *core_, "x:last");
+  std::atomic<int>& seen = reader.seen;
+  std::atomic<bool>& done = reader.done;
   // The stalled socket sends and never reads what the core echoes back to it.
   const std::string payload(60'000, 'p');
   constexpr int kFrames = 600;  // 36 MB, far over what one listener may fall behind
@@ -178,7 +191,7 @@ TEST_F(HostileClient, AListenerThatStopsReadingIsClosedAndTheOthersKeepFlowing) 
   // The reading window gets everything, the last frame included.
   auto sender = open_events(io, *core_, "sender");
   sender->write(net::buffer(R"({"type":"emit","event":"x:last","payload":1})"));
-  reading.join();
+  reader.join();
   EXPECT_TRUE(done.load());
 
   // The stalled one was cut off before it could hold every frame.
@@ -200,33 +213,31 @@ TEST_F(HostileClient, SilentListenersTogetherHoldABoundedShare) {
   net::io_context io;
   std::vector<std::unique_ptr<EventsSocket>> silent;
   for (int i = 0; i < 6; ++i) silent.push_back(open_events(io, *core_, "silent-" + std::to_string(i)));
-  std::atomic<bool> done{false};
-  std::atomic<int> seen{0};
-  auto reader = open_events(io, *core_, "reader");
-  std::thread reading([&] {
-    beast::flat_buffer buffer;
-    beast::error_code ec;
-    while (!done) {
-      reader->read(buffer, ec);
-      if (ec) break;
-      const std::string text = beast::buffers_to_string(buffer.data());
-      buffer.consume(buffer.size());
-      if (text.find("x:end") != std::string::npos) done = true;
-      ++seen;
-    }
-  });
+  ReadingWindow reader(io, *core_, "x:end");
   const std::string payload(60'000, 's');
   const std::string bound = "while all listeners together held more than";
   beast::error_code ec;
   for (int i = 0; i < 1500 && !ec && core_->log().find(bound) == std::string::npos; ++i) {
-    wait_until([&] { return seen.load() >= i - 20 || done.load(); }, std::chrono::seconds(10));
+    wait_until([&] { return reader.seen.load() >= i - 20 || reader.done.load(); }, std::chrono::seconds(10));
     silent[0]->write(net::buffer(R"({"type":"emit","event":"x:many","payload":")" + payload + "\"}"), ec);
   }
   EXPECT_NE(core_->log().find(bound), std::string::npos) << core_->log().substr(0, 4000);
   auto sender = open_events(io, *core_, "sender");
   sender->write(net::buffer(R"({"type":"emit","event":"x:end","payload":1})"));
-  reading.join();
-  EXPECT_TRUE(done.load());
+  reader.join();
+  EXPECT_TRUE(reader.done.load());
+}
+
+// Connections that never send a byte.
+std::vector<tcp::socket> idle_connections(net::io_context& io, const CoreProcess& core, int count) {
+  std::vector<tcp::socket> idle;
+  for (int i = 0; i < count; ++i) {
+    tcp::socket s(io);
+    beast::error_code ec;
+    s.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), core.port()), ec);
+    if (!ec) idle.push_back(std::move(s));
+  }
+  return idle;
 }
 
 // Runs a core allowed few descriptors, then holds more idle connections than it
@@ -244,13 +255,7 @@ TEST(HostileClientDescriptors, AnIdleFloodCostsItsOwnConnectionsNotThePages) {
   const rlimit low{256, 256};
   ASSERT_EQ(prlimit(core.pid(), RLIMIT_NOFILE, &low, nullptr), 0);
   net::io_context io;
-  std::vector<tcp::socket> idle;
-  for (int i = 0; i < 400; ++i) {
-    tcp::socket s(io);
-    beast::error_code ec;
-    s.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), core.port()), ec);
-    if (!ec) idle.push_back(std::move(s));
-  }
+  const std::vector<tcp::socket> idle = idle_connections(io, core, 400);
   ASSERT_TRUE(core.wait_for_log("Out of file descriptors")) << core.log().substr(0, 4000);
   // Shedding races the flood's own connections; the page's call gets through.
   EXPECT_TRUE(wait_until([&] { return core.invoke("get_displays").status == 200; }, std::chrono::seconds(10)))
@@ -280,13 +285,7 @@ TEST(HostileClientDescriptors, ALowSoftLimitIsRaisedToTheHardOne) {
   EXPECT_EQ(seen.rlim_max, saved.rlim_max);
 
   net::io_context io;
-  std::vector<tcp::socket> idle;
-  for (int i = 0; i < 400; ++i) {
-    tcp::socket s(io);
-    beast::error_code ec;
-    s.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), core.port()), ec);
-    if (!ec) idle.push_back(std::move(s));
-  }
+  const std::vector<tcp::socket> idle = idle_connections(io, core, 400);
   EXPECT_EQ(core.invoke("get_displays").status, 200);
   EXPECT_EQ(core.log().find("Out of file descriptors"), std::string::npos);
 }
