@@ -6,7 +6,12 @@ command and reads the core's resident memory:
   preauth  - idle connections announcing a 60 MB body, wrong Host, no token
   idle     - 20,000 idle connections (the core's descriptor limit is lowered to
              4,096 so they exhaust it)
+  bodies   - 50 callers with the token announcing a 60 MiB body and sending 1 MiB of it
+  idle5000 - a core of its own started with the usual soft limit of 1,024 (its hard
+             limit as this shell's) under 5,000 idle connections, then one whose
+             hard limit is 1,024 too, so it has to shed them
   listeners - five /events listeners that never read while 3,000 x 60 KB are emitted
+  silent50 - the same with fifty listeners, and the core's peak memory (VmHWM) after it
   linkrace - a folder in the recordings root swapped for a link to /etc while its
              file is requested through the asset route
   outputs  - the media commands asked to write into a folder outside the recordings
@@ -41,11 +46,16 @@ except (ValueError, OSError):
 host = f"127.0.0.1:{port}"
 
 
-def rss_mib():
+def memory_mib(field="VmRSS"):
+    """The core's resident memory now (VmRSS) or at its peak (VmHWM)."""
     with open(f"/proc/{core.pid}/status") as f:
         for line in f:
-            if line.startswith("VmRSS:"): return int(line.split()[1]) / 1024
+            if line.startswith(field + ":"): return int(line.split()[1]) / 1024
     return -1
+
+
+def rss_mib():
+    return memory_mib()
 
 
 def timed_command():
@@ -129,8 +139,72 @@ def idle():
     return f"{len(socks)} opened; command while open: {during}"
 
 
-def listeners():
-    quiet = [ws_open(f"quiet-{i}") for i in range(5)]
+def bodies():
+    socks = []
+    for _ in range(50):
+        s = socket.create_connection(("127.0.0.1", port), timeout=10)
+        s.sendall((f"POST /ipc/write_file HTTP/1.1\r\nHost: {host}\r\nX-Vantelor-Token: {token}\r\n"
+                   f"Content-Type: application/octet-stream\r\nContent-Length: {60 << 20}\r\n\r\n").encode())
+        s.sendall(b"b" * (1 << 20))
+        socks.append(s)
+    time.sleep(1)
+    held = f"{rss_mib():.0f} MiB while they wait"
+    for s in socks: s.close()
+    return held
+
+
+def idle_under(limits, count=5000):
+    """A fresh core under `limits` ("soft:hard") and `count` idle connections: how
+    long a normal command takes while they are held."""
+    p = free_port()
+    own_home = tempfile.mkdtemp(prefix="vantelor-soak-fd-")
+    own_env = dict(env, HOME=own_home, XDG_RUNTIME_DIR=own_home, VANTELOR_PORT=str(p))
+    own_log = open(os.path.join(own_home, "core.log"), "w+")
+    child = subprocess.Popen(["prlimit", f"--nofile={limits}", binary], env=own_env, stderr=own_log,
+                             stdin=subprocess.DEVNULL)
+    try:
+        end = time.time() + 15
+        while time.time() < end and "[SHELL] Serving on" not in open(own_log.name).read(): time.sleep(0.05)
+        socks = []
+        for _ in range(count):
+            try:
+                socks.append(socket.create_connection(("127.0.0.1", p), timeout=2))
+            except OSError:
+                break
+        time.sleep(1)
+        results = []
+        for _ in range(3):
+            t = time.monotonic()
+            try:
+                c = http.client.HTTPConnection("127.0.0.1", p, timeout=30)
+                c.request("POST", "/ipc/get_displays", "{}", {"Host": f"127.0.0.1:{p}", "X-Vantelor-Token": token,
+                                                             "Content-Type": "application/json"})
+                status = c.getresponse().status; c.close()
+                results.append(f"{status} in {(time.monotonic() - t) * 1000:.0f} ms")
+            except OSError as e:
+                results.append(f"failed ({e})")
+        with open(f"/proc/{child.pid}/limits") as f:
+            limit = next((" ".join(l.split()[3:5]) for l in f if l.startswith("Max open files")), "?")
+        for s in socks: s.close()
+        shed = open(own_log.name).read().count("Out of file descriptors")
+        return (f"limit {limits} -> core runs with {limit}; {len(socks)} opened; commands: {', '.join(results)}; "
+                f"{shed} shedding notice(s)")
+    finally:
+        child.terminate(); child.wait(10)
+        shutil.rmtree(own_home, ignore_errors=True)
+
+
+def idle5000():
+    hard = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
+    return " | ".join([idle_under(f"1024:{hard}"), idle_under("1024:1024")])
+
+
+def silent50():
+    return non_reading(50, peak=True)
+
+
+def non_reading(count, peak=False):
+    quiet = [ws_open(f"quiet-{i}") for i in range(count)]
     for s in quiet: s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
     sender = ws_open("main")
     payload = "x" * 60000
@@ -139,8 +213,17 @@ def listeners():
             ws_send(sender, json.dumps({"type": "emit", "event": "soak", "payload": payload}))
         except OSError:
             break
+    note = None
+    if peak:
+        time.sleep(1)
+        note = f"peak {memory_mib('VmHWM'):.0f} MiB"
     sender.close()
     for s in quiet: s.close()
+    return note
+
+
+def listeners():
+    return non_reading(5)
 
 
 def linkrace():
@@ -244,8 +327,11 @@ try:
     end = time.time() + 15
     while time.time() < end and "[SHELL] Serving on" not in open(log.name).read(): time.sleep(0.05)
     print(f"start: {timed_command()}, {rss_mib():.0f} MiB")
-    for name, case in [("nested", nested), ("preauth", preauth), ("idle", idle), ("listeners", listeners),
-                       ("linkrace", linkrace), ("outputs", outputs), ("linkcap", linkcap)]:
+    only = os.environ.get("SOAK_CASES", "").split(",") if os.environ.get("SOAK_CASES") else None
+    for name, case in [("nested", nested), ("preauth", preauth), ("idle", idle), ("bodies", bodies),
+                       ("listeners", listeners), ("silent50", silent50), ("linkrace", linkrace), ("idle5000", idle5000),
+                       ("outputs", outputs), ("linkcap", linkcap)]:
+        if only and name not in only: continue
         t = time.monotonic()
         note = case()
         took = time.monotonic() - t

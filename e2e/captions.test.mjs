@@ -107,14 +107,29 @@ describe('captions tab', () => {
     await page.waitForFunction(() => document.body.textContent.includes('Select AI Model'));
   });
 
-  test('a failed download says why and stops the run', async () => {
+  test('a failed download says why in the user\'s words and stops the run', async () => {
     hub.serve('ggml-small.bin', join(dir, 'models/tiny-whisper.bin'), '404');
     await setProps({ recordingDir, hasMicAudio: true, keptRanges: ranges(['a', 0, 60, 0, 60]) });
     await page.click('[data-action="generate"]');
     await page.waitForSelector('[role="alert"]');
-    assert.equal(await page.textContent('[role="alert"]'), 'Download failed: Download failed with status: 404 Not Found');
+    assert.equal(
+      await page.textContent('[role="alert"]'),
+      'The speech model could not be downloaded; check the internet connection and try again',
+    );
     await shot('captions-download-error');
     assert.equal(await page.locator('.caption-row').count(), 0);
+  });
+
+  test('a download that does not match its pin is refused without file names or digests', async () => {
+    const wrong = join(dir, 'models/wrong-small.bin');
+    const bytes = readFileSync(join(dir, 'models/tiny-whisper.bin'));
+    bytes[1000] ^= 1;
+    writeFileSync(wrong, bytes);
+    hub.serve('ggml-small.bin', wrong);
+    await page.click('[data-action="generate"]');
+    await page.waitForSelector('[data-captions-error="unverified"]');
+    assert.equal(await page.textContent('[role="alert"]'), 'The speech model could not be verified; try downloading it again');
+    assert.equal(existsSync(join(dir, 'local/Vantelor/whisper/ggml-small.bin')), false);
   });
 
   test('generate downloads the model first, then lists the captions', async () => {
@@ -125,7 +140,7 @@ describe('captions tab', () => {
     await page.waitForFunction(() => !document.body.textContent.includes('Downloading AI model... 0%'));
     await shot('captions-downloading');
     await page.waitForSelector('.caption-row', { timeout: 120000 });
-    assert.equal(hub.requests().filter((r) => r.endsWith('/ggml-small.bin')).length, 2); // the 404, then this one
+    assert.equal(hub.requests().filter((r) => r.endsWith('/ggml-small.bin')).length, 3); // the 404, the altered file, then this one
     assert.ok(existsSync(join(dir, 'local/Vantelor/whisper/ggml-small.bin')));
     assert.match(await page.textContent('[data-action="generate"]'), /Regenerate Captions/);
     await shot('captions-result');

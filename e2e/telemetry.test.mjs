@@ -48,6 +48,7 @@ describe('telemetry of the pages', () => {
         VANTELOR_GA4_ENDPOINT: sink.base,
         VANTELOR_CRASH_ENDPOINT: dsn,
         VITE_GA4_API_SECRET: 'core-only-secret',
+        VITE_GA4_MEASUREMENT_ID: 'G-CORE00001',
       },
     });
     browser = await launchBrowser({ args: sink.browserArgs });
@@ -67,13 +68,13 @@ describe('telemetry of the pages', () => {
     assert.ok(!connect.includes(KEY), 'the origin carries no key');
   });
 
-  test('a page configured without a secret sends through the core, which adds its own', async () => {
+  test('a page sends through the core, which sends to its own property with its own secret', async () => {
     const { context } = await harnessContext(browser, core);
     const page = await harnessPage(context, core);
     await page.evaluate(() => window.analyticsHarness.start('G-PAGEONLY01', 'seed-1'));
     await page.evaluate(() => window.analyticsHarness.track('click_button', { screen_name: 'main', element_id: 'b' }));
-    const [request] = await sink.waitFor((r) => r.path === '/mp/collect' && r.query.includes('G-PAGEONLY01'));
-    assert.equal(request.query, 'measurement_id=G-PAGEONLY01&api_secret=core-only-secret');
+    const [request] = await sink.waitFor((r) => r.path === '/mp/collect' && r.body.includes('"element_id":"b"'));
+    assert.equal(request.query, 'measurement_id=G-CORE00001&api_secret=core-only-secret');
     const body = JSON.parse(request.body);
     assert.deepEqual(body.events, [{ name: 'click_button', params: { screen_name: 'main', element_id: 'b', engagement_time_msec: 100 } }]);
     assert.equal(await page.evaluate(() => window.analyticsHarness.queue()), null);
@@ -83,9 +84,9 @@ describe('telemetry of the pages', () => {
   test('an error status counts as sent: nothing is queued', async () => {
     const { context } = await harnessContext(browser, core);
     const page = await harnessPage(context, core);
-    await page.evaluate(() => window.analyticsHarness.start('status-500', 'seed-2'));
-    await page.evaluate(() => window.analyticsHarness.track('app_start', {}));
-    assert.equal((await sink.waitFor((r) => r.query.includes('status-500'))).length, 1);
+    await page.evaluate(() => window.analyticsHarness.start('G-PAGEONLY02', 'seed-2'));
+    await page.evaluate(() => window.analyticsHarness.track('status-500', {}));
+    assert.equal((await sink.waitFor((r) => r.body.includes('"status-500"'))).length, 1);
     assert.equal(await page.evaluate(() => window.analyticsHarness.queue()), null);
     await context.close();
   });
@@ -99,8 +100,9 @@ describe('telemetry of the pages', () => {
     await Promise.all([first, second].map((p) => p.evaluate(() => window.analyticsHarness.flush())));
     const sent = sink
       .requests()
-      .filter((r) => r.query.includes('G-TWOPAGES01'))
-      .map((r) => JSON.parse(r.body).events[0].name);
+      .filter((r) => r.path === '/mp/collect')
+      .map((r) => JSON.parse(r.body).events[0].name)
+      .filter((name) => name.startsWith('queued_'));
     assert.deepEqual(sent, names);
     assert.equal(await second.evaluate(() => window.analyticsHarness.queue()), null);
     await context.close();

@@ -24,11 +24,14 @@
 #include "config/device_identifier.h"
 #include "base/breadcrumbs.h"
 #include "base/logger.h"
+#include "base/os_error.h"
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -42,6 +45,32 @@ namespace vantelor {
 namespace {
 
 constexpr std::size_t kContextStack = 8 * 1024 * 1024;
+
+// Every connection, capture file and child pipe costs a descriptor, and the
+// usual soft limit (1,024) is far below what the system grants the user: a page
+// with a few windows and a local caller holding idle connections would run the
+// core out long before the hard limit.
+void raise_descriptor_limit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  const rlim_t was = limit.rlim_cur;
+  limit.rlim_cur = limit.rlim_max;
+  if (limit.rlim_max == RLIM_INFINITY) {
+    // No descriptor count above the kernel's own ceiling is accepted.
+    unsigned long ceiling = 0;
+    if (std::FILE* f = std::fopen("/proc/sys/fs/nr_open", "r")) {
+      if (std::fscanf(f, "%lu", &ceiling) != 1) ceiling = 0;
+      std::fclose(f);
+    }
+    if (ceiling == 0) return;
+    limit.rlim_cur = static_cast<rlim_t>(ceiling);
+  }
+  if (setrlimit(RLIMIT_NOFILE, &limit) == 0) {
+    LOG_INFO("Raised the open-file limit from {} to {}", was, limit.rlim_cur);
+  } else {
+    LOG_WARN("Could not raise the open-file limit from {}: {}", was, os_error_text(errno));
+  }
+}
 
 // Builds the application context on a thread with an 8 MiB stack; exits 101 on failure.
 AppContext build_context_on_thread() {
@@ -103,6 +132,7 @@ int run_app(int argc, char** argv, bool& restart) {
 
   init_logger();
   LOG_INFO("Starting vantelor");
+  raise_descriptor_limit();
 
   install_app_paths(compute_app_paths());
   const AppPaths paths = app_paths();
@@ -194,6 +224,10 @@ int run_app(int argc, char** argv, bool& restart) {
 }  // namespace
 
 int run(int argc, char** argv) {
+  // An assertion inside the speech engine would otherwise start a debugger on the
+  // process for its backtrace, tens of seconds with the app hung. Set before any
+  // thread starts, so no getenv runs beside it.
+  setenv("GGML_NO_BACKTRACE", "1", 0);
   bool restart = false;
   const int code = run_app(argc, argv, restart);
   if (!restart) return code;

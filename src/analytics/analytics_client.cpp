@@ -213,6 +213,11 @@ std::string analytics_api_secret() {
   return VANTELOR_GA4_API_SECRET;
 }
 
+std::string analytics_measurement_id() {
+  if (auto id = env_text("VITE_GA4_MEASUREMENT_ID")) return *id;
+  return VANTELOR_GA4_MEASUREMENT_ID;
+}
+
 std::optional<std::pair<std::string, std::string>> analytics_from_environment() {
   auto measurement = env_text("VITE_GA4_MEASUREMENT_ID");
   auto secret = env_text("VITE_GA4_API_SECRET");

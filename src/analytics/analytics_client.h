@@ -63,6 +63,10 @@ std::string analytics_endpoint();
 // (an empty value counts), else the build setting VANTELOR_GA4_API_SECRET.
 std::string analytics_api_secret();
 
+// The property the core sends to, as the secret: VITE_GA4_MEASUREMENT_ID from
+// the environment, else the build setting VANTELOR_GA4_MEASUREMENT_ID.
+std::string analytics_measurement_id();
+
 // The measurement id and secret when both variables are present and valid UTF-8
 // (empty values count); nothing otherwise.
 std::optional<std::pair<std::string, std::string>> analytics_from_environment();

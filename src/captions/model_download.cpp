@@ -119,6 +119,10 @@ struct Transfer {
   std::string failure;  // set by a callback that stopped the transfer
 };
 
+std::string larger_than_pin_text(const std::string& file) {
+  return "Downloaded file is larger than its pinned size: " + file;
+}
+
 // The first body bytes (or the end of an empty body): status, length, temp file.
 bool begin_body(Transfer& t) {
   t.started = true;
@@ -130,6 +134,11 @@ bool begin_body(Transfer& t) {
   curl_off_t length = -1;
   curl_easy_getinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   t.total = length >= 0 ? static_cast<std::uint64_t>(length) : t.source->fallback_total;
+  // A file announced longer than its pin can never match it: nothing is written.
+  if (length >= 0 && static_cast<std::uint64_t>(length) > *t.source->pin.size) {
+    t.failure = larger_than_pin_text(t.source->file);
+    return false;
+  }
   PATH_LOG(Info, "{} download size: {} bytes", t.source->is_vad ? "VAD model" : "Whisper model", t.total);
   auto temp = TempFile::create_beside(t.target);
   if (!temp) {
@@ -144,6 +153,12 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   const size_t n = size * count;
   if (!t.started && !begin_body(t)) return 0;
+  // Stopped at the first byte past the pinned size, so an endless answer costs at
+  // most one model's worth of disk.
+  if (n > *t.source->pin.size - t.downloaded) {
+    t.failure = larger_than_pin_text(t.source->file);
+    return 0;
+  }
   if (auto written = t.temp->write_all(std::string_view(data, n)); !written) {
     t.failure = "Failed to write chunk: " + written.error();
     return 0;

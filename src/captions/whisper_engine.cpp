@@ -2,6 +2,7 @@
 // throws C++ exceptions through its C interface on some malformed models.
 #include "captions/speech_engine.h"
 
+#include "captions/model_file_check.h"
 #include "base/logger.h"
 #include "base/utf8.h"
 
@@ -88,6 +89,8 @@ class WhisperEngine final : public SpeechEngine {
       if (found) whisper_vad_free_segments(found);
       if (vad) whisper_vad_free(vad);
     };
+    // A file the loader would abort on ends here, as the loader's own refusal does.
+    if (!is_readable_vad_model(vad_model)) return fail(std::string("Failed to create VAD context: ") + kNullPointer);
     try {
       whisper_vad_context_params cp = whisper_vad_default_context_params();
       cp.n_threads = 4;
@@ -125,6 +128,12 @@ class WhisperEngine final : public SpeechEngine {
   }
 
   Status load(const std::filesystem::path& model) override {
+    // The size was checked against the pin, not what the header says: a header the
+    // engine would assert on is refused here, as the engine's own refusal reads.
+    if (!is_readable_speech_model(model)) {
+      VANTELOR_LOG_TARGET(LogLevel::Error, kEngineTarget, "Refused {}: its header is not one of a speech model", model.filename().string());
+      return fail(std::string("Failed to create whisper context: ") + kNullContext);
+    }
     try {
       whisper_context_params cp = whisper_context_default_params();
       cp.use_gpu = false;

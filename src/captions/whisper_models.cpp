@@ -21,10 +21,24 @@ std::string env_or(const char* name, std::string fallback) {
   return value && !value->empty() ? *value : fallback;
 }
 
-PinnedFile pinned_from_env(const char* digest_name, const char* size_name) {
+const BuiltInPin& built_in_pin(std::string_view file) {
+  for (const BuiltInPin& pin : kBuiltInPins) {
+    if (file == pin.file) return pin;
+  }
+  return kBuiltInPins[0];  // every caller names one of the table's files
+}
+
+// The built-in value unless the variable is set; set to "", the file is unpinned.
+PinnedFile pinned_from_env(std::string_view file, const char* digest_name, const char* size_name) {
+  const BuiltInPin& built = built_in_pin(file);
   PinnedFile pin;
-  pin.sha256 = env_or(digest_name, "");
-  const std::string size = env_or(size_name, "");
+  pin.sha256 = env_text(digest_name).value_or(built.sha256);
+  const auto size_text = env_text(size_name);
+  if (!size_text) {
+    pin.size = built.size;
+    return pin;
+  }
+  const std::string& size = *size_text;
   std::uint64_t value = 0;
   const auto [end, ec] = std::from_chars(size.data(), size.data() + size.size(), value);
   if (!size.empty() && ec == std::errc() && end == size.data() + size.size()) pin.size = value;
@@ -69,9 +83,11 @@ CaptionSettings caption_settings() {
   CaptionSettings s;
   s.hub_host = env_or("VANTELOR_WHISPER_HUB_HOST", s.hub_host);
   s.hub_account = env_or("VANTELOR_WHISPER_HUB_ACCOUNT", s.hub_account);
-  s.small = pinned_from_env("VANTELOR_WHISPER_SMALL_SHA256", "VANTELOR_WHISPER_SMALL_SIZE");
-  s.medium = pinned_from_env("VANTELOR_WHISPER_MEDIUM_SHA256", "VANTELOR_WHISPER_MEDIUM_SIZE");
-  s.vad = pinned_from_env("VANTELOR_WHISPER_VAD_SHA256", "VANTELOR_WHISPER_VAD_SIZE");
+  s.small = pinned_from_env(model_file_name(WhisperModel::Small), "VANTELOR_WHISPER_SMALL_SHA256",
+                            "VANTELOR_WHISPER_SMALL_SIZE");
+  s.medium = pinned_from_env(model_file_name(WhisperModel::Medium), "VANTELOR_WHISPER_MEDIUM_SHA256",
+                             "VANTELOR_WHISPER_MEDIUM_SIZE");
+  s.vad = pinned_from_env(kVadModelFile, "VANTELOR_WHISPER_VAD_SHA256", "VANTELOR_WHISPER_VAD_SIZE");
   return s;
 }
 

@@ -46,13 +46,26 @@ struct CaptionSettings {
   std::string hub_host = "huggingface.co";  // VANTELOR_WHISPER_HUB_HOST
   std::string hub_account = "ggerganov";    // VANTELOR_WHISPER_HUB_ACCOUNT
   std::string vad_repository = "ggml-org/whisper-vad";
-  // The hub's published digests can't be learned offline, so none is built in: an
-  // unpinned file reads as not installed and is never downloaded.
+  // The hub's published digests and sizes are built in (kBuiltInPins); each
+  // variable below replaces its value, and one set to "" leaves the file unpinned:
+  // an unpinned file reads as not installed and is never downloaded.
   PinnedFile small;   // VANTELOR_WHISPER_SMALL_SHA256, VANTELOR_WHISPER_SMALL_SIZE
   PinnedFile medium;  // VANTELOR_WHISPER_MEDIUM_SHA256, VANTELOR_WHISPER_MEDIUM_SIZE
   PinnedFile vad;     // VANTELOR_WHISPER_VAD_SHA256, VANTELOR_WHISPER_VAD_SIZE
 
   const PinnedFile& pinned(WhisperModel model) const { return model == WhisperModel::Small ? small : medium; }
+};
+
+// The hub's published files, as the settings' defaults.
+struct BuiltInPin {
+  const char* file;
+  const char* sha256;
+  std::uint64_t size;
+};
+inline constexpr BuiltInPin kBuiltInPins[] = {
+    {"ggml-small.bin", "1be3a9b2063867b937e64e2ec7483364a79917e157fa98c5d94b5c1fffea987b", 487'601'967},
+    {"ggml-medium.bin", "6c14d5adee5f86394037b4e4e8b59f1673b6cee10e3cf0b11bbdbee79c156208", 1'533'763'059},
+    {"ggml-silero-v5.1.2.bin", "29940d98d42b91fbd05ce489f3ecf7c72f0a42f027e4875919a28fb4c04ea2cf", 885'098},
 };
 
 // Read from the environment on every call, so a test can change them between calls.

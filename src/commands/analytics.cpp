@@ -6,13 +6,14 @@
 namespace vantelor {
 namespace {
 
-// The page's "apiSecret" is decoded for the argument check and dropped: the
-// secret is the core's alone and never travels through a page.
+// The page's "measurementId" and "apiSecret" are decoded for the argument check
+// and dropped: the core sends with its own secret, so where it sends (the
+// property) is the core's setting too, never a page's choice.
 CommandAnswer init_analytics_command(CommandCall& call) {
-  const auto measurement_id = call.arg<std::string>("measurementId");
+  (void)call.arg<std::string>("measurementId");
   (void)call.arg<std::string>("apiSecret");
   const bool debug = call.arg<bool>("debug");
-  init_analytics(measurement_id, analytics_api_secret(), debug);
+  init_analytics(analytics_measurement_id(), analytics_api_secret(), debug);
   return CommandAnswer::ok();
 }
 

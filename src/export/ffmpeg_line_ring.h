@@ -16,6 +16,12 @@ namespace vantelor {
 constexpr std::size_t kFfmpegRingLines = 20;
 
 bool is_stats_line(std::string_view line);
+// FFmpeg's opening lines (version, build, configuration, library versions):
+// never the reason a run failed.
+bool is_banner_line(std::string_view line);
+// What FFmpeg says about its inputs, outputs and streams: context for a failure,
+// not its cause.
+bool is_description_line(std::string_view line);
 
 class FfmpegLineRing {
  public:
@@ -24,8 +30,10 @@ class FfmpegLineRing {
   // Takes every waiting line. Statistics lines go to `on_stats` (dropped without
   // one); the others are kept, the oldest leaving first.
   void drain(StderrLineChannel& channel, const std::function<void(const ProgressSample&)>& on_stats = {});
+  // Banner lines are not kept.
   void keep(std::string line);
-  // The kept lines joined by line feeds; "" when none.
+  // The kept lines joined by line feeds, those that say what went wrong first and
+  // the descriptions of inputs and outputs after them; "" when none.
   std::string text() const;
 
  private:

@@ -160,6 +160,12 @@ HttpResponse serve_local_file(const HttpRequest& req, std::string_view encoded_p
   }
   std::error_code ec;
   const fs::path resolved = path.is_absolute() ? fs::weakly_canonical(path, ec) : fs::path();
+  // A folder on the way removed (or replaced by a file) while the path was being
+  // resolved: the file is not there, as it would be a moment later.
+  if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) {
+    LOG_ERROR("File does not exist at path: {}", shown);
+    return empty_answer(req, http::status::not_found);
+  }
   if (ec && ec != std::errc::permission_denied) return error_answer(req, ec.message());
   if (resolved.empty() || ec || !scope.allows(resolved)) {
     LOG_ERROR("asset protocol not configured to allow the path: {}", shown);

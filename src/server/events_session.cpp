@@ -10,7 +10,11 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <algorithm>
 #include <deque>
+#include <map>
+#include <mutex>
+#include <vector>
 
 namespace vantelor {
 
@@ -21,6 +25,64 @@ namespace websocket = beast::websocket;
 namespace {
 
 constexpr std::size_t kQueueCapBytes = 16u << 20;
+// All listeners together: many silent ones would otherwise hold the per-listener
+// cap each.
+constexpr std::size_t kTotalQueueCapBytes = 64u << 20;
+
+class EventsSession;
+
+// The bytes every events socket holds unsent, shared by the sockets of all the
+// server's threads. Past the total bound the socket holding the most goes first:
+// the page that keeps up holds little and stays.
+class QueuedEventBytes {
+ public:
+  // Counts `bytes` more for `session`; the sockets to close to get back under the
+  // bound (the session itself among them when it holds the most).
+  std::vector<std::weak_ptr<EventsSession>> add(const std::shared_ptr<EventsSession>& session, std::size_t bytes) {
+    std::vector<std::weak_ptr<EventsSession>> closing;
+    std::lock_guard lock(mutex_);
+    auto& entry = held_[session.get()];
+    entry.session = session;
+    entry.bytes += bytes;
+    total_ += bytes;
+    while (total_ > kTotalQueueCapBytes && !held_.empty()) {
+      auto most = std::max_element(held_.begin(), held_.end(),
+                                   [](const auto& a, const auto& b) { return a.second.bytes < b.second.bytes; });
+      total_ -= most->second.bytes;
+      closing.push_back(most->second.session);
+      held_.erase(most);
+    }
+    return closing;
+  }
+  void written(const EventsSession* session, std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    auto it = held_.find(session);
+    if (it == held_.end()) return;
+    it->second.bytes -= bytes;
+    total_ -= bytes;
+  }
+  void forget(const EventsSession* session) {
+    std::lock_guard lock(mutex_);
+    auto it = held_.find(session);
+    if (it == held_.end()) return;
+    total_ -= it->second.bytes;
+    held_.erase(it);
+  }
+
+ private:
+  struct Held {
+    std::weak_ptr<EventsSession> session;
+    std::size_t bytes = 0;
+  };
+  std::mutex mutex_;
+  std::map<const EventsSession*, Held> held_;  // guarded by mutex_, as total_
+  std::size_t total_ = 0;
+};
+
+QueuedEventBytes& queued_event_bytes() {
+  static QueuedEventBytes bytes;
+  return bytes;
+}
 
 std::string label_from_target(std::string_view target) {
   const auto raw = query_param(target, "label");
@@ -31,7 +93,10 @@ class EventsSession : public EventSink, public std::enable_shared_from_this<Even
  public:
   EventsSession(net::ip::tcp::socket&& socket, EventHub& hub, std::string label)
       : ws_(std::move(socket)), hub_(hub), label_(std::move(label)) {}
-  ~EventsSession() override { hub_.leave(this); }
+  ~EventsSession() override {
+    hub_.leave(this);
+    queued_event_bytes().forget(this);
+  }
 
   void run(HttpRequest req) {
     // A page that only listens sends nothing for minutes. Pings, which the browser
@@ -50,7 +115,19 @@ class EventsSession : public EventSink, public std::enable_shared_from_this<Even
   void send_text(std::string text) override {
     net::post(ws_.get_executor(), [self = shared_from_this(), t = std::move(text)]() mutable {
       if (self->dropped_) return;
-      if (self->queued_bytes_ + t.size() > kQueueCapBytes) return self->drop_slow_listener();
+      if (self->queued_bytes_ + t.size() > kQueueCapBytes) {
+        return self->drop_slow_listener("it fell " + std::to_string(self->queued_bytes_) + " bytes behind");
+      }
+      bool self_closed = false;
+      for (auto& weak : queued_event_bytes().add(self, t.size())) {
+        auto closing = weak.lock();
+        if (closing == self) {
+          self_closed = true;
+        } else if (closing) {
+          closing->close_for_total();
+        }
+      }
+      if (self_closed) return self->drop_slow_listener(self->total_bound_text(t.size()));
       self->queued_bytes_ += t.size();
       self->queue_.push_back(std::move(t));
       if (self->queue_.size() == 1) self->write_next();
@@ -86,13 +163,25 @@ class EventsSession : public EventSink, public std::enable_shared_from_this<Even
     read_next();
   }
 
+  // Asked from another socket's strand: closed on its own.
+  void close_for_total() {
+    net::post(ws_.get_executor(), [self = shared_from_this()] {
+      if (!self->dropped_) self->drop_slow_listener(self->total_bound_text(0));
+    });
+  }
+
+  std::string total_bound_text(std::size_t arriving) const {
+    return "it held the most (" + std::to_string(queued_bytes_ + arriving) +
+           " bytes) while all listeners together held more than " + std::to_string(kTotalQueueCapBytes) + " bytes";
+  }
+
   // A page that stops reading would otherwise hold every event sent since. Its
   // socket is closed instead; the page reconnects and the others keep flowing.
-  void drop_slow_listener() {
+  void drop_slow_listener(const std::string& why) {
     dropped_ = true;
-    LOG_WARN("[SHELL] Closing the events socket of window {}: it fell {} bytes behind",
-             log_text(label_), queued_bytes_);
+    LOG_WARN("[SHELL] Closing the events socket of window {}: {}", log_text(label_), why);
     hub_.leave(this);
+    queued_event_bytes().forget(this);
     queue_.clear();
     queued_bytes_ = 0;
     beast::error_code ignored;
@@ -104,6 +193,7 @@ class EventsSession : public EventSink, public std::enable_shared_from_this<Even
     ws_.async_write(net::buffer(queue_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
       if (ec || self->dropped_) return;
       self->queued_bytes_ -= self->queue_.front().size();
+      queued_event_bytes().written(self.get(), self->queue_.front().size());
       self->queue_.pop_front();
       if (!self->queue_.empty()) self->write_next();
     });

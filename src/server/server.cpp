@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <map>
@@ -79,9 +80,11 @@ constexpr std::size_t kReadBufferBytes = 64 * 1024;
 // Bodies from this size on skip the parser's buffer.
 constexpr std::size_t kDirectBodyBytes = 256 * 1024;
 constexpr std::size_t kBodyStepBytes = 4u << 20;
+constexpr std::size_t kMinBodyStepBytes = 64 * 1024;
 constexpr std::size_t kHeaderLimitBytes = 64 * 1024;
 constexpr std::chrono::seconds kFirstHeaderDeadline{10};
 constexpr std::chrono::seconds kIdleDeadline{120};
+constexpr std::size_t kMinShedBatch = 16;
 
 void fail(beast::error_code ec, const char* what) {
   if (ec == net::error::operation_aborted || ec == beast::websocket::error::closed ||
@@ -93,8 +96,10 @@ void fail(beast::error_code ec, const char* what) {
 }
 
 // Connections that have not sent a first request yet. When descriptors run out,
-// the newest of them is closed to make room: an idle flood then costs its own
-// connections, not the page's.
+// the longest-waiting of them are closed in one go to make room: an idle flood
+// then costs its own connections, not the page's, and a page's new connection
+// (whose request is already on its way) is the last to go. One at a time would
+// take seconds to work through a flood of thousands.
 class IdleConnections {
  public:
   using Closer = std::function<void()>;
@@ -107,18 +112,20 @@ class IdleConnections {
     std::lock_guard lock(mutex_);
     closers_.erase(id);
   }
-  // False when none was waiting.
-  bool close_newest() {
-    Closer close;
+  // How many were closed: a quarter of those waiting, at least a few; 0 when
+  // none was waiting.
+  std::size_t close_oldest_batch() {
+    std::vector<Closer> closing;
     {
       std::lock_guard lock(mutex_);
-      if (closers_.empty()) return false;
-      auto newest = std::prev(closers_.end());
-      close = std::move(newest->second);
-      closers_.erase(newest);
+      const std::size_t count = std::min(closers_.size(), std::max(kMinShedBatch, closers_.size() / 4));
+      closing.reserve(count);
+      for (auto it = closers_.begin(); closing.size() < count; it = closers_.erase(it)) {
+        closing.push_back(std::move(it->second));
+      }
     }
-    close();
-    return true;
+    for (auto& close : closing) close();
+    return closing.size();
   }
 
  private:
@@ -215,7 +222,12 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       stream_.expires_never();
       return handle(std::move(req));
     }
-    const std::size_t step = std::min(direct_length_ - filled, kBodyStepBytes);
+    // The string grows by what has arrived (what the kernel holds for this
+    // socket), never by what was only announced: a caller that sends a few bytes
+    // of a large body holds a few bytes of memory.
+    beast::error_code ignored;
+    const std::size_t arrived = stream_.socket().available(ignored);
+    const std::size_t step = std::min(direct_length_ - filled, std::clamp(arrived, kMinBodyStepBytes, kBodyStepBytes));
     body.resize(filled + step);
     stream_.expires_after(kIdleDeadline);
     stream_.async_read_some(net::buffer(body.data() + filled, step),
@@ -437,17 +449,18 @@ class Listener : public std::enable_shared_from_this<Listener> {
   }
 
   // Out of descriptors: accepting again at once would fail again at once. The
-  // newest connection still waiting for its first request is closed to make room;
+  // connections waiting longest for their first request are closed to make room;
   // when there is none, the reserve descriptor is given up to take the caller off
   // the queue and close it. Accepting resumes after a short pause either way.
   void make_room() {
-    if (!idle_->close_newest()) {
+    const std::size_t closed = idle_->close_oldest_batch();
+    if (closed == 0) {
       reserve_.reset();
       const int fd = ::accept4(acceptor_.native_handle(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
       if (fd >= 0) ::close(fd);
       reserve_ = ReserveDescriptor();
     }
-    ++shed_;
+    shed_ += std::max<std::size_t>(closed, 1);
     const auto now = std::chrono::steady_clock::now();
     if (now - last_shed_log_ >= std::chrono::seconds(10)) {
       LOG_WARN("[SHELL] Out of file descriptors; closed {} waiting connection(s) since the last notice", shed_);

@@ -12,14 +12,27 @@ struct Fetched {
   std::string body;
 };
 
+// A manifest is a few hundred bytes; an answer that goes on past this is not one,
+// and must not take the core's memory with it.
+constexpr std::uint64_t kManifestLimitBytes = 1u << 20;
+
+std::string manifest_too_large_text() {
+  return "The update manifest is larger than " + std::to_string(kManifestLimitBytes) + " bytes";
+}
+
 Outcome<Fetched> fetch_manifest(const std::string& endpoint, const HttpsGetLimits& limits) {
   Fetched f;
+  std::uint64_t received = 0;
   HttpsGetHandlers h;
-  h.on_answer = [&f](long status, std::optional<std::uint64_t>) -> Status {
+  h.on_answer = [&f](long status, std::optional<std::uint64_t> length) -> Status {
     f.status = status;
+    if (length && *length > kManifestLimitBytes) return fail(manifest_too_large_text());
     return done();
   };
-  h.on_chunk = [&f](std::string_view chunk) -> Status {
+  h.on_chunk = [&f, &received](std::string_view chunk) -> Status {
+    // Every answer counts, read or not: an endless error page holds the check too.
+    received += chunk.size();
+    if (received > kManifestLimitBytes) return fail(manifest_too_large_text());
     // Only a 2xx body is read; the status decides the rest.
     if (f.status >= 200 && f.status <= 299) f.body.append(chunk);
     return done();

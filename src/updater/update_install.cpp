@@ -58,13 +58,23 @@ Outcome<VerifiedInstaller> download_verified_installer(const UpdateDescription& 
   auto temp = TempFile::create_unique_beside(fs::temp_directory_path() / ("vantelor-update-" + update.version + suffix));
   if (!temp) return fail("Failed to create the installer file: " + temp.error());
 
+  const std::string too_large = "The installer is larger than " + std::to_string(settings.installer_limit_bytes) + " bytes";
+  std::uint64_t allowed = settings.installer_limit_bytes;
+  std::uint64_t received = 0;
   HttpsGetHandlers h;
   h.on_answer = [&](long status, std::optional<std::uint64_t> length) -> Status {
     if (status < 200 || status > 299) return fail("Download request failed with status: " + http_status_text(status));
+    if (length && *length > settings.installer_limit_bytes) return fail(too_large);
+    if (length) allowed = *length;
     on_event(Json{{"event", "Started"}, {"data", {{"contentLength", length ? Json(*length) : Json()}}}});
     return done();
   };
   h.on_chunk = [&](std::string_view chunk) -> Status {
+    received += chunk.size();
+    if (received > allowed) {
+      return fail(allowed < settings.installer_limit_bytes ? "The installer is longer than its announced length"
+                                                           : too_large);
+    }
     verifier.update(chunk.data(), chunk.size());
     if (auto written = temp->write_all(chunk); !written) return fail("Failed to write the installer: " + written.error());
     on_event(Json{{"event", "Progress"}, {"data", {{"chunkLength", chunk.size()}}}});

@@ -1,6 +1,7 @@
 #pragma once
 // updater/: the update channel — the signed manifest, the installer download and
 // its signature check, and the stand-in install step of this platform.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ struct UpdaterSettings {
   std::vector<std::string> endpoints;
   std::string pubkey;  // base64 of a minisign public-key file (two lines)
   std::string windows_install_mode = "passive";
+  // An installer is refused past this size, or past the length its answer
+  // announced: a server that never ends its answer cannot fill the disk.
+  std::uint64_t installer_limit_bytes = 1ull << 30;
 };
 
 UpdaterSettings default_updater_settings();

@@ -1,5 +1,6 @@
 #include "analytics/analytics_client.h"
 
+#include "support/core_process.h"
 #include "support/https_sink.h"
 #include "support/test_support.h"
 
@@ -18,6 +19,25 @@ TEST(AnalyticsClientId, SameSeedSameIdAndEmptySeedStillGivesOne) {
   EXPECT_EQ(analytics_client_id("abc"), analytics_client_id("abc"));
   EXPECT_NE(analytics_client_id("abd"), analytics_client_id("abc"));
   EXPECT_FALSE(analytics_client_id("").empty());
+}
+
+// The core adds its own secret to every event, so the property it goes to is the
+// core's setting as well: a page cannot send under the core's secret elsewhere.
+TEST(AnalyticsCommands, ThePropertyIsTheCoresWhateverThePageNames) {
+  HttpsSink sink;
+  ASSERT_TRUE(sink.running());
+  test::CoreProcess core({{"VANTELOR_GA4_ENDPOINT", sink.base_url()},
+                          {"VANTELOR_CA_FILE", sink.ca_file()},
+                          {"VITE_GA4_MEASUREMENT_ID", "G-CORE00001"},
+                          {"VITE_GA4_API_SECRET", "core-secret"}});
+  ASSERT_TRUE(core.started()) << core.log();
+  EXPECT_EQ(core.invoke("init_analytics", {{"measurementId", "G-PAGE"}, {"apiSecret", "page"}, {"debug", false}}).status, 200);
+  EXPECT_EQ(core.invoke("set_analytics_client_id", {{"clientId", "seed"}}).status, 200);
+  const auto sent = core.invoke("track_analytics_event", {{"eventName", "click_button"}, {"params", nullptr}});
+  EXPECT_EQ(sent.status, 200) << sent.body;
+  const auto requests = sink.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0]["query"], "measurement_id=G-CORE00001&api_secret=core-secret");
 }
 
 TEST(AnalyticsPayload, KeyOrderOverridesAndOptionalMembers) {

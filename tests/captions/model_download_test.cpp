@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <future>
 #include <mutex>
 
@@ -103,7 +104,12 @@ TEST_F(ModelDownload, FailuresLeaveNoFileAndSayWhy) {
   const std::vector<Case> cases = {
       {"404", body, "Download failed with status: 404 Not Found"},
       {"cut", body, "Download error: "},
-      {"", body + "extra", "Downloaded file does not match its pinned SHA-256: ggml-small.bin"},
+      {"", std::string(body.size(), 'y'), "Downloaded file does not match its pinned SHA-256: ggml-small.bin"},
+      // Longer than the pin: refused on its announced length, or at the first byte
+      // past the pin when it announces none, however long it would go on.
+      {"", body + "extra", "Downloaded file is larger than its pinned size: ggml-small.bin"},
+      {"nolength", body + "extra", "Downloaded file is larger than its pinned size: ggml-small.bin"},
+      {"endless", body, "Downloaded file is larger than its pinned size: ggml-small.bin"},
   };
   for (const auto& c : cases) {
     hub.serve("ggml-small.bin", c.served, c.mode);
@@ -120,6 +126,9 @@ TEST_F(ModelDownload, FailuresLeaveNoFileAndSayWhy) {
 }
 
 TEST_F(ModelDownload, NothingIsFetchedWithoutAPinnedDigest) {
+  // A pin set to nothing replaces the built-in one.
+  ScopedEnv medium_sha("VANTELOR_WHISPER_MEDIUM_SHA256", "");
+  ScopedEnv vad_sha("VANTELOR_WHISPER_VAD_SHA256", "");
   hub.serve("ggml-medium.bin", "anything");
   auto path = download_whisper_model(events, "strong", "editor-1");
   EXPECT_EQ(path.error(), "Model download is not configured: no pinned SHA-256 for ggml-medium.bin");
@@ -132,6 +141,38 @@ TEST_F(ModelDownload, NothingIsFetchedWithoutAPinnedDigest) {
   ASSERT_EQ(emitted.size(), 1u);
   EXPECT_EQ(emitted[0].first, "whisper-download-error");
   EXPECT_EQ(emitted[0].second, Json(path.error()));
+}
+
+TEST(ModelPins, TheHubsPublishedFilesAreBuiltInAndTheEnvironmentReplacesThem) {
+  std::deque<ScopedEnv> unset;  // held in place: a ScopedEnv does not move
+  for (const char* name : {"VANTELOR_WHISPER_SMALL_SHA256", "VANTELOR_WHISPER_SMALL_SIZE", "VANTELOR_WHISPER_MEDIUM_SHA256",
+                           "VANTELOR_WHISPER_MEDIUM_SIZE", "VANTELOR_WHISPER_VAD_SHA256", "VANTELOR_WHISPER_VAD_SIZE"}) {
+    unset.emplace_back(name, std::nullopt);
+  }
+  const CaptionSettings built = caption_settings();
+  struct Case {
+    const PinnedFile& pin;
+    const char* sha256;
+    std::uint64_t size;
+  };
+  for (const Case& c : {Case{built.small, "1be3a9b2063867b937e64e2ec7483364a79917e157fa98c5d94b5c1fffea987b", 487'601'967},
+                        Case{built.medium, "6c14d5adee5f86394037b4e4e8b59f1673b6cee10e3cf0b11bbdbee79c156208", 1'533'763'059},
+                        Case{built.vad, "29940d98d42b91fbd05ce489f3ecf7c72f0a42f027e4875919a28fb4c04ea2cf", 885'098}}) {
+    EXPECT_EQ(c.pin.sha256, c.sha256);
+    EXPECT_EQ(c.pin.size, c.size) << c.sha256;
+  }
+  EXPECT_EQ(whisper_model_source(WhisperModel::Small, built).file, "ggml-small.bin");
+  EXPECT_EQ(whisper_model_source(WhisperModel::Medium, built).pin.size, 1'533'763'059u);
+  EXPECT_EQ(vad_model_source(built).pin.sha256, "29940d98d42b91fbd05ce489f3ecf7c72f0a42f027e4875919a28fb4c04ea2cf");
+
+  ScopedEnv sha("VANTELOR_WHISPER_SMALL_SHA256", std::string(64, 'c'));
+  ScopedEnv size("VANTELOR_WHISPER_SMALL_SIZE", "12");
+  ScopedEnv no_vad("VANTELOR_WHISPER_VAD_SHA256", "");
+  const CaptionSettings set = caption_settings();
+  EXPECT_EQ(set.small.sha256, std::string(64, 'c'));
+  EXPECT_EQ(set.small.size, 12u);
+  EXPECT_EQ(set.medium.sha256, built.medium.sha256);
+  EXPECT_FALSE(set.vad.configured());
 }
 
 TEST_F(ModelDownload, AnEmptyBodyBecomesAnEmptyModel) {

@@ -7,6 +7,7 @@ path to ROOT/requests.log. A file "<name>.mode" beside a file changes its answer
   cut        -> Content-Length of the whole file, half of it sent, then the connection closed
   nolength   -> the body without Content-Length (connection-close delimited)
   slow       -> the body in small pieces with pauses (for concurrency and cancel tests)
+  endless    -> no Content-Length, the file's bytes over and over until the client hangs up
 Usage: model_hub.py ROOT CERT KEY PORT_FILE
 """
 import http.server
@@ -41,7 +42,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         data = open(path, "rb").read()
         self.send_response(200)
-        if mode != "nolength":
+        if mode not in ("nolength", "endless"):
             self.send_header("Content-Length", str(len(data)))
         self.send_header("Connection", "close")
         self.end_headers()
@@ -56,6 +57,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     self.wfile.write(data[at : at + step])
                     self.wfile.flush()
                     time.sleep(0.05)
+            elif mode == "endless":
+                piece = (data or b"e") * max(1, 65536 // max(1, len(data)))
+                while True:
+                    self.wfile.write(piece)
             else:
                 self.wfile.write(data)
         except (BrokenPipeError, ConnectionResetError, OSError):

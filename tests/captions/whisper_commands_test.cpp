@@ -45,8 +45,9 @@ void install_models(const fs::path& data, const fs::path& small, const std::opti
 }
 
 CoreProcess::Env pinned_env(const fs::path& data, const fs::path& small, const std::optional<fs::path>& vad) {
+  // The core keeps the engine from starting a debugger itself.
   CoreProcess::Env env{{"LOCALAPPDATA", data.string()},
-                       {"GGML_NO_BACKTRACE", "1"},
+                       {"GGML_NO_BACKTRACE", std::nullopt},
                        {"VANTELOR_WHISPER_SMALL_SHA256", file_digest(small)},
                        {"VANTELOR_WHISPER_SMALL_SIZE", std::to_string(fs::file_size(small))},
                        {"VANTELOR_WHISPER_HUB_HOST", "127.0.0.1:9"}};
@@ -103,6 +104,31 @@ TEST(WhisperModelCommands, StatusAndTexts) {
   EXPECT_TRUE(fs::exists(models / "ggml-small.bin.tmp"));
   EXPECT_EQ(core.invoke("get_whisper_model_status", {{"model", "small"}}).body,
             R"({"model":"small","installed":false,"size_bytes":500000000,"path":")" + small + R"("})");
+}
+
+TEST(WhisperModelCommands, ADownloadThatMatchesItsPinInstallsTheModel) {
+  test::ModelHub hub;
+  ASSERT_TRUE(hub.ok());
+  test::TempDir data;
+  hub.serve("ggml-small.bin", std::string(250'000, 's'));
+  const fs::path served = hub.root() / "ggml-small.bin";
+  CoreProcess core({{"LOCALAPPDATA", data.path().string()},
+                    {"VANTELOR_WHISPER_HUB_HOST", hub.host()},
+                    {"VANTELOR_WHISPER_HUB_ACCOUNT", "acct"},
+                    {"VANTELOR_CA_FILE", hub.ca_file().string()},
+                    {"VANTELOR_WHISPER_SMALL_SHA256", file_digest(served)},
+                    {"VANTELOR_WHISPER_SMALL_SIZE", std::to_string(fs::file_size(served))}});
+  ASSERT_TRUE(core.started());
+  const auto small_status = [&] { return core.invoke("get_whisper_model_status", {{"model", "small"}}).json(); };
+  EXPECT_EQ(small_status()["installed"], false);
+  const auto downloaded = core.invoke("download_whisper_model", {{"model", "small"}});
+  ASSERT_EQ(downloaded.status, 200) << downloaded.body;
+  const Json after = small_status();
+  EXPECT_EQ(after["installed"], true);
+  EXPECT_EQ(after["size_bytes"], 250'000);
+  EXPECT_EQ(after["path"], downloaded.json());
+  // The medium model keeps its built-in pin, which no file here matches.
+  EXPECT_EQ(core.invoke("check_whisper_model_installed", {{"model", "medium"}}).body, "false");
 }
 
 TEST(WhisperModelCommands, NoLookupCreatesTheFolder) {
@@ -174,6 +200,11 @@ TEST(Transcription, BrokenModelFilesFailWithATextAndTheCoreLives) {
     std::string log;
   };
   test::write_file(audio / "text-model.bin", "not a model at all, only words");
+  // The whole model with one header field corrupt (its weight type): the engine
+  // asserts on it, which would end the process.
+  std::string model_bytes = test::read_file(models.whisper());
+  model_bytes[4 + 10 * 4] = 99;
+  test::write_file(audio / "bad-ftype.bin", model_bytes);
   const std::string refused = "Failed to create whisper context: ";  // the engine would not load the file
   const std::vector<Case> cases = {
       // Cut after its header: the engine either refuses it or loads it as an empty
@@ -184,6 +215,9 @@ TEST(Transcription, BrokenModelFilesFailWithATextAndTheCoreLives) {
        ""},
       // A VAD file with a corrupt length field: the run goes on without regions.
       {models.whisper(), models.dir / "vad-bad-length.bin", {}, "VAD detection failed: "},
+      {audio / "bad-ftype.bin", std::nullopt, {refused + "Failed to create a new whisper context."}, ""},
+      // A ggml file that is no VAD model (the speech model itself) in the VAD's place.
+      {models.whisper(), models.whisper(), {}, "VAD detection failed: Failed to create VAD context: "},
   };
   for (const auto& c : cases) {
     install_models(data.path(), c.small, c.vad);

@@ -247,6 +247,13 @@ TEST_F(ChunkExport, FfmpegFailureQuotesItsWordsAndLeavesNothing) {
   const std::string text = core_->invoke("finalize_chunk_export", {{"sessionId", "bad"}}).json();
   EXPECT_EQ(text.rfind("FFmpeg muxing failed: ", 0), 0u) << text;
   EXPECT_NE(text.find("Invalid data found"), std::string::npos) << text;
+  // The cause comes first; FFmpeg's banner not at all.
+  const std::string first = text.substr(22, text.find('\n') - 22);
+  EXPECT_EQ(first.rfind("ffmpeg version", 0), std::string::npos) << text;
+  EXPECT_EQ(first.rfind("Input #", 0), std::string::npos) << text;
+  EXPECT_EQ(first.rfind("Duration:", 0), std::string::npos) << text;
+  EXPECT_EQ(text.find("configuration:"), std::string::npos) << text;
+  EXPECT_EQ(text.find("libavutil"), std::string::npos) << text;
   EXPECT_FALSE(fs::exists(dir_ / "clip.partial.mp4"));
   EXPECT_EQ(core_->invoke("write_encoded_chunks_batch", {{"chunks", pairs(0, 1)}, {"sessionId", "bad"}}).json(),
             "Chunk export session not found");

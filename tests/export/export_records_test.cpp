@@ -1,4 +1,5 @@
 #include "export/export_records.h"
+#include "export/ffmpeg_line_ring.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,40 @@ struct Case {
   std::string json;
   std::string error;  // "" decodes
 };
+
+// What Debian's FFmpeg writes before it fails on a broken audio input, as the
+// line collector hands it over (indentation trimmed); the metadata entry keeps its.
+TEST(FfmpegLineRing, AFailureTextLeadsWithTheCauseAndLeavesTheBannerOut) {
+  FfmpegLineRing ring;
+  for (const char* line : {
+           "ffmpeg version 5.1.6-0+deb12u1 Copyright (c) 2000-2024 the FFmpeg developers",
+           "built with gcc 12 (Debian 12.2.0-14+deb12u1)",
+           "configuration: --prefix=/usr --extra-version=0+deb12u1 --toolchain=hardened",
+           "libavutil      57. 28.100 / 57. 28.100",
+           "  libavcodec     59. 37.100 / 59. 37.100",
+           "Input #0, h264, from 'pipe:0':",
+           "Duration: N/A, bitrate: N/A",
+           "Stream #0:0: Video: h264 (High), yuv420p(progressive), 64x48, 30 fps",
+           "    encoder         : Lavf59.27.100",
+           "[wav @ 0x55d0c8] invalid start code RIFF in RIFF header",
+           "file:/tmp/x/audio.wav: Invalid data found when processing input",
+       }) {
+    ring.keep(line);
+  }
+  EXPECT_EQ(ring.text(),
+            "[wav @ 0x55d0c8] invalid start code RIFF in RIFF header\n"
+            "file:/tmp/x/audio.wav: Invalid data found when processing input\n"
+            "Input #0, h264, from 'pipe:0':\n"
+            "Duration: N/A, bitrate: N/A\n"
+            "Stream #0:0: Video: h264 (High), yuv420p(progressive), 64x48, 30 fps\n"
+            "    encoder         : Lavf59.27.100");
+  // Banner lines take no room from the lines that explain.
+  FfmpegLineRing small(2);
+  for (const char* line : {"cause one", "ffmpeg version 5.1", "libavutil      57. 28.100 / 57. 28.100", "cause two"}) {
+    small.keep(line);
+  }
+  EXPECT_EQ(small.text(), "cause one\ncause two");
+}
 
 TEST(ExportRecords, AudioEditOptionsDecodeRules) {
   const std::string edits = kEdits;

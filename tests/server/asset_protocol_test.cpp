@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <map>
 
 #include <fstream>
 #include <thread>
@@ -154,6 +156,30 @@ TEST(AssetScopeOpen, ALinkSwappedInAfterTheCheckIsRefused) {
   // Nothing outside the roots opens, granted or not.
   EXPECT_LT(scope.open("/etc/passwd"), 0);
   fs::remove_all(root);
+}
+
+TEST_F(AssetProtocol, AFolderThatVanishesWhileThePathIsResolvedIsNotFound) {
+  // A deep path, so resolving it takes a while, under a folder that comes and goes.
+  const fs::path folder = core_.recordings() / "vanishing";
+  const fs::path file = folder / "a" / "b" / "c" / "d" / "e" / "f" / "g" / "h" / "recording.mp4";
+  write_file(file, "frames");
+  const fs::path away = core_.recordings() / "vanishing-away";
+  std::atomic<bool> stop{false};
+  std::thread flipping([&] {
+    while (!stop) {
+      ::rename(folder.c_str(), away.c_str());
+      ::rename(away.c_str(), folder.c_str());
+    }
+  });
+  std::map<int, int> statuses;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (int i = 0; i < 3000 && std::chrono::steady_clock::now() < end; ++i) ++statuses[fetch(core_, "GET", asset_target(file)).status];
+  stop = true;
+  flipping.join();
+  std::string seen;
+  for (const auto& [status, count] : statuses) seen += std::to_string(status) + " x" + std::to_string(count) + " ";
+  for (const auto& [status, count] : statuses) EXPECT_TRUE(status == 200 || status == 404) << seen;
+  EXPECT_GT(statuses[404], 0) << seen;  // the race was really run
 }
 
 TEST_F(AssetProtocol, AFileCutShortMidStreamEndsTheConnectionNotTheServer) {

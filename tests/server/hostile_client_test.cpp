@@ -64,6 +64,31 @@ std::unique_ptr<EventsSocket> open_events(net::io_context& io, const CoreProcess
   return ws;
 }
 
+// A window that reads every event on a thread of its own, until one named `last`.
+struct ReadingWindow {
+  ReadingWindow(net::io_context& io, const CoreProcess& core, std::string last)
+      : socket(open_events(io, core, "reader")), thread([this, last = std::move(last)] {
+          beast::flat_buffer buffer;
+          beast::error_code ec;
+          while (!done) {
+            socket->read(buffer, ec);
+            if (ec) break;
+            const std::string text = beast::buffers_to_string(buffer.data());
+            buffer.consume(buffer.size());
+            if (text.find(last) != std::string::npos) done = true;
+            ++seen;
+          }
+        }) {}
+  ~ReadingWindow() { join(); }
+  void join() {
+    if (thread.joinable()) thread.join();
+  }
+  std::atomic<bool> done{false};
+  std::atomic<int> seen{0};
+  std::unique_ptr<EventsSocket> socket;
+  std::thread thread;
+};
+
 class HostileClient : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { core_ = new CoreProcess(); }
@@ -147,21 +172,9 @@ TEST_F(HostileClient, TheBootstrapRedirectStaysOnOurOrigin) {
 TEST_F(HostileClient, AListenerThatStopsReadingIsClosedAndTheOthersKeepFlowing) {
   net::io_context io;
   auto stalled = open_events(io, *core_, "stalled");
-  std::atomic<bool> done{false};
-  std::atomic<int> seen{0};
-  auto reader = open_events(io, *core_, "reader");
-  std::thread reading([&] {
-    beast::flat_buffer buffer;
-    beast::error_code ec;
-    while (!done) {
-      reader->read(buffer, ec);
-      if (ec) break;
-      const std::string text = beast::buffers_to_string(buffer.data());
-      buffer.consume(buffer.size());
-      if (text.find("x:last") != std::string::npos) done = true;
-      ++seen;
-    }
-  });
+  ReadingWindow reader(io, *core_, "x:last");
+  std::atomic<int>& seen = reader.seen;
+  std::atomic<bool>& done = reader.done;
   // The stalled socket sends and never reads what the core echoes back to it.
   const std::string payload(60'000, 'p');
   constexpr int kFrames = 600;  // 36 MB, far over what one listener may fall behind
@@ -178,7 +191,7 @@ TEST_F(HostileClient, AListenerThatStopsReadingIsClosedAndTheOthersKeepFlowing) 
   // The reading window gets everything, the last frame included.
   auto sender = open_events(io, *core_, "sender");
   sender->write(net::buffer(R"({"type":"emit","event":"x:last","payload":1})"));
-  reading.join();
+  reader.join();
   EXPECT_TRUE(done.load());
 
   // The stalled one was cut off before it could hold every frame.
@@ -194,6 +207,39 @@ TEST_F(HostileClient, AListenerThatStopsReadingIsClosedAndTheOthersKeepFlowing) 
   EXPECT_LT(received, seen.load() - 1);  // fewer than the reading window got
 }
 
+TEST_F(HostileClient, SilentListenersTogetherHoldABoundedShare) {
+  // Six silent windows could each fall behind by the per-listener cap before any of
+  // them is closed; all together they may hold less than that.
+  net::io_context io;
+  std::vector<std::unique_ptr<EventsSocket>> silent;
+  for (int i = 0; i < 6; ++i) silent.push_back(open_events(io, *core_, "silent-" + std::to_string(i)));
+  ReadingWindow reader(io, *core_, "x:end");
+  const std::string payload(60'000, 's');
+  const std::string bound = "while all listeners together held more than";
+  beast::error_code ec;
+  for (int i = 0; i < 1500 && !ec && core_->log().find(bound) == std::string::npos; ++i) {
+    wait_until([&] { return reader.seen.load() >= i - 20 || reader.done.load(); }, std::chrono::seconds(10));
+    silent[0]->write(net::buffer(R"({"type":"emit","event":"x:many","payload":")" + payload + "\"}"), ec);
+  }
+  EXPECT_NE(core_->log().find(bound), std::string::npos) << core_->log().substr(0, 4000);
+  auto sender = open_events(io, *core_, "sender");
+  sender->write(net::buffer(R"({"type":"emit","event":"x:end","payload":1})"));
+  reader.join();
+  EXPECT_TRUE(reader.done.load());
+}
+
+// Connections that never send a byte.
+std::vector<tcp::socket> idle_connections(net::io_context& io, const CoreProcess& core, int count) {
+  std::vector<tcp::socket> idle;
+  for (int i = 0; i < count; ++i) {
+    tcp::socket s(io);
+    beast::error_code ec;
+    s.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), core.port()), ec);
+    if (!ec) idle.push_back(std::move(s));
+  }
+  return idle;
+}
+
 // Runs a core allowed few descriptors, then holds more idle connections than it
 // has: the page's command must still be answered.
 TEST(HostileClientDescriptors, AnIdleFloodCostsItsOwnConnectionsNotThePages) {
@@ -202,22 +248,14 @@ TEST(HostileClientDescriptors, AnIdleFloodCostsItsOwnConnectionsNotThePages) {
   // in a core that has none left they fail and report errors that are not there.
   GTEST_SKIP() << "a sanitized core cannot run out of descriptors and still check itself";
 #endif
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-  rlimit low = saved;
-  low.rlim_cur = 256;
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-  CoreProcess core;  // inherits the low limit
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+  CoreProcess core;
   ASSERT_TRUE(core.started()) << core.log();
+  // Both of the running core's limits lowered: it cannot raise its own again, as
+  // it does at start with a low soft one.
+  const rlimit low{256, 256};
+  ASSERT_EQ(prlimit(core.pid(), RLIMIT_NOFILE, &low, nullptr), 0);
   net::io_context io;
-  std::vector<tcp::socket> idle;
-  for (int i = 0; i < 400; ++i) {
-    tcp::socket s(io);
-    beast::error_code ec;
-    s.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), core.port()), ec);
-    if (!ec) idle.push_back(std::move(s));
-  }
+  const std::vector<tcp::socket> idle = idle_connections(io, core, 400);
   ASSERT_TRUE(core.wait_for_log("Out of file descriptors")) << core.log().substr(0, 4000);
   // Shedding races the flood's own connections; the page's call gets through.
   EXPECT_TRUE(wait_until([&] { return core.invoke("get_displays").status == 200; }, std::chrono::seconds(10)))
@@ -227,6 +265,29 @@ TEST(HostileClientDescriptors, AnIdleFloodCostsItsOwnConnectionsNotThePages) {
   std::size_t notices = 0;
   for (std::size_t at = 0; (at = log.find("Out of file descriptors", at)) != std::string::npos; ++at) ++notices;
   EXPECT_LE(notices, 3u);
+}
+
+// The usual soft limit is far below the hard one: the core takes the hard one at
+// start, so the same idle flood never runs it out of descriptors.
+TEST(HostileClientDescriptors, ALowSoftLimitIsRaisedToTheHardOne) {
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  ASSERT_GT(saved.rlim_max, 1024u) << "needs a hard limit above the idle flood";
+  rlimit low = saved;
+  low.rlim_cur = 256;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  CoreProcess core;  // inherits the low soft limit
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+  ASSERT_TRUE(core.started()) << core.log();
+  rlimit seen{};
+  ASSERT_EQ(prlimit(core.pid(), RLIMIT_NOFILE, nullptr, &seen), 0);
+  EXPECT_EQ(seen.rlim_cur, saved.rlim_max);
+  EXPECT_EQ(seen.rlim_max, saved.rlim_max);
+
+  net::io_context io;
+  const std::vector<tcp::socket> idle = idle_connections(io, core, 400);
+  EXPECT_EQ(core.invoke("get_displays").status, 200);
+  EXPECT_EQ(core.log().find("Out of file descriptors"), std::string::npos);
 }
 
 }  // namespace

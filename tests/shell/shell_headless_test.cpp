@@ -1,9 +1,19 @@
 // The window, terms, tray and event behaviours of the real binary with the
 // headless shell, driven through the test control surface.
 #include "support/core_process.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <fstream>
 
 namespace vantelor::test {
@@ -340,6 +350,129 @@ TEST_F(Agreed, FileDialogAnswersAndCancels) {
   EXPECT_EQ(core.invoke_as("editor-x", "plugin:dialog|open", Json::object()).json(), "/tmp/a.png");
   core.invoke("test:answer_dialog", {{"paths", nullptr}});
   EXPECT_EQ(core.invoke_as("editor-x", "plugin:dialog|save", Json::object()).json(), nullptr);
+}
+
+// Without a session runtime folder the socket goes into a folder of the user's own.
+struct NoRuntimeFolder {
+  TempDir temp;
+  std::filesystem::path folder() const { return temp.path() / ("vantelor-" + std::to_string(getuid())); }
+  CoreProcess::Env env() const { return {{"XDG_RUNTIME_DIR", std::nullopt}, {"TMPDIR", temp.path().string()}}; }
+};
+
+std::string second_log(const CoreProcess& core) { return read_file(core.home().parent_path() / "second.log"); }
+
+TEST(SingleInstance, WithoutARuntimeFolderTheSocketIsInAPrivateOne) {
+  NoRuntimeFolder run;
+  CoreProcess core(run.env());
+  ASSERT_TRUE(core.started()) << core.log();
+  struct stat st {};
+  ASSERT_EQ(lstat(run.folder().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(st.st_uid, getuid());
+  EXPECT_TRUE(std::filesystem::exists(run.folder() / "app.vantelor.sock"));
+  EXPECT_EQ(core.second_launch({"again"}), 0);
+  EXPECT_TRUE(core.wait_for_log("New instance attempted with args: ["));
+  const std::string second = second_log(core);
+  EXPECT_NE(second.find("INFO"), std::string::npos) << second;
+  EXPECT_NE(second.find("Another instance is running; handed over"), std::string::npos) << second;
+}
+
+TEST(SingleInstance, AFolderOthersCanReachIsNotUsed) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+  };
+  const std::vector<Case> cases = {
+      {"open to everyone",
+       [](const std::filesystem::path& f) {
+         std::filesystem::create_directory(f);
+         chmod(f.c_str(), 0777);
+       }},
+      {"a link to a folder", [](const std::filesystem::path& f) { std::filesystem::create_directory_symlink("/tmp", f); }},
+  };
+  for (const Case& c : cases) {
+    NoRuntimeFolder run;
+    c.make(run.folder());
+    CoreProcess core(run.env());
+    ASSERT_TRUE(core.started()) << c.what << "\n" << core.log();
+    EXPECT_TRUE(core.wait_for_log("is not a private folder of this user")) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(run.folder() / "app.vantelor.sock")) << c.what;
+  }
+}
+
+// A process of another user listening where the running instance's socket would be.
+class ForeignListener {
+ public:
+  explicit ForeignListener(const std::filesystem::path& path) {
+    int ready[2], report[2];
+    if (pipe(ready) != 0 || pipe(report) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      close(report[0]);
+      const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un addr{};
+      addr.sun_family = AF_UNIX;
+      std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+      // Bound while still root (the folder is root's), listening as nobody: the
+      // listener's credentials are the ones at listen().
+      if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || setgid(65534) != 0 || setuid(65534) != 0 ||
+          listen(fd, 4) != 0) {
+        _exit(2);
+      }
+      (void)!write(ready[1], "r", 1);
+      pollfd p{fd, POLLIN, 0};
+      long received = -1;
+      if (poll(&p, 1, 60'000) == 1) {
+        const int client = accept(fd, nullptr, nullptr);
+        received = 0;
+        char buf[4096];
+        for (ssize_t n; (n = read(client, buf, sizeof buf)) > 0;) received += n;
+      }
+      (void)!write(report[1], &received, sizeof received);
+      _exit(0);
+    }
+    close(ready[1]);
+    close(report[1]);
+    char byte = 0;
+    listening_ = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    report_ = report[0];
+  }
+  ~ForeignListener() {
+    if (report_ >= 0) close(report_);
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool listening() const { return listening_; }
+  // What a caller sent it: -1 when nobody called.
+  long received() {
+    long n = -1;
+    if (read(report_, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) return -1;
+    return n;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int report_ = -1;
+  bool listening_ = false;
+};
+
+TEST(SingleInstance, NothingIsHandedToAListenerOfAnotherUser) {
+  ASSERT_EQ(getuid(), 0u) << "needs root: the listener of another user is made with setuid";
+  std::unique_ptr<ForeignListener> foreign;
+  CoreProcess core({.prepare = [&](const std::filesystem::path& home) {
+    foreign = std::make_unique<ForeignListener>(home.parent_path() / "run" / "app.vantelor.sock");
+  }});
+  ASSERT_TRUE(foreign && foreign->listening());
+  // It started as the first instance instead of handing its launch over.
+  ASSERT_TRUE(core.started()) << core.log();
+  EXPECT_EQ(foreign->received(), 0);
+  EXPECT_TRUE(core.wait_for_log("is not this user's (uid 65534); not handing over")) << core.log();
+  EXPECT_EQ(core.log().find("Another instance is running"), std::string::npos);
 }
 
 TEST(TestControl, AbsentWithoutTheSwitch) {

@@ -77,6 +77,7 @@ class CoreProcess {
 
   bool started() const { return started_; }
   std::uint16_t port() const { return port_; }
+  pid_t pid() const { return pid_; }
   const std::string& token() const { return token_; }
   const std::filesystem::path& home() const { return home_; }
   std::filesystem::path recordings() const { return home_ / "Documents" / "Vantelor" / "Recordings"; }

@@ -177,6 +177,15 @@ TEST_F(UpdateCheck, AServerThatIsDownOrNeverAnswersFailsTheCheck) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
+TEST_F(UpdateCheck, AManifestThatNeverEndsIsCutOffAtItsLimit) {
+  server.put("latest.json", manifest("1.0.7", signature_for("version:1.0.7")).dump());
+  settings.endpoints = {server.url("endless/latest.json")};
+  // The overall limit only ends a check that would read for ever.
+  const auto found = check_for_update(settings, "1.0.6", {std::chrono::seconds(10), std::chrono::seconds(60), std::chrono::seconds(10)});
+  ASSERT_FALSE(found);
+  EXPECT_EQ(found.error(), "The update manifest is larger than 1048576 bytes");
+}
+
 TEST(UpdaterSettingsTest, BuildDefaultsAndTheEnvironmentsOverride) {
   ScopedEnv endpoint{"VANTELOR_UPDATER_ENDPOINT", std::nullopt};
   ScopedEnv key{"VANTELOR_UPDATER_PUBKEY", std::nullopt};

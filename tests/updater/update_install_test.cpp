@@ -105,6 +105,15 @@ TEST_F(UpdateDownload, NothingIsKeptFromAFailedDownload) {
        false},
       {"signature not Base64", [&] { update.signature = "***"; }, "The signature is not valid Base64", false},
       {"plain http", [&] { update.url = "http://127.0.0.1:9/setup.exe"; }, "Protocol", false},
+      // An answer that never ends stops at the limit; one announced over it is not begun.
+      {"endless",
+       [&] {
+         update.url = server.url("endless/setup.exe");
+         settings.installer_limit_bytes = 1u << 20;
+       },
+       "The installer is larger than 1048576 bytes", false},
+      {"announced over the limit", [&] { settings.installer_limit_bytes = 1000; },
+       "The installer is larger than 1000 bytes", false},
   };
   for (const auto& c : cases) {
     SetUp();

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,20 +41,52 @@ bool write_all(int fd, const std::string& data) {
   return true;
 }
 
+// The session's runtime folder is the user's own. Without one, the shared
+// temporary folder gets a folder of this user's, made 0700; one found there that
+// is a link, someone else's or open to others is not used, since whoever can
+// reach into it could listen in our place or remove our socket.
+std::optional<std::string> private_folder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && *runtime) return std::string(runtime);
+  std::error_code ec;
+  std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+  if (ec) temp = "/tmp";
+  const std::string dir = (temp / ("vantelor-" + std::to_string(::getuid()))).string();
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    LOG_WARN("[SingleInstance] Cannot make the folder {}: {}", dir, os_error_text(errno));
+    return std::nullopt;
+  }
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
+    LOG_WARN("[SingleInstance] {} is not a private folder of this user; running without a single-instance socket", dir);
+    return std::nullopt;
+  }
+  return dir;
+}
+
 }  // namespace
 
-std::string SingleInstance::socket_path() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime) return std::string(runtime) + "/" + kIdentifier + ".sock";
-  return "/tmp/" + std::string(kIdentifier) + "-" + std::to_string(getuid()) + ".sock";
+std::optional<std::string> SingleInstance::socket_path() {
+  auto dir = private_folder();
+  if (!dir) return std::nullopt;
+  return *dir + "/" + kIdentifier + ".sock";
 }
 
 bool SingleInstance::hand_over(const SecondLaunch& launch) {
+  const auto path = socket_path();
   sockaddr_un addr;
-  if (!fill_address(socket_path(), addr)) return false;
+  if (!path || !fill_address(*path, addr)) return false;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return false;
+  }
+  // The arguments and folder go only to a process of this user.
+  ucred cred{};
+  socklen_t len = sizeof cred;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != ::getuid()) {
+    LOG_WARN("[SingleInstance] The listener on {} is not this user's (uid {}); not handing over", *path, cred.uid);
     ::close(fd);
     return false;
   }
@@ -65,11 +98,14 @@ bool SingleInstance::hand_over(const SecondLaunch& launch) {
   while (::read(fd, &byte, 1) > 0) {
   }
   ::close(fd);
+  if (ok) LOG_INFO("Another instance is running; handed over");
   return ok;
 }
 
 std::unique_ptr<SingleInstance> SingleInstance::listen(Handler handler) {
-  const std::string path = socket_path();
+  const auto private_path = socket_path();
+  if (!private_path) return nullptr;
+  const std::string& path = *private_path;
   sockaddr_un addr;
   if (!fill_address(path, addr)) {
     LOG_WARN("[SingleInstance] Socket path too long: {}", path);

@@ -1,9 +1,12 @@
 #pragma once
 // One process per user session: the first launch listens on a Unix socket in
-// $XDG_RUNTIME_DIR named after the application's identifier; a later launch hands
-// its arguments and working directory over that socket and ends.
+// $XDG_RUNTIME_DIR (else a private folder of the user in the temporary folder)
+// named after the application's identifier; a later launch hands its arguments
+// and working directory over that socket, to a listener of the same user only,
+// and ends.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,8 +22,9 @@ class SingleInstance {
  public:
   using Handler = std::function<void(SecondLaunch)>;
 
-  // The socket's path for the identifier "app.vantelor".
-  static std::string socket_path();
+  // The socket's path for the identifier "app.vantelor"; none (with a log line)
+  // when the folder it would be in is not the user's alone.
+  static std::optional<std::string> socket_path();
 
   // True when another process holds the socket and took `launch`: this one should end.
   static bool hand_over(const SecondLaunch& launch);

@@ -37,8 +37,9 @@ function browserEnv(): AnalyticsEnv {
   };
 }
 
-// The page counts as configured when the build gave it a measurement id; the
-// secret is the core's and is never part of the bundle.
+// The page counts as configured when the build gave it a measurement id. The
+// core sends to its own property with its own secret: the id the page hands over
+// only switches the core's client on, and the secret is never part of the bundle.
 export function buildTimeConfig(): AnalyticsConfig | null {
   const measurementId = (import.meta.env.VITE_GA4_MEASUREMENT_ID as string | undefined) ?? '';
   return measurementId ? { measurementId, apiSecret: '', debug: false } : null;

@@ -12,6 +12,7 @@ import { trackChangeSelect, trackClickButton } from '../../diagnostics/usageEven
 import { Icon } from '../../icons/Icon';
 import { invoke, listen } from '../../shell';
 import type { TimelineTextSegment } from '../timeline/types';
+import { captionErrorKind, type CaptionErrorKind } from './captionErrors';
 import { CaptionSegmentRow } from './CaptionSegmentRow';
 import {
   captionsToTextSegments,
@@ -85,6 +86,9 @@ export function CaptionsPanel({ recordingDir, hasMicAudio, keptRanges, textSegme
   const [rows, setRows] = useState<readonly CaptionRow[]>([]);
   const [counts, setCounts] = useState<CaptionCounts | null>(null);
   const [applyMode, setApplyMode] = useState<ApplyMode>('replace');
+  const [transcribeError, setTranscribeError] = useState<CaptionErrorKind | null>(null);
+  // The core's text names files and digests; the user reads what it means.
+  const shownError = downloadError !== null ? captionErrorKind(downloadError) : transcribeError;
 
   const refreshStatus = useCallback(
     async (failureLog: string, context: string) => {
@@ -130,6 +134,7 @@ export function CaptionsPanel({ recordingDir, hasMicAudio, keptRanges, textSegme
     trackChangeSelect(SCREEN, 'select_whisper_model_v2', value);
     setModel(value as WhisperModelName);
     setDownloadError(null);
+    setTranscribeError(null);
   };
 
   const download = async (): Promise<boolean> => {
@@ -158,6 +163,7 @@ export function CaptionsPanel({ recordingDir, hasMicAudio, keptRanges, textSegme
     }
     trackClickButton(SCREEN, 'button_generate_captions_v2');
     setDownloadError(null);
+    setTranscribeError(null);
     if (!installed && !(await download())) return;
     setTranscribing(true);
     setRows([]);
@@ -170,6 +176,7 @@ export function CaptionsPanel({ recordingDir, hasMicAudio, keptRanges, textSegme
     } catch (e) {
       console.error('Failed to transcribe:', e);
       reportError(e, 'v2_caption_tab_transcribe', { model });
+      setTranscribeError(captionErrorKind(errorText(e)));
       setRows([]);
       setCounts(null);
     } finally {
@@ -245,10 +252,10 @@ export function CaptionsPanel({ recordingDir, hasMicAudio, keptRanges, textSegme
         </Text>
       </Flex>
 
-      {downloadError && (
-        <div className="captions-error" role="alert">
+      {shownError && (
+        <div className="captions-error" role="alert" data-captions-error={shownError}>
           <Icon name="alert" size={14} />
-          <span>{t('editor.caption.download.failed', { error: downloadError })}</span>
+          <span>{t(`editor.caption.errors.${shownError}`)}</span>
         </div>
       )}
 
