@@ -2,6 +2,7 @@
 
 #include "base/atomic_file.h"
 #include "base/logger.h"
+#include "base/regular_file.h"
 #include "base/utf8.h"
 
 #include <fcntl.h>
@@ -29,25 +30,22 @@ std::mutex& folder_lock(const std::filesystem::path& folder) {
 
 // At most limit + 1 bytes, so an oversized file is known without reading it all.
 Outcome<std::string> read_bounded(const std::filesystem::path& path, std::size_t limit) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(errno_text(errno));
+  // The metadata said a regular file; a FIFO put in its place since must not hold
+  // the read.
+  auto fd = open_regular_file(path, O_RDONLY);
+  if (!fd) return fail(fd.error());
   std::string out;
   struct stat st {};
   // One allocation for the usual case, where the file is as long as it was.
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(std::min<std::size_t>(st.st_size, limit) + 1);
+  if (::fstat(fd->get(), &st) == 0 && st.st_size > 0) out.reserve(std::min<std::size_t>(st.st_size, limit) + 1);
   char buf[65536];
   while (out.size() <= limit) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    const ssize_t n = ::read(fd->get(), buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ::close(fd);
-      return fail(errno_text(err));
-    }
+    if (n < 0) return fail(errno_text(errno));
     if (n == 0) break;
     out.append(buf, static_cast<std::size_t>(std::min<ssize_t>(n, static_cast<ssize_t>(limit + 1 - out.size()))));
   }
-  ::close(fd);
   return out;
 }
 

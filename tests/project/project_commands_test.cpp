@@ -84,6 +84,16 @@ TEST_F(ProjectCommands, SaveWritesThePrettyFileAndLoadAnswersTheRecord) {
   ASSERT_EQ(save("saved", as_array).status, 200);
 }
 
+// A FIFO left under the temporary name would hold the save until a reader came.
+TEST_F(ProjectCommands, AFifoUnderTheTemporaryNameDoesNotHoldTheSave) {
+  const fs::path dir = folder("fifo");
+  ASSERT_EQ(::mkfifo((dir / "project.json.tmp").c_str(), 0600), 0);
+  EXPECT_EQ(save("fifo", Json::parse(kRecord)).json(), "Failed to write temp project file: not a regular file");
+  EXPECT_FALSE(fs::exists(dir / "project.json"));
+  fs::remove(dir / "project.json.tmp");
+  EXPECT_EQ(save("fifo", Json::parse(kRecord)).status, 200);
+}
+
 TEST_F(ProjectCommands, SaveRefusals) {
   folder("refusals");
   auto bad_padding = Json::parse(kRecord);
