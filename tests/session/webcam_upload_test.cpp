@@ -134,17 +134,25 @@ TEST_F(WebcamUpload, BadSlicesAndSizesGiveTheirTexts) {
   EXPECT_EQ(save("video/webm", 10).json().get<std::string>().rfind("Webcam upload not found at \"" + part + "\": ", 0),
             0u);
 
-  ASSERT_EQ(send_slice(s.core, id, "0", "abcd").status, 200);
-  EXPECT_EQ(send_slice(s.core, id, "+4", "efgh").status, 200);
-  // The same slice again does not continue the upload, which is then dropped.
-  EXPECT_EQ(send_slice(s.core, id, "4", "efgh").json(),
-            "Webcam chunk at byte 4 does not continue the upload, which has 8 bytes");
-  EXPECT_FALSE(fs::exists(part));
+  // Only the first slice makes the file.
   EXPECT_EQ(send_slice(s.core, id, "8", "ijkl").json().get<std::string>().rfind("Failed to open webcam upload ", 0), 0u);
+  EXPECT_FALSE(fs::exists(part));
 
   ASSERT_EQ(send_slice(s.core, id, "0", "abcd").status, 200);
-  EXPECT_EQ(save("video/webm", 5).json(), "Webcam upload is incomplete: 4 of 5 bytes arrived");
-  EXPECT_FALSE(fs::exists(part));
+  EXPECT_EQ(send_slice(s.core, id, "+4", "efgh").status, 200);
+  // A slice sent twice, and one past a gap, do not continue the upload; what arrived
+  // stays, so sending the right slice continues it.
+  for (const auto& [offset, bytes] : {std::pair<std::string, std::string>{"4", "efgh"}, {"12", "mnop"}}) {
+    EXPECT_EQ(send_slice(s.core, id, offset, bytes).json(),
+              "Webcam chunk at byte " + offset + " does not continue the upload, which has 8 bytes");
+    EXPECT_EQ(read_text(part), "abcdefgh") << offset;
+  }
+  EXPECT_EQ(send_slice(s.core, id, "8", "ijkl").status, 200);
+  EXPECT_EQ(send_slice(s.core, id, "12", "mnop").status, 200);
+  EXPECT_EQ(read_text(part), "abcdefghijklmnop");
+  // A save that counts more than arrived keeps the upload for the slices still missing.
+  EXPECT_EQ(save("video/webm", 17).json(), "Webcam upload is incomplete: 16 of 17 bytes arrived");
+  EXPECT_EQ(read_text(part), "abcdefghijklmnop");
 
   const std::pair<std::string, std::string> offsets[] = {
       {"", "Invalid x-chunk-offset header: cannot parse integer from empty string"},
