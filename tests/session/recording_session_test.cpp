@@ -153,9 +153,24 @@ TEST(RecordingSession, ACaptureCutOffByAKillIsMarkedFailedAtTheNextStart) {
   EXPECT_NE(marker["message"].get<std::string>().find("ended during the capture"), std::string::npos);
   EXPECT_FALSE(fs::exists(restarted.recordings() / id / "capture_in_progress.json"));
   // The sound recorded up to the last second or so is counted in its header.
+  const fs::path wav = restarted.recordings() / id / "audio.wav";
   const std::string audio = run_output("ffprobe -v error -show_entries format=duration -of csv=p=0 '" +
-                                       (restarted.recordings() / id / "audio.wav").string() + "'");
+                                       wav.string() + "'");
   EXPECT_GE(std::atof(audio.c_str()), 1.0) << audio;
+  // And the rest of it too: the header now states every whole frame in the file.
+  const std::string header = read_text(wav).substr(0, 44);
+  auto u32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(header[at + i]);
+    return v;
+  };
+  const std::uint64_t held = fs::file_size(wav) - 44;
+  const std::uint64_t frame = static_cast<unsigned char>(header[32]) | static_cast<unsigned char>(header[33]) << 8;
+  ASSERT_GT(frame, 0u);
+  EXPECT_EQ(u32(40), held / frame * frame) << "the kept copy's header stated " << wav_header_seconds(kept / id / "audio.wav")
+                                   << " s of " << double(held) / u32(28) << " s";
+  EXPECT_EQ(u32(4), u32(40) + 36);
+  EXPECT_TRUE(restarted.wait_for_log("Repaired the header of "));
   fs::remove_all(kept);
 }
 
