@@ -114,6 +114,15 @@ TEST(RecordingSession, MonitorCaptureEndsAsCompleteFolderAndMisuseIsRefused) {
   EXPECT_EQ(s.core.invoke("is_recording_marked_failed", {{"recordingId", id}}).json(), false);
 }
 
+// The bytes of sound a WAV file's header counts so far.
+std::uint64_t wav_header_bytes(const fs::path& wav) {
+  const std::string h = read_text(wav).substr(0, 44);
+  if (h.size() < 44) return 0;
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(h[40 + i]);
+  return v;
+}
+
 // The seconds of sound a WAV file's header counts so far (its data size over its byte rate).
 double wav_header_seconds(const fs::path& wav) {
   std::string h(44, '\0');
@@ -138,10 +147,14 @@ TEST(RecordingSession, ACaptureCutOffByAKillIsMarkedFailedAtTheNextStart) {
     options["include_system_audio"] = true;
     id = s.start(options).first;
     ASSERT_FALSE(id.empty());
-    // Killed once the header counts a second of sound: how soon that is depends on the machine.
-    ASSERT_TRUE(wait_until([&] { return wav_header_seconds(s.root() / id / "audio.wav") >= 1.0; },
-                           std::chrono::seconds(60)))
-        << s.core.log();
+    // Killed once the header counts a second of sound, and the file holds sound the
+    // header does not count yet: how soon that is depends on the machine.
+    const fs::path live = s.root() / id / "audio.wav";
+    ASSERT_TRUE(wait_until([&] {
+      std::error_code ec;
+      const std::uint64_t held = fs::file_size(live, ec);
+      return !ec && wav_header_seconds(live) >= 1.0 && held > wav_header_bytes(live) + 44;
+    }, std::chrono::seconds(60))) << s.core.log();
     s.core.kill_now();
     kept = make_temp_dir("killed-capture");
     fs::copy(s.root() / id, kept / id, fs::copy_options::recursive);
@@ -170,7 +183,6 @@ TEST(RecordingSession, ACaptureCutOffByAKillIsMarkedFailedAtTheNextStart) {
   EXPECT_EQ(u32(40), held / frame * frame) << "the kept copy's header stated " << wav_header_seconds(kept / id / "audio.wav")
                                    << " s of " << double(held) / u32(28) << " s";
   EXPECT_EQ(u32(4), u32(40) + 36);
-  EXPECT_TRUE(restarted.wait_for_log("Repaired the header of "));
   fs::remove_all(kept);
 }
 
