@@ -9,6 +9,8 @@ command and reads the core's resident memory:
   listeners - five /events listeners that never read while 3,000 x 60 KB are emitted
   linkrace - a folder in the recordings root swapped for a link to /etc while its
              file is requested through the asset route
+  fifos    - eight FIFOs in the recordings root read at once through read_text_file
+             and written through write_file_chunk, each call left to answer
 Every request goes to 127.0.0.1 only, and each round is bounded in count and time."""
 import base64, json, os, resource, secrets, shutil, socket, struct, subprocess, tempfile, threading, time
 import http.client, urllib.parse
@@ -162,12 +164,41 @@ def linkrace():
     return f"{served} served, {leaked} of them the system file"
 
 
+def fifos():
+    folder = os.path.join(home, "Documents", "Vantelor", "Recordings", "fifos")
+    os.makedirs(folder, exist_ok=True)
+    paths = [os.path.join(folder, f"pipe{i}.json") for i in range(8)]
+    for p in paths: os.mkfifo(p)
+    answers = []
+
+    def call(name, args):
+        t = time.monotonic()
+        try:
+            c = http.client.HTTPConnection("127.0.0.1", port, timeout=20)
+            c.request("POST", "/ipc/" + name, json.dumps(args), {"Host": host, "X-Vantelor-Token": token,
+                                                                 "Content-Type": "application/json"})
+            r = c.getresponse(); r.read(); c.close()
+            answers.append((r.status, time.monotonic() - t))
+        except OSError:
+            answers.append((0, time.monotonic() - t))
+
+    threads = [threading.Thread(target=call, args=("read_text_file", {"path": p})) for p in paths]
+    threads += [threading.Thread(target=call, args=("write_file_chunk", {"path": p, "contents": [1], "append": True}))
+                for p in paths]
+    for t in threads: t.start()
+    during = timed_command()
+    for t in threads: t.join()
+    slowest = max(s for _, s in answers) * 1000
+    refused = sum(1 for status, _ in answers if status == 400)
+    return f"{refused} of {len(answers)} refused, slowest in {slowest:.0f} ms; command meanwhile: {during}"
+
+
 try:
     end = time.time() + 15
     while time.time() < end and "[SHELL] Serving on" not in open(log.name).read(): time.sleep(0.05)
     print(f"start: {timed_command()}, {rss_mib():.0f} MiB")
     for name, case in [("nested", nested), ("preauth", preauth), ("idle", idle), ("listeners", listeners),
-                       ("linkrace", linkrace)]:
+                       ("linkrace", linkrace), ("fifos", fifos)]:
         t = time.monotonic()
         note = case()
         took = time.monotonic() - t
