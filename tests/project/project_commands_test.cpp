@@ -312,27 +312,6 @@ std::set<std::string> names_in(const fs::path& folder) {
   return names;
 }
 
-// The limit and the ignored SIGXFSZ are inherited by the core started in this
-// scope; without the ignore the signal would end the core instead of failing the write.
-class ScopedFileSizeLimit {
- public:
-  explicit ScopedFileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_limit_);
-    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_limit_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~ScopedFileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_limit_);
-    ::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit old_limit_{};
-  sighandler_t old_handler_ = SIG_DFL;
-};
-
 class ProjectFullDisk : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {

@@ -180,6 +180,26 @@ TEST_F(WebcamUpload, BadSlicesAndSizesGiveTheirTexts) {
   EXPECT_EQ(send_slice(s.core, "other", "0", "x").json().get<std::string>().rfind("Webcam upload refused: ", 0), 0u);
 }
 
+// A slice that reaches the file only in part (here the file size limit stops it,
+// as a full disk would) is cut back to where it began, so sending the slice again,
+// or in smaller pieces, continues the upload.
+TEST(WebcamUploadLimits, ASliceWrittenInPartIsCutBackAndCanBeSentAgain) {
+  const ScopedFileSizeLimit limit(1 << 20);
+  SessionCore s;
+  ASSERT_TRUE(s.core.started());
+  const std::string id = s.start(monitor_options()).first;
+  ASSERT_FALSE(id.empty());
+  ASSERT_EQ(s.stop(id).status, 200) << s.core.log();
+  const fs::path part = s.root() / id / "webcam_upload.part";
+  const std::string first(512 << 10, 'a'), large(1 << 20, 'b'), rest(256 << 10, 'c');
+  ASSERT_EQ(send_slice(s.core, id, "0", first).status, 200);
+  EXPECT_EQ(send_slice(s.core, id, std::to_string(first.size()), large).json(),
+            "Failed to write webcam chunk: File too large (os error 27)");
+  EXPECT_EQ(fs::file_size(part), first.size());
+  ASSERT_EQ(send_slice(s.core, id, std::to_string(first.size()), rest).status, 200);
+  EXPECT_TRUE(read_text(part) == first + rest);
+}
+
 TEST_F(WebcamUpload, OnlyTheCaptureStoppedLastTakesUploads) {
   const std::string first = id;
   const std::string second = s.start(monitor_options()).first;
