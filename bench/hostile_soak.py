@@ -18,6 +18,8 @@ command and reads the core's resident memory:
              root that no dialog chose, and to read inputs from there
   linkcap  - a capture folder that is a link to a folder outside, saved, loaded and
              reset through the project store
+  fifos    - eight FIFOs in the recordings root read at once through read_text_file
+             and written through write_file_chunk, each call left to answer
 Every request goes to 127.0.0.1 only, and each round is bounded in count and time."""
 import base64, json, os, resource, secrets, shutil, socket, struct, subprocess, tempfile, threading, time
 import http.client, urllib.parse
@@ -323,6 +325,35 @@ def linkcap():
             f"{'untouched' if intact else 'WRITTEN OR REMOVED'}")
 
 
+def fifos():
+    folder = os.path.join(home, "Documents", "Vantelor", "Recordings", "fifos")
+    os.makedirs(folder, exist_ok=True)
+    paths = [os.path.join(folder, f"pipe{i}.json") for i in range(8)]
+    for p in paths: os.mkfifo(p)
+    answers = []
+
+    def call(name, args):
+        t = time.monotonic()
+        try:
+            c = http.client.HTTPConnection("127.0.0.1", port, timeout=20)
+            c.request("POST", "/ipc/" + name, json.dumps(args), {"Host": host, "X-Vantelor-Token": token,
+                                                                 "Content-Type": "application/json"})
+            r = c.getresponse(); r.read(); c.close()
+            answers.append((r.status, time.monotonic() - t))
+        except OSError:
+            answers.append((0, time.monotonic() - t))
+
+    threads = [threading.Thread(target=call, args=("read_text_file", {"path": p})) for p in paths]
+    threads += [threading.Thread(target=call, args=("write_file_chunk", {"path": p, "contents": [1], "append": True}))
+                for p in paths]
+    for t in threads: t.start()
+    during = timed_command()
+    for t in threads: t.join()
+    slowest = max(s for _, s in answers) * 1000
+    refused = sum(1 for status, _ in answers if status == 400)
+    return f"{refused} of {len(answers)} refused, slowest in {slowest:.0f} ms; command meanwhile: {during}"
+
+
 try:
     end = time.time() + 15
     while time.time() < end and "[SHELL] Serving on" not in open(log.name).read(): time.sleep(0.05)
@@ -330,7 +361,7 @@ try:
     only = os.environ.get("SOAK_CASES", "").split(",") if os.environ.get("SOAK_CASES") else None
     for name, case in [("nested", nested), ("preauth", preauth), ("idle", idle), ("bodies", bodies),
                        ("listeners", listeners), ("silent50", silent50), ("linkrace", linkrace), ("idle5000", idle5000),
-                       ("outputs", outputs), ("linkcap", linkcap)]:
+                       ("outputs", outputs), ("linkcap", linkcap), ("fifos", fifos)]:
         if only and name not in only: continue
         t = time.monotonic()
         note = case()

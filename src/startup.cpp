@@ -12,6 +12,7 @@
 #include "commands/commands.h"
 #include "commands/dispatcher.h"
 #include "project/duplicate_recording.h"
+#include "project/stale_temporaries.h"
 #include "server/access.h"
 #include "server/page_routes.h"
 #include "server/server.h"
@@ -150,6 +151,7 @@ int run_app(int argc, char** argv, bool& restart) {
   if (SingleInstance::hand_over(launch)) return 0;
   // Only the instance that owns the recordings may decide a capture was cut off.
   mark_interrupted_captures(paths.recordings_root);
+  remove_stale_temporaries(paths.recordings_root);  // writes a kill cut short
 
   const AppContext context = build_context_on_thread();
 

@@ -1,11 +1,13 @@
 #include "audio/wav_reader.h"
 
+#include "base/regular_file.h"
+
 #include "base/os_error.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 namespace vantelor {
@@ -85,12 +87,11 @@ float decode_value(const unsigned char* p, const FmtChunk& f) {
 const char* format_name(WavSampleFormat format) { return format == WavSampleFormat::Int ? "Int" : "Float"; }
 
 Outcome<WavAudio> read_wav_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return fail(os_error_text(errno ? errno : ENOENT));
   // One read of the whole file: a capture's microphone track runs to hundreds of MB.
-  std::string file(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
-  in.seekg(0);
-  if (!in.read(file.data(), static_cast<std::streamsize>(file.size()))) return fail(os_error_text(errno ? errno : EIO));
+  // Only a regular file is read, so a FIFO under the name cannot hold the caller.
+  auto read = read_regular_file(path, SIZE_MAX);
+  if (!read) return fail(read.error());
+  const std::string& file = *read;
   const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
   const std::size_t size = file.size();
   if (size < 12) return fail("Failed to read enough bytes.");

@@ -1,6 +1,9 @@
 #include "audio/wav_writer.h"
 
+#include "base/regular_file.h"
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,6 +60,39 @@ std::array<std::uint8_t, kWavHeaderBytes> wav_header(std::uint32_t rate, std::ui
   std::memcpy(&h[36], "data", 4);
   put32(&h[40], std::uint32_t(data));
   return h;
+}
+
+Outcome<bool> repair_wav_header(const std::filesystem::path& path) {
+  auto fd = open_regular_file(path, O_RDWR);
+  if (!fd) return fail(fd.error());
+  std::array<std::uint8_t, kWavHeaderBytes> h{};
+  if (::pread(fd->get(), h.data(), h.size(), 0) != static_cast<ssize_t>(h.size())) {
+    return fail("not a WAV file of this system");
+  }
+  auto get16 = [&](std::size_t at) { return std::uint16_t(h[at] | (h[at + 1] << 8)); };
+  auto get32 = [&](std::size_t at) {
+    return std::uint32_t(h[at]) | (std::uint32_t(h[at + 1]) << 8) | (std::uint32_t(h[at + 2]) << 16) |
+           (std::uint32_t(h[at + 3]) << 24);
+  };
+  const std::uint16_t channels = get16(22);
+  const std::uint32_t rate = get32(24);
+  if (std::memcmp(&h[0], "RIFF", 4) != 0 || std::memcmp(&h[8], "WAVE", 4) != 0 ||
+      std::memcmp(&h[12], "fmt ", 4) != 0 || get32(16) != 16 || get16(20) != 1 || get16(34) != 16 ||
+      std::memcmp(&h[36], "data", 4) != 0 || channels == 0 || rate == 0) {
+    return fail("not a WAV file of this system");
+  }
+  struct stat st {};
+  if (::fstat(fd->get(), &st) != 0) return fail(os_error_text(errno));
+  const std::uint64_t frame = std::uint64_t(channels) * 2;
+  const std::uint64_t held = static_cast<std::uint64_t>(st.st_size) - kWavHeaderBytes;
+  const std::uint64_t data = std::min(held, kWavMaxDataBytes) / frame * frame;
+  const auto repaired = wav_header(rate, channels, data);
+  if (repaired == h) return false;
+  if (::pwrite(fd->get(), repaired.data(), repaired.size(), 0) != static_cast<ssize_t>(repaired.size())) {
+    return fail("Failed to write WAV header: " + os_error_text(errno));
+  }
+  if (::fsync(fd->get()) != 0) return fail("Failed to write WAV header: " + os_error_text(errno));
+  return true;
 }
 
 std::variant<WavWriter, std::string> WavWriter::create(const std::filesystem::path& path, std::uint32_t rate,

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/os_error.h"
+#include "base/outcome.h"
 // The capture WAV files: a 44-byte PCM header (16-bit samples) and the samples.
 // Sizes count the bytes that reached the file, in 64 bits; the data chunk stops at
 // the largest size a 32-bit RIFF header can state instead of wrapping around.
@@ -22,7 +23,11 @@ inline constexpr std::size_t kWavHeaderBytes = 44;
 std::array<std::uint8_t, kWavHeaderBytes> wav_header(std::uint32_t sample_rate, std::uint16_t channels,
                                                      std::uint64_t data_bytes);
 
-// "<system message> (os error N)"
+// A capture whose process was killed keeps the header of its last update, up to a
+// second short of what the file holds: the header is rewritten to state the whole
+// frames in the file. Only a header of the form this writer makes is touched.
+// Answers whether the header changed.
+Outcome<bool> repair_wav_header(const std::filesystem::path& path);
 
 enum class WavAppend { Ok, LimitReached, Failed };
 

@@ -1,24 +1,30 @@
 #include "base/atomic_file.h"
 
 #include "base/unique_fd.h"
+#include "base/regular_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string_view>
 
 namespace vantelor {
 namespace {
+
+constexpr std::size_t kSuffixDigits = 12;
+constexpr std::string_view kTempExtension = ".tmp";
 
 std::string random_suffix() {
   static thread_local std::mt19937_64 gen{std::random_device{}()};
   static const char* hex = "0123456789abcdef";
   std::string s;
   std::uint64_t v = gen();
-  for (int i = 0; i < 12; ++i, v >>= 4) s += hex[v & 15];
+  for (std::size_t i = 0; i < kSuffixDigits; ++i, v >>= 4) s += hex[v & 15];
   return s;
 }
 
@@ -27,19 +33,39 @@ std::string random_suffix() {
 Outcome<TempFile> TempFile::create_beside(const std::filesystem::path& target) {
   std::filesystem::path tmp = target;
   tmp += ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail(errno_text(errno));
-  return TempFile(std::move(tmp), fd);
+  // A FIFO left under the name would hold the open, and then the write, until a
+  // reader came: the open does not wait, and a FIFO is refused.
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return fail(open_error_text(errno));
+  TempFile file(std::move(tmp), fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISFIFO(st.st_mode)) {
+    file.path_.clear();  // not ours to remove
+    return fail(S_ISFIFO(st.st_mode) ? std::string(kNotRegularFileText) : errno_text(errno));
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return file;
 }
 
 Outcome<TempFile> TempFile::create_unique_beside(const std::filesystem::path& target) {
   for (int attempt = 0;; ++attempt) {
     std::filesystem::path tmp = target;
-    tmp += "." + random_suffix() + ".tmp";
+    tmp += "." + random_suffix() + std::string(kTempExtension);
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd >= 0) return TempFile(std::move(tmp), fd);
     if (errno != EEXIST || attempt >= 8) return fail(errno_text(errno));
   }
+}
+
+bool TempFile::is_unique_name(std::string_view name) {
+  const std::size_t tail = 1 + kSuffixDigits + kTempExtension.size();  // ".<digits>.tmp"
+  if (name.size() <= tail || !name.ends_with(kTempExtension)) return false;
+  const std::string_view suffix = name.substr(name.size() - tail, 1 + kSuffixDigits);
+  if (suffix.front() != '.') return false;
+  for (char c : suffix.substr(1)) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
 }
 
 TempFile::TempFile(TempFile&& other) noexcept : path_(std::move(other.path_)), fd_(other.fd_) {
@@ -85,8 +111,15 @@ namespace {
 
 std::optional<std::string> write_beside(int dir, const std::string& name, std::string_view bytes, int open_flags) {
   const std::string tmp = name + ".tmp";
-  UniqueFd fd(::openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | open_flags, 0644));
-  if (!fd.valid()) return errno_text(errno);
+  // A FIFO left under the temporary name would hold the open, and then the write,
+  // until a reader came: the open does not wait, and a FIFO is refused (and kept:
+  // it is not ours to remove).
+  UniqueFd fd(::openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | open_flags, 0644));
+  if (!fd.valid()) return open_error_text(errno);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return errno_text(errno);
+  if (S_ISFIFO(st.st_mode)) return std::string(kNotRegularFileText);
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
   const auto give_up = [&](std::string cause) {
     fd.reset();
     ::unlinkat(dir, tmp.c_str(), 0);

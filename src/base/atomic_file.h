@@ -26,6 +26,8 @@ class TempFile {
   // "<target>.<random>.tmp", created exclusively, so two writers of one target never
   // share a temporary file.
   static Outcome<TempFile> create_unique_beside(const std::filesystem::path& target);
+  // Whether a file name has the form create_unique_beside gives it.
+  static bool is_unique_name(std::string_view file_name);
 
   TempFile(TempFile&& other) noexcept;
   TempFile& operator=(TempFile&& other) = delete;

@@ -5,6 +5,10 @@
 #include "files/path_check.h"
 #include "shell/dialog_grants.h"
 
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+
 namespace vantelor {
 namespace fs = std::filesystem;
 
@@ -22,6 +26,15 @@ CommandAnswer answer_text(const Outcome<std::string>& text) {
   return text ? CommandAnswer::ok(Json(*text)) : CommandAnswer::error(text.error());
 }
 
+// The system reads a path only up to its first NUL, so "notes.txt\0.json" would
+// check one name and open another; refused as the export paths are.
+std::optional<CommandAnswer> refuse_nul(std::initializer_list<std::string_view> paths) {
+  for (std::string_view path : paths) {
+    if (path.find('\0') != std::string_view::npos) return CommandAnswer::error("Path contains invalid characters");
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 FileAccess file_access(App& app) {
@@ -36,40 +49,51 @@ FileAccess file_access(App& app) {
 void register_file_commands(CommandTable& t) {
   using K = CommandKind;
   t.add("read_file_bytes", K::Async, [](CommandCall& c) {
-    auto data = open_file_bytes(c.arg<std::string>("path"), c.app().paths.allowed_root);
+    const auto path = c.arg<std::string>("path");
+    if (auto refused = refuse_nul({path})) return *refused;
+    auto data = open_file_bytes(path, c.app().paths.allowed_root);
     if (!data) return CommandAnswer::error(data.error());
-    if (data->file.valid()) return CommandAnswer::bytes_from(std::move(data->file), data->size);
-    return CommandAnswer::bytes(std::move(data->bytes));
+    return CommandAnswer::bytes_from(std::move(data->file), data->size);
   });
   t.add("read_file_string", K::Async, [](CommandCall& c) {
-    return answer_text(read_file_string(c.arg<std::string>("path"), c.app().paths.allowed_root));
+    const auto path = c.arg<std::string>("path");
+    if (auto refused = refuse_nul({path})) return *refused;
+    return answer_text(read_file_string(path, c.app().paths.allowed_root));
   });
   t.add("read_text_file", K::Async, [](CommandCall& c) {
-    return answer_text(read_text_file(c.arg<std::string>("path"), c.app().paths.allowed_root));
+    const auto path = c.arg<std::string>("path");
+    if (auto refused = refuse_nul({path})) return *refused;
+    return answer_text(read_text_file(path, c.app().paths.allowed_root));
   });
   t.add("write_file", K::Async, [](CommandCall& c) {
     const auto path = c.arg<std::string>("path");
+    if (auto refused = refuse_nul({path})) return *refused;
     const auto contents = c.arg<Bytes>("contents");
     return file_answer(write_file(path, as_text(contents), file_access(c.app())));
   });
   t.add("write_file_chunk", K::Async, [](CommandCall& c) {
     const auto path = c.arg<std::string>("path");
+    if (auto refused = refuse_nul({path})) return *refused;
     const auto contents = c.arg<Bytes>("contents");
     const auto append = c.arg<bool>("append");
     return file_answer(write_file_chunk(path, as_text(contents), append, file_access(c.app())));
   });
   t.add("write_text_file", K::Async, [](CommandCall& c) {
     const auto path = c.arg<std::string>("path");
+    if (auto refused = refuse_nul({path})) return *refused;
     const auto content = c.arg<std::string>("content");
     return file_answer(write_text_file(path, content, file_access(c.app())));
   });
   t.add("rename_file", K::Async, [](CommandCall& c) {
     const auto from = c.arg<std::string>("from");
     const auto to = c.arg<std::string>("to");
+    if (auto refused = refuse_nul({from, to})) return *refused;
     return file_answer(rename_file(from, to, file_access(c.app())));
   });
   t.add("get_file_size", K::Async, [](CommandCall& c) {
-    auto size = get_file_size(c.arg<std::string>("path"), file_access(c.app()));
+    const auto path = c.arg<std::string>("path");
+    if (auto refused = refuse_nul({path})) return *refused;
+    auto size = get_file_size(path, file_access(c.app()));
     return size ? CommandAnswer::ok(Json(*size)) : CommandAnswer::error(size.error());
   });
 }

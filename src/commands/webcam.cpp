@@ -5,6 +5,7 @@
 #include "config/recording_id.h"
 #include "session/recording_session.h"
 #include "session/webcam_upload.h"
+#include "base/log_text.h"
 #include "base/logger.h"
 
 namespace vantelor {
@@ -67,8 +68,9 @@ CommandAnswer save_blob(CommandCall& c, const WebcamUploadSettings& settings) {
   const auto mime_type = c.arg<std::string>("mimeType");
   const auto total_bytes = c.arg<std::uint64_t>("totalBytes");
   const auto offset_ms = c.arg<std::optional<std::int64_t>>("webcamStartOffsetMs");
-  LOG_INFO("[WEBCAM_BLOB] Saving webcam blob for recording {}, mime_type: {}, data_len: {}, offset_ms: {}", id,
-           mime_type, total_bytes, offset_ms ? std::to_string(*offset_ms) : "None");
+  // Both texts come from the page and are logged before anything checks them.
+  LOG_INFO("[WEBCAM_BLOB] Saving webcam blob for recording {}, mime_type: {}, data_len: {}, offset_ms: {}",
+           log_text(id), log_text(mime_type), total_bytes, offset_ms ? std::to_string(*offset_ms) : "None");
   if (auto refused = validate_recording_id(id)) return CommandAnswer::error(*refused);
   if (auto refused = refuse_foreign_upload(c.app(), id)) return CommandAnswer::error(*refused);
   if (total_bytes > settings.max_bytes) {

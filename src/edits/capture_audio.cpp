@@ -1,11 +1,11 @@
 #include "edits/capture_audio.h"
 
+#include "base/regular_file.h"
 #include "metadata/track_sync.h"
 #include "ffmpeg/ffprobe.h"
 #include "process/tool_process.h"
 
-#include <fstream>
-#include <sstream>
+#include <cstdint>
 #include <variant>
 
 namespace vantelor {
@@ -13,11 +13,9 @@ namespace vantelor {
 namespace {
 
 std::optional<TrackSyncMetadata> read_track_sync(const std::filesystem::path& folder) {
-  std::ifstream in(folder / "track_sync.json", std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  auto parsed = track_sync_from_json(text.str());
+  auto text = read_regular_file(folder / "track_sync.json", SIZE_MAX);
+  if (!text) return std::nullopt;
+  auto parsed = track_sync_from_json(*text);
   if (auto* sync = std::get_if<TrackSyncMetadata>(&parsed)) return *sync;
   return std::nullopt;
 }

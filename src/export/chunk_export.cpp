@@ -1,5 +1,7 @@
 #include "export/chunk_export.h"
 
+#include "base/logger.h"
+#include "base/regular_file.h"
 #include "base/os_error.h"
 #include "base/utf8.h"
 #include "export/export_log.h"
@@ -28,9 +30,9 @@ void remove_file_quietly(const std::string& path) {
 Status check_output_replaceable(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return done();
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return fail("Output file is in use and can't be replaced: " + os_error_text(errno));
-  ::close(fd);
+  // Without waiting: a FIFO under the name would hold the open until a reader came.
+  auto fd = open_regular_file(path, O_WRONLY | O_NOCTTY);
+  if (!fd) return fail("Output file is in use and can't be replaced: " + fd.error());
   return done();
 }
 

@@ -1,5 +1,7 @@
 #include "export/finalize_export.h"
 
+#include "base/logger.h"
+#include "base/regular_file.h"
 #include "base/os_error.h"
 #include "base/utf8.h"
 #include "export/export_log.h"
@@ -61,14 +63,14 @@ Status mux_separate_audio(const std::string& output, const std::string& audio_pa
 }  // namespace
 
 Status copy_file_bytes(const std::string& from, const std::string& to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return fail(os_error_text(errno));
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (out < 0) {
-    const int e = errno;
-    ::close(in);
-    return fail(os_error_text(e));
-  }
+  // The target may be a name the user chose: it is written only as a regular file,
+  // and a FIFO there cannot hold the copy.
+  auto in_file = open_regular_file(from, O_RDONLY);
+  if (!in_file) return fail(in_file.error());
+  auto out_file = open_regular_file(to, O_WRONLY | O_CREAT | O_TRUNC);
+  if (!out_file) return fail(out_file.error());
+  const int in = in_file->release();
+  const int out = out_file->release();
   char buffer[1 << 16];
   int error = 0;
   for (;;) {

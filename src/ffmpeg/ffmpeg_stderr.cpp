@@ -51,7 +51,18 @@ bool is_error_line(std::string_view line) {
   return false;
 }
 
+// The muxer's own words when a packet or the trailer could not be written, and the
+// system's texts for the writes a disk refuses.
+bool is_write_failure_line(std::string_view line) {
+  for (std::string_view words : {"no space left on device", "disk quota exceeded", "file too large",
+                                 "av_interleaved_write_frame()", "error writing trailer", "error muxing"}) {
+    if (contains_ascii_nocase(line, words)) return true;
+  }
+  return false;
+}
+
 void handle_stderr_line(StderrDrainState& state, std::string line) {
+  if (is_write_failure_line(line)) state.write_failed.store(true);
   if (is_error_line(line)) {
     LOG_ERROR("[FFmpeg] {}", line);
   } else {

@@ -8,6 +8,7 @@
 #include "process/child_process.h"
 #include "base/outcome.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -29,6 +30,10 @@ struct StderrDrainState {
   mutable std::mutex lines_mutex;
   std::deque<std::string> lines;  // guarded by lines_mutex; oldest first, at most 40
 
+  // Set once FFmpeg reports that it could not write its output (a full disk);
+  // FFmpeg may keep reading frames for a while after that.
+  std::atomic<bool> write_failed{false};
+
   mutable std::mutex finished_mutex;
   mutable std::condition_variable finished_cv;
   bool finished = false;  // guarded by finished_mutex; set once when the thread ends
@@ -43,6 +48,8 @@ class StderrDrain {
   std::deque<std::string> lines() const;
   // Waits up to `limit` for the drain thread to end; true when it has ended.
   bool wait_finished(std::chrono::milliseconds limit) const;
+  // FFmpeg said a write of its output failed.
+  bool write_failed() const { return state_->write_failed.load(); }
 
  private:
   std::shared_ptr<StderrDrainState> state_;
@@ -63,5 +70,7 @@ void read_stderr_lines(int fd, const std::function<void(std::string)>& on_line);
 void handle_stderr_line(StderrDrainState& state, std::string line);
 // Whether a drain line is logged at Error level.
 bool is_error_line(std::string_view line);
+// Whether a drain line reports that FFmpeg could not write its output.
+bool is_write_failure_line(std::string_view line);
 
 }  // namespace vantelor

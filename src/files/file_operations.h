@@ -6,6 +6,7 @@
 #include "files/file_access.h"
 #include "files/rename_with_retry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -13,18 +14,21 @@
 
 namespace vantelor {
 
-// Reads, confined to the allowed root; they open the canonical path.
+// Whole-file text reads build their answer in memory (and again as JSON), so they
+// stop where a project document does.
+inline constexpr std::size_t kTextReadLimit = 10485760;
+
+// Reads, confined to the allowed root; they open the canonical path and read only
+// regular files.
 Outcome<std::string> read_text_file(std::string_view path, const std::filesystem::path& allowed_root);    // lossy
 Outcome<std::string> read_file_string(std::string_view path, const std::filesystem::path& allowed_root);  // strict
 Outcome<std::string> read_file_bytes(std::string_view path, const std::filesystem::path& allowed_root);
 
-// read_file_bytes for an answer sent from disk: a regular file comes back open with
-// its size, so hundreds of megabytes need not be held in memory; anything else is
-// read whole into `bytes`, as read_file_bytes does.
+// read_file_bytes for an answer sent from disk: the file comes back open with its
+// size, so hundreds of megabytes need not be held in memory.
 struct FileBytes {
   UniqueFd file;
   std::uint64_t size = 0;
-  std::string bytes;
 };
 Outcome<FileBytes> open_file_bytes(std::string_view path, const std::filesystem::path& allowed_root);
 

@@ -91,7 +91,7 @@ Status write_file_chunk(std::string_view path, std::string_view bytes, bool appe
   auto target = prepare_target(path, access);
   if (!target) return fail(target.error());
   const int flags = O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC);
-  auto fd = open_beneath(target->base, target->below, flags);
+  auto fd = open_regular_beneath(target->base, target->below, flags);
   if (!fd) return fail("Failed to open file: " + fd.error());
   if (auto written = write_all_to_fd(fd->get(), bytes); !written) return fail("Failed to write chunk: " + written.error());
   return done();

@@ -1,6 +1,7 @@
 #include "files/open_beneath.h"
 
 #include "base/os_error.h"
+#include "base/regular_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,6 +52,18 @@ Outcome<UniqueFd> open_beneath(const fs::path& root, const fs::path& relative, i
   const int fd = ::openat(dir->get(), leaf.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return fail(os_error_text(errno));
   return UniqueFd(fd);
+}
+
+Outcome<UniqueFd> open_regular_beneath(const fs::path& root, const fs::path& relative, int flags, mode_t mode) {
+  if (relative.empty()) return fail(os_error_text(EISDIR));  // the root is a folder
+  auto dir = walk_dirs(root, relative.parent_path(), false);
+  if (!dir) return fail(dir.error());
+  const fs::path leaf = relative.filename();
+  if (!plain_component(leaf)) return fail(os_error_text(EINVAL));
+  UniqueFd fd(::openat(dir->get(), leaf.c_str(), flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, mode));
+  if (!fd.valid()) return fail(open_error_text(errno));
+  if (auto settled = settle_regular_file(fd.get()); !settled) return fail(settled.error());
+  return fd;
 }
 
 Status make_dirs_beneath(const fs::path& root, const fs::path& relative, std::size_t must_exist) {

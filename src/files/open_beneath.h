@@ -16,6 +16,11 @@ namespace vantelor {
 Outcome<UniqueFd> open_beneath(const std::filesystem::path& root, const std::filesystem::path& relative, int flags,
                                mode_t mode = 0644);
 
+// open_beneath for a file the caller reads or writes: the open does not wait on a
+// FIFO or a device, and what is not a regular file is refused (base/regular_file.h).
+Outcome<UniqueFd> open_regular_beneath(const std::filesystem::path& root, const std::filesystem::path& relative,
+                                       int flags, mode_t mode = 0644);
+
 // Creates the missing folders of `relative` below root, with the same refusal of links.
 // The first `must_exist` folders of `relative` are only opened, never made: a folder
 // removed after it was checked fails the walk instead of coming back.

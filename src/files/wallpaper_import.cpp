@@ -3,6 +3,7 @@
 #include "base/atomic_file.h"
 #include "base/file_digest.h"
 #include "base/os_error.h"
+#include "base/regular_file.h"
 #include "base/utf8.h"
 #include "config/recording_id.h"
 #include "files/image_codec.h"
@@ -42,12 +43,12 @@ std::variant<std::string, ImportError> read_source(const fs::path& src) {
   if (::stat(src.c_str(), &st) != 0) return error(Kind::FileNotReadable, os_error_text(errno));
   // The size from the metadata decides before a byte is read.
   if (static_cast<std::uint64_t>(st.st_size) > kMaxWallpaperSourceBytes) return unsupported();
-  UniqueFd fd(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return error(Kind::FileNotReadable, os_error_text(errno));
+  auto fd = open_regular_file(src, O_RDONLY);
+  if (!fd) return error(Kind::FileNotReadable, fd.error());
   std::string data;
   char buffer[1 << 16];
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    const ssize_t n = ::read(fd->get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return error(Kind::FileNotReadable, os_error_text(errno));
     if (n == 0) break;

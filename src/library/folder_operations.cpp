@@ -1,6 +1,7 @@
 #include "library/folder_operations.h"
 
 #include "app/app_state.h"
+#include "base/log_text.h"
 #include "base/logger.h"
 #include "base/os_error.h"
 #include "library/active_capture.h"
@@ -49,7 +50,7 @@ std::string sanitize_recording_name(std::string_view name) {
 Outcome<std::string> rename_recording(AppState& state, const std::string& id, const std::string& new_name,
                                       IdCheck check_id) {
   if (auto refused = check_id(id)) return fail(*refused);
-  LOG_INFO("Renaming recording {} to {}", id, new_name);
+  LOG_INFO("Renaming recording {} to {}", id, log_text(new_name));
   if (new_name.empty()) return fail("New name cannot be empty");
   const std::string target = sanitize_recording_name(new_name);
   if (auto refused = check_id(target)) return fail(*refused);

@@ -1,4 +1,6 @@
 #include "metadata/metadata_file.h"
+
+#include "base/regular_file.h"
 #include "base/os_error.h"
 #include "base/path_quote.h"
 
@@ -8,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
@@ -190,17 +193,10 @@ std::optional<std::string> write_metadata_file(const std::filesystem::path& fold
 }
 
 std::variant<std::string, std::string> read_whole_file(const std::filesystem::path& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rbe");
-  if (!f) return std::variant<std::string, std::string>(std::in_place_index<1>, os_error_text(errno));
-  std::string out;
-  char buf[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  const bool failed = std::ferror(f) != 0;
-  const int err = errno;
-  std::fclose(f);
-  if (failed) return std::variant<std::string, std::string>(std::in_place_index<1>, os_error_text(err));
-  return std::variant<std::string, std::string>(std::in_place_index<0>, std::move(out));
+  // The name comes from a capture folder anyone may have put a FIFO into.
+  auto data = read_regular_file(path, SIZE_MAX);
+  if (!data) return std::variant<std::string, std::string>(std::in_place_index<1>, data.error());
+  return std::variant<std::string, std::string>(std::in_place_index<0>, std::move(*data));
 }
 
 }  // namespace vantelor

@@ -706,6 +706,10 @@ void SimpleRecorder::abort() {
   stop();
 }
 
+std::function<bool()> SimpleRecorder::encoder_failure() const {
+  return [lost = encoder_lost_, drain = drain_] { return lost->load() || (drain && drain->write_failed()); };
+}
+
 std::string SimpleRecorder::with_tail(const std::string& text) const {
   return text + ". Last output:\n" + format_ffmpeg_tail(drain_ ? &*drain_ : nullptr);
 }

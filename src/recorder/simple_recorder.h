@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -116,10 +117,13 @@ class SimpleRecorder {
   std::optional<Clock::time_point> recording_start() const { return recording_start_; }
   // The level meters of the session stop on this flag; their threads are joined by stop.
   std::shared_ptr<std::atomic<bool>> level_stop() const { return level_stop_; }
-  // Set once FFmpeg stops taking frames while the capture runs (it died or closed
-  // its input); readable from any thread.
-  std::shared_ptr<const std::atomic<bool>> encoder_lost() const { return encoder_lost_; }
+  // True once FFmpeg stops taking frames while the capture runs (it died or closed
+  // its input), or said it can no longer write the video (a full disk); callable
+  // from any thread, for as long as the caller keeps it.
+  std::function<bool()> encoder_failure() const;
   void adopt_level_threads(std::thread mic_level, std::thread system_level);
+  // `text` followed by FFmpeg's last output, as the failure texts carry it.
+  std::string with_tail(const std::string& text) const;
 
  private:
   SimpleRecorder() = default;
@@ -132,7 +136,6 @@ class SimpleRecorder {
   // Hands the audio tracks' loss notes to the track timing record, for the stop.
   void note_audio_losses();
   std::optional<std::string> finish(RecordingOutcome outcome);
-  std::string with_tail(const std::string& text) const;
 
   // immutable after create()
   RecorderSettings settings_;

@@ -24,25 +24,25 @@ bool still_active(AppState& state, const std::string& id) {
   return state.active_recording && !state.active_recording->starting && state.active_recording->recording_id == id;
 }
 
-void poll(App& app, std::string id, std::shared_ptr<const std::atomic<bool>> lost,
+void poll(App& app, std::string id, std::shared_ptr<const std::function<bool()>> failed,
           std::shared_ptr<boost::asio::steady_timer> timer) {
   timer->expires_after(kPollInterval);
-  timer->async_wait([&app, id = std::move(id), lost = std::move(lost), timer](const boost::system::error_code& ec) {
+  timer->async_wait([&app, id = std::move(id), failed = std::move(failed), timer](const boost::system::error_code& ec) {
     if (ec || !still_active(app.state, id)) return;
-    if (lost->load()) {
-      LOG_ERROR("[RECORDING] FFmpeg stopped taking frames during the capture {}; ending it", log_text(id));
+    if ((*failed)()) {
+      LOG_ERROR("[RECORDING] FFmpeg stopped taking or writing frames during the capture {}; ending it", log_text(id));
       return end_recording_after_encoder_loss(app, id);
     }
-    poll(app, id, lost, timer);
+    poll(app, id, failed, timer);
   });
 }
 
 }  // namespace
 
-void watch_encoder(App& app, const std::string& id, std::shared_ptr<const std::atomic<bool>> encoder_lost) {
-  if (!encoder_lost) return;
+void watch_encoder(App& app, const std::string& id, std::function<bool()> encoder_failed) {
+  if (!encoder_failed) return;
   auto timer = std::make_shared<boost::asio::steady_timer>(app.runtime.async_pool());
-  poll(app, id, std::move(encoder_lost), std::move(timer));
+  poll(app, id, std::make_shared<const std::function<bool()>>(std::move(encoder_failed)), std::move(timer));
 }
 
 std::optional<SessionOutcome<StopRecordingResult>> take_ended_capture(App& app, const std::string& id) {

@@ -1,12 +1,12 @@
 #pragma once
 // A capture whose encoder dies (a crash, a full disk) must not look as if it were
 // still running until the user presses Stop. The watch notices FFmpeg no longer
-// taking frames and ends the capture itself through the ordinary stop, so the
+// taking frames, or saying it cannot write the video, and ends the capture itself through the ordinary stop, so the
 // folder gets its failure marker, metadata and timings; the page sees the stop's
 // progress events and collects the outcome with its own stop_recording.
 #include "session/recording_session.h"
 
-#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,8 +21,8 @@ struct EndedCapture {
   std::optional<SessionOutcome<StopRecordingResult>> outcome;
 };
 
-// Polls `encoder_lost` while the capture `id` is the active one; returns at once.
-void watch_encoder(App& app, const std::string& id, std::shared_ptr<const std::atomic<bool>> encoder_lost);
+// Polls `encoder_failed` while the capture `id` is the active one; returns at once.
+void watch_encoder(App& app, const std::string& id, std::function<bool()> encoder_failed);
 
 // For a stop_recording that found no active capture: the outcome of the stop the
 // core made by itself for `id`, waiting for it to finish; nullopt when the core

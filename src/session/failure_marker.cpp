@@ -4,13 +4,17 @@
 #include "base/atomic_file.h"
 #include "base/path_quote.h"
 #include "base/logger.h"
+#include "base/regular_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
-#include <fstream>
+#include <cstdint>
 #include <set>
-#include <sstream>
 
 namespace vantelor {
 
@@ -102,19 +106,18 @@ FailureMarker read_failure_marker(const std::filesystem::path& folder) {
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (ec || status.type() == std::filesystem::file_type::not_found) return {};
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream buffer;
-  if (in) buffer << in.rdbuf();
-  const std::string text = buffer.str();
-  if (!in || std::filesystem::is_directory(status)) {
-    LOG_ERROR("Failed to read failure marker {}: {}", quoted_path(path.string()), errno_text(EISDIR));
+  // Whatever stands under the name marks the folder; only a regular file is read,
+  // so a FIFO there cannot hold the listing.
+  auto text = read_regular_file(path, SIZE_MAX);
+  if (!text) {
+    LOG_ERROR("Failed to read failure marker {}: {}", quoted_path(path.string()), text.error());
     return {true, std::nullopt};
   }
-  if (!is_valid_utf8(text)) {
+  if (!is_valid_utf8(*text)) {
     LOG_ERROR("Failed to read failure marker {}: stream did not contain valid UTF-8", quoted_path(path.string()));
     return {true, std::nullopt};
   }
-  auto parsed = recording_error_from_json(text);
+  auto parsed = recording_error_from_json(*text);
   if (auto* error = std::get_if<RecordingError>(&parsed)) return {true, error->message};
   return {true, std::nullopt};
 }
@@ -128,12 +131,16 @@ std::optional<std::string> inspect_unfinished_recording(const std::filesystem::p
 std::optional<std::string> inspect_video_moov(const std::filesystem::path& video) {
   std::error_code ec;
   if (!std::filesystem::exists(video, ec) || ec) return std::nullopt;
-  std::ifstream in(video, std::ios::binary);
-  const auto size = std::filesystem::file_size(video, ec);
-  if (!in || ec) {
-    LOG_WARN("Could not inspect {}: {}", quoted_path(video.string()), ec ? ec.message() : "cannot open");
+  auto fd = open_regular_file(video, O_RDONLY);
+  struct stat st {};
+  if (!fd || ::fstat(fd->get(), &st) != 0) {
+    LOG_WARN("Could not inspect {}: {}", quoted_path(video.string()), fd ? errno_text(errno) : fd.error());
     return std::nullopt;
   }
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  auto read_at = [&](std::uint64_t at, unsigned char* into, std::size_t n) {
+    return ::pread(fd->get(), into, n, static_cast<off_t>(at)) == static_cast<ssize_t>(n);
+  };
   auto be = [](const unsigned char* p, int n) {
     std::uint64_t v = 0;
     for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
@@ -143,8 +150,7 @@ std::optional<std::string> inspect_video_moov(const std::filesystem::path& video
   for (;;) {
     if (pos >= size || size - pos < 8) return std::string(kUnfinishedVideoText);
     unsigned char head[8];
-    in.seekg(static_cast<std::streamoff>(pos));
-    if (!in.read(reinterpret_cast<char*>(head), 8)) {
+    if (!read_at(pos, head, 8)) {
       LOG_WARN("Could not inspect {}: read failed", quoted_path(video.string()));
       return std::nullopt;
     }
@@ -153,7 +159,7 @@ std::optional<std::string> inspect_video_moov(const std::filesystem::path& video
     if (box == 1) {
       if (size - pos < 16) return std::string(kUnfinishedVideoText);
       unsigned char large[8];
-      if (!in.read(reinterpret_cast<char*>(large), 8)) {
+      if (!read_at(pos + 8, large, 8)) {
         LOG_WARN("Could not inspect {}: read failed", quoted_path(video.string()));
         return std::nullopt;
       }

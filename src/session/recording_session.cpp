@@ -262,9 +262,9 @@ SessionOutcome<StartRecordingResult> start_recording(App& app, const RecordingOp
   }
   undo.keep();
   const std::uint32_t width = geometry.width, height = geometry.height;
-  std::shared_ptr<const std::atomic<bool>> encoder_lost = active->recorder->recorder->encoder_lost();
+  std::function<bool()> encoder_failed = active->recorder->recorder->encoder_failure();
   reservation.fill(active);
-  watch_encoder(app, id, std::move(encoder_lost));
+  watch_encoder(app, id, std::move(encoder_failed));
   LOG_INFO("Recording started: {} (FPS: {}, Resolution: {}x{}, start_timestamp_ms: {})", id, options.fps, width,
            height, start_ms);
   return SessionOutcome<R>(std::in_place_index<0>, R{id, start_ms});
@@ -288,6 +288,8 @@ SessionOutcome<StopRecordingResult> stop_recording_as(App& app, const std::strin
   LOG_INFO("[STOP] Recording ID matched: {}", recording_id);
   emit_saving_progress(app, "encoding", 10, 5);
 
+  const std::filesystem::path folder = capture->capture_folder;
+  const std::filesystem::path video = folder / "recording.mp4";
   std::optional<std::string> failure;
   // The video's length as the recorder wrote it: a constant-rate stream of this many
   // frames. It only decides the still's seek (one second in, or the first frame).
@@ -296,12 +298,22 @@ SessionOutcome<StopRecordingResult> stop_recording_as(App& app, const std::strin
     recorder->stop();
     written_seconds = static_cast<double>(recorder->frames_written()) / recorder->fps();
     emit_saving_progress(app, "encoding", 50, 25);
-    failure = app.runtime.run_blocking([&app, r = std::move(recorder)]() mutable -> std::optional<std::string> {
+    failure = app.runtime.run_blocking([&app, &video, r = std::move(recorder)]() mutable -> std::optional<std::string> {
       try {
         std::optional<std::string> outcome = r->finalize();
         if (r->outcome() && r->outcome()->reason == RecordingOutcome::Reason::EncoderExited) {
           // The encoder itself failed: the next capture chooses it afresh.
           encoder_memory_for(app).forget();
+        }
+        // FFmpeg answers a write that failed only at the end (a full disk) with a
+        // clean exit and a file without its index: that is no finished video.
+        if (!outcome) {
+          std::error_code ec;
+          if (!std::filesystem::exists(video, ec)) {
+            outcome = r->with_tail("FFmpeg exited without writing recording.mp4");
+          } else if (inspect_video_moov(video)) {
+            outcome = r->with_tail("FFmpeg exited without finishing the video (recording.mp4 has no moov box)");
+          }
         }
         r.reset();
         if (outcome) return "Failed to finalize encoding: " + *outcome;
@@ -311,8 +323,6 @@ SessionOutcome<StopRecordingResult> stop_recording_as(App& app, const std::strin
       }
     });
   }
-  const std::filesystem::path folder = capture->capture_folder;
-  const std::filesystem::path video = folder / "recording.mp4";
 
   // The lengths and the still are each their own child program and read only the
   // finished media files, so they run side by side while the trackers write their
@@ -381,7 +391,8 @@ SessionOutcome<StopRecordingResult> stop_recording_as(App& app, const std::strin
   if (failure) {
     // A folder without its marker would pass for a finished capture; its
     // in-progress record then stays, so the next start marks it failed.
-    if (write_failure_marker(folder, "encoding", *failure)) {
+    if (write_failure_marker(folder, "encoding", *failure) ||
+        write_failure_marker_over_record(folder, "encoding", *failure)) {
       clear_capture_in_progress(folder);
     } else {
       LOG_ERROR("[STOP] The capture failed and its failure marker could not be written: {}", *failure);

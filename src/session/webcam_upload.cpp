@@ -7,14 +7,14 @@
 #include "process/tool_process.h"
 #include "base/path_quote.h"
 #include "base/logger.h"
+#include "base/regular_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
 
 namespace vantelor {
 
@@ -54,43 +54,36 @@ UploadOutcome<std::uint64_t> parse_chunk_offset(const std::string& text) {
 
 UploadOutcome<std::uint64_t> append_webcam_chunk_blocking(const std::filesystem::path& upload, std::uint64_t offset,
                                                     const std::string& bytes, std::uint64_t max_bytes) {
-  auto fail = [&](std::string text) {
-    ::unlink(upload.c_str());
-    return UploadOutcome<std::uint64_t>(std::in_place_index<1>, std::move(text));
-  };
-  const int flags = offset == 0 ? (O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC) : (O_WRONLY | O_CLOEXEC);
-  const int fd = ::open(upload.c_str(), flags, 0644);
-  if (fd < 0) {
-    return fail("Failed to open webcam upload " + quoted_path(upload.string()) + ": " + errno_text(errno));
-  }
+  // What arrived stays on every failure: the page may send a slice again, and a
+  // refusal names the size the upload continues from.
+  auto fail = [](std::string text) { return UploadOutcome<std::uint64_t>(std::in_place_index<1>, std::move(text)); };
+  const int flags = offset == 0 ? (O_WRONLY | O_CREAT | O_TRUNC) : O_WRONLY;
+  auto fd = open_regular_file(upload, flags, 0644);
+  if (!fd) return fail("Failed to open webcam upload " + quoted_path(upload.string()) + ": " + fd.error());
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return fail("Failed to read webcam upload size: " + errno_text(err));
-  }
+  if (::fstat(fd->get(), &st) != 0) return fail("Failed to read webcam upload size: " + errno_text(errno));
   const auto size = static_cast<std::uint64_t>(st.st_size);
   if (offset != size) {
-    ::close(fd);
     return fail("Webcam chunk at byte " + std::to_string(offset) + " does not continue the upload, which has " +
                 std::to_string(size) + " bytes");
   }
   if (bytes.size() > max_bytes || offset > max_bytes - bytes.size()) {
-    ::close(fd);
     return fail("Webcam upload is larger than the limit of " + std::to_string(max_bytes) + " bytes");
   }
+  // A slice that reached the file only in part is cut off again, so that sending
+  // it once more continues the upload where it stood.
+  auto write_failed = [&](int err) {
+    (void)::ftruncate(fd->get(), static_cast<off_t>(offset));
+    return fail("Failed to write webcam chunk: " + errno_text(err));
+  };
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+    const ssize_t n = ::pwrite(fd->get(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = n < 0 ? errno : EIO;
-      ::close(fd);
-      return fail("Failed to write webcam chunk: " + errno_text(err));
-    }
+    if (n <= 0) return write_failed(n < 0 ? errno : EIO);
     done += static_cast<std::size_t>(n);
   }
-  if (::close(fd) != 0) return fail("Failed to write webcam chunk: " + errno_text(errno));
+  if (::close(fd->release()) != 0) return fail("Failed to write webcam chunk: " + errno_text(errno));
   return UploadOutcome<std::uint64_t>(std::in_place_index<0>, offset + bytes.size());
 }
 
@@ -105,7 +98,7 @@ UploadOutcome<std::filesystem::path> finish_webcam_upload(const std::filesystem:
   }
   const auto size = static_cast<std::uint64_t>(st.st_size);
   if (size != total_bytes) {
-    ::unlink(upload.c_str());
+    // Kept, so the slices that are missing can still be sent.
     return R(std::in_place_index<1>, "Webcam upload is incomplete: " + std::to_string(size) + " of " +
                                          std::to_string(total_bytes) + " bytes arrived");
   }
@@ -124,14 +117,12 @@ void update_webcam_track_sync(const std::filesystem::path& folder, std::optional
     LOG_WARN("[WEBCAM_BLOB] track_sync.json not found at {}, skipping sync update", quoted_path(path.string()));
     return;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in) {
-    LOG_ERROR("[WEBCAM_BLOB] Failed to read track_sync.json: {}", errno_text(errno));
+  auto text = read_regular_file(path, SIZE_MAX);
+  if (!text) {
+    LOG_ERROR("[WEBCAM_BLOB] Failed to read track_sync.json: {}", text.error());
     return;
   }
-  auto parsed = track_sync_from_json(text.str());
+  auto parsed = track_sync_from_json(*text);
   if (auto* error = std::get_if<1>(&parsed)) {
     LOG_ERROR("[WEBCAM_BLOB] Failed to parse track_sync.json: {}", *error);
     return;

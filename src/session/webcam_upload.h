@@ -26,12 +26,13 @@ UploadOutcome<std::string> read_required_header(const std::map<std::string, std:
 // An optional "+", then decimal digits; the integer parser's texts on failure.
 UploadOutcome<std::uint64_t> parse_chunk_offset(const std::string& text);
 
-// Appends at `offset`, which must be the upload's current size; any failure
-// deletes the upload file. Returns the new size.
+// Appends at `offset`, which must be the upload's current size. A failure keeps
+// what arrived before the slice, so the slice can be sent again. Returns the new size.
 UploadOutcome<std::uint64_t> append_webcam_chunk_blocking(const std::filesystem::path& upload, std::uint64_t offset,
                                                     const std::string& bytes, std::uint64_t max_bytes);
 
-// Checks that all bytes arrived and moves the upload to the temporary name.
+// Checks that all bytes arrived and moves the upload to the temporary name; an
+// upload that is short stays, for the slices still to come.
 UploadOutcome<std::filesystem::path> finish_webcam_upload(const std::filesystem::path& folder, std::uint64_t total_bytes,
                                                     const std::string& temp_name);
 

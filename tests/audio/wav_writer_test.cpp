@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace vantelor {
 namespace {
 
@@ -63,6 +65,51 @@ TEST(WavWriter, StopsAtTheRiffLimitInsteadOfWrapping) {
   EXPECT_EQ(wav.data_size, std::uint32_t(kWavMaxDataBytes - 2));
   EXPECT_EQ(wav.riff_size, 0xFFFFFFFFu - 2);
   EXPECT_EQ(wav.file_size, 44u + 8u);  // only the real bytes are on disk
+}
+
+// What a killed capture leaves: the header of its last update and the samples after it.
+TEST(WavWriter, RepairStatesTheWholeFramesTheFileHolds) {
+  const auto dir = testing::fresh_dir("wav-repair");
+  auto write_bytes = [](const std::filesystem::path& p, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  };
+  auto cut_off = [&](const std::string& name, std::size_t stated, std::size_t held) {
+    const auto h = wav_header(48000, 2, stated);
+    std::vector<std::uint8_t> bytes(h.begin(), h.end());
+    bytes.resize(bytes.size() + held, 5);
+    write_bytes(dir / name, bytes);
+    return dir / name;
+  };
+  struct Case {
+    std::string name;
+    std::size_t stated, held;
+    bool changed;
+    std::uint32_t data_after;
+  };
+  for (const Case& c : {Case{"lagging.wav", 192000, 350002, true, 350000},  // a half frame at the end is left out
+                        Case{"right.wav", 4000, 4000, false, 4000},
+                        Case{"header-only.wav", 0, 0, false, 0}}) {
+    const auto path = cut_off(c.name, c.stated, c.held);
+    auto repaired = repair_wav_header(path);
+    ASSERT_TRUE(repaired.ok()) << c.name << ": " << repaired.error();
+    EXPECT_EQ(*repaired, c.changed) << c.name;
+    const auto wav = read_wav(path);
+    EXPECT_EQ(wav.data_size, c.data_after) << c.name;
+    EXPECT_EQ(wav.riff_size, c.data_after + 36) << c.name;
+    EXPECT_EQ(wav.byte_rate, 192000u) << c.name;
+    EXPECT_EQ(wav.file_size, 44u + c.held) << c.name;  // no sample is touched
+  }
+
+  // Files of another form are left exactly as they are.
+  std::vector<std::uint8_t> other(100, 9);
+  write_bytes(dir / "other.wav", other);
+  EXPECT_EQ(repair_wav_header(dir / "other.wav").error(), "not a WAV file of this system");
+  auto float_header = wav_header(48000, 2, 0);
+  float_header[20] = 3;  // IEEE float samples
+  write_bytes(dir / "float.wav", std::vector<std::uint8_t>(float_header.begin(), float_header.end()));
+  EXPECT_FALSE(repair_wav_header(dir / "float.wav").ok());
+  EXPECT_EQ(read_wav(dir / "other.wav").file_size, 100u);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(WavWriter, ErrorsNameTheStep) {

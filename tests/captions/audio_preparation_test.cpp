@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <numbers>
 
@@ -94,6 +96,9 @@ TEST(WavRefusals, NameTheReason) {
   EXPECT_EQ(load_wav_mono_16k(dir / "short.wav").error(), "Failed to open WAV file: Failed to read enough bytes.");
   EXPECT_EQ(load_wav_mono_16k(dir / "absent.wav").error(),
             "Failed to open WAV file: No such file or directory (os error 2)");
+  // A FIFO under the name would hold the read until a writer came.
+  ASSERT_EQ(::mkfifo((dir / "pipe.wav").c_str(), 0600), 0);
+  EXPECT_EQ(load_wav_mono_16k(dir / "pipe.wav").error(), "Failed to open WAV file: not a regular file");
 }
 
 TEST(LinearResampling, LengthAndValues) {

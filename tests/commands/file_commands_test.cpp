@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 namespace vantelor::test {
@@ -126,6 +128,96 @@ TEST_F(FileCommands, ImportErrorsAreObjectsAndFontsAList) {
   }
   EXPECT_TRUE(core_->wait_for_log("Found " + std::to_string(fonts.json().size()) + " system fonts"));
   EXPECT_EQ(core_->invoke("check_font_available", {{"fontName", "?!"}}).json(), false);
+}
+
+// FIFOs under the names the commands open: an open that waited for the other end
+// would hold a worker of the core for good. Every answer comes at once (the call's
+// own 60 s limit only bounds a hang), and the core still answers afterwards.
+TEST(FileCommandsOnFifos, NoCommandWaitsOnAFifo) {
+  CoreProcess core;
+  ASSERT_TRUE(core.started()) << core.log();
+  const fs::path cap = core.recordings() / "fifos";
+  fs::create_directories(cap);
+  for (const char* name : {"pipe.json", "pipe.png", "error.json", "metadata.msgpack", "v2-project.json"}) {
+    ASSERT_EQ(::mkfifo((cap / name).c_str(), 0600), 0) << name;
+  }
+  const std::string pipe = (cap / "pipe.json").string();
+  struct Case {
+    std::string command;
+    Json args;
+    std::string answer;  // the JSON text of the reply
+  };
+  const Case cases[] = {
+      {"read_text_file", {{"path", pipe}}, R"("Failed to read file: not a regular file")"},
+      {"read_file_string", {{"path", pipe}}, R"("Failed to read file: not a regular file")"},
+      {"read_file_bytes", {{"path", pipe}}, R"("Failed to read file: not a regular file")"},
+      {"write_file_chunk", {{"path", pipe}, {"contents", {1}}, {"append", true}}, R"("Failed to open file: not a regular file")"},
+      {"write_file_chunk", {{"path", pipe}, {"contents", {1}}, {"append", false}}, R"("Failed to open file: not a regular file")"},
+      {"import_custom_wallpaper", {{"recordingId", "fifos"}, {"srcPath", (cap / "pipe.png").string()}},
+       R"({"kind":"FileNotReadable","message":"not a regular file"})"},
+      {"is_recording_marked_failed", {{"recordingId", "fifos"}}, "true"},
+      {"load_keyboard_data", {{"recordingId", "fifos"}}, R"("Failed to read metadata.msgpack: not a regular file")"},
+  };
+  for (const Case& c : cases) {
+    const HttpReply r = core.invoke(c.command, c.args);
+    EXPECT_EQ(r.body, c.answer) << c.command << " " << c.args.dump() << " (status " << r.status << ")";
+  }
+  EXPECT_EQ(core.invoke("load_cursor_data", {{"recordingId", "fifos"}}).status, 200);
+  EXPECT_EQ(core.invoke("list_recordings").status, 200);
+  // A document write replaces the FIFO instead of writing into it.
+  const fs::path doc = cap / "v2-project.json";
+  ASSERT_EQ(core.invoke("write_text_file", {{"path", doc.string()}, {"content", "{}"}}).status, 200);
+  EXPECT_TRUE(fs::is_regular_file(doc));
+  EXPECT_EQ(core.invoke("get_displays").status, 200);
+}
+
+// Text reads build their answer in memory, twice over as JSON: a file past the
+// project documents' limit is refused before it is read. The exact limit passes.
+TEST_F(FileCommands, TextReadsStopAtTheDocumentLimit) {
+  const fs::path huge = core_->recordings() / "cap" / "huge.txt";
+  {
+    std::ofstream out(huge, std::ios::binary);
+  }
+  fs::resize_file(huge, 50u << 20);  // 50 MiB of NUL bytes, without writing them
+  for (const char* command : {"read_text_file", "read_file_string"}) {
+    EXPECT_EQ(core_->invoke(command, {{"path", huge.string()}}).json(),
+              "Failed to read file: larger than the limit of 10485760 bytes")
+        << command;
+  }
+  fs::resize_file(huge, 10485761);
+  EXPECT_EQ(core_->invoke("read_file_string", {{"path", huge.string()}}).status, 400);
+  std::ofstream(huge, std::ios::binary) << std::string(10485760, 'a');
+  const HttpReply whole = core_->invoke("read_file_string", {{"path", huge.string()}});
+  EXPECT_EQ(whole.status, 200);
+  EXPECT_EQ(whole.body.size(), 10485760u + 2);
+  // Bytes are sent from disk and are not held to the text limit.
+  fs::resize_file(huge, 12u << 20);
+  EXPECT_EQ(core_->invoke("read_file_bytes", {{"path", huge.string()}}).body.size(), 12u << 20);
+  fs::remove(huge);
+}
+
+// The system takes a path only up to its first NUL: the name that was checked would
+// not be the one opened.
+TEST_F(FileCommands, PathsWithANulAreRefused) {
+  const fs::path doc = core_->recordings() / "cap" / "nul.txt";
+  std::ofstream(doc) << "text";
+  const std::string nul_path = doc.string() + "\0.mp4"s;
+  const std::string invalid = R"("Path contains invalid characters")";
+  for (const auto& [command, args] : std::vector<std::pair<std::string, Json>>{
+           {"read_text_file", {{"path", nul_path}}},
+           {"read_file_string", {{"path", nul_path}}},
+           {"read_file_bytes", {{"path", nul_path}}},
+           {"get_file_size", {{"path", nul_path}}},
+           {"write_file", {{"path", nul_path}, {"contents", {1}}}},
+           {"write_file_chunk", {{"path", nul_path}, {"contents", {1}}, {"append", true}}},
+           {"write_text_file", {{"path", nul_path}, {"content", "x"}}},
+           {"rename_file", {{"from", nul_path}, {"to", doc.string() + ".moved"}}},
+           {"rename_file", {{"from", doc.string()}, {"to", nul_path}}},
+       }) {
+    EXPECT_EQ(core_->invoke(command, args).body, invalid) << command << " " << args.dump();
+  }
+  EXPECT_EQ(slurp(doc), "text");
+  EXPECT_FALSE(fs::exists(doc.string() + ".moved"));
 }
 
 }  // namespace

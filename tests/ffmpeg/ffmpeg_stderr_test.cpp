@@ -86,6 +86,28 @@ TEST(StderrDrain, ErrorWordsInAnyCaseLogAtErrorLevel) {
   EXPECT_FALSE(is_error_line("Stream mapping:"));
 }
 
+// FFmpeg keeps reading frames after a write of its output failed; these lines are
+// how the recorder learns the video is no longer being written.
+TEST(DrainLines, WriteFailuresAreNoticed) {
+  for (const auto& [line, failure] : std::vector<std::pair<std::string, bool>>{
+           {"av_interleaved_write_frame(): No space left on device", true},
+           {"[mp4 @ 0x55] Error writing trailer of /r/recording.mp4: No space left on device", true},
+           {"Error muxing a packet", true},
+           {"Error writing trailer of x.mp4: Disk quota exceeded", true},
+           {"frame=  30 fps=0.0 q=28.0 size=       0kB", false},
+           {"[libx264 @ 0x55] using cpu capabilities: MMX2 SSE2Fast", false},
+           {"Error while decoding stream #0:0: Invalid data found", false},
+       }) {
+    EXPECT_EQ(is_write_failure_line(line), failure) << line;
+  }
+  auto ok = drain_of("frame=1\n[libx264] Error while decoding\n");
+  ASSERT_TRUE(ok->wait_finished(10s));
+  EXPECT_FALSE(ok->write_failed());
+  auto full = drain_of("frame=1\nav_interleaved_write_frame(): No space left on device\nframe=2\n");
+  ASSERT_TRUE(full->wait_finished(10s));
+  EXPECT_TRUE(full->write_failed());
+}
+
 TEST(FormatTail, StandInTexts) {
   EXPECT_EQ(format_ffmpeg_tail(nullptr), "(FFmpeg output unavailable)");
   auto empty = drain_of("");

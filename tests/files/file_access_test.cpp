@@ -8,11 +8,14 @@
 #include "support/log_capture.h"
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <set>
 
@@ -277,10 +280,17 @@ TEST_F(FileAccessTest, TextWriteIsAtomicAndFailsWithoutWritingInPlace) {
 }
 
 TEST_F(FileAccessTest, AFullDiskFailsTheChunkWithItsText) {
-  // /dev/full answers every write with ENOSPC, as a full disk does.
+  // A file system of one page, which the chunk itself fills.
+  const fs::path small = root_ / "small";
+  fs::create_directories(small);
+  ASSERT_EQ(::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=4k"), 0)
+      << "mounting a tmpfs (needs root): " << std::strerror(errno);
+  const Status written = write_file_chunk((small / "chunk.bin").string(), std::string(65536, 'x'), true, access_);
+  ::umount2(small.c_str(), MNT_DETACH);
+  EXPECT_EQ(written.error(), "Failed to write chunk: No space left on device (os error 28)");
+  // A device is no file to write into, whatever a dialog granted.
   granted_.insert("/dev/full");
-  EXPECT_EQ(write_file_chunk("/dev/full", "x", true, access_).error(),
-            "Failed to write chunk: No space left on device (os error 28)");
+  EXPECT_EQ(write_file_chunk("/dev/full", "x", true, access_).error(), "Failed to open file: not a regular file");
 }
 
 }  // namespace

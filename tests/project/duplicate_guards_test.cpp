@@ -44,5 +44,44 @@ TEST(DuplicateGuards, StagedCopiesOfAnEarlierRunAreRemovedAtStartUp) {
   EXPECT_TRUE(!fs::exists(staging) || fs::is_empty(staging));
 }
 
+// What a kill in the middle of a write leaves in a capture folder goes at the next
+// start, so a duplicate never copies it; files of other names, links and folders
+// outside the root stay.
+TEST(DuplicateGuards, TemporaryFilesOfAnEarlierRunAreRemovedAtStartUp) {
+  const fs::path outside = make_temp_dir("outside-temporaries");
+  std::ofstream(outside / "project.json.tmp") << "not ours";
+  const std::vector<std::string> ours = {"project.json.tmp", "track_sync.json.tmp", "error.json.tmp",
+                                         "metadata.msgpack.tmp", "thumbnail.tmp.jpg", "webcam.mp4.tmp",
+                                         "webcam_upload.part", "v2-project.json.0123456789ab.tmp",
+                                         "backgrounds/custom_1.png.a1b2c3d4e5f6.tmp"};
+  const std::vector<std::string> kept = {"project.json", "recording.mp4", "notes.tmp", "project.json.tmp.bak",
+                                         "v2-project.json.tmp", "v2-project.json.0123456789AB.tmp",
+                                         "webcam_temp.webm", "backgrounds/custom_1.png"};
+  CoreProcess::Options options;
+  options.prepare = [&](const fs::path& home) {
+    const fs::path root = home / "Documents" / "Vantelor" / "Recordings";
+    fs::create_directories(root / "cap" / "backgrounds");
+    fs::create_directories(root / "cap" / ".edit-Ab12Cd");
+    for (const auto& name : ours) std::ofstream(root / "cap" / name) << "left by a kill";
+    for (const auto& name : kept) std::ofstream(root / "cap" / name) << "kept";
+    std::ofstream(root / "cap" / ".edit-Ab12Cd" / "piece_0.mp4") << "a cut-off edit";
+    fs::create_symlink(outside / "project.json.tmp", root / "cap" / "capture_in_progress.json.tmp");
+    fs::create_directory_symlink(outside, root / "linked");
+  };
+  CoreProcess core(options);
+  ASSERT_TRUE(core.started()) << core.log();
+  const fs::path cap = core.recordings() / "cap";
+  for (const auto& name : ours) EXPECT_FALSE(fs::exists(cap / name)) << name;
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(cap / name)) << name;
+  EXPECT_FALSE(fs::exists(cap / ".edit-Ab12Cd"));
+  EXPECT_TRUE(fs::is_symlink(cap / "capture_in_progress.json.tmp"));
+  EXPECT_TRUE(fs::exists(outside / "project.json.tmp"));
+
+  const HttpReply copied = core.invoke("duplicate_recording", {{"recordingId", "cap"}});
+  ASSERT_EQ(copied.status, 200) << copied.body;
+  EXPECT_FALSE(fs::exists(core.recordings() / copied.json().get<std::string>() / "project.json.tmp"));
+  fs::remove_all(outside);
+}
+
 }  // namespace
 }  // namespace vantelor::test

@@ -84,6 +84,16 @@ TEST_F(ProjectCommands, SaveWritesThePrettyFileAndLoadAnswersTheRecord) {
   ASSERT_EQ(save("saved", as_array).status, 200);
 }
 
+// A FIFO left under the temporary name would hold the save until a reader came.
+TEST_F(ProjectCommands, AFifoUnderTheTemporaryNameDoesNotHoldTheSave) {
+  const fs::path dir = folder("fifo");
+  ASSERT_EQ(::mkfifo((dir / "project.json.tmp").c_str(), 0600), 0);
+  EXPECT_EQ(save("fifo", Json::parse(kRecord)).json(), "Failed to write temp project file: not a regular file");
+  EXPECT_FALSE(fs::exists(dir / "project.json"));
+  fs::remove(dir / "project.json.tmp");
+  EXPECT_EQ(save("fifo", Json::parse(kRecord)).status, 200);
+}
+
 TEST_F(ProjectCommands, SaveRefusals) {
   folder("refusals");
   auto bad_padding = Json::parse(kRecord);
@@ -329,27 +339,6 @@ std::set<std::string> names_in(const fs::path& folder) {
   for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
   return names;
 }
-
-// The limit and the ignored SIGXFSZ are inherited by the core started in this
-// scope; without the ignore the signal would end the core instead of failing the write.
-class ScopedFileSizeLimit {
- public:
-  explicit ScopedFileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_limit_);
-    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_limit_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~ScopedFileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_limit_);
-    ::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit old_limit_{};
-  sighandler_t old_handler_ = SIG_DFL;
-};
 
 class ProjectFullDisk : public ::testing::Test {
  protected:

@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <sstream>
 #include <thread>
 
 namespace vantelor::test {
@@ -134,6 +135,18 @@ TEST_F(HostileClient, CallersAreCheckedOnTheirHeadersBeforeAnyBodyIsRead) {
                                 "\r\nX-Vantelor-Token: " + core_->token() +
                                 "\r\nContent-Type: application/octet-stream\r\nContent-Length: 99999999999\r\n\r\n";
   EXPECT_EQ(raw_exchange(core_->port(), too_large).status, 413);
+}
+
+// Texts a page sends that are logged as they came: a line feed in them must not
+// start a log line of the page's making.
+TEST_F(HostileClient, PageTextsCannotForgeLogLines) {
+  const std::string forged = "x\n2026-12-16 00:00:00.000 [ERROR] FORGED by the page";
+  core_->invoke("rename_recording", {{"recordingId", "hostile-rename"}, {"newName", forged}});
+  core_->invoke("save_webcam_blob", {{"recordingId", "hostile-webcam"}, {"mimeType", forged}, {"totalBytes", 1}});
+  ASSERT_TRUE(core_->wait_for_log("Renaming recording hostile-rename to x\\n2026"));
+  ASSERT_TRUE(core_->wait_for_log("recording hostile-webcam, mime_type: x\\n2026"));
+  std::istringstream log(core_->log());
+  for (std::string line; std::getline(log, line);) EXPECT_NE(line.rfind("2026-12-16 00:00:00.000", 0), 0u) << line;
 }
 
 TEST_F(HostileClient, MalformedHeadersGetAnAnswer) {

@@ -1,11 +1,15 @@
 // Captures that lose a part while they run: the encoder dying, a disk filling up.
 #include "session/session_fixture.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <memory>
 #include <cstdlib>
 #include <optional>
 #include <regex>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 
@@ -13,6 +17,9 @@ extern char** environ;
 
 namespace vantelor::test {
 namespace {
+
+// Room for the start's own files and little more; the tests fill the rest.
+constexpr std::size_t kSmallDiskBytes = 256u << 10;
 
 // The encoder of one capture: the process whose command line writes into that
 // capture's folder.
@@ -91,21 +98,147 @@ TEST(CaptureFailures, AFullDiskAtStopIsAnsweredAndTheFolderStillCountsAsFailed) 
     const std::string log = s.core.log();
     EXPECT_NE(log.find("Failed to write track_sync.json: Failed to write track sync file: No space left on device"),
               std::string::npos) << log;
-    EXPECT_NE(log.find("its failure marker could not be written"), std::string::npos) << log;
+    // The marker that cannot get a file of its own takes the room the capture's
+    // record kept for it, and the record goes with that.
+    EXPECT_NE(log.find("in the room the capture record kept"), std::string::npos) << log;
+    EXPECT_EQ(OJson::parse(read_text(folder / "error.json"))["message"], r.json());
+    EXPECT_FALSE(fs::exists(folder / "capture_in_progress.json"));
     // No half-written file under either name, and no temporary file left.
-    for (const char* name : {"track_sync.json", "error.json", "track_sync.json.tmp", "error.json.tmp"}) {
+    for (const char* name : {"track_sync.json", "track_sync.json.tmp", "error.json.tmp"}) {
       EXPECT_FALSE(fs::exists(fs::symlink_status(folder / name))) << name;
     }
-    EXPECT_TRUE(fs::exists(folder / "capture_in_progress.json"));
+    EXPECT_EQ(s.core.invoke("is_recording_marked_failed", {{"recordingId", id}}).json(), true);
     kept = make_temp_dir("full-disk-capture");
     fs::copy(folder, kept / id, fs::copy_options::recursive);
   }
-  // Once there is room again, the next start marks the folder failed.
+  // The next start finds the folder failed as it was left.
   CoreProcess restarted(with_recording(kept / id));
   ASSERT_TRUE(restarted.started()) << restarted.log();
   EXPECT_EQ(restarted.invoke("is_recording_marked_failed", {{"recordingId", id}}).json(), true);
   fs::remove_all(kept);
   fs::remove_all(bin);
+}
+
+// A recordings root on a small file system of its own, mounted before the core
+// starts. Unmounted lazily, as the core may still hold it open, and before the
+// core's folder is removed, so that removal meets no mount point.
+class SmallDisk {
+ public:
+  SmallDisk(const fs::path& home, std::size_t bytes) : at_(home / "Documents" / "Vantelor" / "Recordings") {
+    fs::create_directories(at_);
+    const std::string size = "size=" + std::to_string(bytes);
+    mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, size.c_str()) == 0;
+    if (!mounted_) error_ = std::strerror(errno);
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted() const { return mounted_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+  std::string error_;
+};
+
+// What a process has read so far (its standard input included).
+std::uint64_t bytes_read_by(pid_t pid) {
+  std::istringstream io(read_text("/proc/" + std::to_string(pid) + "/io"));
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return 0;
+}
+
+// Takes every byte the file system still has, as a full disk would.
+void fill_up(const fs::path& dir) {
+  std::ofstream filler(dir / "filler.bin", std::ios::binary);
+  const std::string block(65536, 'f');
+  while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+  }
+}
+
+// A capture on a disk that fills up, ended by the core itself (FFmpeg reports the
+// failed write) or by the page. `stop_at_once`: the page stops while FFmpeg still
+// holds what it could not write.
+struct FullDiskCapture {
+  std::string id;
+  fs::path folder;
+  std::string message;  // of "error.json"
+  HttpReply stopped;    // the page's stop_recording
+  bool marked = false;
+};
+
+void capture_onto_a_full_disk(bool stop_at_once, FullDiskCapture& out) {
+  std::unique_ptr<SmallDisk> disk;
+  CoreProcess::Options options;
+  options.prepare = [&](const fs::path& home) { disk = std::make_unique<SmallDisk>(home, kSmallDiskBytes); };
+  const auto core = std::make_unique<CoreProcess>(options);
+  struct UnmountFirst {
+    std::unique_ptr<SmallDisk>& disk;
+    ~UnmountFirst() { disk.reset(); }
+  } unmount_first{disk};
+  ASSERT_TRUE(disk && disk->mounted()) << "mounting a tmpfs for the recordings (needs root): " << (disk ? disk->error() : "");
+  ASSERT_TRUE(core->started()) << core->log();
+  EventsClient bar(*core, "recording-control");
+  const HttpReply started = core->invoke("start_recording", {{"options", monitor_options()}});
+  ASSERT_EQ(started.status, 200) << started.body << core->log();
+  out.id = started.json()["recording_id"].get<std::string>();
+  out.folder = core->recordings() / out.id;
+  // The disk fills up mid-capture: once FFmpeg has taken some 120 frames, more than
+  // the first block of its file holds once encoded.
+  ASSERT_TRUE(wait_until([&] {
+    const std::optional<pid_t> encoder = encoder_of(out.folder / "recording.mp4");
+    return encoder && bytes_read_by(*encoder) > 120u * 64 * 48 * 4;
+  }, std::chrono::seconds(60))) << core->log();
+  fill_up(core->recordings());
+
+  if (!stop_at_once) {
+    // The core ends the capture by itself once FFmpeg says it cannot write.
+    std::optional<Json> progress;
+    while ((progress = bar.wait_for("saving-progress", std::chrono::seconds(90)))) {
+      if (progress->at("payload").at("progress") == 10) break;
+    }
+    ASSERT_TRUE(progress.has_value()) << core->log();
+    ASSERT_TRUE(wait_until([&] { return fs::exists(out.folder / "error.json"); }, std::chrono::seconds(60)))
+        << core->log();
+  }
+  out.stopped = core->invoke("stop_recording", {{"recordingId", out.id}});
+  ASSERT_TRUE(fs::exists(out.folder / "error.json")) << core->log();
+  out.message = OJson::parse(read_text(out.folder / "error.json"))["message"].get<std::string>();
+  out.marked = core->invoke("is_recording_marked_failed", {{"recordingId", out.id}}).json() == true;
+  EXPECT_FALSE(fs::exists(out.folder / "capture_in_progress.json"));
+}
+
+TEST(CaptureFailures, ADiskThatFillsUpEndsTheCaptureAsFailed) {
+  FullDiskCapture c;
+  capture_onto_a_full_disk(false, c);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(c.marked);
+  EXPECT_EQ(c.message.rfind("Failed to finalize encoding: FFmpeg exited with exit code: 1", 0), 0u) << c.message;
+  EXPECT_NE(c.message.find("No space left on device"), std::string::npos) << c.message;
+  // The page's stop collects that outcome: the bar shows the failure.
+  EXPECT_EQ(c.stopped.status, 400);
+  EXPECT_EQ(c.stopped.json(), c.message);
+}
+
+TEST(CaptureFailures, AStopOnAFullDiskAnswersTheFailureNotAnEmptyVideo) {
+  FullDiskCapture c;
+  capture_onto_a_full_disk(true, c);
+  if (HasFatalFailure()) return;
+  // FFmpeg fails only on its last write and exits 0 all the same; the file it
+  // leaves has no index and cannot be played.
+  EXPECT_EQ(c.stopped.status, 400) << c.stopped.body;
+  EXPECT_EQ(c.stopped.json(), c.message);
+  EXPECT_EQ(c.message.rfind("Failed to finalize encoding: FFmpeg exited without finishing the video", 0), 0u)
+      << c.message;
+  EXPECT_NE(c.message.find("No space left on device"), std::string::npos) << c.message;
+  EXPECT_TRUE(c.marked);
 }
 
 // A sound server of the test's own, so killing it touches no other test.

@@ -114,6 +114,15 @@ TEST(RecordingSession, MonitorCaptureEndsAsCompleteFolderAndMisuseIsRefused) {
   EXPECT_EQ(s.core.invoke("is_recording_marked_failed", {{"recordingId", id}}).json(), false);
 }
 
+// The bytes of sound a WAV file's header counts so far.
+std::uint64_t wav_header_bytes(const fs::path& wav) {
+  const std::string h = read_text(wav).substr(0, 44);
+  if (h.size() < 44) return 0;
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(h[40 + i]);
+  return v;
+}
+
 // The seconds of sound a WAV file's header counts so far (its data size over its byte rate).
 double wav_header_seconds(const fs::path& wav) {
   std::string h(44, '\0');
@@ -138,10 +147,14 @@ TEST(RecordingSession, ACaptureCutOffByAKillIsMarkedFailedAtTheNextStart) {
     options["include_system_audio"] = true;
     id = s.start(options).first;
     ASSERT_FALSE(id.empty());
-    // Killed once the header counts a second of sound: how soon that is depends on the machine.
-    ASSERT_TRUE(wait_until([&] { return wav_header_seconds(s.root() / id / "audio.wav") >= 1.0; },
-                           std::chrono::seconds(60)))
-        << s.core.log();
+    // Killed once the header counts a second of sound, and the file holds sound the
+    // header does not count yet: how soon that is depends on the machine.
+    const fs::path live = s.root() / id / "audio.wav";
+    ASSERT_TRUE(wait_until([&] {
+      std::error_code ec;
+      const std::uint64_t held = fs::file_size(live, ec);
+      return !ec && wav_header_seconds(live) >= 1.0 && held > wav_header_bytes(live) + 44;
+    }, std::chrono::seconds(60))) << s.core.log();
     s.core.kill_now();
     kept = make_temp_dir("killed-capture");
     fs::copy(s.root() / id, kept / id, fs::copy_options::recursive);
@@ -153,9 +166,23 @@ TEST(RecordingSession, ACaptureCutOffByAKillIsMarkedFailedAtTheNextStart) {
   EXPECT_NE(marker["message"].get<std::string>().find("ended during the capture"), std::string::npos);
   EXPECT_FALSE(fs::exists(restarted.recordings() / id / "capture_in_progress.json"));
   // The sound recorded up to the last second or so is counted in its header.
+  const fs::path wav = restarted.recordings() / id / "audio.wav";
   const std::string audio = run_output("ffprobe -v error -show_entries format=duration -of csv=p=0 '" +
-                                       (restarted.recordings() / id / "audio.wav").string() + "'");
+                                       wav.string() + "'");
   EXPECT_GE(std::atof(audio.c_str()), 1.0) << audio;
+  // And the rest of it too: the header now states every whole frame in the file.
+  const std::string header = read_text(wav).substr(0, 44);
+  auto u32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(header[at + i]);
+    return v;
+  };
+  const std::uint64_t held = fs::file_size(wav) - 44;
+  const std::uint64_t frame = static_cast<unsigned char>(header[32]) | static_cast<unsigned char>(header[33]) << 8;
+  ASSERT_GT(frame, 0u);
+  EXPECT_EQ(u32(40), held / frame * frame) << "the kept copy's header stated " << wav_header_seconds(kept / id / "audio.wav")
+                                   << " s of " << double(held) / u32(28) << " s";
+  EXPECT_EQ(u32(4), u32(40) + 36);
   fs::remove_all(kept);
 }
 

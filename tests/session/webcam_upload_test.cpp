@@ -135,17 +135,25 @@ TEST_F(WebcamUpload, BadSlicesAndSizesGiveTheirTexts) {
   EXPECT_EQ(save("video/webm", 10).json().get<std::string>().rfind("Webcam upload not found at \"" + part + "\": ", 0),
             0u);
 
-  ASSERT_EQ(send_slice(s.core, id, "0", "abcd").status, 200);
-  EXPECT_EQ(send_slice(s.core, id, "+4", "efgh").status, 200);
-  // The same slice again does not continue the upload, which is then dropped.
-  EXPECT_EQ(send_slice(s.core, id, "4", "efgh").json(),
-            "Webcam chunk at byte 4 does not continue the upload, which has 8 bytes");
-  EXPECT_FALSE(fs::exists(part));
+  // Only the first slice makes the file.
   EXPECT_EQ(send_slice(s.core, id, "8", "ijkl").json().get<std::string>().rfind("Failed to open webcam upload ", 0), 0u);
+  EXPECT_FALSE(fs::exists(part));
 
   ASSERT_EQ(send_slice(s.core, id, "0", "abcd").status, 200);
-  EXPECT_EQ(save("video/webm", 5).json(), "Webcam upload is incomplete: 4 of 5 bytes arrived");
-  EXPECT_FALSE(fs::exists(part));
+  EXPECT_EQ(send_slice(s.core, id, "+4", "efgh").status, 200);
+  // A slice sent twice, and one past a gap, do not continue the upload; what arrived
+  // stays, so sending the right slice continues it.
+  for (const auto& [offset, bytes] : {std::pair<std::string, std::string>{"4", "efgh"}, {"12", "mnop"}}) {
+    EXPECT_EQ(send_slice(s.core, id, offset, bytes).json(),
+              "Webcam chunk at byte " + offset + " does not continue the upload, which has 8 bytes");
+    EXPECT_EQ(read_text(part), "abcdefgh") << offset;
+  }
+  EXPECT_EQ(send_slice(s.core, id, "8", "ijkl").status, 200);
+  EXPECT_EQ(send_slice(s.core, id, "12", "mnop").status, 200);
+  EXPECT_EQ(read_text(part), "abcdefghijklmnop");
+  // A save that counts more than arrived keeps the upload for the slices still missing.
+  EXPECT_EQ(save("video/webm", 17).json(), "Webcam upload is incomplete: 16 of 17 bytes arrived");
+  EXPECT_EQ(read_text(part), "abcdefghijklmnop");
 
   const std::pair<std::string, std::string> offsets[] = {
       {"", "Invalid x-chunk-offset header: cannot parse integer from empty string"},
@@ -171,6 +179,26 @@ TEST_F(WebcamUpload, BadSlicesAndSizesGiveTheirTexts) {
   // Ids are checked before any path is built, and only a stopped capture takes uploads.
   EXPECT_EQ(send_slice(s.core, "..%2Fescape", "0", "x").json(), "Invalid recording ID: contains invalid characters");
   EXPECT_EQ(send_slice(s.core, "other", "0", "x").json().get<std::string>().rfind("Webcam upload refused: ", 0), 0u);
+}
+
+// A slice that reaches the file only in part (here the file size limit stops it,
+// as a full disk would) is cut back to where it began, so sending the slice again,
+// or in smaller pieces, continues the upload.
+TEST(WebcamUploadLimits, ASliceWrittenInPartIsCutBackAndCanBeSentAgain) {
+  const ScopedFileSizeLimit limit(1 << 20);
+  SessionCore s;
+  ASSERT_TRUE(s.core.started());
+  const std::string id = s.start(monitor_options()).first;
+  ASSERT_FALSE(id.empty());
+  ASSERT_EQ(s.stop(id).status, 200) << s.core.log();
+  const fs::path part = s.root() / id / "webcam_upload.part";
+  const std::string first(512 << 10, 'a'), large(1 << 20, 'b'), rest(256 << 10, 'c');
+  ASSERT_EQ(send_slice(s.core, id, "0", first).status, 200);
+  EXPECT_EQ(send_slice(s.core, id, std::to_string(first.size()), large).json(),
+            "Failed to write webcam chunk: File too large (os error 27)");
+  EXPECT_EQ(fs::file_size(part), first.size());
+  ASSERT_EQ(send_slice(s.core, id, std::to_string(first.size()), rest).status, 200);
+  EXPECT_TRUE(read_text(part) == first + rest);
 }
 
 TEST_F(WebcamUpload, OnlyTheCaptureStoppedLastTakesUploads) {

@@ -6,7 +6,10 @@
 // headless shell unless the test says otherwise. Stopped and reaped on scope exit.
 #include <nlohmann/json.hpp>
 
+#include <sys/resource.h>
 #include <sys/types.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <cstdint>
@@ -111,6 +114,29 @@ class CoreProcess {
   pid_t pid_ = -1;
   std::optional<int> exit_code_;
   bool started_ = false;
+};
+
+// The limit and the ignored SIGXFSZ are inherited by the core started in this
+// scope; without the ignore the signal would end the core instead of failing the write.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_limit_);
+    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_limit_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~ScopedFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_limit_);
+    ::signal(SIGXFSZ, old_handler_);
+  }
+  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+ private:
+  rlimit old_limit_{};
+  sighandler_t old_handler_ = SIG_DFL;
 };
 
 // A valid terms agreement record where a core with this HOME looks for it.
