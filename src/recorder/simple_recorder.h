@@ -70,12 +70,16 @@ struct RecorderSettings {
 std::optional<std::string> validate_capture_request(std::uint32_t fps, const CaptureTarget& target,
                                                     const std::vector<MonitorInfo>& monitors);
 
-// The FFmpeg command line (without the program) for W x H raw frames at fps, in
-// the capture's pixel order.
+// The FFmpeg command line (without the program) for W x H raw frames at fps in the
+// given format. Only the input side depends on the format: the output's codec,
+// rate, GOP, pixel format and layout are the same for every input.
 std::vector<std::string> recorder_ffmpeg_args(std::uint32_t width, std::uint32_t height, std::uint32_t fps,
                                               const std::vector<std::string>& encoder_args,
-                                              const std::string& output_path,
-                                              PixelOrder input_order = PixelOrder::Rgba);
+                                              const std::string& output_path, const FrameFormat& input = {});
+
+// What a recording pipes to FFmpeg for a capture of this pixel order: YUV 4:2:0,
+// the encoder's format, converted in the core.
+FrameFormat recording_frame_format(PixelOrder capture_order);
 
 class SimpleRecorder {
  public:
@@ -142,6 +146,7 @@ class SimpleRecorder {
   std::uint32_t width_ = 0;
   std::uint32_t height_ = 0;
   std::optional<CropRect> crop_;
+  FrameFormat format_{};
   std::optional<CaptureItem> item_;
   std::optional<std::string> mic_device_;
   std::shared_ptr<SharedTrackSync> track_sync_;
