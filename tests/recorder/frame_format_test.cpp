@@ -18,6 +18,7 @@ TEST(FrameFormat, Yuv420FramesHaveFfmpegsRawLayoutAtEverySize) {
     // Three frames of our size on FFmpeg's raw input come out as three frames of its own.
     ProbeOptions options;
     options.stdin_data.assign(3 * l.size, '\x80');
+    options.max_output = 4 * l.size;
     const ProbeResult raw = run_probe("ffmpeg", {"-v", "error", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-video_size",
                                                  std::to_string(w) + "x" + std::to_string(h), "-i", "pipe:0", "-f",
                                                  "rawvideo", "-pix_fmt", "yuv420p", "pipe:1"},
