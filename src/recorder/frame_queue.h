@@ -25,9 +25,15 @@ inline constexpr std::uint64_t kFrameQueueByteCeiling = std::uint64_t{256} << 20
 // About one second of frames, and room for two at the lowest rates.
 inline std::size_t frame_queue_entry_bound(std::uint32_t fps) { return std::max<std::size_t>(fps, 2); }
 
+// A recording holds less: behind a slow encoder the queue then fills with repeats,
+// which cost no memory and less encoding than new frames, and a 4K capture stays
+// within a few hundred MB.
+inline constexpr std::uint64_t kRecordingQueueByteCeiling = std::uint64_t{128} << 20;
+
 // About one second of distinct frames, never more than the ceiling and never less than one frame.
-inline std::uint64_t frame_queue_byte_bound(std::uint64_t frame_bytes, std::uint32_t fps) {
-  return std::max(frame_bytes, std::min(frame_bytes * fps, kFrameQueueByteCeiling));
+inline std::uint64_t frame_queue_byte_bound(std::uint64_t frame_bytes, std::uint32_t fps,
+                                            std::uint64_t ceiling = kFrameQueueByteCeiling) {
+  return std::max(frame_bytes, std::min(frame_bytes * fps, ceiling));
 }
 
 class FrameQueue {

@@ -77,6 +77,12 @@ FrameTimerStats frame_timer_loop(Clock::time_point t0, std::shared_ptr<FrameQueu
   // Sends one reference; false when the timer must end (stop seen or writer gone).
   bool stop_seen = false;
   auto send = [&](const SharedFrame& frame) -> bool {
+    // Looked at before every send: behind a slow encoder one pass sends many frames,
+    // each after a wait, and the stop must end the video at the stop, not after them.
+    if (try_stop_flag(*stop_flag)) {
+      stop_seen = true;
+      return false;
+    }
     for (;;) {
       switch (queue->send_for(frame, kTimerSendPatience)) {
         case FrameQueue::SendResult::Sent:

@@ -539,7 +539,7 @@ std::optional<std::string> SimpleRecorder::start(const CaptureTarget& target) {
   stdin_fd_ = -1;
   const std::uint64_t frame_length = frame_byte_length(format_, width_, height_);
   auto queue =
-      std::make_shared<FrameQueue>(frame_queue_entry_bound(fps_), frame_queue_byte_bound(frame_length, fps_));
+      std::make_shared<FrameQueue>(frame_queue_entry_bound(fps_), frame_queue_byte_bound(frame_length, fps_, kRecordingQueueByteCeiling));
 
   const Clock::time_point t0 = Clock::now();
   recording_start_ = t0;

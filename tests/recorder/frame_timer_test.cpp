@@ -139,7 +139,9 @@ TEST(FrameTimer, DueTimesAreExactAndMatchTheDueIndex) {
       const auto at = frame_due_time(fps, k);
       EXPECT_EQ(at, due_time(k, fps)) << fps << "fps frame " << k;
       EXPECT_EQ(due_frame_index(fps, at), k) << fps << "fps frame " << k << " is due at its time";
-      if (k > 0) EXPECT_EQ(due_frame_index(fps, at - 1us), k - 1) << fps << "fps frame " << k << " not before it";
+      if (k > 0) {
+        EXPECT_EQ(due_frame_index(fps, at - 1us), k - 1) << fps << "fps frame " << k << " not before it";
+      }
     }
   }
 }
