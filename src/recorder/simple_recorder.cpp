@@ -396,6 +396,7 @@ SimpleRecorder::~SimpleRecorder() {
   (void)finalize();
   release_threads();
   ffmpeg_.reset();
+  lent_frames_->clear();  // FFmpeg is gone: nothing reads the lent pages any more
   if (stdin_fd_ >= 0) ::close(stdin_fd_);
   stdin_fd_ = -1;
   if (system_audio_) system_audio_->stop_file_recording();
@@ -593,9 +594,11 @@ std::optional<std::string> SimpleRecorder::start(const CaptureTarget& target) {
     });
     writer_done_->reset();
     writer_thread_ = std::thread([queue, input, written = frames_written_, done = writer_done_,
-                                  lost = encoder_lost_, expected_length] {
+                                  lost = encoder_lost_, lent = lent_frames_, expected_length] {
+      FrameWriterStats stats = frame_writer_loop(queue, input, written, expected_length);
       // A failed write means FFmpeg no longer reads: it died or closed its input.
-      if (frame_writer_loop(queue, input, written, expected_length).write_failed) lost->store(true);
+      if (stats.write_failed) lost->store(true);
+      *lent = std::move(stats.lent);
       done->set();
     });
   } catch (const std::system_error& e) {
@@ -748,6 +751,7 @@ std::optional<std::string> SimpleRecorder::finalize() {
         return finish({Reason::WaitFailed, with_tail("Wait failed")});
       }
       if (auto exit = std::get<std::optional<ChildExit>>(waited)) {
+        lent_frames_->clear();  // FFmpeg has read all it will
         if (stalled_) return finish({Reason::EncoderStalled, stall_message});
         LOG_INFO("FFmpeg exited: {}", exit->text());
         if (!(exit->exited && exit->code == 0)) {

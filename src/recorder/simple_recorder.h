@@ -164,6 +164,9 @@ class SimpleRecorder {
   std::shared_ptr<Completion> writer_done_ = std::make_shared<Completion>();
   std::shared_ptr<Completion> first_frame_ = std::make_shared<Completion>();
   std::shared_ptr<std::atomic<bool>> encoder_lost_ = std::make_shared<std::atomic<bool>>(false);
+  // Frames FFmpeg's pipe may still read from when the writer ended; kept until FFmpeg has exited.
+  // Written by the writer thread before it ends, then by the owner after the join.
+  std::shared_ptr<std::vector<SharedFrame>> lent_frames_ = std::make_shared<std::vector<SharedFrame>>();
 
   // owner's thread only
   RecorderState state_ = RecorderState::Created;
