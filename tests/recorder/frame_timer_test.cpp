@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <future>
 #include <optional>
 #include <string>
@@ -262,6 +265,40 @@ TEST(FrameWriter, DropsWrongLengthFramesAndWritesTheRestInOrder) {
   ASSERT_EQ(input->writes.size(), 2u);
   EXPECT_EQ(input->writes[0], FrameBytes(8, 1));
   EXPECT_EQ(input->writes[1], FrameBytes(8, 3));
+}
+
+// Into a real pipe the writer lends the frames' pages: a frame may be reused only
+// once the bytes written after it fill the pipe, and the reader gets every byte as
+// it was written.
+TEST(FrameWriter, LendsFramesToThePipeOnlyAsLongAsItCanHoldThem) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const int pipe_size = ::fcntl(fds[1], F_SETPIPE_SZ, 65536);
+  ASSERT_EQ(pipe_size, 65536);
+  constexpr std::size_t kFrame = 16384;
+  auto queue = std::make_shared<FrameQueue>(16);
+  std::vector<SharedFrame> frames;
+  for (std::uint8_t v = 1; v <= 8; ++v) {
+    frames.push_back(std::make_shared<const FrameBytes>(kFrame, v));
+    ASSERT_EQ(queue->send_for(frames.back(), 10ms), FrameQueue::SendResult::Sent);
+  }
+  queue->close_sender();
+  auto reader = std::async(std::launch::async, [fd = fds[0]] {
+    std::string got;
+    char buf[8192];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) got.append(buf, std::size_t(n));
+    ::close(fd);
+    return got;
+  });
+  auto written = std::make_shared<std::atomic<std::uint64_t>>(0);
+  FrameWriterStats stats = frame_writer_loop(queue, std::make_shared<FdFrameInput>(fds[1]), written, kFrame);
+  const std::string got = reader.get();
+  ASSERT_EQ(got.size(), 8 * kFrame);
+  for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(std::uint8_t(got[i]), i / kFrame + 1) << "byte " << i;
+  // 64 KiB of pipe: the last four frames may still be in it when the writer ends.
+  ASSERT_EQ(stats.lent.size(), 4u);
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(stats.lent[k].get(), frames[4 + k].get()) << "frame " << 4 + k;
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(frames[k].use_count(), 1) << "frame " << k << " is free again";
 }
 
 TEST(FrameWriter, AFailedWriteEndsWriterAndThenTheTimer) {
