@@ -9,8 +9,11 @@ after the other (the order alternating), and measures:
   - CPU of a steady window (1 s after the recording started to 0.5 s before it ends),
   - the core's peak RSS (VmHWM; FFmpeg's own memory is not the core's),
   - the frames in the file, and how many show the scene frame before them again
-    (repeated) or skip more than one output frame's worth of scene (skipped).
-It prints min/median/max per tool and the ratio ours / x11grab of each round.
+    (repeated) or skip more than one output frame's worth of scene (skipped),
+  - the wall time of the whole run (start, the capture, stop and finalize).
+It prints min/median/max per tool, the ratio ours / x11grab of each round, and
+the goals' figures: frames against fps x seconds, the repeat share against
+x11grab's, whole-run CPU ratio, core RSS.
 
 usage: bench/capture_bench.py [--seconds 20] [--rounds 3] [--sizes 1920x1080,2560x1440,3840x2160]
                               [--cores all,0-1] [--vantelor build/vantelor]
@@ -100,12 +103,13 @@ def recording_started(proc_pid, marker):
 
 
 def run_measured(cmd, env, seconds, log, marker):
-    """Runs cmd; returns (whole CPU s, steady CPU in cores, peak RSS MiB of the process).
+    """Runs cmd; returns (whole CPU s, steady CPU in cores, peak RSS MiB of the process, wall s).
 
     The steady window starts 1 s after the recording itself started (marker: the
     recording FFmpeg's output name in a child's command line) and ends 0.5 s
     before it is due to stop."""
-    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=log)
+    begun = time.monotonic()
+    proc = subprocess.Popen(cmd, env=env, stdout=log, stderr=log)
     started = None
     first = None
     steady = None
@@ -137,7 +141,7 @@ def run_measured(cmd, env, seconds, log, marker):
             time.sleep(0.05)
     if proc.returncode != 0:
         print(f"  {cmd[0]} exited {proc.returncode}", file=sys.stderr)
-    return usage.ru_utime + usage.ru_stime, steady, (rss or 0) / 1024
+    return usage.ru_utime + usage.ru_stime, steady, (rss or 0) / 1024, time.monotonic() - begun
 
 
 def frame_stamps(mp4, width_hint):
@@ -173,12 +177,18 @@ def one_run(tool, size, display, seconds, cores, vantelor, work):
                      "-draw_mouse", "0", "-video_size", size, "-i", display + "+0,0", "-t", str(seconds),
                      "-fps_mode", "cfr"] + ENCODER + OUTPUT + [mp4]
     with open(os.path.join(out_dir, "log"), "w") as log:
-        whole, steady, rss = run_measured(cmd, env, seconds, log, "recording.mp4" if tool == "vantelor" else None)
+        whole, steady, rss, wall = run_measured(cmd, env, seconds, log,
+                                                "recording.mp4" if tool == "vantelor" else None)
+    stop_ms = None
+    with open(os.path.join(out_dir, "log")) as log:
+        for line in log:
+            if "stop_ms=" in line:
+                stop_ms = int(line.rsplit("stop_ms=", 1)[1].split()[0])
     stamps = frame_stamps(mp4, size)
     repeated, skipped = frame_faults(stamps)
     shutil.rmtree(out_dir, ignore_errors=True)
     return {"whole": whole, "steady": steady, "rss": rss, "frames": len(stamps), "repeated": repeated,
-            "skipped": skipped}
+            "skipped": skipped, "wall": wall, "stop_ms": stop_ms}
 
 
 def spread(values, fmt="{:.2f}"):
@@ -218,19 +228,33 @@ def main():
                     label = f"{size} cores={cores}"
                     print(f"\n{label}  (load {os.getloadavg()[0]:.1f})")
                     print(f"  {'tool':9} {'whole cpu s':>20} {'steady cores':>17} {'core RSS MiB':>20} "
-                          f"{'frames':>13} {'repeated':>9} {'skipped':>9}")
+                          f"{'frames':>13} {'repeated':>13} {'skipped':>9} {'wall s':>17}")
                     for tool in ("vantelor", "x11grab"):
                         rs = runs[tool]
                         print(f"  {tool:9} {spread([x['whole'] for x in rs]):>20} "
                               f"{spread([x['steady'] for x in rs]):>17} "
                               f"{spread([x['rss'] for x in rs], '{:.0f}'):>20} "
                               f"{spread([x['frames'] for x in rs], '{:.0f}'):>13} "
-                              f"{spread([x['repeated'] for x in rs], '{:.0f}'):>9} "
-                              f"{spread([x['skipped'] for x in rs], '{:.0f}'):>9}")
+                              f"{spread([x['repeated'] for x in rs], '{:.0f}'):>13} "
+                              f"{spread([x['skipped'] for x in rs], '{:.0f}'):>9} "
+                              f"{spread([x['wall'] for x in rs], '{:.1f}'):>17}")
                     whole = [a["whole"] / b["whole"] for a, b in zip(runs["vantelor"], runs["x11grab"])]
                     steady = [a["steady"] / b["steady"] for a, b in zip(runs["vantelor"], runs["x11grab"])
                               if a["steady"] and b["steady"]]
                     print(f"  ratio vantelor/x11grab: whole {spread(whole)}, steady {spread(steady)}")
+                    due = round(FPS * args.seconds)
+                    ours = runs["vantelor"]
+                    share = [100.0 * x["repeated"] / max(x["frames"] - 1, 1) for x in ours]
+                    ref_share = [100.0 * x["repeated"] / max(x["frames"] - 1, 1) for x in runs["x11grab"]]
+                    print(f"  goal 1 real time: frames {spread([x['frames'] for x in ours], '{:.0f}')} of {due} "
+                          f"(met: {all(abs(x['frames'] - due) <= 1 for x in ours)}), "
+                          f"wall {spread([x['wall'] for x in ours], '{:.1f}')} s for {args.seconds:g} s, "
+                          f"stop + finalize {spread([x['stop_ms'] for x in ours], '{:.0f}')} ms")
+                    print(f"  goal 2 repeats: {spread(share, '{:.1f}')} % against x11grab's "
+                          f"{spread(ref_share, '{:.1f}')} %, median difference "
+                          f"{statistics.median(share) - statistics.median(ref_share):+.1f} points")
+                    print(f"  goal 3 CPU: whole-run ratio {spread(whole)} (met: {max(whole) <= 1.0}), "
+                          f"core RSS {spread([x['rss'] for x in ours], '{:.0f}')} MiB")
                     sys.stdout.flush()
             finally:
                 gen.kill()

@@ -1,6 +1,7 @@
 // Frame handling against a plain memcpy of the same bytes: crop + de-stride + fit
 // of one captured frame. The capture thread does it in one pass into a reused
 // buffer (BM_PlaceRows*); the two-step forms with a fresh buffer are kept to compare.
+#include "recorder/frame_format.h"
 #include "recorder/frame_handling.h"
 
 #include <benchmark/benchmark.h>
@@ -83,11 +84,24 @@ void BM_PlaceRowsCrop(benchmark::State& state) {
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(w) * h * 4);
 }
 
+// What the capture thread does per frame of a recording: the padded BGRX image
+// converted into a reused YUV 4:2:0 frame (SIMD), a quarter of the bytes on.
+void BM_ConvertYuv420(benchmark::State& state) {
+  Source s(std::uint32_t(state.range(0)), std::uint32_t(state.range(1)));
+  FrameBytes out(yuv420_layout(s.w, s.h).size);
+  for (auto _ : state) {
+    packed_to_yuv420(PixelOrder::Bgrx, s.bytes.data(), s.pitch, s.w, s.h, out.data());
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(s.w) * s.h * 4);
+}
+
 BENCHMARK(BM_Memcpy)->Args({1920, 1080})->Args({2560, 1440});
 BENCHMARK(BM_DestrideFit)->Args({1920, 1080})->Args({2560, 1440});
 BENCHMARK(BM_CropDestridePlace)->Args({1920, 1080})->Args({2560, 1440});
 BENCHMARK(BM_PlaceRowsWhole)->Args({1920, 1080})->Args({2560, 1440})->Args({3840, 2160});
 BENCHMARK(BM_PlaceRowsCrop)->Args({1920, 1080})->Args({2560, 1440});
+BENCHMARK(BM_ConvertYuv420)->Args({1920, 1080})->Args({2560, 1440})->Args({3840, 2160});
 
 }  // namespace
 }  // namespace vantelor

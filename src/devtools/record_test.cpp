@@ -103,14 +103,18 @@ int run_record_test(int argc, char** argv) {
     return 1;
   }
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  const auto stop_asked = std::chrono::steady_clock::now();
   recorder->stop();
   auto failure = recorder->finalize();
+  const auto stop_ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - stop_asked).count();
   {
     std::lock_guard lock(sync->mutex);
     if (auto e = write_track_sync_file(out_dir / "track_sync.json", sync->value)) std::fprintf(stderr, "%s\n", e->c_str());
   }
-  std::printf("frames_written=%llu size=%ux%u fps=%u\n", static_cast<unsigned long long>(recorder->frames_written()),
-              recorder->width(), recorder->height(), recorder->fps());
+  std::printf("frames_written=%llu size=%ux%u fps=%u stop_ms=%lld\n",
+              static_cast<unsigned long long>(recorder->frames_written()), recorder->width(), recorder->height(),
+              recorder->fps(), static_cast<long long>(stop_ms));
   if (failure) {
     std::fprintf(stderr, "Recording failed: %s\n", failure->c_str());
     return 1;

@@ -5,6 +5,7 @@
 #include "base/logger.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace vantelor {
@@ -150,10 +151,28 @@ std::chrono::steady_clock::time_point FrameHandler::next_grab(std::chrono::stead
 
 SharedFrame FrameHandler::placed_frame(const MappedPixels& m, std::uint32_t w, std::uint32_t h,
                                        std::uint32_t offset_x, std::uint32_t offset_y) {
-  const std::uint64_t pitch = std::uint64_t{context_.width} * 4;
-  std::shared_ptr<FrameBytes> out = pool_->take(pitch * context_.height);
-  place_rows(out->data(), pitch, context_.height, m.data, m.byte_length, m.row_pitch, std::uint64_t{w} * 4, h,
-             std::uint64_t{offset_x} * 4, offset_y);
+  const std::uint32_t W = context_.width, H = context_.height;
+  const std::uint64_t pitch = std::uint64_t{W} * 4;
+  if (context_.format.encoding == FrameEncoding::Packed) {
+    std::shared_ptr<FrameBytes> out = pool_->take(pitch * H);
+    place_rows(out->data(), pitch, H, m.data, m.byte_length, m.row_pitch, std::uint64_t{w} * 4, h,
+               std::uint64_t{offset_x} * 4, offset_y);
+    return out;
+  }
+  std::shared_ptr<FrameBytes> out = pool_->take(frame_byte_length(context_.format, W, H));
+  // The usual frame covers the whole output and is converted straight from the
+  // capture's image; anything else is placed first, black where the capture ends.
+  const bool covers = offset_x == 0 && offset_y == 0 && w >= W && h >= H && H > 0 &&
+                      m.row_pitch <= std::uint64_t{INT_MAX} &&
+                      m.byte_length >= (std::uint64_t{H} - 1) * m.row_pitch + pitch;
+  if (covers) {
+    packed_to_yuv420(context_.format.source, m.data, m.row_pitch, W, H, out->data());
+  } else {
+    scratch_.resize(pitch * H);
+    place_rows(scratch_.data(), pitch, H, m.data, m.byte_length, m.row_pitch, std::uint64_t{w} * 4, h,
+               std::uint64_t{offset_x} * 4, offset_y);
+    packed_to_yuv420(context_.format.source, scratch_.data(), pitch, W, H, out->data());
+  }
   return out;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // From a delivered frame to the latest-frame slot: crop (area captures), strip the
-// row padding, keep the size promised to FFmpeg, and end the run on stop. The
-// pixels keep the capture's byte order, and each frame is copied once, straight
-// from the capture's image into a reused buffer of the promised size.
+// row padding, keep the size promised to FFmpeg, and end the run on stop. Each
+// frame is copied once, straight from the capture's image into a reused buffer of
+// the promised size: packed in the capture's byte order, or converted on the way
+// to the encoder's YUV 4:2:0 (frame_format.h).
 #include "platform/capture/capture_backend.h"
+#include "recorder/frame_format.h"
 
 #include <atomic>
 #include <chrono>
@@ -19,8 +21,9 @@ namespace vantelor {
 class FramePool;
 
 using FrameBytes = std::vector<std::uint8_t>;
-// One packed frame, width x height x 4 bytes in the capture's pixel order; shared,
-// never changed while anyone but its pool holds it.
+// One frame of the promised size in the recording's frame format (packed: width x
+// height x 4 bytes in the capture's pixel order); shared, never changed while
+// anyone but its pool holds it.
 using SharedFrame = std::shared_ptr<const FrameBytes>;
 
 struct LatestFrameSlot {
@@ -61,6 +64,7 @@ struct CaptureContext {
   std::uint32_t height = 0;
   std::optional<CropRect> crop;  // monitor-relative; area captures only
   std::shared_ptr<GuardedFlag> stop_flag;
+  FrameFormat format{};  // what the slot's frames hold; the source order is the capture's
 };
 
 // Copies `rows` rows of `row_bytes` from mapped pixels (rows `row_pitch` apart,
@@ -122,6 +126,7 @@ class FrameHandler final : public CaptureHandler {
   CaptureContext context_;
   std::unique_ptr<FramePool> pool_;
   // capture thread only
+  FrameBytes scratch_;  // a packed frame placed before its conversion, when the capture does not cover it
   bool first_frame_logged_ = false;
   bool crop_logged_ = false;
   bool buffer_logged_ = false;

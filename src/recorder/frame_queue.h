@@ -4,8 +4,9 @@
 // FFmpeg is not reading; either side going away closes the channel.
 //
 // It is bounded twice: in entries, and in the bytes of the distinct frames it
-// holds. Repeats of one frame cost an entry and no bytes; 600 distinct 4K frames
-// would be 20 GB, so behind a slow encoder the byte bound is the one that holds.
+// holds. Repeats of one frame cost an entry and no bytes. The entry bound is about
+// a second of frames, so a stop never waits for more than that of backlog; the
+// byte bound keeps a slow encoder's backlog of distinct 4K frames small.
 #include "recorder/frame_handling.h"
 
 #include <algorithm>
@@ -21,9 +22,18 @@ namespace vantelor {
 
 inline constexpr std::uint64_t kFrameQueueByteCeiling = std::uint64_t{256} << 20;
 
+// About one second of frames, and room for two at the lowest rates.
+inline std::size_t frame_queue_entry_bound(std::uint32_t fps) { return std::max<std::size_t>(fps, 2); }
+
+// A recording holds less: behind a slow encoder the queue then fills with repeats,
+// which cost no memory and less encoding than new frames, and a 4K capture stays
+// within a few hundred MB.
+inline constexpr std::uint64_t kRecordingQueueByteCeiling = std::uint64_t{128} << 20;
+
 // About one second of distinct frames, never more than the ceiling and never less than one frame.
-inline std::uint64_t frame_queue_byte_bound(std::uint64_t frame_bytes, std::uint32_t fps) {
-  return std::max(frame_bytes, std::min(frame_bytes * fps, kFrameQueueByteCeiling));
+inline std::uint64_t frame_queue_byte_bound(std::uint64_t frame_bytes, std::uint32_t fps,
+                                            std::uint64_t ceiling = kFrameQueueByteCeiling) {
+  return std::max(frame_bytes, std::min(frame_bytes * fps, ceiling));
 }
 
 class FrameQueue {
@@ -55,11 +65,16 @@ class FrameQueue {
     return SendResult::Sent;
   }
 
-  // The next frame, waiting while empty; nothing once the sender is gone and it is drained.
+  // The next frame, waiting while empty; once the sender is gone and the queue is
+  // drained, the repeats it closed with, then nothing.
   std::optional<SharedFrame> receive() {
     std::unique_lock lock(mutex_);
     ready_.wait(lock, [&] { return sender_gone_ || !items_.empty(); });
-    if (items_.empty()) return std::nullopt;
+    if (items_.empty()) {
+      if (repeats_ == 0 || !repeat_) return std::nullopt;
+      --repeats_;
+      return repeats_ > 0 ? repeat_ : std::move(repeat_);
+    }
     SharedFrame frame = std::move(items_.front());
     items_.pop_front();
     if (frame && (items_.empty() || items_.front() != frame)) distinct_bytes_ -= frame->size();
@@ -67,9 +82,17 @@ class FrameQueue {
     return frame;
   }
 
-  void close_sender() {
+  // The sender's last word: `times` more of `repeat` follow what is queued. They
+  // cost no entry and no wait, so the sender can end while the queue is full.
+  // Only the first close counts.
+  void close_sender(SharedFrame repeat = nullptr, std::uint64_t times = 0) {
     std::lock_guard lock(mutex_);
+    if (sender_gone_) return;
     sender_gone_ = true;
+    if (repeat && times > 0 && !receiver_gone_) {
+      repeat_ = std::move(repeat);
+      repeats_ = times;
+    }
     ready_.notify_all();
   }
   void close_receiver() {
@@ -77,8 +100,11 @@ class FrameQueue {
     receiver_gone_ = true;
     items_.clear();
     distinct_bytes_ = 0;
+    repeat_.reset();
+    repeats_ = 0;
     space_.notify_all();
   }
+  // Entries queued, without the repeats of a close.
   std::size_t size() const {
     std::lock_guard lock(mutex_);
     return items_.size();
@@ -97,6 +123,8 @@ class FrameQueue {
   std::condition_variable ready_;
   std::deque<SharedFrame> items_;  // guarded by mutex_
   std::uint64_t distinct_bytes_ = 0;  // guarded by mutex_
+  SharedFrame repeat_;              // guarded by mutex_
+  std::uint64_t repeats_ = 0;       // guarded by mutex_
   bool sender_gone_ = false;       // guarded by mutex_
   bool receiver_gone_ = false;     // guarded by mutex_
 };

@@ -9,6 +9,12 @@ std::uint64_t due_frame_index(std::uint32_t fps, std::chrono::microseconds elaps
   return std::uint64_t{fps} * e / 1'000'000;
 }
 
+std::chrono::microseconds frame_due_time(std::uint32_t fps, std::uint64_t k) {
+  // k x 1,000,000 / fps rounded up, in two parts so the product cannot overflow.
+  const std::uint64_t whole = k / fps, part = k % fps;
+  return std::chrono::microseconds(whole * 1'000'000 + (part * 1'000'000 + fps - 1) / fps);
+}
+
 namespace {
 
 bool try_stop_flag(GuardedFlag& flag) {
@@ -52,9 +58,31 @@ FrameTimerStats frame_timer_loop(Clock::time_point t0, std::shared_ptr<FrameQueu
   SharedFrame last;
   auto progress_mark = clock->now();
 
+  const auto due_now = [&] {
+    return due_frame_index(fps, std::chrono::duration_cast<std::chrono::microseconds>(clock->now() - t0));
+  };
+  const auto take_newest = [&] {
+    std::unique_lock lock(latest_frame->mutex, std::try_to_lock);
+    if (lock.owns_lock() && latest_frame->frame) last = latest_frame->frame;
+  };
+  // Said once: from here on the video keeps its length with repeats rather than new captures.
+  const auto note_lag = [&] {
+    if (stats.fell_behind || due_now() < n + fps) return;
+    stats.fell_behind = true;
+    LOG_WARN("Encoder fell behind real time by a second or more ({} frames sent, {} due); the video keeps its "
+             "length with repeats of the newest frame",
+             n, due_now() + 1);
+  };
+
   // Sends one reference; false when the timer must end (stop seen or writer gone).
   bool stop_seen = false;
   auto send = [&](const SharedFrame& frame) -> bool {
+    // Looked at before every send: behind a slow encoder one pass sends many frames,
+    // each after a wait, and the stop must end the video at the stop, not after them.
+    if (try_stop_flag(*stop_flag)) {
+      stop_seen = true;
+      return false;
+    }
     for (;;) {
       switch (queue->send_for(frame, kTimerSendPatience)) {
         case FrameQueue::SendResult::Sent:
@@ -68,6 +96,7 @@ FrameTimerStats frame_timer_loop(Clock::time_point t0, std::shared_ptr<FrameQueu
             stop_seen = true;
             return false;
           }
+          note_lag();
           break;
       }
     }
@@ -78,12 +107,8 @@ FrameTimerStats frame_timer_loop(Clock::time_point t0, std::shared_ptr<FrameQueu
       stop_seen = true;
       break;
     }
-    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(clock->now() - t0);
-    const std::uint64_t d = due_frame_index(fps, elapsed);
-    if (n <= d) {
-      std::unique_lock lock(latest_frame->mutex, std::try_to_lock);
-      if (lock.owns_lock() && latest_frame->frame) last = latest_frame->frame;
-    }
+    const std::uint64_t d = due_now();
+    if (n <= d) take_newest();
     if (!last) {
       clock->sleep_for(std::chrono::milliseconds(1));
       continue;
@@ -109,15 +134,26 @@ FrameTimerStats frame_timer_loop(Clock::time_point t0, std::shared_ptr<FrameQueu
                stats.catch_up);
       progress_mark = clock->now();
     }
-    pace_until(*clock, t0 + interval * static_cast<std::int64_t>(n));
+    // Frame n's own due time: a deadline rounded to the interval would fall ever
+    // earlier and leave the timer spinning once it is past.
+    pace_until(*clock, t0 + frame_due_time(fps, n));
   }
 
   LOG_INFO("Stop flag detected, exiting timer loop");
-  queue->close_sender();
+  // Every frame due by the stop belongs in the video, also those a full queue had no
+  // room for: the writer appends them as repeats of the newest frame once it has
+  // written what is queued. Nothing here waits for FFmpeg.
+  take_newest();
+  const std::uint64_t due = due_now();
+  if (last && n <= due) stats.stop_repeats = due + 1 - n;
+  queue->close_sender(last, stats.stop_repeats);
   const double t = seconds_since(*clock, t0);
   const auto expected = static_cast<std::uint64_t>(fps * t);
   LOG_INFO("Timer ended: {} frames in {:.2f}s = {:.1f} fps (expected: {}, catch-up: {})", n, t, t > 0 ? n / t : 0.0,
            expected, stats.catch_up);
+  if (stats.stop_repeats > 0) {
+    LOG_INFO("Timer: {} more frames due by the stop follow as repeats of the newest frame", stats.stop_repeats);
+  }
   stats.ended_by_stop = true;
   return stats;
 }

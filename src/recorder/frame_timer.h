@@ -13,13 +13,21 @@
 namespace vantelor {
 
 struct FrameTimerStats {
-  std::uint64_t frames_sent = 0;  // n at the end
+  std::uint64_t frames_sent = 0;  // n at the end: the frames that reached the queue
   std::uint64_t catch_up = 0;
+  // Frames due by the stop that the queue had no room for; the writer adds them
+  // as repeats of the newest frame, so the video is never shorter than the capture.
+  std::uint64_t stop_repeats = 0;
+  bool fell_behind = false;  // the encoder was a second or more behind real time
   bool ended_by_stop = false;
 };
 
 // Frame k is due once k x 1,000,000 / fps microseconds have passed since T0.
 std::uint64_t due_frame_index(std::uint32_t fps, std::chrono::microseconds elapsed);
+
+// The first whole microsecond after T0 at which frame k is due: exact, so pacing
+// to it neither wakes early nor drifts however long the recording runs.
+std::chrono::microseconds frame_due_time(std::uint32_t fps, std::uint64_t k);
 
 // How long a full-queue send waits before the stop flag is looked at again.
 inline constexpr std::chrono::milliseconds kTimerSendPatience{50};

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vantelor {
 
@@ -18,26 +19,38 @@ class FrameInput {
   virtual ~FrameInput() = default;
   // Writes everything; a failure text ("Broken pipe (os error 32)") otherwise.
   virtual std::optional<std::string> write_all(const std::uint8_t* data, std::size_t size) = 0;
+  // How many of the bytes written last may still be read from the caller's own
+  // memory, which must then stay as it is; 0 when every write copies.
+  virtual std::uint64_t bytes_lent() const { return 0; }
 };
 
-// The write end of a pipe; retries interrupted and short writes; closes on destruction.
+// The write end of a pipe; retries interrupted and short writes; closes on
+// destruction. Into a pipe it hands over the frame's pages (vmsplice) rather than
+// copying them: the reader copies them out when it reads, so up to the pipe's
+// size of the newest bytes stay lent.
 class FdFrameInput final : public FrameInput {
  public:
-  explicit FdFrameInput(int fd) : fd_(fd) {}
+  explicit FdFrameInput(int fd);
   ~FdFrameInput() override;
   FdFrameInput(const FdFrameInput&) = delete;
   FdFrameInput& operator=(const FdFrameInput&) = delete;
   std::optional<std::string> write_all(const std::uint8_t* data, std::size_t size) override;
+  std::uint64_t bytes_lent() const override { return pipe_size_; }
 
  private:
   std::mutex mutex_;
   int fd_ = -1;  // guarded by mutex_
+  const std::uint64_t pipe_size_;  // 0: not a pipe, plain writes
+  bool splice_ = false;            // guarded by mutex_
 };
 
 struct FrameWriterStats {
   std::uint64_t written = 0;
   std::uint64_t dropped_wrong_length = 0;
   bool write_failed = false;
+  // Frames whose pages the pipe may still hold when the writer ends: they must
+  // stay untouched until FFmpeg has read them, that is until it has exited.
+  std::vector<SharedFrame> lent;
 };
 
 // Body of the writer thread. Releases `input` (closing FFmpeg's input when it is

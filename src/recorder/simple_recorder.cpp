@@ -17,7 +17,6 @@
 namespace vantelor {
 namespace {
 
-constexpr std::size_t kFrameQueueCapacity = 600;
 // How long the size measurement and the first frame may take before the start fails.
 constexpr auto kSizeProbeLimit = std::chrono::milliseconds(2000);
 constexpr auto kFirstFrameLimit = std::chrono::milliseconds(5050);
@@ -268,9 +267,9 @@ std::optional<std::string> validate_capture_request(std::uint32_t fps, const Cap
 
 std::vector<std::string> recorder_ffmpeg_args(std::uint32_t w, std::uint32_t h, std::uint32_t fps,
                                               const std::vector<std::string>& encoder_args,
-                                              const std::string& output_path, PixelOrder input_order) {
+                                              const std::string& output_path, const FrameFormat& input) {
   const std::uint32_t we = w & ~1u, he = h & ~1u;
-  std::vector<std::string> a = {"-hide_banner", "-nostats", "-f", "rawvideo", "-pix_fmt", ffmpeg_pixel_format(input_order),
+  std::vector<std::string> a = {"-hide_banner", "-nostats", "-f", "rawvideo", "-pix_fmt", ffmpeg_pixel_format(input),
                                 "-video_size", fmt::format("{}x{}", w, h), "-framerate", std::to_string(fps),
                                 "-i", "pipe:0"};
   if (we != w || he != h) {
@@ -285,6 +284,10 @@ std::vector<std::string> recorder_ffmpeg_args(std::uint32_t w, std::uint32_t h, 
   for (const char* s : {"-movflags", "+faststart", "-y"}) a.push_back(s);
   a.push_back(output_path);
   return a;
+}
+
+FrameFormat recording_frame_format(PixelOrder capture_order) {
+  return FrameFormat{capture_order, FrameEncoding::Yuv420p};
 }
 
 std::variant<std::unique_ptr<SimpleRecorder>, RecorderError> SimpleRecorder::create(
@@ -370,9 +373,9 @@ std::variant<std::unique_ptr<SimpleRecorder>, RecorderError> SimpleRecorder::cre
   }
   LOG_INFO("Using encoder: {}", encoder.size() > 1 ? encoder[1] : std::string("(default)"));
 
-  auto spawned =
-      EncoderChild::spawn(ffmpeg, recorder_ffmpeg_args(r->width_, r->height_, fps, encoder, output_path.string(),
-                                                        r->settings_.capture->pixel_order()));
+  r->format_ = recording_frame_format(r->settings_.capture->pixel_order());
+  auto spawned = EncoderChild::spawn(
+      ffmpeg, recorder_ffmpeg_args(r->width_, r->height_, fps, encoder, output_path.string(), r->format_));
   if (auto* e = std::get_if<std::string>(&spawned)) return RecorderError{"Failed to spawn FFmpeg", *e};
   r->ffmpeg_ = std::move(std::get<std::unique_ptr<EncoderChild>>(spawned));
   r->stdin_fd_ = r->ffmpeg_->take_stdin();
@@ -393,6 +396,7 @@ SimpleRecorder::~SimpleRecorder() {
   (void)finalize();
   release_threads();
   ffmpeg_.reset();
+  lent_frames_->clear();  // FFmpeg is gone: nothing reads the lent pages any more
   if (stdin_fd_ >= 0) ::close(stdin_fd_);
   stdin_fd_ = -1;
   if (system_audio_) system_audio_->stop_file_recording();
@@ -423,8 +427,8 @@ void SimpleRecorder::release_threads() {
 }
 
 void SimpleRecorder::start_capture_thread(const CaptureTarget& target) {
-  CaptureContext ctx{latest_frame_, first_frame_ready_, size_warned_, stride_logged_,
-                     width_,        height_,            crop_,       stop_flag_};
+  CaptureContext ctx{latest_frame_, first_frame_ready_, size_warned_, stride_logged_, width_,
+                     height_,       crop_,              stop_flag_,  format_};
   const bool by_hwnd = std::holds_alternative<WindowByHwndTarget>(target);
   const char* label = std::visit(Overloaded{
                                      [](const PrimaryMonitorTarget&) { return "Monitor"; },
@@ -534,8 +538,9 @@ std::optional<std::string> SimpleRecorder::start(const CaptureTarget& target) {
   if (stdin_fd_ < 0) return std::string("No stdin");
   auto input = std::make_shared<FdFrameInput>(stdin_fd_);
   stdin_fd_ = -1;
-  auto queue = std::make_shared<FrameQueue>(
-      kFrameQueueCapacity, frame_queue_byte_bound(std::uint64_t{width_} * height_ * 4, fps_));
+  const std::uint64_t frame_length = frame_byte_length(format_, width_, height_);
+  auto queue =
+      std::make_shared<FrameQueue>(frame_queue_entry_bound(fps_), frame_queue_byte_bound(frame_length, fps_, kRecordingQueueByteCeiling));
 
   const Clock::time_point t0 = Clock::now();
   recording_start_ = t0;
@@ -582,16 +587,18 @@ std::optional<std::string> SimpleRecorder::start(const CaptureTarget& target) {
   LOG_INFO("[SYNC] All start signals sent at {}ns", t0.time_since_epoch().count());
 
   const auto interval = std::chrono::microseconds(1'000'000 / fps_);
-  const std::uint64_t expected_length = std::uint64_t{width_} * height_ * 4;
+  const std::uint64_t expected_length = frame_length;
   try {
     timer_thread_ = std::thread([t0, queue, interval, stop = stop_flag_, latest = latest_frame_, fps = fps_] {
       frame_timer_loop(t0, queue, interval, stop, latest, fps);
     });
     writer_done_->reset();
     writer_thread_ = std::thread([queue, input, written = frames_written_, done = writer_done_,
-                                  lost = encoder_lost_, expected_length] {
+                                  lost = encoder_lost_, lent = lent_frames_, expected_length] {
+      FrameWriterStats stats = frame_writer_loop(queue, input, written, expected_length);
       // A failed write means FFmpeg no longer reads: it died or closed its input.
-      if (frame_writer_loop(queue, input, written, expected_length).write_failed) lost->store(true);
+      if (stats.write_failed) lost->store(true);
+      *lent = std::move(stats.lent);
       done->set();
     });
   } catch (const std::system_error& e) {
@@ -748,6 +755,7 @@ std::optional<std::string> SimpleRecorder::finalize() {
         return finish({Reason::WaitFailed, with_tail("Wait failed")});
       }
       if (auto exit = std::get<std::optional<ChildExit>>(waited)) {
+        lent_frames_->clear();  // FFmpeg has read all it will
         if (stalled_) return finish({Reason::EncoderStalled, stall_message});
         LOG_INFO("FFmpeg exited: {}", exit->text());
         if (!(exit->exited && exit->code == 0)) {

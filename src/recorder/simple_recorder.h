@@ -71,12 +71,16 @@ struct RecorderSettings {
 std::optional<std::string> validate_capture_request(std::uint32_t fps, const CaptureTarget& target,
                                                     const std::vector<MonitorInfo>& monitors);
 
-// The FFmpeg command line (without the program) for W x H raw frames at fps, in
-// the capture's pixel order.
+// The FFmpeg command line (without the program) for W x H raw frames at fps in the
+// given format. Only the input side depends on the format: the output's codec,
+// rate, GOP, pixel format and layout are the same for every input.
 std::vector<std::string> recorder_ffmpeg_args(std::uint32_t width, std::uint32_t height, std::uint32_t fps,
                                               const std::vector<std::string>& encoder_args,
-                                              const std::string& output_path,
-                                              PixelOrder input_order = PixelOrder::Rgba);
+                                              const std::string& output_path, const FrameFormat& input = {});
+
+// What a recording pipes to FFmpeg for a capture of this pixel order: YUV 4:2:0,
+// the encoder's format, converted in the core.
+FrameFormat recording_frame_format(PixelOrder capture_order);
 
 class SimpleRecorder {
  public:
@@ -145,6 +149,7 @@ class SimpleRecorder {
   std::uint32_t width_ = 0;
   std::uint32_t height_ = 0;
   std::optional<CropRect> crop_;
+  FrameFormat format_{};
   std::optional<CaptureItem> item_;
   std::optional<std::string> mic_device_;
   std::shared_ptr<SharedTrackSync> track_sync_;
@@ -162,6 +167,9 @@ class SimpleRecorder {
   std::shared_ptr<Completion> writer_done_ = std::make_shared<Completion>();
   std::shared_ptr<Completion> first_frame_ = std::make_shared<Completion>();
   std::shared_ptr<std::atomic<bool>> encoder_lost_ = std::make_shared<std::atomic<bool>>(false);
+  // Frames FFmpeg's pipe may still read from when the writer ended; kept until FFmpeg has exited.
+  // Written by the writer thread before it ends, then by the owner after the join.
+  std::shared_ptr<std::vector<SharedFrame>> lent_frames_ = std::make_shared<std::vector<SharedFrame>>();
 
   // owner's thread only
   RecorderState state_ = RecorderState::Created;

@@ -2,9 +2,13 @@
 #include "recorder/frame_writer.h"
 
 #include "support/core_process.h"
+#include "support/log_capture.h"
 #include "support/manual_clock.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <future>
 #include <optional>
@@ -134,6 +138,70 @@ TEST(FrameTimer, SendsEveryFrameDueDuringAStallOnceTheQueueHasRoom) {
   EXPECT_EQ(stats.catch_up, 16u + 28u);
 }
 
+TEST(FrameTimer, DueTimesAreExactAndMatchTheDueIndex) {
+  for (const std::uint32_t fps : {1u, 7u, 24u, 30u, 60u, 144u, 240u}) {
+    for (const std::uint64_t k : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{fps - 1}, std::uint64_t{fps},
+                                  std::uint64_t{fps} * 3600 + 1, std::uint64_t{fps} * 86'400 * 365 + 7}) {
+      const auto at = frame_due_time(fps, k);
+      EXPECT_EQ(at, due_time(k, fps)) << fps << "fps frame " << k;
+      EXPECT_EQ(due_frame_index(fps, at), k) << fps << "fps frame " << k << " is due at its time";
+      if (k > 0) {
+        EXPECT_EQ(due_frame_index(fps, at - 1us), k - 1) << fps << "fps frame " << k << " not before it";
+      }
+    }
+  }
+}
+
+// The interval rounded to whole microseconds drifts early by the rounding each
+// frame; after minutes such a deadline lies behind the clock and the timer spins
+// instead of resting. Here the clock jumps far ahead, then steps to just before
+// and to the next due time.
+TEST(FrameTimer, RestsUntilEachFramesExactDueTimeHoweverLongItRuns) {
+  struct Case {
+    std::uint32_t fps;
+    std::uint64_t seconds;
+  };
+  for (const Case c : {Case{60, 420}, Case{30, 3600}, Case{24, 61}, Case{7, 1000}}) {
+    SCOPED_TRACE(std::to_string(c.fps) + " fps after " + std::to_string(c.seconds) + " s");
+    TimerRun run(std::size_t{1} << 20, c.fps);
+    const std::uint64_t k = c.fps * c.seconds;
+    ASSERT_TRUE(run.at(due_time(k, c.fps))) << "the timer rests after catching up";
+    EXPECT_EQ(run.take_queued().size(), k + 1) << "frames 0 to k";
+    ASSERT_TRUE(run.at(due_time(k + 1, c.fps) - 200us)) << "the timer rests until the next due time";
+    EXPECT_EQ(run.queue->size(), 0u) << "nothing before frame k + 1 is due";
+    ASSERT_TRUE(run.at(due_time(k + 1, c.fps)));
+    EXPECT_EQ(run.take_queued().size(), 1u) << "frame k + 1 at its due time";
+    ASSERT_TRUE(run.at(due_time(k + 2, c.fps) - 200us));
+    EXPECT_EQ(run.queue->size(), 0u);
+    const FrameTimerStats stats = run.end();
+    EXPECT_EQ(stats.frames_sent, k + 2);
+    EXPECT_EQ(stats.stop_repeats, 0u);
+  }
+}
+
+TEST(FrameTimer, FramesDueWhileTheQueueIsFullFollowAsRepeatsAtStop) {
+  test::LogCapture log;
+  TimerRun run(2, 60);
+  // Nobody reads for 1.5 s: the queue holds frames 0 and 1, frames 2 to 90 are due.
+  run.clock->advance_to(run.t0 + 1500ms);
+  ASSERT_TRUE(test::wait_until([&] { return log.contains("Encoder fell behind real time"); }, 30s))
+      << "a second behind is said";
+  const SharedFrame newest = run.put(FrameBytes(16, 9));
+  run.request_stop();
+  ASSERT_EQ(run.timer.wait_for(30s), std::future_status::ready) << "the stop does not wait for room";
+  const FrameTimerStats stats = run.timer.get();
+  EXPECT_TRUE(stats.ended_by_stop);
+  EXPECT_TRUE(stats.fell_behind);
+  EXPECT_EQ(stats.frames_sent, 2u);
+  EXPECT_EQ(stats.stop_repeats, 89u) << "frames 2 to 90";
+  EXPECT_EQ(log.count("Encoder fell behind real time"), 1u) << "said once";
+
+  std::vector<SharedFrame> received;
+  while (auto f = run.queue->receive()) received.push_back(*f);
+  ASSERT_EQ(received.size(), 91u) << "the video holds every frame due by the stop";
+  for (std::size_t k = 2; k < received.size(); ++k) EXPECT_EQ(received[k].get(), newest.get()) << "frame " << k;
+}
+
 TEST(FrameTimer, ALateFirstFrameSendsAllFramesDueSinceT0AtOnce) {
   TimerRun run(600, 30, std::nullopt);
   ASSERT_TRUE(run.at(0ms));
@@ -200,6 +268,40 @@ TEST(FrameWriter, DropsWrongLengthFramesAndWritesTheRestInOrder) {
   ASSERT_EQ(input->writes.size(), 2u);
   EXPECT_EQ(input->writes[0], FrameBytes(8, 1));
   EXPECT_EQ(input->writes[1], FrameBytes(8, 3));
+}
+
+// Into a real pipe the writer lends the frames' pages: a frame may be reused only
+// once the bytes written after it fill the pipe, and the reader gets every byte as
+// it was written.
+TEST(FrameWriter, LendsFramesToThePipeOnlyAsLongAsItCanHoldThem) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const int pipe_size = ::fcntl(fds[1], F_SETPIPE_SZ, 65536);
+  ASSERT_EQ(pipe_size, 65536);
+  constexpr std::size_t kFrame = 16384;
+  auto queue = std::make_shared<FrameQueue>(16);
+  std::vector<SharedFrame> frames;
+  for (std::uint8_t v = 1; v <= 8; ++v) {
+    frames.push_back(std::make_shared<const FrameBytes>(kFrame, v));
+    ASSERT_EQ(queue->send_for(frames.back(), 10ms), FrameQueue::SendResult::Sent);
+  }
+  queue->close_sender();
+  auto reader = std::async(std::launch::async, [fd = fds[0]] {
+    std::string got;
+    char buf[8192];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) got.append(buf, std::size_t(n));
+    ::close(fd);
+    return got;
+  });
+  auto written = std::make_shared<std::atomic<std::uint64_t>>(0);
+  FrameWriterStats stats = frame_writer_loop(queue, std::make_shared<FdFrameInput>(fds[1]), written, kFrame);
+  const std::string got = reader.get();
+  ASSERT_EQ(got.size(), 8 * kFrame);
+  for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(std::uint8_t(got[i]), i / kFrame + 1) << "byte " << i;
+  // 64 KiB of pipe: the last four frames may still be in it when the writer ends.
+  ASSERT_EQ(stats.lent.size(), 4u);
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(stats.lent[k].get(), frames[4 + k].get()) << "frame " << 4 + k;
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(frames[k].use_count(), 1) << "frame " << k << " is free again";
 }
 
 TEST(FrameWriter, AFailedWriteEndsWriterAndThenTheTimer) {

@@ -2,6 +2,9 @@
 #include "recorder/simple_recorder.h"
 #include "platform/capture/synthetic.h"
 
+#include "support/core_process.h"
+#include "support/log_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -110,6 +113,42 @@ TEST(SimpleRecorder, RecordsAConstantRateVideoWhoseFramesMatchTheTimer) {
   EXPECT_GE(f.sync->value.screen_start_offset_ms, 0);
   EXPECT_FALSE(f.sync->value.mic_start_offset_ms);
   EXPECT_FALSE(f.sync->value.system_audio_start_offset_ms);
+}
+
+// FFmpeg takes a quarter of the frames that fall due: the frame queue fills and the
+// timer falls behind. The video still holds a frame for every frame time up to the
+// stop, and the log says once that the encoder fell behind.
+TEST(SimpleRecorder, AVideoBehindASlowEncoderKeepsTheCapturesLength) {
+  test::LogCapture log;
+  RecorderFixture f;
+  f.settings.ffmpeg_path = VANTELOR_TEST_DATA "/ffmpeg_quarter_speed.sh";
+  f.script->frames = {SyntheticFrame{16ms, 1280, 720}};  // each frame distinct, larger than the pipe
+  auto recorder = f.created(30, MonitorTarget{1});
+  ASSERT_TRUE(recorder);
+  ASSERT_EQ(recorder->start(MonitorTarget{1}), std::nullopt);
+  const auto t0 = *recorder->recording_start();
+  ASSERT_TRUE(test::wait_until([&] { return log.contains("Encoder fell behind real time"); }, 60s));
+  const auto asked = std::chrono::steady_clock::now();
+  recorder->stop();
+  const auto stopped = std::chrono::steady_clock::now();
+  ASSERT_EQ(recorder->finalize(), std::nullopt);
+
+  auto due = [&](std::chrono::steady_clock::time_point at) {
+    return due_frame_index(30, std::chrono::duration_cast<std::chrono::microseconds>(at - t0));
+  };
+  const std::uint64_t written = recorder->frames_written();
+  // Frames 0 to the due index at the moment the stop was seen, which lies between
+  // the stop's call and its return; one frame of slack for the rounding.
+  EXPECT_GE(written + 1, due(asked) + 1) << "never shorter than the capture";
+  EXPECT_LE(written, due(stopped) + 1) << "never ahead of the clock";
+  const fs::path mp4 = f.dir / "recording.mp4";
+  EXPECT_EQ(decoded_frames(mp4), static_cast<int>(written));
+  const std::string length = run_text("ffprobe -v error -select_streams v:0 -show_entries stream=duration -of "
+                                      "default=nw=1:nk=1 '" + mp4.string() + "'");
+  ASSERT_FALSE(length.empty());
+  EXPECT_GE(std::stod(length) + 1.0 / 30, std::chrono::duration<double>(asked - t0).count())
+      << "the video lasts as long as the capture";
+  EXPECT_EQ(log.count("Encoder fell behind real time"), 1u);
 }
 
 TEST(SimpleRecorder, OddAreasAreScaledToEvenSizesByFfmpeg) {
