@@ -267,7 +267,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     if (verdict == AccessVerdict::Bootstrap) {
       StringResponse res = text_response(req, http::status::found, "");
       std::string location = bootstrap_location(req.target());
-      if (location == "/" && ctx_.entry_page) location = ctx_.entry_page();
+      if (ctx_.entry_page && strip_token_param(req.target()) == "/") location = ctx_.entry_page();
       res.set(http::field::location, location);
       res.set(http::field::set_cookie, token_cookie(policy));
       return send(std::move(res));
