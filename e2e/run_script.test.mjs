@@ -15,6 +15,10 @@ import { freePort, launchBrowser } from './harness.mjs';
 const root = join(dirname(fileURLToPath(import.meta.url)), '..');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// What the view shows lags behind the desktop on a loaded machine (the VNC server
+// polls the screen and the client decodes each update).
+const canvasCeiling = 180000;
+
 async function waitFor(probe, { timeoutMs = 60000, what }) {
   const end = Date.now() + timeoutMs;
   for (;;) {
@@ -101,16 +105,28 @@ async function startRun(t, extraEnv = {}) {
   };
   for (const name of ['DISPLAY', 'VANTELOR_PLATFORM', 'PULSE_SERVER', 'PULSE_RUNTIME_PATH']) delete env[name];
   if (!extraEnv.VANTELOR_SHELL) delete env.VANTELOR_SHELL;
-  const run = { home, runtime, mark, env, out: '', err: '' };
+  const run = { home, runtime, mark, env };
+  const started = [];
   run.start = () => {
     const child = spawn(join(root, 'scripts/run'), [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
     const io = { child, out: '', err: '' };
     child.stdout.on('data', (d) => (io.out += d));
     child.stderr.on('data', (d) => (io.err += d));
     io.exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
+    started.push(io);
     return io;
   };
-  t.after(() => {
+  // A test that failed midway still lets the script take its run down in order;
+  // what is left after that is killed.
+  t.after(async () => {
+    for (const io of started) {
+      if (io.child.exitCode === null && io.child.signalCode === null) {
+        io.child.kill('SIGTERM');
+        await Promise.race([io.exited, sleep(60000)]);
+      }
+      io.child.stdout.destroy();
+      io.child.stderr.destroy();
+    }
     for (const pid of marked(mark)) process.kill(pid, 'SIGKILL');
     for (const dir of [home, runtime]) rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   });
@@ -155,19 +171,33 @@ test('the headless-shell route prints the core address, whose page is the terms 
   await assertNothingLeft(run.mark);
 });
 
-// Where the X server of the private desktop has a shown window whose name matches
-// (xwininfo's absolute position: the client area, without the frame).
-function xWindow(display, name) {
+// Where the private desktop shows the windows of the window manager's client list
+// whose titles match (xwininfo's absolute position: the client area, without the
+// frame). Helper windows of the browser that carry the same title are not clients.
+function xWindows(display, title) {
   const env = { ...process.env, DISPLAY: display };
+  let list;
   try {
-    const id = execFileSync('xdotool', ['search', '--onlyvisible', '--name', name], { env }).toString().trim().split('\n')[0];
-    const info = execFileSync('xwininfo', ['-id', id], { env }).toString();
-    const field = (label) => Number(info.match(new RegExp(`${label}:\\s+(-?\\d+)`))[1]);
-    return { x: field('Absolute upper-left X'), y: field('Absolute upper-left Y'), width: field('Width'), height: field('Height') };
+    list = execFileSync('wmctrl', ['-l'], { env, stdio: ['ignore', 'pipe', 'ignore'] }).toString().trim().split('\n');
   } catch {
-    return null; // none (yet)
+    return []; // no window manager answer (yet)
   }
+  const found = [];
+  for (const line of list) {
+    const m = line.match(/^(0x[0-9a-f]+)\s+\S+\s+\S+\s(.*)$/);
+    if (!m || !title.test(m[2])) continue;
+    try {
+      const info = execFileSync('xwininfo', ['-id', m[1]], { env, stdio: ['ignore', 'pipe', 'ignore'] }).toString();
+      if (!/Map State: IsViewable/.test(info)) continue;
+      const field = (label) => Number(info.match(new RegExp(`${label}:\\s+(-?\\d+)`))[1]);
+      found.push({ x: field('Absolute upper-left X'), y: field('Absolute upper-left Y'), width: field('Width'), height: field('Height') });
+    } catch {
+      // gone while we looked
+    }
+  }
+  return found;
 }
+const xWindow = (display, name) => xWindows(display, name)[0] ?? null;
 
 // Counts over a rectangle of the remote screen as the web client's canvas draws it.
 function canvasStats(page, rect) {
@@ -227,8 +257,8 @@ test('without a display the private desktop is used from a local browser, and Ct
   await page.waitForFunction(() => document.documentElement.classList.contains('noVNC_connected'), null, { timeout: 30000 });
 
   // A fresh home shows the terms window first: its light page where X has it.
-  const terms = await waitFor(() => xWindow(display, '^Terms of Service - Vantelor$'), { what: 'the terms window' });
-  assert.ok(!xWindow(display, '^Vantelor$'), 'the main window is not shown before the terms are agreed');
+  const terms = await waitFor(() => xWindow(display, /^Terms of Service - Vantelor$/), { what: 'the terms window' });
+  assert.ok(!xWindow(display, /^Vantelor$/), 'the main window is not shown before the terms are agreed');
   // The buttons sit in the footer; the header's icon has the accent colour too.
   const footer = { x: terms.x, y: terms.y + Math.round(terms.height * 0.7), width: terms.width, height: Math.round(terms.height * 0.3) };
   const button = await waitFor(
@@ -236,20 +266,27 @@ test('without a display the private desktop is used from a local browser, and Ct
       const [whole, bottom] = [await canvasStats(page, terms), await canvasStats(page, footer)];
       return whole.light > 0.5 && bottom.red ? bottom.red : null;
     },
-    { what: 'the terms page on the canvas' },
+    { timeoutMs: canvasCeiling, what: 'the terms page on the canvas' },
   );
 
-  // "I Agree" (the accent-coloured button) clicked through the page's canvas.
+  // Clicks go to the page's canvas, at a point of the remote screen.
   const canvasBox = await page.locator('#noVNC_container canvas').boundingBox();
   const scale = canvasBox.width / (await page.evaluate(() => document.querySelector('#noVNC_container canvas').width));
-  const bx = footer.x + (button.x0 + button.x1) / 2;
-  const by = footer.y + (button.y0 + button.y1) / 2;
-  await page.mouse.click(canvasBox.x + bx * scale, canvasBox.y + by * scale);
+  const click = (x, y) => page.mouse.click(canvasBox.x + x * scale, canvasBox.y + y * scale);
+  const clickBox = (rect, box) => click(rect.x + (box.x0 + box.x1) / 2, rect.y + (box.y0 + box.y1) / 2);
 
-  const main = await waitFor(() => !xWindow(display, '^Terms of Service - Vantelor$') && xWindow(display, '^Vantelor$'), {
-    what: 'the main window in place of the terms window',
-  });
-  await waitFor(async () => (await canvasStats(page, main)).black < 0.5 || null, { what: 'the main window on the canvas' });
+  // "I Agree" is the footer's accent-coloured button.
+  await clickBox(footer, button);
+  // The launcher's page has asked to be shown, and its window has its own size
+  // (app windows open larger and are resized once they are there).
+  await waitFor(() => io.err.includes('[MAIN_WINDOW] Main window shown'), { what: 'the launcher page ready' });
+  const main = await waitFor(
+    () =>
+      !xWindow(display, /^Terms of Service - Vantelor$/) &&
+      xWindows(display, /^Vantelor$/).find((w) => w.width === 320 && w.height === 220),
+    { what: 'the main window in place of the terms window' },
+  );
+  await waitFor(async () => (await canvasStats(page, main)).black < 0.5 || null, { timeoutMs: canvasCeiling, what: 'the main window on the canvas' });
 
   const socket = `/tmp/.X11-unix/X${display.slice(1)}`;
   assert.ok(existsSync(socket));
