@@ -223,7 +223,7 @@ function canvasStats(page, rect) {
   }, rect);
 }
 
-test('without a display the private desktop is used from a local browser, and Ctrl-C leaves nothing', { timeout: 300000 }, async (t) => {
+test('without a display the private desktop is used from a local browser, and Ctrl-C leaves nothing', { timeout: 900000 }, async (t) => {
   const run = await startRun(t);
   const io = run.start();
   const address = await printedAddress(
@@ -287,6 +287,28 @@ test('without a display the private desktop is used from a local browser, and Ct
     { what: 'the main window in place of the terms window' },
   );
   await waitFor(async () => (await canvasStats(page, main)).black < 0.5 || null, { timeoutMs: canvasCeiling, what: 'the main window on the canvas' });
+
+  // The road on: Monitor (the first of the launcher's three capture buttons), the
+  // first monitor's "Start Recording", ten seconds of capture, the bar's stop
+  // button, and the editor's window.
+  await click(main.x + main.width * 0.19, main.y + main.height * 0.36);
+  const picker = await waitFor(() => xWindows(display, /^Monitor Picker$/).find((w) => w.x === 0), { what: 'the first monitor picker' });
+  const start = await waitFor(async () => (await canvasStats(page, picker)).red, { timeoutMs: canvasCeiling, what: 'the picker\'s start button on the canvas' });
+  await clickBox(picker, start);
+  const [, barWidth, barHeight] = (await waitFor(() => io.err.match(/\[RECORDING_CONTROL\] Window size: (\d+)x(\d+)/), {
+    what: 'the recording bar\'s size',
+  })).map(Number);
+  const bar = await waitFor(() => xWindows(display, /^Recording$/).find((w) => w.width === barWidth && w.height === barHeight), {
+    what: 'the recording bar',
+  });
+  await waitFor(() => Number([...io.err.matchAll(/Timer: (\d+) frames sent/g)].at(-1)?.[1] ?? 0) >= 300, {
+    what: 'ten seconds of frames',
+  });
+  const barRight = { x: bar.x + Math.round(bar.width / 2), y: bar.y, width: Math.round(bar.width / 2), height: bar.height };
+  const stop = await waitFor(async () => (await canvasStats(page, barRight)).red, { timeoutMs: canvasCeiling, what: 'the stop button on the canvas' });
+  await clickBox(barRight, stop);
+  // The editor's window is there once the capture is finalised and its page has its title.
+  await waitFor(() => xWindow(display, /^Video Editor$/), { timeoutMs: 180000, what: 'the editor window' });
 
   const socket = `/tmp/.X11-unix/X${display.slice(1)}`;
   assert.ok(existsSync(socket));
