@@ -18,6 +18,7 @@
 #include "server/server.h"
 #include "session/capture_in_progress.h"
 #include "session/recording_session.h"
+#include "shell/app_windows.h"
 #include "shell/setup.h"
 #include "commands/shell_operations.h"
 #include "shell/shell_state.h"
@@ -185,6 +186,7 @@ int run_app(int argc, char** argv, bool& restart) {
   Dispatcher dispatcher(table, app);
   auto pages = make_page_routes(context, paths, nullptr, test_control, app.shell->api_base);
   ServerOptions server_options = server_options_from_env();
+  server_options.entry_page = [&app] { return entry_page(app); };
   app.shell->token = server_options.token;
   Server server(dispatcher, events, *pages, server_options);
   if (auto error = server.start()) {

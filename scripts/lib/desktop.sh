@@ -5,12 +5,42 @@
 # Safe under `set -e`: every command whose failure is expected is guarded, so a
 # probe that already ended or a missing tool never ends the caller.
 
+# Prefix for a background command that must run in a session of its own, keeping
+# its PID: a Ctrl-C in the terminal then reaches the calling script only, which
+# ends what it started in order (a desktop gone first would take the windows on
+# it down mid-capture). A shell with job control already gives each job its own
+# process group, and then the command just runs.
+own_session=(/usr/bin/python3 -c 'import os, sys
+try:
+    os.setsid()
+except OSError:
+    pass
+os.execvp(sys.argv[1], sys.argv[1:])')
+
 desktop_cleanup() {
-  [ -n "${DESKTOP_PIDS:-}" ] && kill $DESKTOP_PIDS 2>/dev/null || true
+  local pid pulse_pid="" _
+  if [ -n "${VANTELOR_DESKTOP_DIR:-}" ] && [ -s "$VANTELOR_DESKTOP_DIR/pulse/pid" ]; then
+    pulse_pid=$(head -n1 "$VANTELOR_DESKTOP_DIR/pulse/pid" 2>/dev/null || true)
+  fi
+  # Each by its own PID, and gone before the folder goes: the X server removes its
+  # socket as it ends, PulseAudio its own in the folder.
+  for pid in ${DESKTOP_PIDS:-} $pulse_pid; do kill "$pid" 2>/dev/null || true; done
+  for pid in ${DESKTOP_PIDS:-} $pulse_pid; do
+    for _ in $(seq 1 50); do
+      kill -0 "$pid" 2>/dev/null || break
+      # An ended child of this shell stays a zombie until it is reaped.
+      case "$(ps -o stat= -p "$pid" 2>/dev/null)" in Z*) break ;; esac
+      sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid" 2>/dev/null || true; }
+    wait "$pid" 2>/dev/null || true
+  done
   if [ -n "${VANTELOR_DESKTOP_DIR:-}" ]; then
-    PULSE_RUNTIME_PATH="$VANTELOR_DESKTOP_DIR/pulse" pulseaudio --kill 2>/dev/null || true
+    # A daemon whose pid file was not found yet.
+    [ -n "$pulse_pid" ] || PULSE_RUNTIME_PATH="$VANTELOR_DESKTOP_DIR/pulse" pulseaudio --kill 2>/dev/null || true
     rm -rf "$VANTELOR_DESKTOP_DIR"
   fi
+  DESKTOP_PIDS=""
 }
 
 desktop_start() {
@@ -37,7 +67,7 @@ desktop_start() {
 
   # A wide screen split into two monitors; -noreset keeps them when clients leave.
   exec 9>"$VANTELOR_DESKTOP_DIR/display"
-  Xvfb -displayfd 9 -screen 0 3840x1080x24 -nolisten tcp -noreset >"$VANTELOR_DESKTOP_DIR/xvfb.log" 2>&1 &
+  "${own_session[@]}" Xvfb -displayfd 9 -screen 0 3840x1080x24 -nolisten tcp -noreset >"$VANTELOR_DESKTOP_DIR/xvfb.log" 2>&1 &
   DESKTOP_PIDS="$DESKTOP_PIDS $!"
   for _ in $(seq 1 100); do [ -s "$VANTELOR_DESKTOP_DIR/display" ] && break; sleep 0.05; done
   exec 9>&-
@@ -45,7 +75,7 @@ desktop_start() {
   for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
   xrandr --setmonitor DP-1 1920/508x1080/286+0+0 screen >/dev/null 2>&1 || true
   xrandr --setmonitor DP-2 1920/508x1080/286+1920+0 none >/dev/null 2>&1 || true
-  openbox >"$VANTELOR_DESKTOP_DIR/openbox.log" 2>&1 &
+  "${own_session[@]}" openbox >"$VANTELOR_DESKTOP_DIR/openbox.log" 2>&1 &
   DESKTOP_PIDS="$DESKTOP_PIDS $!"
   for _ in $(seq 1 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
   # openbox names itself on the root window before it handles map requests, and a

@@ -278,7 +278,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     }
     if (verdict == AccessVerdict::Bootstrap) {
       StringResponse res = text_response(req, http::status::found, "");
-      res.set(http::field::location, bootstrap_location(req.target()));
+      std::string location = bootstrap_location(req.target());
+      if (ctx_.entry_page && strip_token_param(req.target()) == "/") location = ctx_.entry_page();
+      res.set(http::field::location, location);
       res.set(http::field::set_cookie, token_cookie(policy));
       return send(std::move(res));
     }
@@ -487,7 +489,7 @@ class Listener : public std::enable_shared_from_this<Listener> {
 }  // namespace
 
 Server::Server(Dispatcher& dispatcher, EventHub& events, PageRoutes& pages, ServerOptions options)
-    : options_(std::move(options)), context_{dispatcher, events, pages, options_.token, options_.body_limit, 0} {}
+    : options_(std::move(options)), context_{dispatcher, events, pages, options_.token, options_.body_limit, options_.entry_page, 0} {}
 
 Server::~Server() { stop(); }
 

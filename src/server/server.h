@@ -26,6 +26,8 @@ struct ServerOptions {
   std::uint16_t default_port = 47615;
   std::string token;                 // 64 hex digits
   std::size_t body_limit = 64u << 20;
+  // Where the bare bootstrap address ("/?vantelor_token=…") lands; "/" when unset.
+  std::function<std::string()> entry_page;
 };
 
 // VANTELOR_PORT and VANTELOR_TOKEN, else the default port and a fresh random token.
@@ -38,6 +40,7 @@ struct ServerContext {
   PageRoutes& pages;
   std::string token;
   std::size_t body_limit;
+  std::function<std::string()> entry_page;
   std::uint16_t port = 0;  // set once bound
 };
 

@@ -13,6 +13,8 @@
 namespace vantelor {
 namespace {
 
+constexpr std::string_view kTermsPage = "/?terms=true";
+
 // Linux stand-in: there is no acrylic blur behind Chromium windows; this logs what
 // it would have applied and succeeds, so every road runs.
 void apply_acrylic_stand_in(const std::string& label) {
@@ -89,10 +91,15 @@ WindowOutcome create_main_window(App& app, MainWindowHook hook) {
   return out;
 }
 
+std::string entry_page(const App& app) {
+  if (terms_agreed(app)) return "/";
+  return std::string(kTermsPage) + "&label=terms";
+}
+
 WindowOutcome create_terms_window(App& app) {
   WindowOptions o;
   o.label = "terms";
-  o.url = window_address(app, "/?terms=true", "terms");
+  o.url = window_address(app, std::string(kTermsPage), "terms");
   o.title = "Terms of Service - Vantelor";
   o.size = {540, 620};
   o.resizable = false;

@@ -43,6 +43,10 @@ void apply_window_chrome(App& app, const ShellWindowPtr& window, const std::stri
 // The agreement holds: a record on disk or an agreement earlier in this run.
 bool terms_agreed(const App& app);
 
+// The page that a browser opened at the bare bootstrap address plays: the terms
+// window's page until the terms are agreed, else the main page.
+std::string entry_page(const App& app);
+
 ShellWindowPtr find_window(App& app, const std::string& label);
 // Shows and focuses "main" when it exists; failures ignored.
 void show_main_if_present(App& app);

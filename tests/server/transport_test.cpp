@@ -54,6 +54,24 @@ TEST_F(Transport, RefusesRequestsWithoutTokenOrFromForeignOrigins) {
   }
 }
 
+// A browser opened at the bare bootstrap address plays the window the user must
+// see first: the terms page until the terms are agreed.
+TEST(TransportEntry, BareBootstrapLandsOnTheTermsPageUntilAgreed) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> prepare;
+    const char* location;
+  };
+  for (const Case& c : {Case{"fresh home", {}, "/?terms=true&label=terms"},
+                        Case{"agreed before", write_agreement, "/"}}) {
+    CoreProcess core{{.prepare = c.prepare}};
+    ASSERT_TRUE(core.started()) << core.log();
+    const HttpReply reply = core.request({"GET", "/?vantelor_token=" + core.token(), "", {}, false, true});
+    EXPECT_EQ(reply.status, 302) << c.what;
+    EXPECT_EQ(reply.headers.at("location"), c.location) << c.what;
+  }
+}
+
 TEST_F(Transport, BootstrapQuerySetsTheCookieAndRedirects) {
   HttpCall call{"GET", "/editor-v2.html?recordingId=a&vantelor_token=" + core_->token() + "&label=main", "", {},
                 false, true};
