@@ -45,7 +45,7 @@ const Capture& capture() {
     c.mic = c.folder / "mic_audio.wav";
     c.music = c.folder / "music.wav";
     c.rendered = c.folder / "rendered_master.mp4";
-    c.output = c.folder.parent_path().parent_path() / "out.mp4";
+    c.output = c.root / "out.mp4";  // outputs stay inside the recordings root
     const std::string t = std::to_string(c.seconds);
     if (!fs::exists(c.system)) {
       ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=" + t, "-ac", "2", "-ar", "48000", "-y", c.system.string()});
@@ -76,7 +76,7 @@ void BM_RemuxCommand(benchmark::State& state) {
     fs::copy_file(c.rendered, rendered, fs::copy_options::overwrite_existing);
     state.ResumeTiming();
     const auto result = mux_audio_with_edits(
-        {c.system.string(), rendered.string(), c.output.string(), options(c), c.root, nullptr});
+        {c.system.string(), rendered.string(), c.output.string(), options(c), FileAccess{c.root, c.root, nullptr, {}}});
     if (!result) state.SkipWithError(result.error().c_str());
   }
 }
