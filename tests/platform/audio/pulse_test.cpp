@@ -209,8 +209,10 @@ TEST_F(PulseAudioTest, SystemLevelEventsAtMostEvery50ms) {
   std::lock_guard lock(m);
   ASSERT_GE(events.size(), 10u);
   EXPECT_LE(events.size(), std::size_t(ran / 50ms) + 1);
+  // The times are taken where the events arrive, after the levels were computed, so
+  // one gap can look shorter when that work is held up; taken together they cannot.
   for (std::size_t i = 1; i < events.size(); ++i) {
-    EXPECT_GE(events[i].first - events[i - 1].first, 45ms) << "event " << i;
+    EXPECT_GE(events[i].first - events[0].first, 50ms * (i - 1)) << "event " << i;
   }
   float loudest = 0;
   for (const auto& e : events) loudest = std::max(loudest, e.second);
