@@ -20,6 +20,9 @@ command and reads the core's resident memory:
              reset through the project store
   fifos    - eight FIFOs in the recordings root read at once through read_text_file
              and written through write_file_chunk, each call left to answer
+  downloads - a core of its own whose update server (loopback HTTPS, a test CA made
+             here) sends a manifest that never ends, then offers an installer that
+             never ends: what each answers, how long it took and the core's peak memory
 Every request goes to 127.0.0.1 only, and each round is bounded in count and time."""
 import base64, json, os, resource, secrets, shutil, socket, struct, subprocess, tempfile, threading, time
 import http.client, urllib.parse
@@ -354,6 +357,75 @@ def fifos():
     return f"{refused} of {len(answers)} refused, slowest in {slowest:.0f} ms; command meanwhile: {during}"
 
 
+def downloads():
+    work = tempfile.mkdtemp(prefix="vantelor-soak-dl-")
+    served = os.path.join(work, "root")
+    os.makedirs(served)
+    subprocess.run(["sh", os.path.join(root, "tests/captions/make_test_ca.sh"), work], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    server = subprocess.Popen(["python3", os.path.join(root, "tests/fixtures/update_server.py"),
+                               os.path.join(work, "hub.pem"), os.path.join(work, "hub.key"), served],
+                              stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
+    hub = int(server.stdout.readline())
+    p = free_port()
+    own_log = open(os.path.join(work, "core.log"), "w+")
+    child = None
+
+    def start(manifest_path, **more):
+        nonlocal child
+        if child: child.terminate(); child.wait(10)
+        own_env = dict(env, HOME=work, XDG_RUNTIME_DIR=work, VANTELOR_PORT=str(p),
+                       VANTELOR_CA_FILE=os.path.join(work, "ca.pem"),
+                       VANTELOR_UPDATER_ENDPOINT=f"https://127.0.0.1:{hub}/{manifest_path}", **more)
+        seen = open(own_log.name).read().count("[SHELL] Serving on")
+        child = subprocess.Popen([binary], env=own_env, stderr=own_log, stdin=subprocess.DEVNULL)
+        end = time.time() + 15
+        while time.time() < end and open(own_log.name).read().count("[SHELL] Serving on") <= seen: time.sleep(0.05)
+
+    def call(name, args):
+        t = time.monotonic()
+        c = http.client.HTTPConnection("127.0.0.1", p, timeout=300)
+        c.request("POST", "/ipc/" + urllib.parse.quote(name, safe=""), json.dumps(args),
+                  {"Host": f"127.0.0.1:{p}", "X-Vantelor-Token": token, "Content-Type": "application/json"})
+        r = c.getresponse(); body = r.read().decode(errors="replace"); c.close()
+        return r.status, body, time.monotonic() - t
+
+    def peak():
+        with open(f"/proc/{child.pid}/status") as f:
+            return next(int(l.split()[1]) // 1024 for l in f if l.startswith("VmHWM:"))
+
+    try:
+        # The endless route repeats the file until the client hangs up.
+        with open(os.path.join(served, "latest.json"), "w") as f: f.write(" " * 65536)
+        start("endless/latest.json")
+        status, body, took = call("plugin:updater|check", {})
+        note = f"endless manifest: {status} in {took:.1f} s ({body[:70]!r}), peak {peak()} MiB"
+        # A manifest that offers an installer served without end.
+        # Signed for real, so the offer passes the check; what arrives never ends.
+        installer = os.path.join(served, "setup.exe")
+        with open(installer, "wb") as f: f.write(os.urandom(65536))
+        key, pub = os.path.join(work, "k.key"), os.path.join(work, "k.pub")
+        subprocess.run(["minisign", "-G", "-W", "-p", pub, "-s", key], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["minisign", "-S", "-W", "-s", key, "-m", installer, "-t", "version:99.0.0"], check=True,
+                       stdout=subprocess.DEVNULL)
+        with open(installer + ".minisig", "rb") as f: signature = base64.b64encode(f.read()).decode()
+        with open(pub, "rb") as f: env_key = base64.b64encode(f.read()).decode()
+        with open(os.path.join(served, "latest.json"), "w") as f:
+            json.dump({"version": "99.0.0", "notes": "", "pub_date": "2026-03-01T10:00:00Z",
+                       "platforms": {"linux-x86_64": {"url": f"https://127.0.0.1:{hub}/endless/setup.exe",
+                                                      "signature": signature}}}, f)
+        start("latest.json", VANTELOR_UPDATER_PUBKEY=env_key)
+        status, body, _ = call("plugin:updater|check", {})
+        offer = json.loads(body) if status == 200 else None
+        if not isinstance(offer, dict) or "rid" not in offer:
+            return note + f"; installer offer: {status} {body[:70]!r}"
+        status, body, took = call("plugin:updater|download_and_install", {"rid": offer["rid"], "onEvent": 1})
+        return note + f"; endless installer: {status} in {took:.1f} s ({body[:70]!r}), peak {peak()} MiB"
+    finally:
+        if child: child.terminate(); child.wait(10)
+        server.kill()
+        shutil.rmtree(work, ignore_errors=True)
+
 try:
     end = time.time() + 15
     while time.time() < end and "[SHELL] Serving on" not in open(log.name).read(): time.sleep(0.05)
@@ -361,7 +433,8 @@ try:
     only = os.environ.get("SOAK_CASES", "").split(",") if os.environ.get("SOAK_CASES") else None
     for name, case in [("nested", nested), ("preauth", preauth), ("idle", idle), ("bodies", bodies),
                        ("listeners", listeners), ("silent50", silent50), ("linkrace", linkrace), ("idle5000", idle5000),
-                       ("outputs", outputs), ("linkcap", linkcap), ("fifos", fifos)]:
+                       ("outputs", outputs), ("linkcap", linkcap), ("fifos", fifos),
+                       ("downloads", downloads)]:
         if only and name not in only: continue
         t = time.monotonic()
         note = case()
