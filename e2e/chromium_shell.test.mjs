@@ -376,6 +376,10 @@ test('windows open titled, the pages use the microphone unasked, and every heade
       windowsOf(profileProcesses(profile)).find((w) => describe(w.id).visible && w.title !== 'Vantelor'));
     if (language === 'ja') {
       await evaluate('library', `localStorage.setItem('vantelor-language', 'ja'); location.reload(); true`);
+      // The old page answers until the reload has replaced it: the button is read
+      // from, and clicked on, the page that speaks Japanese.
+      await until('the library in Japanese', () =>
+        probe('library', `document.documentElement.lang === 'ja' && !!document.querySelector('.recordings-header-btn')`));
     }
     const refresh = await until('the refresh button', () => centre('library', '.recordings-header-btn'));
     assert.ok(refresh.reachable, `${language}: the refresh button is under ${refresh.hit}`);

@@ -70,7 +70,8 @@ async function control(core, name, args = {}) {
 const windows = (core) => control(core, 'test:windows');
 const windowNamed = async (core, label) => (await windows(core)).find((w) => w.label === label);
 
-async function until(what, check, timeoutMs = 15000) {
+// The ceiling only bounds a hang; a loaded machine can take many seconds for one step.
+async function until(what, check, timeoutMs = 60000) {
   const end = Date.now() + timeoutMs;
   let last;
   while (Date.now() < end) {
