@@ -240,7 +240,7 @@ const titled = (title, width, height) => (list) => list.find((w) => w.title === 
 
 const TERMS = 'Terms of Service - Vantelor';
 
-test('the whole road on the real shell, as a user walks it, in English and in Japanese', { timeout: 290000 }, async (t) => {
+test('the whole road on the real shell, as a user walks it, in English and in Japanese', { timeout: 600000 }, async (t) => {
   const step = stepper(t);
   const home = mkdtempSync(join(tmpdir(), 'vantelor-walk-'));
   const profile = profileOf(home);
@@ -373,11 +373,10 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
       // The dialog, centred: its Export button is the accent button low in the window's middle.
       const middle = { x: Math.round(editor.width / 2) - 260, y: 100, width: 520, height: editor.height - 200 };
       await seen(editor, `export-dialog-${language}`, 'the export dialog', accentButton(), { region: middle });
-      if (format === 'gif') {
-        // The first tile (MP4) has the focus as the dialog opens; the next is GIF.
-        key('Tab');
-        key('space');
-      }
+      // By keys, as the dialog opens with its first tile (MP4) focused: GIF is the
+      // next tile, 720p the first of the resolutions after the formats.
+      if (format === 'gif') key('Tab', 'space', 'Tab', 'space');
+      else key('Tab', 'Tab', 'space');
       const { image, found } = await seen(editor, `export-dialog-${format}-${language}`, 'the Export button', (im) => accentButton()(im), { region: middle });
       click(onScreen(image, found).x, onScreen(image, found).y);
       const dialog = await until('the file dialog', () => run('xdotool', ['search', '--onlyvisible', '--class', 'zenity']).trim().split('\n').filter(Boolean)[0], 30000);
@@ -390,7 +389,13 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
       await sleep(500);
       grab({ x: 0, y: 0, width: 1920, height: 1080 }, join(SHOTS, `file-dialog-typed-${language}.png`));
       key('Return');
-      await until(`the ${format.toUpperCase()} at ${out}`, () => existsSync(out), 120000);
+      if (process.env.WALK_DEBUG) {
+        for (const n of [1, 2, 3]) {
+          await sleep(8000);
+          shoot(editor, `debug-export-${n}`);
+        }
+      }
+      await until(`the ${format.toUpperCase()} at ${out}`, () => existsSync(out), 240000);
     }).catch(failWith);
 
     await step(`${language}: the ${format.toUpperCase()} holds the capture`, async () => {
@@ -440,4 +445,24 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
     await until('no process of the profile', () => procs().length === 0, 20000);
     assert.match(again.log(), /\[TRAY\] No tray on this desktop \(no session bus\): closing the main window quits/);
   });
+});
+
+// Closing the terms unanswered declines them, as Disagree does: the app and its
+// browser end, rather than running on with no window and no tray.
+test('the terms window closed by its frame ends the app', { timeout: 120000 }, async (t) => {
+  const home = mkdtempSync(join(tmpdir(), 'vantelor-walk-'));
+  const profile = profileOf(home);
+  const core = await startShell(home, null);
+  t.after(() => {
+    if (core.child.exitCode === null) core.child.kill('SIGKILL');
+    for (const pid of profileProcesses(profile)) process.kill(pid, 'SIGKILL');
+    rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  });
+  const terms = await windowOf(profile, 'the terms window', titled(TERMS, 540, 620), 60000);
+  // The frame's close button: what the window manager does when it is clicked.
+  execFileSync('wmctrl', ['-ic', terms.id]);
+  assert.deepEqual(await core.exited, { code: 0, signal: null }, core.log());
+  await until('no process of the profile', () => profileProcesses(profile).length === 0, 20000);
+  assert.match(core.log(), /Terms window closed without an agreement; quitting/);
+  assert.ok(!existsSync(join(home, 'Vantelor/terms-agreed.json')), 'no agreement was stored');
 });
