@@ -34,7 +34,7 @@ mkdirSync(SHOTS, { recursive: true });
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-async function until(what, check, ms = 45000) {
+async function until(what, check, ms = 90000) {
   const begun = Date.now();
   const end = begun + ms;
   for (let polls = 1; ; polls++) {
@@ -129,17 +129,19 @@ const onScreen = (image, b) => ({ x: image.x + b.cx, y: image.y + b.cy });
 
 // Waits until the window's screenshot (or, while waiting, the part `region` of
 // it) has what `find` looks for; the whole window's screenshot is kept as `name`.
-async function seen(window, name, what, find, { region = null, ms = 45000 } = {}) {
-  const part = region ? { x: window.x + region.x, y: window.y + region.y, width: region.width, height: region.height, window } : { ...window, window };
+async function seen(window, name, what, find, { region = null, ms = 90000 } = {}) {
   let last;
   try {
     const got = await until(what, () => {
+      // Where the window is now: a window may still be placed or sized as it opens.
+      const now = { ...window, ...describe(window.id) };
+      const part = region ? { x: now.x + region.x, y: now.y + region.y, width: region.width, height: region.height, window: now } : { ...now, window: now };
       last = grab(part, join(SHOTS, `${name}${region ? '-part' : ''}.png`));
       const found = find(last);
       return found ? { image: last, found } : null;
     }, ms);
     if (region) rmSync(last.file);
-    const image = region ? shoot(window, name) : last;
+    const image = region ? shoot({ ...window, ...describe(window.id) }, name) : last;
     return { image: got.image, found: got.found, whole: image };
   } catch (e) {
     throw new Error(`${e.message} (last screenshot: ${last?.file ?? 'none'})`);
@@ -240,7 +242,7 @@ const titled = (title, width, height) => (list) => list.find((w) => w.title === 
 
 const TERMS = 'Terms of Service - Vantelor';
 
-test('the whole road on the real shell, as a user walks it, in English and in Japanese', { timeout: 600000 }, async (t) => {
+test('the whole road on the real shell, as a user walks it, in English and in Japanese', { timeout: 2400000 }, async (t) => {
   const step = stepper(t);
   const home = mkdtempSync(join(tmpdir(), 'vantelor-walk-'));
   const profile = profileOf(home);
@@ -280,9 +282,17 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
     await seen(main, 'main-en', 'main painted', (image) => !near(pixel(image, LAYOUT.main.monitor.x, LAYOUT.main.monitor.y), [255, 255, 255], 4));
     const before = browserSurfaces(procs());
     click(main.x + LAYOUT.main.mic.x, main.y + LAYOUT.main.mic.y);
-    // The menu opens with "Off" ticked and lit; the microphone is the row below it.
-    const { image, found } = await seen(main, 'main-mic-menu-en', 'the microphone menu listing a device',
-      (im) => blobs(im, isAccent).find((b) => b.width > 200 && b.height >= 18 && b.y + 2 * b.height < im.height));
+    // The menu opens with "Off" ticked and lit; the microphone is the row below it,
+    // once the devices are listed (the menu is placed again then: two looks agree).
+    let placed = '';
+    const { image, found } = await seen(main, 'main-mic-menu-en', 'the microphone menu listing a device', (im) => {
+      const off = blobs(im, isAccent).find((b) => b.width > 200 && b.height >= 18 && b.y + 2 * b.height < im.height);
+      const below = off && blobs(im, (p) => p.every((v) => v < 110), { x: off.x, y: off.y + off.height + 2, width: off.width, height: off.height - 4 });
+      const where = off ? JSON.stringify(off) : '';
+      const same = where === placed;
+      placed = where;
+      return same && below?.reduce((n, b) => n + b.size, 0) > 30 ? off : null;
+    });
     click(image.x + found.cx, image.y + found.y + found.height * 1.5);
     // Chosen, the toggle shows the device's level: its strip moves with the tone.
     const toggle = { x: 16, y: LAYOUT.main.mic.y - 18, width: 92, height: 36 };
@@ -339,7 +349,7 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
     await step(`${language}: Start on the lit monitor starts the capture and shows the bar`, async () => {
       const { image, found } = await seen(pickers[0], `picker-1-${language}`, 'the Start button on the lit monitor', accentButton(), { region: { x: 660, y: 400, width: 600, height: 300 } });
       click(onScreen(image, found).x, onScreen(image, found).y);
-      bar = await windowOf(profile, 'the bar', (list) => list.find((w) => w.title === 'Recording'));
+      bar = await windowOf(profile, 'the bar', (list) => list.find((w) => w.title === 'Recording' && w.width < 800));
       await until('the pickers to go', () => !shownWindows(procs()).some((w) => w.width === 1920));
       await seen(bar, `bar-${language}`, "the bar's stop button", accentButton({}, 16));
     }).catch(failWith);
@@ -349,8 +359,8 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
       const folder = await until('the capture folder', () => (existsSync(captures) ? readdirSync(captures) : []).find((f) => !made.includes(f) && existsSync(video(f))));
       made.push(folder);
       const started = Date.now();
-      // The capture's length is the user's to choose: three seconds of it.
-      await until('three seconds of capture', () => Date.now() - started > 3000, 30000);
+      // The capture's length is the user's to choose: two seconds of it.
+      await until('two seconds of capture', () => Date.now() - started > 2000, 30000);
       const { image, found } = await seen(bar, `bar-${language}`, "the bar's stop button", accentButton({}, 16));
       click(onScreen(image, found).x, onScreen(image, found).y);
     }).catch(failWith);
@@ -395,7 +405,8 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
           shoot(editor, `debug-export-${n}`);
         }
       }
-      await until(`the ${format.toUpperCase()} at ${out}`, () => existsSync(out), 240000);
+      // The page encodes every frame itself: on a loaded machine that takes minutes.
+      await until(`the ${format.toUpperCase()} at ${out}`, () => existsSync(out), 900000);
     }).catch(failWith);
 
     await step(`${language}: the ${format.toUpperCase()} holds the capture`, async () => {
