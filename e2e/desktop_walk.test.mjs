@@ -15,7 +15,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { freePort } from './harness.mjs';
+import { freePort, profileProcesses } from './harness.mjs';
 import { blobs, grab, near, pixel } from './desktop_image.mjs';
 import { clickTrayEntry, startSessionBus, startWatcher, trayMenu } from './fake_tray.mjs';
 
@@ -62,6 +62,7 @@ const SCREEN = [0xd8, 0x70, 0x18];
 const ACCENT = [0xe5, 0x48, 0x4d];  // the accent of every primary button
 const isAccent = (p) => near(p, ACCENT, 24);
 const HIGHLIGHT = [0x3b, 0x82, 0xf6];  // the lit monitor's tint
+const CHOSEN = [254, 235, 236];  // a chosen tile of the export dialog
 
 // Where the controls of the fixed-size main window are, measured once from its
 // screenshot (its buttons share the width equally, whatever the language).
@@ -69,22 +70,6 @@ const LAYOUT = {
   main: { monitor: { x: 61, y: 80 }, mic: { x: 61, y: 142 }, library: { x: 257, y: 196 }, settings: { x: 290, y: 196 }, close: { x: 295, y: 16 } },
   settings: { language: { x: 450, y: 120 } },
 };
-
-// This user's processes with the profile folder in an argument.
-function profileProcesses(profile) {
-  const pids = [];
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const args = readFileSync(`/proc/${name}/cmdline`, 'utf8').split('\0');
-      const state = readFileSync(`/proc/${name}/stat`, 'utf8').replace(/^.*\) /, '')[0];
-      if (args.some((a) => a.includes(profile)) && state !== 'Z') pids.push(Number(name));
-    } catch {
-      // ended while we looked
-    }
-  }
-  return pids;
-}
 
 // A window as the user meets it: where its client area is, how big, whether shown.
 function describe(id) {
@@ -117,6 +102,11 @@ function shownWindows(pids) {
 function click(x, y) {
   execFileSync('xdotool', ['mousemove', '--sync', String(Math.round(x)), String(Math.round(y))]);
   execFileSync('xdotool', ['click', '1']);
+}
+// The ✕ of a window's own title bar: the last of its 58 × 32 buttons, at the top right.
+function closeByTitleBar(window) {
+  const now = describe(window.id);
+  click(now.x + now.width - 29, now.y + 16);
 }
 const key = (...keys) => execFileSync('xdotool', ['key', '--clearmodifiers', ...keys]);
 const type = (text) => execFileSync('xdotool', ['type', '--delay', '20', text]);
@@ -322,7 +312,7 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
         key('Down', 'Down', 'Down', 'Down', 'Return');
         await sleep(1000);
         shoot(settings, 'settings-ja');
-        click(settings.x + settings.width - 29, settings.y + 16);
+        closeByTitleBar(settings);
         main = await windowOf(profile, 'main back after settings', titled('Vantelor', 320, 220));
       }).catch(failWith);
     }
@@ -383,10 +373,27 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
       // The dialog, centred: its Export button is the accent button low in the window's middle.
       const middle = { x: Math.round(editor.width / 2) - 260, y: 100, width: 520, height: editor.height - 200 };
       await seen(editor, `export-dialog-${language}`, 'the export dialog', accentButton(), { region: middle });
-      // By keys, as the dialog opens with its first tile (MP4) focused: GIF is the
-      // next tile, 720p the first of the resolutions after the formats.
-      if (format === 'gif') key('Tab', 'space', 'Tab', 'space');
-      else key('Tab', 'Tab', 'space');
+      // The chosen tiles are tinted: the format's (MP4 or GIF, side by side) and the
+      // resolution's, whose row starts under the formats' with 720p.
+      const chosen = (im) => {
+        const [fmt, res] = blobs(im, (p) => near(p, CHOSEN, 4)).filter((b) => b.height > 30 && b.width > 100).sort((a, b) => a.y - b.y);
+        return fmt && res ? { fmt, res } : null;
+      };
+      let { image: shot, found: tiles } = await seen(editor, `export-dialog-tiles-${language}`, 'the chosen tiles', chosen, { region: middle });
+      const at = (im, x, y) => click(im.x + x, im.y + y);
+      if (format === 'gif') {
+        at(shot, tiles.fmt.x + tiles.fmt.width * 1.5 + 8, tiles.fmt.cy);
+        ({ image: shot, found: tiles } = await seen(editor, `export-dialog-tiles-${language}`, 'GIF chosen', (im) => {
+          const c = chosen(im);
+          return c && c.fmt.x > tiles.fmt.x + tiles.fmt.width ? c : null;
+        }, { region: middle }));
+      }
+      const left = tiles.fmt.x;
+      at(shot, left + tiles.res.width / 2, tiles.res.cy);
+      await seen(editor, `export-dialog-tiles-${language}`, 'the first resolution chosen', (im) => {
+        const c = chosen(im);
+        return c && Math.abs(c.res.x - left) < 4 ? c : null;
+      }, { region: middle });
       const { image, found } = await seen(editor, `export-dialog-${format}-${language}`, 'the Export button', (im) => accentButton()(im), { region: middle });
       click(onScreen(image, found).x, onScreen(image, found).y);
       const dialog = await until('the file dialog', () => run('xdotool', ['search', '--onlyvisible', '--class', 'zenity']).trim().split('\n').filter(Boolean)[0], 30000);
@@ -424,7 +431,7 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
     }).catch(failWith);
 
     await step(`${language}: the editor closes by its title bar, and the library lists the captures`, async () => {
-      click(editor.x + editor.width - 29, editor.y + 16);
+      closeByTitleBar(editor);
       main = await windowOf(profile, 'main back after the editor', titled('Vantelor', 320, 220), 30000);
       await until('the editor to go', () => !shownWindows(procs()).some((w) => w.id === editor.id), 30000);
       click(main.x + LAYOUT.main.library.x, main.y + LAYOUT.main.library.y);
@@ -432,7 +439,7 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
       // Each capture's card shows its thumbnail: a still of the screen's colour.
       const thumbnails = (im) => blobs(im, (p) => near(p, SCREEN, 24)).filter((b) => b.width > 80 && b.height > 40);
       await seen(library, `library-${language}`, `${made.length} thumbnails of the captures`, (im) => thumbnails(im).length === made.length);
-      click(library.x + library.width - 29, library.y + 16);
+      closeByTitleBar(library);
       main = await windowOf(profile, 'main back after the library', titled('Vantelor', 320, 220), 30000);
     }).catch(failWith);
   }
