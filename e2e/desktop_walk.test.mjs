@@ -68,7 +68,7 @@ const CHOSEN = [254, 235, 236];  // a chosen tile of the export dialog
 // screenshot (its buttons share the width equally, whatever the language).
 const LAYOUT = {
   main: { monitor: { x: 61, y: 80 }, mic: { x: 61, y: 142 }, library: { x: 257, y: 196 }, settings: { x: 290, y: 196 }, close: { x: 295, y: 16 } },
-  settings: { language: { x: 450, y: 120 } },
+  settings: { tab: { x: 57, y: 106 }, language: { x: 612, y: 134 } },
 };
 
 // A window as the user meets it: where its client area is, how big, whether shown.
@@ -103,6 +103,12 @@ function click(x, y) {
   execFileSync('xdotool', ['mousemove', '--sync', String(Math.round(x)), String(Math.round(y))]);
   execFileSync('xdotool', ['click', '1']);
 }
+// A point of a window, where the window is now.
+function clickIn(window, point) {
+  const now = describe(window.id);
+  click(now.x + point.x, now.y + point.y);
+}
+
 // The ✕ of a window's own title bar: the last of its 58 × 32 buttons, at the top right.
 function closeByTitleBar(window) {
   const now = describe(window.id);
@@ -303,11 +309,13 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
       await step('ja: the language is switched in Settings, as a user does', async () => {
         click(main.x + LAYOUT.main.settings.x, main.y + LAYOUT.main.settings.y);
         const settings = await windowOf(profile, 'the settings window', (list) => list.find((w) => w.width === 700 && w.height === 520));
-        // The language list is the general tab's only select: a light box right of its label.
-        await seen(settings, 'settings-en', 'the settings page drawn', (im) => !near(pixel(im, 350, 300), [255, 255, 255], 0) || true);
-        click(settings.x + LAYOUT.settings.language.x, settings.y + LAYOUT.settings.language.y);
+        // Settings opens on its first tab; the language is on the second.
+        await seen(settings, 'settings-en', 'the settings tabs drawn', (im) => blobs(im, (p) => p.every((v) => v < 225), { x: 10, y: 30, width: 130, height: 30 }).length > 0);
+        clickIn(settings, LAYOUT.settings.tab);
+        await sleep(1500);
+        shoot(settings, 'settings-general-en');
+        clickIn(settings, LAYOUT.settings.language);
         await sleep(500);
-        shoot(settings, 'settings-language-open');
         // From English to Japanese is four places down the list.
         key('Down', 'Down', 'Down', 'Down', 'Return');
         await sleep(1000);
@@ -406,12 +414,6 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
       await sleep(500);
       grab({ x: 0, y: 0, width: 1920, height: 1080 }, join(SHOTS, `file-dialog-typed-${language}.png`));
       key('Return');
-      if (process.env.WALK_DEBUG) {
-        for (const n of [1, 2, 3]) {
-          await sleep(8000);
-          shoot(editor, `debug-export-${n}`);
-        }
-      }
       // The page encodes every frame itself: on a loaded machine that takes minutes.
       await until(`the ${format.toUpperCase()} at ${out}`, () => existsSync(out), 900000);
     }).catch(failWith);
