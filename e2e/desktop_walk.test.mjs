@@ -63,6 +63,7 @@ const ACCENT = [0xe5, 0x48, 0x4d];  // the accent of every primary button
 const isAccent = (p) => near(p, ACCENT, 24);
 const HIGHLIGHT = [0x3b, 0x82, 0xf6];  // the lit monitor's tint
 const CHOSEN = [254, 235, 236];  // a chosen tile of the export dialog
+const SELECTED_TEXT = [53, 132, 228];  // GTK's selected text in the file dialog
 
 // Where the controls of the fixed-size main window are, measured once from its
 // screenshot (its buttons share the width equally, whatever the language).
@@ -132,7 +133,12 @@ async function seen(window, name, what, find, { region = null, ms = 90000 } = {}
       // Where the window is now: a window may still be placed or sized as it opens.
       const now = { ...window, ...describe(window.id) };
       const part = region ? { x: now.x + region.x, y: now.y + region.y, width: region.width, height: region.height, window: now } : { ...now, window: now };
-      last = grab(part, join(SHOTS, `${name}${region ? '-part' : ''}.png`));
+      // A window that is being mapped again (a page shown afresh) can't be read for a moment.
+      try {
+        last = grab(part, join(SHOTS, `${name}${region ? '-part' : ''}.png`));
+      } catch {
+        return null;
+      }
       const found = find(last);
       return found ? { image: last, found } : null;
     }, ms);
@@ -312,13 +318,17 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
         // Settings opens on its first tab; the language is on the second.
         await seen(settings, 'settings-en', 'the settings tabs drawn', (im) => blobs(im, (p) => p.every((v) => v < 225), { x: 10, y: 30, width: 130, height: 30 }).length > 0);
         clickIn(settings, LAYOUT.settings.tab);
-        await sleep(1500);
-        shoot(settings, 'settings-general-en');
+        // The chosen tab is shaded darker than the side bar around it.
+        const shade = (im, y) => pixel(im, 20, y)[0];
+        await seen(settings, 'settings-general-en', 'the second tab chosen', (im) => shade(im, LAYOUT.settings.tab.y) < shade(im, LAYOUT.settings.tab.y + 40) - 12);
+        const before = browserSurfaces(procs()).length;
         clickIn(settings, LAYOUT.settings.language);
-        await sleep(500);
+        await until('the language list open', () => browserSurfaces(procs()).length > before);
         // From English to Japanese is four places down the list.
         key('Down', 'Down', 'Down', 'Down', 'Return');
-        await sleep(1000);
+        // Every window follows, the tray too: its labels are the sign the change went round.
+        const item = await watcher.item;
+        await until('the tray relabelled in Japanese', () => trayMenu(bus.address, item).at(-1)?.label === 'Vantelorを終了');
         shoot(settings, 'settings-ja');
         closeByTitleBar(settings);
         main = await windowOf(profile, 'main back after settings', titled('Vantelor', 320, 220));
@@ -406,13 +416,13 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
       click(onScreen(image, found).x, onScreen(image, found).y);
       const dialog = await until('the file dialog', () => run('xdotool', ['search', '--onlyvisible', '--class', 'zenity']).trim().split('\n').filter(Boolean)[0], 30000);
       const box = describe(dialog);
-      await sleep(500);
-      grab(box, join(SHOTS, `file-dialog-${language}.png`));
+      // Drawn once its name field shows the proposed name, selected for typing over.
+      const selection = (im) => blobs(im, (p) => near(p, SELECTED_TEXT, 30), { x: 0, y: 0, width: im.width, height: 60 }).filter((b) => b.width > 40);
+      await seen({ ...box, id: dialog }, `file-dialog-${language}`, 'the file dialog drawn with its name', (im) => selection(im).length > 0);
       execFileSync('xdotool', ['windowactivate', '--sync', dialog]);
       key('ctrl+a');
       type(out);
-      await sleep(500);
-      grab({ x: 0, y: 0, width: 1920, height: 1080 }, join(SHOTS, `file-dialog-typed-${language}.png`));
+      await seen({ ...box, id: dialog }, `file-dialog-typed-${language}`, 'the typed path in the name field', (im) => selection(im).length === 0);
       key('Return');
       // The page encodes every frame itself: on a loaded machine that takes minutes.
       await until(`the ${format.toUpperCase()} at ${out}`, () => existsSync(out), 900000);
