@@ -417,7 +417,8 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
       const dialog = await until('the file dialog', () => run('xdotool', ['search', '--onlyvisible', '--class', 'zenity']).trim().split('\n').filter(Boolean)[0], 30000);
       const box = describe(dialog);
       // Drawn once its name field shows the proposed name, selected for typing over.
-      const selection = (im) => blobs(im, (p) => near(p, SELECTED_TEXT, 30), { x: 0, y: 0, width: im.width, height: 60 }).filter((b) => b.width > 40);
+      // (the field's own focus ring is of the same blue, but a line, not a filled run).
+      const selection = (im) => blobs(im, (p) => near(p, SELECTED_TEXT, 30), { x: 70, y: 8, width: im.width - 100, height: 38 }).filter((b) => b.width > 40 && b.height >= 10);
       await seen({ ...box, id: dialog }, `file-dialog-${language}`, 'the file dialog drawn with its name', (im) => selection(im).length > 0);
       execFileSync('xdotool', ['windowactivate', '--sync', dialog]);
       key('ctrl+a');
