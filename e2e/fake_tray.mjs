@@ -211,7 +211,7 @@ export async function startWatcher(address) {
 // The menu entries of the item as a panel reads them: id and label, separators left out.
 export function trayMenu(address, item) {
   const out = execFileSync('gdbus', ['call', '--address', address, '--dest', item, '--object-path', '/MenuBar',
-    '--method', 'com.canonical.dbusmenu.GetLayout', '0', '-1', '@as []'], { encoding: 'utf8', timeout: 20000 });
+    '--method', 'com.canonical.dbusmenu.GetLayout', '--', '0', '-1', '@as []'], { encoding: 'utf8', timeout: 20000 });
   const entries = [];
   for (const m of out.matchAll(/<\((\d+), \{([^}]*)\}/g)) {
     const label = /'label': <'((?:[^'\\]|\\.)*)'>/.exec(m[2]);
@@ -223,5 +223,5 @@ export function trayMenu(address, item) {
 // A click on a menu entry, as the panel reports it to the item.
 export function clickTrayEntry(address, item, id) {
   execFileSync('gdbus', ['call', '--address', address, '--dest', item, '--object-path', '/MenuBar',
-    '--method', 'com.canonical.dbusmenu.Event', String(id), "'clicked'", '<0>', 'uint32 0'], { encoding: 'utf8', timeout: 20000 });
+    '--method', 'com.canonical.dbusmenu.Event', '--', String(id), "'clicked'", '<0>', 'uint32 0'], { encoding: 'utf8', timeout: 20000 });
 }
