@@ -401,9 +401,13 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
       const at = (im, x, y) => click(im.x + x, im.y + y);
       if (format === 'gif') {
         at(shot, tiles.fmt.x + tiles.fmt.width * 1.5 + 8, tiles.fmt.cy);
+        // The dialog grows by a row for GIF and is centred again: two looks must agree.
+        let previous = '';
         ({ image: shot, found: tiles } = await seen(editor, `export-dialog-tiles-${language}`, 'GIF chosen', (im) => {
           const c = chosen(im);
-          return c && c.fmt.x > tiles.fmt.x + tiles.fmt.width ? c : null;
+          const same = JSON.stringify(c) === previous;
+          previous = JSON.stringify(c);
+          return same && c && c.fmt.x > tiles.fmt.x + tiles.fmt.width ? c : null;
         }, { region: middle }));
       }
       const left = tiles.fmt.x;
