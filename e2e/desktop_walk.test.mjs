@@ -399,6 +399,8 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
       };
       let { image: shot, found: tiles } = await seen(editor, `export-dialog-tiles-${language}`, 'the chosen tiles', chosen, { region: middle });
       const at = (im, x, y) => click(im.x + x, im.y + y);
+      // The rows of tiles all start where the first format tile (MP4) does.
+      const left = tiles.fmt.x;
       if (format === 'gif') {
         at(shot, tiles.fmt.x + tiles.fmt.width * 1.5 + 8, tiles.fmt.cy);
         // The dialog grows by a row for GIF and is centred again: two looks must agree.
@@ -410,7 +412,6 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
           return same && c && c.fmt.x > tiles.fmt.x + tiles.fmt.width ? c : null;
         }, { region: middle }));
       }
-      const left = tiles.fmt.x;
       at(shot, left + tiles.res.width / 2, tiles.res.cy);
       await seen(editor, `export-dialog-tiles-${language}`, 'the first resolution chosen', (im) => {
         const c = chosen(im);
