@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { freePort } from './harness.mjs';
+import { freePort, profileProcesses } from './harness.mjs';
 
 // The real shell puts windows on a screen: without one the file fails, naming it.
 if (!process.env.DISPLAY) throw new Error('no display: DISPLAY is not set (start a private desktop first)');
@@ -32,23 +32,6 @@ function run(cmd, args) {
   } catch {
     return '';
   }
-}
-
-// This user's processes with the profile folder in an argument: the browser of a
-// run and its helpers.
-function profileProcesses(profile) {
-  const pids = [];
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const args = readFileSync(`/proc/${name}/cmdline`, 'utf8').split('\0');
-      const state = readFileSync(`/proc/${name}/stat`, 'utf8').replace(/^.*\) /, '')[0];
-      if (args.some((a) => a.includes(profile)) && state !== 'Z') pids.push(Number(name));
-    } catch {
-      // ended while we looked
-    }
-  }
-  return pids;
 }
 
 // The top-level windows of the given processes, as the window manager lists them.

@@ -2,7 +2,7 @@
 // folder and opens its pages in Debian's Chromium through playwright-core.
 import { spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -160,4 +160,21 @@ export async function startCaptureWithFrames(core, options = MONITOR_OPTIONS) {
   const started = await ipc(core, 'start_recording', { options });
   await waitForLog(core, /Timer: \d+ frames sent in/, { from, what: 'the first second of frames' });
   return started;
+}
+
+// This user's processes with the profile folder in an argument: the browser of a
+// run and its helpers.
+export function profileProcesses(profile) {
+  const pids = [];
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const args = readFileSync(`/proc/${name}/cmdline`, 'utf8').split('\0');
+      const state = readFileSync(`/proc/${name}/stat`, 'utf8').replace(/^.*\) /, '')[0];
+      if (args.some((a) => a.includes(profile)) && state !== 'Z') pids.push(Number(name));
+    } catch {
+      // ended while we looked
+    }
+  }
+  return pids;
 }

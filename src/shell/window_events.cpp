@@ -89,6 +89,11 @@ void on_window_event(App& app, const ShellWindowPtr& window, WindowEvent& event)
     }
     (void)window->hide();
     LOG_INFO("Main window hidden (use tray to reopen or quit)");
+  } else if (label == "terms" && !terms_agreed(app)) {
+    // Closing the terms unanswered declines them: no main window or tray exists yet,
+    // so nothing would lead back, and the process would run on unseen.
+    LOG_INFO("Terms window closed without an agreement; quitting");
+    request_exit(app, 0);
   } else if (label == "library" || label == "settings") {
     LOG_INFO("{} window closing, showing main window", label);
     show_main_if_present(app);

@@ -78,15 +78,18 @@ TEST(TermsGate, NothingOpensTheMainWindowBeforeAgreement) {
   auto r = core.invoke("open_main_window_from_terms");
   EXPECT_EQ(r.status, 400);
   EXPECT_EQ(r.json(), "Terms of service not agreed");
-  core.invoke("test:close_request", {{"label", "terms"}});
-  ASSERT_TRUE(wait_until([&] { return windows_of(core).empty(); }, 30s));
-  // With every window gone the process stays; a second launch brings the terms back.
-  EXPECT_TRUE(core.wait_for_log("[RunEvent] Window-triggered exit prevented; app stays in tray"));
+  // A second launch brings the terms forward, not a main window.
   EXPECT_EQ(core.second_launch({"--x"}), 0);
   ASSERT_TRUE(wait_window(core, "terms", [](const Json& w) { return w["focused"] == true; }));
   EXPECT_FALSE(has_window(core, "main"));
   EXPECT_TRUE(core.wait_for_log("[SingleInstance] Focused terms window"));
   EXPECT_EQ(core.log().find("Focused main window"), std::string::npos);
+  // Closed unanswered, the terms are declined: no window or tray would lead back,
+  // so the process ends rather than running on unseen.
+  core.invoke("test:close_request", {{"label", "terms"}});
+  EXPECT_EQ(core.wait_exit(), 0) << core.log();
+  EXPECT_NE(core.log().find("Terms window closed without an agreement; quitting"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(core.home() / "Vantelor/terms-agreed.json"));
 }
 
 TEST(TermsGate, AgreeingStoresTheRecordAndOpensMainWithTray) {

@@ -105,6 +105,8 @@ export function ExportDialog(props: ExportDialogProps) {
     try {
       const ext = EXPORT_FORMATS[settings.format].extension;
       path = await saveFileDialog({
+        // Named, the desktop's dialog says what it saves rather than the program that draws it.
+        title: t('export.title'),
         defaultPath: makeDefaultExportName(props.videoPath, ext),
         filters: [exportFilterFor(settings.format)],
       });

@@ -98,6 +98,8 @@ export function usePickerPage(o: PickerPageOptions) {
 // tick that finds the previous run's promise unsettled is skipped: the page's
 // calls share the browser's few connections to the core with every other
 // window, and polls that pile up there starve the rest (the still among them).
+const VISIBILITY_RECHECK_MS = 500;
+
 export function useVisibleInterval(fn: () => void | Promise<unknown>, ms: number, enabled: boolean) {
   const fnRef = useRef(fn);
   fnRef.current = fn;
@@ -106,7 +108,13 @@ export function useVisibleInterval(fn: () => void | Promise<unknown>, ms: number
   useEffect(() => {
     const onChange = () => setVisible(document.visibilityState !== 'hidden');
     document.addEventListener('visibilitychange', onChange);
-    return () => document.removeEventListener('visibilitychange', onChange);
+    // A window built hidden and shown as the page loads can miss its change event
+    // on some desktops and would wait for ever: the state is read again now and then.
+    const recheck = setInterval(onChange, VISIBILITY_RECHECK_MS);
+    return () => {
+      document.removeEventListener('visibilitychange', onChange);
+      clearInterval(recheck);
+    };
   }, []);
   useEffect(() => {
     if (!enabled || !visible) return;
