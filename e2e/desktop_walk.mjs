@@ -11,7 +11,7 @@
 // `cd e2e && VANTELOR_BINARY=… node --test --test-concurrency=1 ./desktop_walk.mjs`).
 // It is not among the files scripts/test runs: its two exports, encoded frame by
 // frame in the page, take minutes each on a busy machine, and its last step (closing
-// main where no tray answers) does not end the app yet.
+// main where no tray answers) has not yet been seen to end the app within the walk.
 import { execFileSync, spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { closeSync, constants, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync, writeSync } from 'node:fs';
