@@ -28,8 +28,13 @@ TEST(OpenedPrograms, FinishedProgramsAreReapedAndRunningOnesOutliveTheOwner) {
     for (int i = 0; i < 500 && processes_with_argument(marker).empty(); ++i) std::this_thread::sleep_for(10ms);
     EXPECT_FALSE(programs.start("vantelor-no-such-opener", {}));
   }
-  // The owner is gone; the user's program is not.
-  const auto left = processes_with_argument(marker);
+  // The owner is gone; the user's program is not. The shell forks to run sleep, and
+  // until that fork has become sleep it shows the shell's arguments too.
+  auto left = processes_with_argument(marker);
+  for (int i = 0; i < 1000 && left.size() > 1; ++i) {
+    std::this_thread::sleep_for(10ms);
+    left = processes_with_argument(marker);
+  }
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(end_processes_with_argument(marker, 2s), 1u);
   EXPECT_TRUE(processes_with_argument(marker).empty());
