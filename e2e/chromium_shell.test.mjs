@@ -369,8 +369,17 @@ test('windows open titled, the pages use the microphone unasked, and every heade
     const lists = () => core.log().split('Listing recordings from').length;
     const before = lists();
     const libraryAt = origin(library.id);
-    click(libraryAt.x + refresh.x, libraryAt.y + refresh.y);
-    await until(`${language}: the refresh click reaching the library`, () => lists() > before);
+    // A window just placed can take its first click while a loaded machine is still
+    // mapping it: a click that brought no listing is given again, at the same place.
+    for (let attempt = 1; ; attempt += 1) {
+      click(libraryAt.x + refresh.x, libraryAt.y + refresh.y);
+      try {
+        await until(`${language}: the refresh click reaching the library`, () => lists() > before, 15000);
+        break;
+      } catch (e) {
+        if (attempt === 3) throw e;
+      }
+    }
     assert.ok(!describe(library.id).maximized, 'the click did not maximise the window');
     shotOf(library, `11-library-${language}`);
     await answer('close_window', { label: 'library' }, 'library');

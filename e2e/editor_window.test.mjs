@@ -155,7 +155,9 @@ describe('editor window', () => {
     assert.equal(await page.locator('[data-testid="video-item"]').count(), 1);
     assert.equal(await page.locator('[data-testid="zoom-item"]').count(), suggestions.length);
     assert.equal(await page.locator('[data-testid="editor-title"]').textContent(), `2025-01-31 14:05:${cap.id.slice(17, 19)}, Editor Test`);
-    await waitFor(() => existsSync(cap.docPath), 60000, 'the first save');
+    // The page's request reaches this test over the browser's protocol, maybe after
+    // the core has already written the file.
+    await waitFor(() => existsSync(cap.docPath) && writes.length > 0, 60000, 'the first save');
     // Nothing was written before the project was there: the first write already holds it.
     assert.equal(writes[0].videoSegments.length, 1, 'the first write has the video');
     assert.equal(writes[0].zoomSegments.length, suggestions.length, 'the first write has the suggestions');
