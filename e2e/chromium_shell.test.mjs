@@ -59,7 +59,17 @@ function describe(id) {
 // A screenshot of the window; the check reads only the image's size from its header.
 function screenshot(id, step) {
   const file = join(SHOTS, `${step}.png`);
-  execFileSync('import', ['-window', id, file], { stdio: 'ignore' });
+  // A window the manager is still mapping or framing cannot be read yet: try again
+  // for a while before the step fails.
+  for (let attempt = 1; ; attempt += 1) {
+    try {
+      execFileSync('import', ['-window', id, file], { stdio: 'ignore' });
+      break;
+    } catch (e) {
+      if (attempt === 25) throw e;
+      execFileSync('sleep', ['0.2']);
+    }
+  }
   const png = readFileSync(file);
   assert.equal(png.toString('latin1', 1, 4), 'PNG', `${step}: a PNG`);
   return { width: png.readUInt32BE(16), height: png.readUInt32BE(20) };
