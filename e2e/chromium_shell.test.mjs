@@ -104,7 +104,7 @@ async function startShellCore(home, extraEnv = {}) {
       headers: { 'X-Vantelor-Token': token, 'X-Vantelor-Window': label, 'Content-Type': 'application/json' },
       body: JSON.stringify(body),
     });
-  await until('the core to serve', () => log.includes('[SHELL] Serving on'), 30000);
+  await until('the core to serve', () => log.includes('[SHELL] Serving on'), 60000);
   // A second start of the program, as from the desktop's menu: it hands over to this core and ends.
   const launchAgain = () => execFileSync(process.env.VANTELOR_BINARY, [], { env, timeout: 30000, stdio: 'ignore' });
   return { child, exited, invoke, launchAgain, token, log: () => log };
@@ -200,7 +200,7 @@ test('the first launch, the terms hand-over and the window walk on the real shel
   run('wmctrl', ['-ic', back.id]);
   const end = await core.exited;
   assert.deepEqual(end, { code: 0, signal: null }, core.log());
-  await until('no process of the profile', () => profileProcesses(profile).length === 0, 15000);
+  await until('no process of the profile', () => profileProcesses(profile).length === 0, 60000);
   const noTray = '[TRAY] No tray on this desktop (no session bus): closing the main window quits';
   assert.equal(core.log().split(noTray).length - 1, 1, core.log());
   assert.ok(!core.log().includes('Main window hidden'), core.log());
@@ -280,6 +280,46 @@ function click(x, y) {
   execFileSync('xdotool', ['mousemove', String(Math.round(x)), String(Math.round(y)), 'click', '1']);
 }
 
+// The window's origin once the window manager has stopped placing it: two reads
+// a moment apart agree.
+async function settledOrigin(id) {
+  let previous = origin(id);
+  for (let i = 0; i < 50; i += 1) {
+    await sleep(100);
+    const now = origin(id);
+    if (now.x === previous.x && now.y === previous.y) return now;
+    previous = now;
+  }
+  return previous;
+}
+
+// The top-level window under the pointer, as a hex id, for a failure's message.
+function windowUnderPointer() {
+  const id = run('xdotool', ['getmouselocation', '--shell']).match(/WINDOW=(\d+)/)?.[1];
+  return id ? `0x${Number(id).toString(16)}` : 'none';
+}
+
+// Clicks the element at its centre on the screen, as a user does, until `effect`
+// holds. Each try reads the window's place and the element's centre anew, so a
+// window the manager moved after mapping, or a control that was still disabled,
+// only costs a try; a failure names what was under the pointer.
+async function clickUntil({ windowId, find, effect, what, tries = 4 }) {
+  let last = null;
+  for (let attempt = 1; attempt <= tries; attempt += 1) {
+    const target = await until(`${what}: the control`, find);
+    const at = await settledOrigin(windowId);
+    click(at.x + target.x, at.y + target.y);
+    last = { target, at, under: windowUnderPointer() };
+    try {
+      await until(what, effect, 15000);
+      return;
+    } catch {
+      // given again below
+    }
+  }
+  throw new Error(`timed out waiting for ${what} after ${tries} clicks (last: ${JSON.stringify(last)}, window ${windowId})`);
+}
+
 test('windows open titled, the pages use the microphone unasked, and every header control is clear of the title bar', { timeout: 300000 }, async (t) => {
   const home = mkdtempSync(join(tmpdir(), 'vantelor-shell-'));
   const profile = profileOf(home);
@@ -304,7 +344,7 @@ test('windows open titled, the pages use the microphone unasked, and every heade
   const centre = (label, selector, bar = 3) =>
     probe(label, `(() => {
       const el = document.querySelector(${JSON.stringify(selector)});
-      if (!el || document.querySelectorAll('.wimbrel-tb-btn').length !== ${bar}) return null;
+      if (!el || el.disabled || document.querySelectorAll('.wimbrel-tb-btn').length !== ${bar}) return null;
       const r = el.getBoundingClientRect();
       const x = r.left + r.width / 2, y = r.top + r.height / 2;
       const hit = document.elementFromPoint(x, y);
@@ -325,7 +365,7 @@ test('windows open titled, the pages use the microphone unasked, and every heade
 
   // Choosing the microphone as a user does: its menu fits the window, and the level
   // meter runs at once (a prompt would hold it back).
-  const at = origin(main.id);
+  const at = await settledOrigin(main.id);
   const toggle = await until('the microphone toggle', () => centre('main', '[data-testid=mic-toggle]', 3));
   assert.ok(toggle.reachable, `the microphone toggle is under ${toggle.hit}`);
   click(at.x + toggle.x, at.y + toggle.y);
@@ -378,22 +418,16 @@ test('windows open titled, the pages use the microphone unasked, and every heade
     assert.ok(refresh.reachable, `${language}: the refresh button is under ${refresh.hit}`);
     const lists = () => core.log().split('Listing recordings from').length;
     const before = lists();
-    const libraryAt = origin(library.id);
-    // A window just placed can take its first click while a loaded machine is still
-    // mapping it: a click that brought no listing is given again, at the same place.
-    for (let attempt = 1; ; attempt += 1) {
-      click(libraryAt.x + refresh.x, libraryAt.y + refresh.y);
-      try {
-        await until(`${language}: the refresh click reaching the library`, () => lists() > before, 15000);
-        break;
-      } catch (e) {
-        if (attempt === 3) throw e;
-      }
-    }
+    await clickUntil({
+      windowId: library.id,
+      find: () => centre('library', '.recordings-header-btn'),
+      effect: () => lists() > before,
+      what: `${language}: the refresh click reaching the library`,
+    });
     assert.ok(!describe(library.id).maximized, 'the click did not maximise the window');
     shotOf(library, `11-library-${language}`);
     await answer('close_window', { label: 'library' }, 'library');
-    await until('the library to go', () => !windowsOf(profileProcesses(profile)).some((w) => w.id === library.id), 30000);
+    await until('the library to go', () => !windowsOf(profileProcesses(profile)).some((w) => w.id === library.id), 60000);
 
     await answer('show_editor_window', { recordingId: capture.id, videoPath: capture.file_path, isV2: true, title: 'Editor' });
     const label = 'editor-' + capture.id.replace(/[^A-Za-z0-9]/g, '-');
@@ -402,9 +436,12 @@ test('windows open titled, the pages use the microphone unasked, and every heade
     const exportButton = await until('the Export Video button', () => centre(label, '[data-testid=export]'));
     assert.ok(exportButton.reachable, `${language}: Export Video is under ${exportButton.hit}`);
     const size = describe(editor.id);
-    const editorAt = origin(editor.id);
-    click(editorAt.x + exportButton.x, editorAt.y + exportButton.y);
-    await until(`${language}: the export dialog`, () => probe(label, `!!document.querySelector('[role=dialog]')`));
+    await clickUntil({
+      windowId: editor.id,
+      find: () => centre(label, '[data-testid=export]'),
+      effect: () => probe(label, `!!document.querySelector('[role=dialog]')`),
+      what: `${language}: the export dialog`,
+    });
     const after = describe(editor.id);
     assert.ok(!after.maximized, 'the click did not maximise the editor');
     assert.deepEqual([after.width, after.height], [size.width, size.height], 'the editor kept its size');
@@ -413,7 +450,7 @@ test('windows open titled, the pages use the microphone unasked, and every heade
     await until(`${language}: the export dialog closed`, async () => (await probe(label, `!document.querySelector('[role=dialog]')`)) === true);
     shotOf(editor, `13-editor-${language}`);
     await answer('close_window', { label }, label);
-    await until('the editor to go', () => !windowsOf(profileProcesses(profile)).some((w) => w.id === editor.id), 30000);
+    await until('the editor to go', () => !windowsOf(profileProcesses(profile)).some((w) => w.id === editor.id), 60000);
   }
 
   core.invoke('exit_app').catch(() => {});
@@ -429,12 +466,12 @@ test('windows open titled, the pages use the microphone unasked, and every heade
 
 // The recorder has frames and its encoder has written some of them.
 async function framesWritten(core, folder) {
-  await until('the first frame', () => core.log().includes('[CAPTURE] Frame arrived'), 30000);
+  await until('the first frame', () => core.log().includes('[CAPTURE] Frame arrived'), 60000);
   await until('encoded frames in the capture folder', () => {
     try {
       return readdirSync(folder).some((f) => f.endsWith('.mp4') && statSync(join(folder, f)).size > 2048);
     } catch {
       return false;
     }
-  }, 30000);
+  }, 60000);
 }

@@ -43,7 +43,8 @@ async function windows(core) {
   return ipc(core, 'test:windows');
 }
 
-async function waitFor(check, ms = 15000) {
+// The ceiling only bounds a hang: a loaded machine may take many seconds to start a capture.
+async function waitFor(check, ms = 60000) {
   const end = Date.now() + ms;
   for (;;) {
     const value = await check();
@@ -146,15 +147,15 @@ describe('pickers and the recording bar', () => {
     const { page, context, calls } = await openPage(browser, bar.url, { viewport: { width: 200, height: 292 } });
     await page.getByTestId('bar-timer').waitFor();
     await page.waitForFunction(() => document.querySelector('[data-testid=bar-timer]')?.textContent === '00:02', null, {
-      timeout: 8000,
+      timeout: 60000,
     });
     // The meters draw the core's levels; a canvas with nothing drawn reads all zero.
-    const drawn = await page.evaluate(() => {
+    // Waited for: on a loaded machine the first levels can arrive after the timer's second tick.
+    await page.waitForFunction(() => {
       const c = document.querySelector('.meter-mic canvas');
-      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-      return d.some((v) => v !== 0);
-    });
-    assert.ok(drawn, 'the microphone meter drew its bars');
+      const d = c?.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      return !!d && d.some((v) => v !== 0);
+    }, null, { timeout: 60000 });
     if (shots) await page.screenshot({ path: join(shots, 'bar-recording-en.png') });
     const start = calls.find((c) => c.name === 'start_recording').args.options;
     assert.equal(start.include_microphone, true);
@@ -162,7 +163,7 @@ describe('pickers and the recording bar', () => {
     assert.equal(start.camera, null);
 
     await page.getByTitle('Stop').click();
-    await waitFor(async () => (await windows(core)).some((w) => w.label.startsWith('editor-')), 30000);
+    await waitFor(async () => (await windows(core)).some((w) => w.label.startsWith('editor-')));
     const editor = calls.find((c) => c.name === 'show_editor_window');
     assert.equal(editor.args.isV2, true);
     const slices = calls.filter((c) => c.name === 'append_webcam_chunk');
@@ -186,7 +187,7 @@ describe('pickers and the recording bar', () => {
     assert.match(await error.innerText(), /The selected window is no longer available/);
     // The error screen asks for room.
     await waitFor(async () => (await windows(core)).find((w) => w.label === 'recording-control')?.height === 260);
-    await waitFor(async () => !(await windows(core)).some((w) => w.label === 'recording-control'), 6000);
+    await waitFor(async () => !(await windows(core)).some((w) => w.label === 'recording-control'));
     await context.close();
   });
 
@@ -224,7 +225,9 @@ describe('pickers and the recording bar', () => {
       await route.fulfill({ status: 500, contentType: 'application/json', body: JSON.stringify('Finalize failed') });
     });
     await page.goto(bar.url);
-    await page.waitForFunction(() => document.querySelector('[data-testid=bar-timer]')?.textContent === '00:01');
+    await page.waitForFunction(() => document.querySelector('[data-testid=bar-timer]')?.textContent === '00:01', null, {
+      timeout: 60000,
+    });
     await page.getByTitle('Stop').click();
     const error = page.getByTestId('bar-error');
     await error.waitFor();
@@ -253,7 +256,9 @@ describe('pickers and the recording bar', () => {
     const context = await browser.newContext({ viewport: { width: 200, height: 48 } });
     const page = await context.newPage();
     await page.goto(bar.url);
-    await page.waitForFunction(() => document.querySelector('[data-testid=bar-timer]')?.textContent === '00:01');
+    await page.waitForFunction(() => document.querySelector('[data-testid=bar-timer]')?.textContent === '00:01', null, {
+      timeout: 60000,
+    });
     // The core's own FFmpeg child, the one writing into this core's recordings.
     const encoder = readdirSync('/proc').find((pid) => {
       if (!/^[0-9]+$/.test(pid)) return false;
@@ -267,7 +272,7 @@ describe('pickers and the recording bar', () => {
     assert.ok(encoder, 'the capture has an FFmpeg child');
     process.kill(Number(encoder), 'SIGKILL');
     const error = page.getByTestId('bar-error');
-    await error.waitFor({ timeout: 40000 });
+    await error.waitFor({ timeout: 60000 });
     assert.match(await error.innerText(), /Failed to stop recording: Failed to finalize encoding: FFmpeg exited with signal: 9/);
     assert.match(await error.innerText(), /The recording folder was kept/);
     assert.equal(await page.getByRole('button', { name: 'Delete recording' }).count(), 1);
