@@ -22,9 +22,11 @@ command and reads the core's resident memory:
              and written through write_file_chunk, each call left to answer
   downloads - a core of its own whose update server (loopback HTTPS, a test CA made
              here) sends a manifest that never ends, then offers an installer that
-             never ends: what each answers, how long it took and the core's peak memory
+             never ends, and a speech-model hub whose file never ends: what each
+             answers, how long it took and the core's peak memory
 Every request goes to 127.0.0.1 only, and each round is bounded in count and time."""
-import base64, json, os, resource, secrets, shutil, socket, struct, subprocess, tempfile, threading, time
+import base64
+import hashlib, json, os, resource, secrets, shutil, socket, struct, subprocess, tempfile, threading, time
 import http.client, urllib.parse
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -420,7 +422,17 @@ def downloads():
         if not isinstance(offer, dict) or "rid" not in offer:
             return note + f"; installer offer: {status} {body[:70]!r}"
         status, body, took = call("plugin:updater|download_and_install", {"rid": offer["rid"], "onEvent": 1})
-        return note + f"; endless installer: {status} in {took:.1f} s ({body[:70]!r}), peak {peak()} MiB"
+        note += f"; endless installer: {status} in {took:.1f} s ({body[:70]!r}), peak {peak()} MiB"
+        # A speech model whose hub sends the pinned bytes and then never stops.
+        model_dir = os.path.join(served, "acct/whisper.cpp/resolve/main")
+        os.makedirs(model_dir)
+        model = os.urandom(1 << 20)
+        with open(os.path.join(model_dir, "ggml-small.bin"), "wb") as f: f.write(model)
+        start("latest.json", VANTELOR_WHISPER_HUB_HOST=f"127.0.0.1:{hub}", VANTELOR_WHISPER_HUB_ACCOUNT="endless/acct",
+              VANTELOR_WHISPER_SMALL_SHA256=hashlib.sha256(model).hexdigest(),
+              VANTELOR_WHISPER_SMALL_SIZE=str(len(model)))
+        status, body, took = call("download_whisper_model", {"model": "small"})
+        return note + f"; endless model: {status} in {took:.1f} s ({body[:70]!r}), peak {peak()} MiB"
     finally:
         if child: child.terminate(); child.wait(10)
         server.kill()
