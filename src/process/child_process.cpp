@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <thread>
 
@@ -81,10 +83,48 @@ struct FdPlacement {
   int null_flags;
 };
 
+// Closes every descriptor from `from` up to (not including) `to`, or to the last
+// one when `to` is 0. close_range where the kernel has it; else one by one up to
+// `fd_limit`, which the parent read, since the child may not ask for it.
+void close_from(unsigned from, unsigned to, unsigned fd_limit) {
+  const unsigned last = to == 0 ? ~0U : to - 1;
+  if (from > last) return;
+#ifdef SYS_close_range
+  if (::syscall(SYS_close_range, from, last, 0) == 0) return;
+#endif
+  for (unsigned fd = from; fd <= last && fd < fd_limit; ++fd) ::close(static_cast<int>(fd));
+}
+
+// Only the placed descriptors and the report pipe go into the new program: one
+// opened elsewhere in the core without close-on-exec (a listening socket, a
+// capture's file) would otherwise outlive the core in the child, holding a port
+// or a file open.
+void close_unplaced(const std::vector<FdPlacement>& placements, int report, unsigned fd_limit) {
+  unsigned keep[64];
+  std::size_t count = 0;
+  auto add = [&](int fd) {
+    if (fd <= STDERR_FILENO || count == std::size(keep)) return;
+    std::size_t i = count++;
+    while (i > 0 && keep[i - 1] > static_cast<unsigned>(fd)) {
+      keep[i] = keep[i - 1];
+      --i;
+    }
+    keep[i] = static_cast<unsigned>(fd);
+  };
+  for (const FdPlacement& p : placements) add(p.target);
+  add(report);
+  unsigned from = STDERR_FILENO + 1;
+  for (std::size_t i = 0; i < count; ++i) {
+    close_from(from, keep[i], fd_limit);
+    from = keep[i] + 1;
+  }
+  close_from(from, 0, fd_limit);
+}
+
 // Runs in the forked child: async-signal-safe calls only, then exec. A failure is
 // written as its errno to the report pipe, which the parent reads.
 [[noreturn]] void become_child(const std::vector<FdPlacement>& placements, const char* program, char* const* argv,
-                               pid_t parent, int death_signal, int report) {
+                               pid_t parent, int death_signal, int report, unsigned fd_limit) {
   auto fail_with = [report](int error) {
     (void)!::write(report, &error, sizeof error);
     ::_exit(127);
@@ -116,6 +156,7 @@ struct FdPlacement {
       }
     }
   }
+  close_unplaced(placements, report, fd_limit);
   ::execve(program, argv, environ);
   fail_with(errno);
   ::_exit(127);
@@ -195,10 +236,12 @@ Outcome<ChildProcess> ChildProcess::spawn(const ChildSpec& launch) {
   UniqueFd report_write(moved_up(report_fds[1]));  // never on a number the child fills
   if (!report_write.valid()) return fail(os_error_text(errno));
   const pid_t parent = ::getpid();
+  const auto fd_limit = static_cast<unsigned>(std::max(::sysconf(_SC_OPEN_MAX), 1024L));
   const pid_t pid = ::fork();
   if (pid < 0) return fail(os_error_text(errno));
   if (pid == 0) {
-    become_child(placements, program->c_str(), argv.data(), parent, launch.parent_death_signal, report_write.get());
+    become_child(placements, program->c_str(), argv.data(), parent, launch.parent_death_signal, report_write.get(),
+                 fd_limit);
   }
   report_write.reset();
   // Closed at exec (nothing read) or written with the reason the child could not start.

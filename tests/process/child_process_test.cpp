@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -74,19 +76,12 @@ TEST(ChildProcess, PipesAreNotInheritedByLaterChildren) {
   ASSERT_TRUE(cat);
   auto sleeper = ChildProcess::spawn({"/bin/sleep", {"5"}});
   ASSERT_TRUE(sleeper);
-  // Whatever the test runner itself passes on is not ours; beyond that the child
-  // holds its three streams and ls's own directory handle.
-  std::set<std::string> inherited{"0", "1", "2"};
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    const int fd = std::stoi(entry.path().filename().string());
-    const int flags = fcntl(fd, F_GETFD);
-    if (flags >= 0 && !(flags & FD_CLOEXEC)) inherited.insert(entry.path().filename().string());
-  }
+  // The child holds its three streams and ls's own directory handle, nothing else.
   const auto listing = run_probe("/bin/ls", {"/proc/self/fd"});
   std::istringstream lines(listing.out);
   std::vector<std::string> extra;
   for (std::string fd; std::getline(lines, fd);) {
-    if (!inherited.count(fd)) extra.push_back(fd);
+    if (fd != "0" && fd != "1" && fd != "2") extra.push_back(fd);
   }
   EXPECT_EQ(extra.size(), 1u) << listing.out;
   ASSERT_TRUE(cat->write_stdin("hello"));
@@ -150,6 +145,34 @@ TEST(ChildProcess, InheritedDescriptorsArriveAtTheirNumbers) {
   ::close(from_child[0]);
   EXPECT_EQ(got, "got ping\n");
   EXPECT_TRUE(child->wait().success());
+}
+
+// A descriptor opened elsewhere without close-on-exec (a listening socket, say)
+// stays with the core: the child holds only its three streams and what it was handed.
+TEST(ChildProcess, OnlyPlacedDescriptorsReachTheChild) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);  // inheritable on purpose
+  ASSERT_GE(listener, 0);
+  const int high = ::fcntl(listener, F_DUPFD, 40);  // above every placed number, also inheritable
+  ASSERT_GE(high, 0);
+  int handed[2];
+  ASSERT_EQ(pipe2(handed, O_CLOEXEC), 0);
+  // cat waits on its stdin, so its descriptors can be read while it runs; spawn
+  // answers only once the new program is in place.
+  ChildSpec launch_settings{.program = "cat", .stdin_mode = StdinMode::Pipe};
+  launch_settings.inherited_fds = {{handed[1], 3}};
+  auto child = ChildProcess::spawn(launch_settings);
+  ASSERT_TRUE(child) << child.error();
+  std::set<int> open;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(child->pid()) + "/fd")) {
+    open.insert(std::stoi(entry.path().filename().string()));
+  }
+  EXPECT_EQ(open, (std::set<int>{0, 1, 2, 3}));
+  child->close_stdin();
+  EXPECT_TRUE(child->wait().success());
+  ::close(listener);
+  ::close(high);
+  ::close(handed[0]);
+  ::close(handed[1]);
 }
 
 // What the core ignores or blocks for itself must not reach its children: a
