@@ -36,6 +36,24 @@ export interface Scene {
 
 const videos = new Map<string, HTMLVideoElement>();
 
+// "loadeddata" can come before a busy renderer has the frame it names ready to
+// paint; a one-shot render then draws nothing where the video goes. Waits until a
+// copy of the frame has pixels, bounded so a clip that never paints still renders.
+async function firstFramePaintable(video: HTMLVideoElement, limitMs = 20000): Promise<void> {
+  const probe = document.createElement('canvas');
+  probe.width = 8;
+  probe.height = 8;
+  const ctx = probe.getContext('2d', { willReadFrequently: true })!;
+  const end = performance.now() + limitMs;
+  while (performance.now() < end) {
+    ctx.clearRect(0, 0, 8, 8);
+    ctx.drawImage(video, 0, 0, 8, 8);
+    const data = ctx.getImageData(0, 0, 8, 8).data;
+    for (let i = 3; i < data.length; i += 4) if (data[i] !== 0) return;
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
+
 export async function loadVideo(path: string, time = 0): Promise<HTMLVideoElement> {
   let video = videos.get(path);
   if (!video) {
@@ -49,6 +67,7 @@ export async function loadVideo(path: string, time = 0): Promise<HTMLVideoElemen
     });
     video.src = convertFileSrc(path);
     await ready;
+    await firstFramePaintable(video);
     videos.set(path, video);
   }
   if (Math.abs(video.currentTime - time) > 1e-3) {
