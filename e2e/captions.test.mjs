@@ -150,11 +150,14 @@ describe('captions tab', () => {
 
   test('a cut over a caption excludes it, and restoring the cut brings it back', async () => {
     const rows = await page.locator('.caption-row').count();
-    assert.equal(await page.textContent('[data-captions="row-count"]'), rows === 1 ? '1 segment' : `${rows} segments`);
+    const one = rows === 1;
+    assert.equal(await page.textContent('[data-captions="row-count"]'), one ? '1 segment' : `${rows} segments`);
+    assert.equal(await page.textContent('[data-captions="apply-info"]'), one ? '1 caption will be added' : `${rows} captions will be added`);
     // Cut out source 0–20 s: every generated caption starts inside it.
     await setProps({ keptRanges: ranges(['b', 20, 60, 0, 40]) });
     await page.waitForSelector('[data-captions="mapping-warning"]');
     assert.equal(await page.textContent('[data-captions="mapping-warning"]'), `${rows} of ${rows} captions are in deleted sections and will be excluded`);
+    assert.equal(await page.textContent('[data-captions="apply-info"]'), '0 captions will be added');
     assert.equal(await page.locator('.caption-row-excluded').count(), rows);
     assert.equal(await page.isDisabled('[data-action="apply"]'), true);
     await shot('captions-excluded');

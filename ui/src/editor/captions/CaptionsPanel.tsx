@@ -333,7 +333,7 @@ export function CaptionsPanel({ recordingDir, hasMicAudio, keptRanges, textSegme
               {t('editor.caption.apply.button')}
             </Button>
             {counts && (
-              <Text size="1" color="gray" align="center">
+              <Text size="1" color="gray" align="center" data-captions="apply-info">
                 {t('editor.caption.apply.info', { count: counts.mapped })}
               </Text>
             )}

@@ -15,7 +15,8 @@ export interface CaptionTexts {
   };
   download: { downloading: string; progress: string };
   transcribe: { button: string; regenerateButton: string; generating: string; progress: string; result: string };
-  apply: { button: string; info: string };
+  // info_one: the same for one caption, where the language says it otherwise.
+  apply: { button: string; info: string; info_one: string };
   applyMode: { title: string; replace: string; add: string; replaceDescription: string; addDescription: string };
   mappingWarning: string;
   // One per CaptionErrorKind (captionErrors.ts).
@@ -48,7 +49,7 @@ type Row = [
   excludedBadge: string, deleteRow: string, commitRow: string, redownload: string,
 ];
 
-function texts(r: Row): CaptionTexts {
+function texts(r: Row, applyInfoOne?: string): CaptionTexts {
   return {
     title: r[0],
     noMicAudio: r[1],
@@ -56,7 +57,7 @@ function texts(r: Row): CaptionTexts {
     modelSelection: { title: r[3], fast: r[4], fastDescription: r[5], accurate: r[6], accurateDescription: r[7], firstUseNote: r[8] },
     download: { downloading: r[9], progress: '{{percent}}%' },
     transcribe: { button: r[10], regenerateButton: r[11], generating: r[12], progress: '{{percent}}%', result: r[13] },
-    apply: { button: r[14], info: r[15] },
+    apply: { button: r[14], info: r[15], info_one: applyInfoOne ?? r[15] },
     applyMode: { title: r[16], replace: r[17], add: r[18], replaceDescription: r[19], addDescription: r[20] },
     mappingWarning: r[21],
     errors: {
@@ -86,7 +87,7 @@ export const captionTexts: Partial<Record<string, CaptionTexts>> = {
     'The speech model could not be verified; try downloading it again', 'The speech model could not be downloaded; check the internet connection and try again', 'The speech model could not be saved; check that the disk has free space', 'The download was stopped',
     'This speech model cannot be downloaded', 'The speech model could not be loaded', 'The microphone track of this recording could not be read', 'Captions could not be generated; try again',
     'Excluded', 'Delete caption', 'Done', 'Download the model again',
-  ]),
+  ], '{{count}} caption will be added'),
   zh: texts([
     'AI 语音字幕', '没有麦克风音频', '请开启麦克风录制以生成字幕',
     '选择 AI 模型', '快速', '处理迅速', '精准', '准确度更高', '首次使用需要下载模型。',
@@ -122,7 +123,7 @@ export const captionTexts: Partial<Record<string, CaptionTexts>> = {
     "Le modèle vocal n'a pas pu être vérifié ; essayez de le télécharger à nouveau", "Le modèle vocal n'a pas pu être téléchargé ; vérifiez la connexion Internet et réessayez", "Le modèle vocal n'a pas pu être enregistré ; vérifiez qu'il reste de l'espace sur le disque", 'Le téléchargement a été arrêté',
     'Ce modèle vocal ne peut pas être téléchargé', "Le modèle vocal n'a pas pu être chargé", "La piste du microphone de cet enregistrement n'a pas pu être lue", "Les sous-titres n'ont pas pu être générés ; réessayez",
     'Exclu', 'Supprimer le sous-titre', 'Terminé', 'Télécharger à nouveau le modèle',
-  ]),
+  ], '{{count}} sous-titre sera ajouté'),
   de: texts([
     'KI-Sprachuntertitel', 'Kein Mikrofonton', 'Mit aktiviertem Mikrofon aufnehmen, um Untertitel zu erstellen',
     'KI-Modell wählen', 'Schnell', 'Schnelle Verarbeitung', 'Genau', 'Höhere Genauigkeit', 'Beim ersten Mal wird das Modell heruntergeladen.',
@@ -134,7 +135,7 @@ export const captionTexts: Partial<Record<string, CaptionTexts>> = {
     'Das Sprachmodell konnte nicht überprüft werden; versuchen Sie, es erneut herunterzuladen', 'Das Sprachmodell konnte nicht heruntergeladen werden; prüfen Sie die Internetverbindung und versuchen Sie es erneut', 'Das Sprachmodell konnte nicht gespeichert werden; prüfen Sie, ob auf dem Datenträger noch Platz frei ist', 'Der Download wurde abgebrochen',
     'Dieses Sprachmodell kann nicht heruntergeladen werden', 'Das Sprachmodell konnte nicht geladen werden', 'Die Mikrofonspur dieser Aufnahme konnte nicht gelesen werden', 'Die Untertitel konnten nicht erstellt werden; versuchen Sie es erneut',
     'Ausgelassen', 'Untertitel löschen', 'Fertig', 'Modell erneut herunterladen',
-  ]),
+  ], '{{count}} Untertitel wird hinzugefügt'),
   it: texts([
     'Sottotitoli vocali IA', 'Nessun audio del microfono', 'Registra con il microfono attivo per generare i sottotitoli',
     'Scegli il modello IA', 'Veloce', 'Elaborazione rapida', 'Preciso', 'Maggiore precisione', 'Al primo utilizzo il modello viene scaricato.',
@@ -146,7 +147,7 @@ export const captionTexts: Partial<Record<string, CaptionTexts>> = {
     'Non è stato possibile verificare il modello vocale; prova a scaricarlo di nuovo', 'Non è stato possibile scaricare il modello vocale; controlla la connessione a Internet e riprova', 'Non è stato possibile salvare il modello vocale; controlla che ci sia spazio libero sul disco', 'Il download è stato interrotto',
     'Questo modello vocale non può essere scaricato', 'Non è stato possibile caricare il modello vocale', 'Non è stato possibile leggere la traccia del microfono di questa registrazione', 'Non è stato possibile generare i sottotitoli; riprova',
     'Escluso', 'Elimina sottotitolo', 'Fatto', 'Scarica di nuovo il modello',
-  ]),
+  ], 'Verrà aggiunto {{count}} sottotitolo'),
   ja: texts([
     'AI 音声字幕', 'マイク音声がありません', '字幕を生成するにはマイクを有効にして録画してください',
     'AI モデルを選択', '高速', '素早く処理', '高精度', 'より高い精度', '初回はモデルのダウンロードが必要です。',
@@ -182,7 +183,7 @@ export const captionTexts: Partial<Record<string, CaptionTexts>> = {
     'Não foi possível verificar o modelo de voz; tente baixá-lo novamente', 'Não foi possível baixar o modelo de voz; verifique a conexão com a internet e tente novamente', 'Não foi possível salvar o modelo de voz; verifique se há espaço livre no disco', 'O download foi interrompido',
     'Este modelo de voz não pode ser baixado', 'Não foi possível carregar o modelo de voz', 'Não foi possível ler a faixa do microfone desta gravação', 'Não foi possível gerar as legendas; tente novamente',
     'Deixada de fora', 'Excluir legenda', 'Concluir', 'Baixar o modelo novamente',
-  ]),
+  ], '{{count}} legenda será adicionada'),
   ru: texts([
     'ИИ-субтитры из речи', 'Нет звука микрофона', 'Записывайте с включённым микрофоном, чтобы создать субтитры',
     'Выберите модель ИИ', 'Быстрая', 'Быстрая обработка', 'Точная', 'Более высокая точность', 'При первом использовании модель будет загружена.',
@@ -206,7 +207,7 @@ export const captionTexts: Partial<Record<string, CaptionTexts>> = {
     'No se pudo verificar el modelo de voz; intenta descargarlo de nuevo', 'No se pudo descargar el modelo de voz; comprueba la conexión a internet e inténtalo de nuevo', 'No se pudo guardar el modelo de voz; comprueba que quede espacio libre en el disco', 'La descarga se detuvo',
     'Este modelo de voz no se puede descargar', 'No se pudo cargar el modelo de voz', 'No se pudo leer la pista del micrófono de esta grabación', 'No se pudieron generar los subtítulos; inténtalo de nuevo',
     'Excluido', 'Eliminar subtítulo', 'Listo', 'Descargar el modelo de nuevo',
-  ]),
+  ], 'Se añadirá {{count}} subtítulo'),
   th: texts([
     'คำบรรยายเสียงด้วย AI', 'ไม่มีเสียงไมโครโฟน', 'บันทึกโดยเปิดไมโครโฟนเพื่อสร้างคำบรรยาย',
     'เลือกโมเดล AI', 'เร็ว', 'ประมวลผลรวดเร็ว', 'แม่นยำ', 'แม่นยำกว่า', 'การใช้งานครั้งแรกต้องดาวน์โหลดโมเดล',
