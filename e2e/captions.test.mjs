@@ -150,13 +150,22 @@ describe('captions tab', () => {
 
   test('a cut over a caption excludes it, and restoring the cut brings it back', async () => {
     const rows = await page.locator('.caption-row').count();
+    const one = rows === 1;
+    assert.equal(await page.textContent('[data-captions="row-count"]'), one ? '1 segment' : `${rows} segments`);
+    assert.equal(await page.textContent('[data-captions="apply-info"]'), one ? '1 caption will be added' : `${rows} captions will be added`);
     // Cut out source 0–20 s: every generated caption starts inside it.
     await setProps({ keptRanges: ranges(['b', 20, 60, 0, 40]) });
     await page.waitForSelector('[data-captions="mapping-warning"]');
     assert.equal(await page.textContent('[data-captions="mapping-warning"]'), `${rows} of ${rows} captions are in deleted sections and will be excluded`);
+    assert.equal(await page.textContent('[data-captions="apply-info"]'), '0 captions will be added');
     assert.equal(await page.locator('.caption-row-excluded').count(), rows);
     assert.equal(await page.isDisabled('[data-action="apply"]'), true);
     await shot('captions-excluded');
+    await page.evaluate(() => window.__vantelorCaptions.language('ja'));
+    await page.waitForFunction(() => document.querySelector('.caption-excluded-badge')?.textContent === '除外');
+    await shot('captions-excluded-ja');
+    await page.evaluate(() => window.__vantelorCaptions.language('en'));
+    await page.waitForFunction(() => document.querySelector('.caption-excluded-badge')?.textContent === 'Excluded');
     await setProps({ keptRanges: ranges(['a', 0, 60, 0, 60]) });
     await page.waitForSelector('[data-captions="mapping-warning"]', { state: 'detached' });
     assert.equal(await page.locator('.caption-row-excluded').count(), 0);
@@ -181,5 +190,31 @@ describe('captions tab', () => {
     await page.click('[data-action="apply"]');
     overlays = (await props()).textSegments;
     assert.deepEqual(overlays.map((o) => o.content), ['hand made', 'Edited caption']);
+  });
+
+  test('an installed model that cannot be loaded is fetched anew from the error, then captions come again', async () => {
+    const installed = join(dir, 'local/Vantelor/whisper/ggml-small.bin');
+    const model = join(dir, 'models/tiny-whisper.bin');
+    // Same size as the pin, so it still counts as installed, but no model's header.
+    writeFileSync(installed, Buffer.alloc(readFileSync(model).length));
+    hub.serve('ggml-small.bin', model);
+    const fetched = hub.requests().length;
+    await page.click('[data-action="generate"]');
+    await page.waitForSelector('[data-captions-error="unusable"]');
+    assert.equal(await page.textContent('[role="alert"] span'), 'The speech model could not be loaded');
+    assert.equal(await page.locator('.caption-row').count(), 0);
+    await shot('captions-unusable-model');
+    await page.click('[data-action="redownload"]');
+    // The file is renamed into place whole: once it matches, the download has ended.
+    const end = Date.now() + 120000;
+    while (!(existsSync(installed) && sha256(installed) === sha256(model))) {
+      assert.ok(Date.now() < end, 'the model was not fetched anew');
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    await page.waitForSelector('[data-action="generate"]');
+    assert.equal(await page.locator('[role="alert"]').count(), 0);
+    assert.equal(hub.requests().slice(fetched).filter((r) => r.endsWith('/ggml-small.bin')).length, 1);
+    await page.click('[data-action="generate"]');
+    await page.waitForSelector('.caption-row', { timeout: 120000 });
   });
 });

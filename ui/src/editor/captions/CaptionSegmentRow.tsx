@@ -2,6 +2,7 @@
 // or, once clicked, a text area that commits on Enter or leaving and restores on
 // Escape.
 import { useEffect, useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
 import { trackClickButton } from '../../diagnostics/usageEvents';
 import { Icon } from '../../icons/Icon';
 import { formatCaptionTime, type CaptionRow } from './captionMapping';
@@ -17,6 +18,7 @@ export function CaptionSegmentRow({
   onChange: (text: string) => void;
   onDelete: () => void;
 }) {
+  const { t } = useTranslation();
   const [editing, setEditing] = useState(false);
   const [draft, setDraft] = useState(row.text);
   const area = useRef<HTMLTextAreaElement>(null);
@@ -61,7 +63,7 @@ export function CaptionSegmentRow({
         <button
           type="button"
           className="caption-icon-button caption-commit"
-          aria-label="OK"
+          aria-label={t('editor.caption.row.commit')}
           // Keeps the focus in the text area so only one commit happens.
           onMouseDown={(e) => e.preventDefault()}
           onClick={commit}
@@ -84,11 +86,11 @@ export function CaptionSegmentRow({
     >
       <span className="caption-time">{formatCaptionTime(row.startMs)}</span>
       <span className="caption-text">{row.text}</span>
-      {row.willBeExcluded && <span className="caption-excluded-badge">Excluded</span>}
+      {row.willBeExcluded && <span className="caption-excluded-badge">{t('editor.caption.row.excluded')}</span>}
       <button
         type="button"
         className="caption-icon-button caption-delete"
-        aria-label="Delete"
+        aria-label={t('editor.caption.row.delete')}
         onClick={(e) => {
           e.stopPropagation();
           trackClickButton(SCREEN, 'button_caption_delete_segment');

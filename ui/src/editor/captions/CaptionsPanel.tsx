@@ -156,6 +156,24 @@ export function CaptionsPanel({ recordingDir, hasMicAudio, keptRanges, textSegme
     }
   };
 
+  // A model file that is there but cannot be loaded stays "installed", so
+  // Generate alone would fail the same way each time: it is removed and fetched
+  // again.
+  const redownload = async () => {
+    trackClickButton(SCREEN, 'button_redownload_whisper_model');
+    setTranscribeError(null);
+    try {
+      await invoke('delete_whisper_model', { model });
+      setStatus(await invoke<WhisperModelStatus[]>('get_whisper_models_status'));
+    } catch (e) {
+      console.error('Failed to remove the unusable Whisper model:', e);
+      reportError(e, 'v2_caption_tab_redownload_model', { model });
+      setTranscribeError(captionErrorKind(errorText(e)));
+      return;
+    }
+    await download();
+  };
+
   const generate = async () => {
     if (!recordingDir) {
       console.error('Recording directory not available');
@@ -255,7 +273,14 @@ export function CaptionsPanel({ recordingDir, hasMicAudio, keptRanges, textSegme
       {shownError && (
         <div className="captions-error" role="alert" data-captions-error={shownError}>
           <Icon name="alert" size={14} />
-          <span>{t(`editor.caption.errors.${shownError}`)}</span>
+          <div className="captions-error-body">
+            <span>{t(`editor.caption.errors.${shownError}`)}</span>
+            {shownError === 'unusable' && installed && (
+              <Button size="1" variant="soft" color="red" onClick={() => void redownload()} data-action="redownload">
+                {t('editor.caption.redownload')}
+              </Button>
+            )}
+          </div>
         </div>
       )}
 
@@ -308,7 +333,7 @@ export function CaptionsPanel({ recordingDir, hasMicAudio, keptRanges, textSegme
               {t('editor.caption.apply.button')}
             </Button>
             {counts && (
-              <Text size="1" color="gray" align="center">
+              <Text size="1" color="gray" align="center" data-captions="apply-info">
                 {t('editor.caption.apply.info', { count: counts.mapped })}
               </Text>
             )}
@@ -318,7 +343,7 @@ export function CaptionsPanel({ recordingDir, hasMicAudio, keptRanges, textSegme
               {t('editor.caption.transcribe.result')}
             </Text>
             <Text size="1" color="gray" data-captions="row-count">
-              {rows.length} {t('editor.caption.transcribe.segments')}
+              {t('text.segmentCount', { count: rows.length })}
             </Text>
           </Flex>
           <div className="captions-list">
