@@ -161,11 +161,12 @@ describe('captions tab', () => {
     assert.equal(await page.locator('.caption-row-excluded').count(), rows);
     assert.equal(await page.isDisabled('[data-action="apply"]'), true);
     await shot('captions-excluded');
+    // The badge reads the same in every language.
     await page.evaluate(() => window.__vantelorCaptions.language('ja'));
-    await page.waitForFunction(() => document.querySelector('.caption-excluded-badge')?.textContent === '除外');
+    await page.waitForFunction(() => document.querySelector('[data-captions="row-count"]')?.textContent?.includes('個のセグメント'));
+    assert.equal(await page.textContent('.caption-excluded-badge'), 'Excluded');
     await shot('captions-excluded-ja');
     await page.evaluate(() => window.__vantelorCaptions.language('en'));
-    await page.waitForFunction(() => document.querySelector('.caption-excluded-badge')?.textContent === 'Excluded');
     await setProps({ keptRanges: ranges(['a', 0, 60, 0, 60]) });
     await page.waitForSelector('[data-captions="mapping-warning"]', { state: 'detached' });
     assert.equal(await page.locator('.caption-row-excluded').count(), 0);

@@ -86,7 +86,8 @@ export function CaptionSegmentRow({
     >
       <span className="caption-time">{formatCaptionTime(row.startMs)}</span>
       <span className="caption-text">{row.text}</span>
-      {row.willBeExcluded && <span className="caption-excluded-badge">{t('editor.caption.row.excluded')}</span>}
+      {/* The badge reads "Excluded" in every language. */}
+      {row.willBeExcluded && <span className="caption-excluded-badge">Excluded</span>}
       <button
         type="button"
         className="caption-icon-button caption-delete"

@@ -31,7 +31,7 @@ export interface CaptionTexts {
     failed: string;
   };
   // A caption row: the badge of a row in a cut-away part and its buttons' names.
-  row: { excluded: string; delete: string; commit: string };
+  row: { delete: string; commit: string };
   // Offered when the installed model could not be loaded.
   redownload: string;
 }
@@ -46,7 +46,7 @@ type Row = [
   mappingWarning: string,
   unverified: string, network: string, storage: string, cancelled: string,
   unavailable: string, unusable: string, noAudio: string, failed: string,
-  excludedBadge: string, deleteRow: string, commitRow: string, redownload: string,
+  deleteRow: string, commitRow: string, redownload: string,
 ];
 
 function texts(r: Row, applyInfoOne?: string): CaptionTexts {
@@ -70,8 +70,8 @@ function texts(r: Row, applyInfoOne?: string): CaptionTexts {
       noAudio: r[28],
       failed: r[29],
     },
-    row: { excluded: r[30], delete: r[31], commit: r[32] },
-    redownload: r[33],
+    row: { delete: r[30], commit: r[31] },
+    redownload: r[32],
   };
 }
 
@@ -86,7 +86,7 @@ export const captionTexts: Partial<Record<string, CaptionTexts>> = {
     '{{excluded}} of {{total}} captions are in deleted sections and will be excluded',
     'The speech model could not be verified; try downloading it again', 'The speech model could not be downloaded; check the internet connection and try again', 'The speech model could not be saved; check that the disk has free space', 'The download was stopped',
     'This speech model cannot be downloaded', 'The speech model could not be loaded', 'The microphone track of this recording could not be read', 'Captions could not be generated; try again',
-    'Excluded', 'Delete caption', 'Done', 'Download the model again',
+    'Delete caption', 'Done', 'Download the model again',
   ], '{{count}} caption will be added'),
   zh: texts([
     'AI 语音字幕', '没有麦克风音频', '请开启麦克风录制以生成字幕',
@@ -98,7 +98,7 @@ export const captionTexts: Partial<Record<string, CaptionTexts>> = {
     '{{total}} 条字幕中有 {{excluded}} 条位于已删除的片段，将被排除',
     '无法验证语音模型；请尝试重新下载', '无法下载语音模型；请检查网络连接后重试', '无法保存语音模型；请检查磁盘是否有剩余空间', '下载已停止',
     '此语音模型无法下载', '无法加载语音模型', '无法读取此录制的麦克风音轨', '无法生成字幕；请重试',
-    '已排除', '删除字幕', '完成', '重新下载模型',
+    '删除字幕', '完成', '重新下载模型',
   ]),
   'zh-TW': texts([
     'AI 語音字幕', '沒有麥克風音訊', '請開啟麥克風錄製以產生字幕',
@@ -110,7 +110,7 @@ export const captionTexts: Partial<Record<string, CaptionTexts>> = {
     '{{total}} 則字幕中有 {{excluded}} 則位於已刪除的片段，將被排除',
     '無法驗證語音模型；請嘗試重新下載', '無法下載語音模型；請檢查網路連線後再試一次', '無法儲存語音模型；請確認磁碟仍有可用空間', '下載已停止',
     '此語音模型無法下載', '無法載入語音模型', '無法讀取此錄製的麥克風音軌', '無法產生字幕；請再試一次',
-    '已排除', '刪除字幕', '完成', '重新下載模型',
+    '刪除字幕', '完成', '重新下載模型',
   ]),
   fr: texts([
     'Sous-titres vocaux IA', 'Aucun audio de microphone', 'Enregistrez avec le microphone activé pour générer des sous-titres',
@@ -122,7 +122,7 @@ export const captionTexts: Partial<Record<string, CaptionTexts>> = {
     '{{excluded}} sous-titres sur {{total}} sont dans des parties supprimées et seront exclus',
     "Le modèle vocal n'a pas pu être vérifié ; essayez de le télécharger à nouveau", "Le modèle vocal n'a pas pu être téléchargé ; vérifiez la connexion Internet et réessayez", "Le modèle vocal n'a pas pu être enregistré ; vérifiez qu'il reste de l'espace sur le disque", 'Le téléchargement a été arrêté',
     'Ce modèle vocal ne peut pas être téléchargé', "Le modèle vocal n'a pas pu être chargé", "La piste du microphone de cet enregistrement n'a pas pu être lue", "Les sous-titres n'ont pas pu être générés ; réessayez",
-    'Exclu', 'Supprimer le sous-titre', 'Terminé', 'Télécharger à nouveau le modèle',
+    'Supprimer le sous-titre', 'Terminé', 'Télécharger à nouveau le modèle',
   ], '{{count}} sous-titre sera ajouté'),
   de: texts([
     'KI-Sprachuntertitel', 'Kein Mikrofonton', 'Mit aktiviertem Mikrofon aufnehmen, um Untertitel zu erstellen',
@@ -134,7 +134,7 @@ export const captionTexts: Partial<Record<string, CaptionTexts>> = {
     '{{excluded}} von {{total}} Untertiteln liegen in gelöschten Abschnitten und werden ausgelassen',
     'Das Sprachmodell konnte nicht überprüft werden; versuchen Sie, es erneut herunterzuladen', 'Das Sprachmodell konnte nicht heruntergeladen werden; prüfen Sie die Internetverbindung und versuchen Sie es erneut', 'Das Sprachmodell konnte nicht gespeichert werden; prüfen Sie, ob auf dem Datenträger noch Platz frei ist', 'Der Download wurde abgebrochen',
     'Dieses Sprachmodell kann nicht heruntergeladen werden', 'Das Sprachmodell konnte nicht geladen werden', 'Die Mikrofonspur dieser Aufnahme konnte nicht gelesen werden', 'Die Untertitel konnten nicht erstellt werden; versuchen Sie es erneut',
-    'Ausgelassen', 'Untertitel löschen', 'Fertig', 'Modell erneut herunterladen',
+    'Untertitel löschen', 'Fertig', 'Modell erneut herunterladen',
   ], '{{count}} Untertitel wird hinzugefügt'),
   it: texts([
     'Sottotitoli vocali IA', 'Nessun audio del microfono', 'Registra con il microfono attivo per generare i sottotitoli',
@@ -146,7 +146,7 @@ export const captionTexts: Partial<Record<string, CaptionTexts>> = {
     '{{excluded}} sottotitoli su {{total}} sono in parti eliminate e verranno esclusi',
     'Non è stato possibile verificare il modello vocale; prova a scaricarlo di nuovo', 'Non è stato possibile scaricare il modello vocale; controlla la connessione a Internet e riprova', 'Non è stato possibile salvare il modello vocale; controlla che ci sia spazio libero sul disco', 'Il download è stato interrotto',
     'Questo modello vocale non può essere scaricato', 'Non è stato possibile caricare il modello vocale', 'Non è stato possibile leggere la traccia del microfono di questa registrazione', 'Non è stato possibile generare i sottotitoli; riprova',
-    'Escluso', 'Elimina sottotitolo', 'Fatto', 'Scarica di nuovo il modello',
+    'Elimina sottotitolo', 'Fatto', 'Scarica di nuovo il modello',
   ], 'Verrà aggiunto {{count}} sottotitolo'),
   ja: texts([
     'AI 音声字幕', 'マイク音声がありません', '字幕を生成するにはマイクを有効にして録画してください',
@@ -158,7 +158,7 @@ export const captionTexts: Partial<Record<string, CaptionTexts>> = {
     '{{total}} 件中 {{excluded}} 件の字幕は削除された部分にあるため除外されます',
     '音声モデルを検証できませんでした。もう一度ダウンロードしてください', '音声モデルをダウンロードできませんでした。インターネット接続を確認して、もう一度お試しください', '音声モデルを保存できませんでした。ディスクの空き容量を確認してください', 'ダウンロードを中止しました',
     'この音声モデルはダウンロードできません', '音声モデルを読み込めませんでした', 'この録画のマイク音声を読み込めませんでした', '字幕を生成できませんでした。もう一度お試しください',
-    '除外', '字幕を削除', '完了', 'モデルを再ダウンロード',
+    '字幕を削除', '完了', 'モデルを再ダウンロード',
   ]),
   ko: texts([
     'AI 음성 자막', '마이크 오디오 없음', '자막을 만들려면 마이크를 켜고 녹화하세요',
@@ -170,7 +170,7 @@ export const captionTexts: Partial<Record<string, CaptionTexts>> = {
     '자막 {{total}}개 중 {{excluded}}개는 삭제된 구간에 있어 제외됩니다',
     '음성 모델을 확인할 수 없습니다. 다시 다운로드해 보세요', '음성 모델을 다운로드할 수 없습니다. 인터넷 연결을 확인하고 다시 시도하세요', '음성 모델을 저장할 수 없습니다. 디스크에 남은 공간이 있는지 확인하세요', '다운로드가 중지되었습니다',
     '이 음성 모델은 다운로드할 수 없습니다', '음성 모델을 불러올 수 없습니다', '이 녹화의 마이크 트랙을 읽을 수 없습니다', '자막을 생성할 수 없습니다. 다시 시도하세요',
-    '제외됨', '자막 삭제', '완료', '모델 다시 다운로드',
+    '자막 삭제', '완료', '모델 다시 다운로드',
   ]),
   pt: texts([
     'Legendas de voz com IA', 'Sem áudio do microfone', 'Grave com o microfone ativado para gerar legendas',
@@ -182,7 +182,7 @@ export const captionTexts: Partial<Record<string, CaptionTexts>> = {
     '{{excluded}} de {{total}} legendas estão em trechos excluídos e serão deixadas de fora',
     'Não foi possível verificar o modelo de voz; tente baixá-lo novamente', 'Não foi possível baixar o modelo de voz; verifique a conexão com a internet e tente novamente', 'Não foi possível salvar o modelo de voz; verifique se há espaço livre no disco', 'O download foi interrompido',
     'Este modelo de voz não pode ser baixado', 'Não foi possível carregar o modelo de voz', 'Não foi possível ler a faixa do microfone desta gravação', 'Não foi possível gerar as legendas; tente novamente',
-    'Deixada de fora', 'Excluir legenda', 'Concluir', 'Baixar o modelo novamente',
+    'Excluir legenda', 'Concluir', 'Baixar o modelo novamente',
   ], '{{count}} legenda será adicionada'),
   ru: texts([
     'ИИ-субтитры из речи', 'Нет звука микрофона', 'Записывайте с включённым микрофоном, чтобы создать субтитры',
@@ -194,7 +194,7 @@ export const captionTexts: Partial<Record<string, CaptionTexts>> = {
     'Субтитров в удалённых частях: {{excluded}} из {{total}}, они будут пропущены',
     'Не удалось проверить речевую модель; попробуйте загрузить её снова', 'Не удалось загрузить речевую модель; проверьте подключение к интернету и повторите попытку', 'Не удалось сохранить речевую модель; проверьте, есть ли свободное место на диске', 'Загрузка остановлена',
     'Эту речевую модель нельзя загрузить', 'Не удалось открыть речевую модель', 'Не удалось прочитать дорожку микрофона этой записи', 'Не удалось создать субтитры; повторите попытку',
-    'Пропущен', 'Удалить субтитр', 'Готово', 'Загрузить модель заново',
+    'Удалить субтитр', 'Готово', 'Загрузить модель заново',
   ]),
   es: texts([
     'Subtítulos de voz con IA', 'Sin audio de micrófono', 'Graba con el micrófono activado para generar subtítulos',
@@ -206,7 +206,7 @@ export const captionTexts: Partial<Record<string, CaptionTexts>> = {
     '{{excluded}} de {{total}} subtítulos están en partes eliminadas y se excluirán',
     'No se pudo verificar el modelo de voz; intenta descargarlo de nuevo', 'No se pudo descargar el modelo de voz; comprueba la conexión a internet e inténtalo de nuevo', 'No se pudo guardar el modelo de voz; comprueba que quede espacio libre en el disco', 'La descarga se detuvo',
     'Este modelo de voz no se puede descargar', 'No se pudo cargar el modelo de voz', 'No se pudo leer la pista del micrófono de esta grabación', 'No se pudieron generar los subtítulos; inténtalo de nuevo',
-    'Excluido', 'Eliminar subtítulo', 'Listo', 'Descargar el modelo de nuevo',
+    'Eliminar subtítulo', 'Listo', 'Descargar el modelo de nuevo',
   ], 'Se añadirá {{count}} subtítulo'),
   th: texts([
     'คำบรรยายเสียงด้วย AI', 'ไม่มีเสียงไมโครโฟน', 'บันทึกโดยเปิดไมโครโฟนเพื่อสร้างคำบรรยาย',
@@ -218,7 +218,7 @@ export const captionTexts: Partial<Record<string, CaptionTexts>> = {
     'คำบรรยาย {{excluded}} จาก {{total}} รายการอยู่ในส่วนที่ลบแล้วและจะถูกตัดออก',
     'ไม่สามารถตรวจสอบโมเดลเสียงพูดได้ ลองดาวน์โหลดอีกครั้ง', 'ไม่สามารถดาวน์โหลดโมเดลเสียงพูดได้ ตรวจสอบการเชื่อมต่ออินเทอร์เน็ตแล้วลองอีกครั้ง', 'ไม่สามารถบันทึกโมเดลเสียงพูดได้ ตรวจสอบว่าดิสก์มีพื้นที่ว่าง', 'หยุดการดาวน์โหลดแล้ว',
     'ไม่สามารถดาวน์โหลดโมเดลเสียงพูดนี้ได้', 'ไม่สามารถโหลดโมเดลเสียงพูดได้', 'ไม่สามารถอ่านแทร็กไมโครโฟนของการบันทึกนี้ได้', 'ไม่สามารถสร้างคำบรรยายได้ ลองอีกครั้ง',
-    'ถูกตัดออก', 'ลบคำบรรยาย', 'เสร็จสิ้น', 'ดาวน์โหลดโมเดลอีกครั้ง',
+    'ลบคำบรรยาย', 'เสร็จสิ้น', 'ดาวน์โหลดโมเดลอีกครั้ง',
   ]),
   tr: texts([
     'Yapay zekâ ile sesli altyazı', 'Mikrofon sesi yok', 'Altyazı oluşturmak için mikrofon açıkken kaydedin',
@@ -230,7 +230,7 @@ export const captionTexts: Partial<Record<string, CaptionTexts>> = {
     '{{total}} altyazının {{excluded}} tanesi silinen bölümlerde ve dışarıda bırakılacak',
     'Konuşma modeli doğrulanamadı; yeniden indirmeyi deneyin', 'Konuşma modeli indirilemedi; internet bağlantısını kontrol edip yeniden deneyin', 'Konuşma modeli kaydedilemedi; diskte boş alan olup olmadığını kontrol edin', 'İndirme durduruldu',
     'Bu konuşma modeli indirilemez', 'Konuşma modeli yüklenemedi', 'Bu kaydın mikrofon parçası okunamadı', 'Altyazılar oluşturulamadı; yeniden deneyin',
-    'Dışarıda', 'Altyazıyı sil', 'Tamam', 'Modeli yeniden indir',
+    'Altyazıyı sil', 'Tamam', 'Modeli yeniden indir',
   ]),
   vi: texts([
     'Phụ đề giọng nói AI', 'Không có âm thanh micrô', 'Hãy ghi hình khi bật micrô để tạo phụ đề',
@@ -242,6 +242,6 @@ export const captionTexts: Partial<Record<string, CaptionTexts>> = {
     '{{excluded}} trên {{total}} phụ đề nằm trong phần đã xóa và sẽ bị loại bỏ',
     'Không thể xác minh mô hình giọng nói; hãy thử tải lại', 'Không thể tải mô hình giọng nói; hãy kiểm tra kết nối internet rồi thử lại', 'Không thể lưu mô hình giọng nói; hãy kiểm tra ổ đĩa còn dung lượng trống', 'Đã dừng tải xuống',
     'Không thể tải xuống mô hình giọng nói này', 'Không thể nạp mô hình giọng nói', 'Không thể đọc rãnh micrô của bản ghi này', 'Không thể tạo phụ đề; hãy thử lại',
-    'Bị loại bỏ', 'Xóa phụ đề', 'Xong', 'Tải lại mô hình',
+    'Xóa phụ đề', 'Xong', 'Tải lại mô hình',
   ]),
 };
