@@ -405,23 +405,15 @@ SimpleRecorder::~SimpleRecorder() {
 
 bool SimpleRecorder::encoder_ended() const { return ffmpeg_ && ffmpeg_->has_exited(); }
 
-void SimpleRecorder::adopt_level_threads(std::thread mic_level, std::thread system_level) {
-  if (mic_level.joinable()) mic_level_thread_ = std::move(mic_level);
-  if (system_level.joinable()) system_level_thread_ = std::move(system_level);
-}
-
 // Every thread this recorder started ends here, whatever state it reached.
 void SimpleRecorder::release_threads() {
   {
     std::lock_guard lock(stop_flag_->mutex);
     stop_flag_->value = true;
   }
-  level_stop_->store(true);
   mic_stop_->store(true);
   if (mic_) mic_->join();
-  for (std::thread* t : {&mic_level_thread_, &system_level_thread_, &timer_thread_}) {
-    if (t->joinable()) t->join();
-  }
+  if (timer_thread_.joinable()) timer_thread_.join();
   if (writer_thread_.joinable()) join_writer_bounded();
   if (capture_thread_.joinable()) capture_thread_.join();
 }
@@ -651,7 +643,6 @@ void SimpleRecorder::stop() {
     std::lock_guard lock(stop_flag_->mutex);
     stop_flag_->value = true;
   }
-  level_stop_->store(true);
   if (system_audio_) {
     LOG_INFO("Stopping WASAPI file recording (system audio)...");
     system_audio_->stop_file_recording();
@@ -662,16 +653,6 @@ void SimpleRecorder::stop() {
     LOG_INFO("Waiting for mic file recording thread to finish...");
     mic_->join();
     LOG_INFO("Mic file recording thread finished");
-  }
-  if (mic_level_thread_.joinable()) {
-    LOG_INFO("Waiting for mic level thread to finish...");
-    mic_level_thread_.join();
-    LOG_INFO("Mic level thread finished");
-  }
-  if (system_level_thread_.joinable()) {
-    LOG_INFO("Waiting for system audio level thread to finish...");
-    system_level_thread_.join();
-    LOG_INFO("System audio level thread finished");
   }
   if (timer_thread_.joinable()) {
     LOG_INFO("Waiting for timer thread to finish...");
