@@ -41,10 +41,10 @@ std::variant<std::unique_ptr<EncoderChild>, std::string> EncoderChild::spawn(con
   return child;
 }
 
-int EncoderChild::take_stdin() {
+UniqueFd EncoderChild::take_stdin() {
   // The process layer owns the descriptor; hand it over whole.
-  if (child_.stdin_fd() < 0) return -1;
-  const int fd = ::fcntl(child_.stdin_fd(), F_DUPFD_CLOEXEC, 0);
+  if (child_.stdin_fd() < 0) return UniqueFd();
+  UniqueFd fd(::fcntl(child_.stdin_fd(), F_DUPFD_CLOEXEC, 0));
   child_.close_stdin();
   return fd;
 }

@@ -2,6 +2,7 @@
 // The recorder's FFmpeg child over the shared process layer: standard input a
 // pipe raised to 1 MiB, standard output to the null device, error output drained
 // into the tail the failure texts carry. Adds what the stall watchdog needs.
+#include "base/unique_fd.h"
 #include "ffmpeg/ffmpeg_stderr.h"
 #include "process/child_process.h"
 
@@ -28,8 +29,8 @@ class EncoderChild {
   static std::variant<std::unique_ptr<EncoderChild>, std::string> spawn(const std::filesystem::path& program,
                                                                         const std::vector<std::string>& args);
 
-  // The write end of standard input (close-on-exec); -1 once taken.
-  int take_stdin();
+  // The write end of standard input (close-on-exec); invalid once taken.
+  UniqueFd take_stdin();
   // Nothing when the drain thread could not be started.
   const StderrDrain* stderr_drain() const { return drain_ ? &*drain_ : nullptr; }
 

@@ -397,8 +397,7 @@ SimpleRecorder::~SimpleRecorder() {
   release_threads();
   ffmpeg_.reset();
   lent_frames_->clear();  // FFmpeg is gone: nothing reads the lent pages any more
-  if (stdin_fd_ >= 0) ::close(stdin_fd_);
-  stdin_fd_ = -1;
+  stdin_fd_.reset();
   if (system_audio_) system_audio_->stop_file_recording();
   system_audio_.reset();
 }
@@ -527,9 +526,8 @@ std::optional<std::string> SimpleRecorder::start(const CaptureTarget& target) {
     if (auto e = prepare(target)) return e;
   }
   if (state_ != RecorderState::Prepared) return std::string("Recorder not prepared. Call prepare() first");
-  if (stdin_fd_ < 0) return std::string("No stdin");
-  auto input = std::make_shared<FdFrameInput>(stdin_fd_);
-  stdin_fd_ = -1;
+  if (!stdin_fd_.valid()) return std::string("No stdin");
+  auto input = std::make_shared<FdFrameInput>(stdin_fd_.release());
   const std::uint64_t frame_length = frame_byte_length(format_, width_, height_);
   auto queue =
       std::make_shared<FrameQueue>(frame_queue_entry_bound(fps_), frame_queue_byte_bound(frame_length, fps_, kRecordingQueueByteCeiling));
@@ -666,10 +664,9 @@ void SimpleRecorder::stop() {
   }
   if (capture_thread_.joinable()) capture_thread_.join();
   note_audio_losses();
-  if (stdin_fd_ >= 0) {
+  if (stdin_fd_.valid()) {
     LOG_INFO("Closing FFmpeg stdin to signal end of input");
-    ::close(stdin_fd_);
-    stdin_fd_ = -1;
+    stdin_fd_.reset();
   }
 }
 
@@ -715,10 +712,9 @@ std::optional<std::string> SimpleRecorder::finalize() {
     if (outcome_->ok()) LOG_INFO("Finalized: {} frames written to FFmpeg", frames_written_->load());
     return outcome_->ok() ? std::nullopt : std::optional<std::string>(outcome_->message);
   }
-  if (stdin_fd_ >= 0) {
+  if (stdin_fd_.valid()) {
     LOG_INFO("Closing FFmpeg stdin before finalize");
-    ::close(stdin_fd_);
-    stdin_fd_ = -1;
+    stdin_fd_.reset();
   }
   using Reason = RecordingOutcome::Reason;
   const std::string stall_text = fmt::format("FFmpeg stopped making progress (under {} bytes of I/O in {})",

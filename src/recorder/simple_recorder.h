@@ -13,6 +13,7 @@
 #include "recorder/recorder_audio.h"
 #include "recorder/stall_watchdog.h"
 #include "base/completion.h"
+#include "base/unique_fd.h"
 #include "metadata/track_sync.h"
 #include "platform/capture/capture_backend.h"
 #include "platform/system/system_backend.h"
@@ -171,7 +172,7 @@ class SimpleRecorder {
   RecorderState state_ = RecorderState::Created;
   std::unique_ptr<EncoderChild> ffmpeg_;
   std::optional<StderrDrain> drain_;  // outlives the child: the failure texts carry its tail
-  int stdin_fd_ = -1;
+  UniqueFd stdin_fd_;  // FFmpeg's standard input until start hands it to the writer
   std::unique_ptr<SystemAudioFileSource> system_audio_;
   std::unique_ptr<MicFileSource> mic_;
   std::thread capture_thread_;
