@@ -8,6 +8,7 @@
 #include "ffmpeg/ffmpeg_path.h"
 #include "base/completion.h"
 #include "base/logger.h"
+#include "base/utf8.h"
 
 #include <unistd.h>
 
@@ -61,9 +62,7 @@ std::string target_description(const CaptureTarget& target) {
 // Window titles end up in bug reports with the logs; keep them short there.
 std::string short_title(const std::string& title) {
   if (title.size() <= 40) return title;
-  std::size_t cut = 40;
-  while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) --cut;
-  return title.substr(0, cut) + "...";
+  return std::string(utf8_prefix(title, 40)) + "...";
 }
 
 std::int64_t whole_ms_since(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
