@@ -16,13 +16,6 @@
 
 namespace vantelor {
 
-struct ChildExit {
-  bool exited = false;  // false: killed by a signal
-  int code = 0;         // exit code or signal number
-  // "exit code: 1"; a killed child has no code: "signal: 9".
-  std::string text() const;
-};
-
 class EncoderChild {
  public:
   // The OS error text when it cannot be started.
@@ -37,7 +30,7 @@ class EncoderChild {
   // The exit once the child has ended, waiting at most `limit` (woken by the exit
   // itself, not by polling); nothing while it runs; an error text when the
   // question fails.
-  std::variant<std::optional<ChildExit>, std::string> wait_for(std::chrono::milliseconds limit);
+  std::variant<std::optional<ExitInfo>, std::string> wait_for(std::chrono::milliseconds limit);
   bool has_exited() { return child_.exit_info() || child_.wait_for(std::chrono::milliseconds(0)); }
   // Read + write bytes of the process (procfs rchar + wchar); 0 when unreadable.
   std::uint64_t io_bytes() const;

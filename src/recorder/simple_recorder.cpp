@@ -599,10 +599,10 @@ std::optional<std::string> SimpleRecorder::start(const CaptureTarget& target) {
   // An FFmpeg that already gave up (a refused option, an encoder that cannot open)
   // would only turn into an empty file at stop.
   if (ffmpeg_ && ffmpeg_->has_exited()) {
-    auto exit = std::get<std::optional<ChildExit>>(ffmpeg_->wait_for(std::chrono::milliseconds(0)));
+    auto exit = std::get<std::optional<ExitInfo>>(ffmpeg_->wait_for(std::chrono::milliseconds(0)));
     release_threads();
-    return with_tail("FFmpeg ended at the start of the capture (" + (exit ? exit->text() : std::string("unknown")) +
-                     ")");
+    return with_tail("FFmpeg ended at the start of the capture (" +
+                     (exit ? exit->text(ExitTextForm::Code) : std::string("unknown")) + ")");
   }
   state_ = RecorderState::Recording;
   LOG_INFO("Screen recording started at {}ns", t0.time_since_epoch().count());
@@ -730,12 +730,12 @@ std::optional<std::string> SimpleRecorder::finalize() {
       if (std::holds_alternative<std::string>(waited)) {
         return finish({Reason::WaitFailed, with_tail("Wait failed")});
       }
-      if (auto exit = std::get<std::optional<ChildExit>>(waited)) {
+      if (auto exit = std::get<std::optional<ExitInfo>>(waited)) {
         lent_frames_->clear();  // FFmpeg has read all it will
         if (stalled_) return finish({Reason::EncoderStalled, stall_message});
-        LOG_INFO("FFmpeg exited: {}", exit->text());
-        if (!(exit->exited && exit->code == 0)) {
-          return finish({Reason::EncoderExited, with_tail("FFmpeg exited with " + exit->text())});
+        LOG_INFO("FFmpeg exited: {}", exit->text(ExitTextForm::Code));
+        if (!exit->success()) {
+          return finish({Reason::EncoderExited, with_tail("FFmpeg exited with " + exit->text(ExitTextForm::Code))});
         }
         break;
       }
