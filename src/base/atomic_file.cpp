@@ -30,20 +30,26 @@ std::string random_suffix() {
 
 }  // namespace
 
-Outcome<TempFile> TempFile::create_beside(const std::filesystem::path& target) {
+std::filesystem::path TempFile::path_beside(const std::filesystem::path& target) {
   std::filesystem::path tmp = target;
-  tmp += ".tmp";
+  tmp += kTempExtension;
+  return tmp;
+}
+
+Outcome<TempFile> TempFile::create_beside(const std::filesystem::path& target) {
+  std::filesystem::path tmp = path_beside(target);
   // A FIFO left under the name would hold the open, and then the write, until a
   // reader came: the open does not wait, and a FIFO is refused.
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
-  if (fd < 0) return fail(open_error_text(errno));
-  TempFile file(std::move(tmp), fd);
+  UniqueFd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644));
+  if (!fd.valid()) return fail(open_error_text(errno));
+  const int raw = fd.get();
+  TempFile file(std::move(tmp), std::move(fd));
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISFIFO(st.st_mode)) {
+  if (::fstat(raw, &st) != 0 || S_ISFIFO(st.st_mode)) {
     file.path_.clear();  // not ours to remove
     return fail(S_ISFIFO(st.st_mode) ? std::string(kNotRegularFileText) : errno_text(errno));
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  ::fcntl(raw, F_SETFL, ::fcntl(raw, F_GETFL) & ~O_NONBLOCK);
   return file;
 }
 
@@ -51,8 +57,8 @@ Outcome<TempFile> TempFile::create_unique_beside(const std::filesystem::path& ta
   for (int attempt = 0;; ++attempt) {
     std::filesystem::path tmp = target;
     tmp += "." + random_suffix() + std::string(kTempExtension);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd >= 0) return TempFile(std::move(tmp), fd);
+    UniqueFd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (fd.valid()) return TempFile(std::move(tmp), std::move(fd));
     if (errno != EEXIST || attempt >= 8) return fail(errno_text(errno));
   }
 }
@@ -68,20 +74,14 @@ bool TempFile::is_unique_name(std::string_view name) {
   return true;
 }
 
-TempFile::TempFile(TempFile&& other) noexcept : path_(std::move(other.path_)), fd_(other.fd_) {
+TempFile::TempFile(TempFile&& other) noexcept : path_(std::move(other.path_)), fd_(std::move(other.fd_)) {
   other.path_.clear();
-  other.fd_ = -1;
 }
 
 TempFile::~TempFile() { remove(); }
 
-void TempFile::close_fd() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
-
 void TempFile::remove() {
-  close_fd();
+  fd_.reset();
   if (!path_.empty()) ::unlink(path_.c_str());
   path_.clear();
 }
@@ -97,13 +97,17 @@ Status write_all_to_fd(int fd, std::string_view bytes) {
   return done();
 }
 
-Status TempFile::write_all(std::string_view bytes) { return write_all_to_fd(fd_, bytes); }
+Status TempFile::write_all(std::string_view bytes) { return write_all_to_fd(fd_.get(), bytes); }
 
 Status TempFile::sync_and_close() {
-  if (::fsync(fd_) != 0) return fail(errno_text(errno));
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) return fail(errno_text(errno));
+  if (::fsync(fd_.get()) != 0) return fail(errno_text(errno));
+  if (::close(fd_.release()) != 0) return fail(errno_text(errno));
+  return done();
+}
+
+Status TempFile::commit(const std::filesystem::path& target) {
+  if (::rename(path_.c_str(), target.c_str()) != 0) return fail(errno_text(errno));
+  keep();
   return done();
 }
 

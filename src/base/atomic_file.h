@@ -3,6 +3,7 @@
 // beside the target, which is renamed over the target only once it is complete.
 #include "base/os_error.h"
 #include "base/outcome.h"
+#include "base/unique_fd.h"
 
 #include <filesystem>
 #include <optional>
@@ -18,9 +19,13 @@ inline std::string errno_text(int error_number) { return os_error_text(error_num
 Status write_all_to_fd(int fd, std::string_view bytes);
 
 // A file being written beside its target. It is removed when the object goes away
-// unless keep() was called after it was renamed into place. Move-only.
+// unless it was committed (or keep() was called after it was renamed into place).
+// Move-only.
 class TempFile {
  public:
+  // "<target>.tmp": the name create_beside writes, which stored folders and the
+  // clean-up at start know.
+  static std::filesystem::path path_beside(const std::filesystem::path& target);
   // "<target>.tmp", replacing an earlier leftover of that name.
   static Outcome<TempFile> create_beside(const std::filesystem::path& target);
   // "<target>.<random>.tmp", created exclusively, so two writers of one target never
@@ -40,16 +45,18 @@ class TempFile {
   // The data must be on disk before a name points at it, or a crash could leave an
   // empty file under the final name.
   Status sync_and_close();
+  // Renames the written file onto the target; on failure the file stays to be
+  // removed with this object.
+  Status commit(const std::filesystem::path& target);
   // Renamed into place: nothing left to remove.
   void keep() { path_.clear(); }
   void remove();
 
  private:
-  TempFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
-  void close_fd();
+  TempFile(std::filesystem::path path, UniqueFd fd) : path_(std::move(path)), fd_(std::move(fd)) {}
 
   std::filesystem::path path_;
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 // nullopt on success, else the cause; the temporary file ("<name>.tmp") is removed

@@ -87,7 +87,7 @@ void drop_failed_session(const SessionPtr& session) {
 std::string exited_text(const ExitInfo& exit, ExportChild& child) {
   std::string tail = child.error_text();
   if (tail.empty()) tail = "No error output available";
-  return "FFmpeg process exited unexpectedly (exit: " + exit_status_text(exit) + "). Error: " + tail;
+  return "FFmpeg process exited unexpectedly (exit: " + exit.text(ExitTextForm::Code) + "). Error: " + tail;
 }
 
 }  // namespace
@@ -159,7 +159,7 @@ Outcome<std::string> init_chunk_export(const InitRequest& request) {
     std::string output = child->error_text();
     if (output.empty()) output = "No error output available";
     remove_file_quietly(partial);
-    return give_up("FFmpeg failed to start (exit: " + exit_status_text(*exit) + "). Error: " + output);
+    return give_up("FFmpeg failed to start (exit: " + exit->text(ExitTextForm::Code) + "). Error: " + output);
   }
   EXPORT_LOG_INFO("[ChunkExport] FFmpeg process started successfully");
   {

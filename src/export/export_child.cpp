@@ -4,11 +4,6 @@
 
 namespace vantelor {
 
-std::string exit_status_text(const ExitInfo& exit) {
-  if (exit.code) return "exit code: " + std::to_string(*exit.code);
-  return "signal: " + std::to_string(exit.signal);
-}
-
 Outcome<std::shared_ptr<ExportChild>> ExportChild::start(const std::string& program,
                                                          const std::vector<std::string>& args) {
   ChildSpec launch_settings;

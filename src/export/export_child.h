@@ -19,9 +19,6 @@
 
 namespace vantelor {
 
-// "exit code: 1", or "signal: 9" for a child ended by a signal.
-std::string exit_status_text(const ExitInfo& exit);
-
 class ExportChild {
  public:
   // Starts FFmpeg with stdin a pipe (raised to 1 MiB), stdout discarded and stderr

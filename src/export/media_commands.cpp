@@ -149,8 +149,7 @@ Outcome<std::string> compress_video(const std::string& input, const std::string&
   if (!exit.success()) {
     const std::string tail = child->error_text();
     remove_quietly(partial);
-    const std::string code = exit.code ? "Some(" + std::to_string(*exit.code) + ")" : "None";
-    return fail("FFmpeg compression failed (exit code: " + code + "): " + tail);
+    return fail("FFmpeg compression failed (" + exit.text(ExitTextForm::CodeOrNone) + "): " + tail);
   }
   (void)child->error_text();
   auto placed = place_output(partial, *out);

@@ -1,5 +1,6 @@
 #include "ffmpeg/ffmpeg_download.h"
 #include "ffmpeg/ffmpeg_path.h"
+#include "base/atomic_file.h"
 #include "base/path_quote.h"
 
 #include "config/app_paths.h"
@@ -174,27 +175,6 @@ Outcome<fs::path> extract_entry(struct archive* a, const fs::path& dir, std::uin
   return temp;
 }
 
-Status write_text_atomically(const fs::path& target, const std::string& text) {
-  const fs::path temp = target.string() + ".tmp";
-  {
-    UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (!fd.valid() || ::write(fd.get(), text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
-        ::fsync(fd.get()) != 0) {
-      const int e = errno;
-      std::error_code ec;
-      fs::remove(temp, ec);
-      return fail(os_error_text(e));
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, target, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    return fail(ec.message());
-  }
-  return done();
-}
-
 // Probes the extracted file under its temporary name, then records its digest and
 // renames it into place: an old program stays until a working one replaces it.
 Outcome<fs::path> install_program(const fs::path& temp, const fs::path& target, std::chrono::milliseconds limit) {
@@ -210,8 +190,8 @@ Outcome<fs::path> install_program(const fs::path& temp, const fs::path& target, 
   if (!digest) return discard("Failed to extract ffmpeg: " + digest.error());
   // The record goes first: until the rename the old program no longer matches it,
   // so nothing half-replaced is ever trusted.
-  if (auto s = write_text_atomically(installed_digest_path(target), *digest + "\n"); !s) {
-    return discard("Failed to create ffmpeg: " + s.error());
+  if (auto error = write_file_atomically(installed_digest_path(target), *digest + "\n")) {
+    return discard("Failed to create ffmpeg: " + *error);
   }
   fs::rename(temp, target, ec);
   if (ec) return discard("Failed to create ffmpeg: " + ec.message());

@@ -1,21 +1,17 @@
 #include "metadata/metadata_file.h"
 
+#include "base/atomic_file.h"
 #include "base/regular_file.h"
-#include "base/os_error.h"
 #include "base/path_quote.h"
 
 #include "metadata/record_reader.h"
 #include "metadata/sections.h"
 
 #include <array>
-#include <cerrno>
-#include <cstdio>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <new>
-#include <unistd.h>
 
 namespace vantelor {
 
@@ -65,29 +61,6 @@ RecordingMetadataV2 decode_metadata(MsgpackReader& r, const MsgHead& head) {
 }
 
 // Writes all bytes and flushes them to the disk before the rename makes them visible.
-std::optional<std::string> write_and_sync(const std::filesystem::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return os_error_text(errno);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      return os_error_text(err);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return os_error_text(err);
-  }
-  if (::close(fd) != 0) return os_error_text(errno);
-  return std::nullopt;
-}
-
 }  // namespace
 
 void encode_recording_info(MsgpackWriter& w, const RecordingInfo& v) {
@@ -176,19 +149,14 @@ std::optional<std::string> write_metadata_file(const std::filesystem::path& fold
   auto encoded = encode_metadata_v2(value);
   if (auto* e = std::get_if<EncodeError>(&encoded)) return "Failed to encode metadata: " + e->message;
   const std::filesystem::path target = folder / kMetadataFileName;
-  std::filesystem::path temp = target;
-  temp += ".tmp";
-  if (auto err = write_and_sync(temp, std::get<std::string>(encoded))) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    return "Failed to write " + quoted_path(temp) + ": " + *err;
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const int err = errno;
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    return "Failed to move " + quoted_path(temp) + " into place: " + os_error_text(err);
-  }
+  const std::string temp_name = quoted_path(TempFile::path_beside(target));
+  const auto write_failed = [&](const std::string& cause) { return "Failed to write " + temp_name + ": " + cause; };
+  // Whatever fails, the temporary file goes with `temp`.
+  auto temp = TempFile::create_beside(target);
+  if (!temp) return write_failed(temp.error());
+  if (auto s = temp->write_all(std::get<std::string>(encoded)); !s) return write_failed(s.error());
+  if (auto s = temp->sync_and_close(); !s) return write_failed(s.error());
+  if (auto s = temp->commit(target); !s) return "Failed to move " + temp_name + " into place: " + s.error();
   return std::nullopt;
 }
 

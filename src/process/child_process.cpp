@@ -183,11 +183,6 @@ ExitInfo exit_from_status(int status) {
 
 }  // namespace
 
-std::string ExitInfo::describe() const {
-  if (code) return "ExitStatus(ExitStatus(" + std::to_string(*code) + "))";
-  return "signal " + std::to_string(signal);
-}
-
 Outcome<ChildProcess> ChildProcess::spawn(const ChildSpec& launch) {
   auto program = resolve_program(launch.program.string());
   if (!program) return fail(program.error());

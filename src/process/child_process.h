@@ -11,6 +11,7 @@
 #include "base/os_error.h"
 #include "base/outcome.h"
 #include "base/unique_fd.h"
+#include "process/exit_status.h"
 
 #include <sys/types.h>
 
@@ -47,15 +48,6 @@ struct ChildSpec {
   // signal to the thread, not the process): start such children from a thread that
   // lives as long as the core. 0: the child outlives the core.
   int parent_death_signal = 0;
-};
-
-// How a child ended.
-struct ExitInfo {
-  std::optional<int> code;  // exit code, when it exited
-  int signal = 0;           // the signal that ended it, when it was killed
-  bool success() const { return code && *code == 0; }
-  // "ExitStatus(ExitStatus(1))", or "signal 9" for a killed child.
-  std::string describe() const;
 };
 
 class ChildProcess {

@@ -14,11 +14,9 @@ ToolResult run_tool(const std::string& program, const std::vector<std::string>& 
   result.err = probe.err;
   if (probe.timed_out) {
     result.status_text = "timed out";
-  } else if (probe.exit.code) {
-    result.exit_code = *probe.exit.code;
-    result.status_text = "exit code: " + std::to_string(result.exit_code);
   } else {
-    result.status_text = "signal: " + std::to_string(probe.exit.signal);
+    result.exit_code = probe.exit.code.value_or(-1);
+    result.status_text = probe.exit.text(ExitTextForm::Code);
   }
   return result;
 }

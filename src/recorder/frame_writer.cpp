@@ -26,23 +26,19 @@ std::uint64_t pipe_size_of(int fd) {
 
 FdFrameInput::FdFrameInput(int fd) : fd_(fd), pipe_size_(pipe_size_of(fd)), splice_(pipe_size_ > 0) {}
 
-FdFrameInput::~FdFrameInput() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 std::optional<std::string> FdFrameInput::write_all(const std::uint8_t* data, std::size_t size) {
   std::lock_guard lock(mutex_);
   while (size > 0) {
     ssize_t n;
     if (splice_) {
       iovec iov{const_cast<std::uint8_t*>(data), size};
-      n = ::vmsplice(fd_, &iov, 1, 0);
+      n = ::vmsplice(fd_.get(), &iov, 1, 0);
       if (n < 0 && (errno == EINVAL || errno == ENOSYS)) {
         splice_ = false;  // refused here: copy from now on
         continue;
       }
     } else {
-      n = ::write(fd_, data, size);
+      n = ::write(fd_.get(), data, size);
     }
     if (n < 0) {
       if (errno == EINTR) continue;

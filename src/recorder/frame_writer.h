@@ -1,6 +1,7 @@
 #pragma once
 // The frame writer: takes frames off the queue, refuses any of the wrong length
 // (one would shift every later frame in the pipe), and writes the rest to FFmpeg.
+#include "base/unique_fd.h"
 #include "recorder/frame_queue.h"
 
 #include <atomic>
@@ -30,8 +31,8 @@ class FrameInput {
 // size of the newest bytes stay lent.
 class FdFrameInput final : public FrameInput {
  public:
+  // Takes the descriptor over.
   explicit FdFrameInput(int fd);
-  ~FdFrameInput() override;
   FdFrameInput(const FdFrameInput&) = delete;
   FdFrameInput& operator=(const FdFrameInput&) = delete;
   std::optional<std::string> write_all(const std::uint8_t* data, std::size_t size) override;
@@ -39,7 +40,7 @@ class FdFrameInput final : public FrameInput {
 
  private:
   std::mutex mutex_;
-  int fd_ = -1;  // guarded by mutex_
+  UniqueFd fd_;  // guarded by mutex_
   const std::uint64_t pipe_size_;  // 0: not a pipe, plain writes
   bool splice_ = false;            // guarded by mutex_
 };

@@ -9,16 +9,6 @@
 
 namespace vantelor {
 
-std::string ChildExit::text() const {
-  return exited ? fmt::format("exit code: {}", code) : fmt::format("signal: {}", code);
-}
-
-namespace {
-ChildExit to_exit(const ExitInfo& info) {
-  return info.code ? ChildExit{true, *info.code} : ChildExit{false, info.signal};
-}
-}  // namespace
-
 std::variant<std::unique_ptr<EncoderChild>, std::string> EncoderChild::spawn(const std::filesystem::path& program,
                                                                             const std::vector<std::string>& args) {
   ChildSpec launch;
@@ -41,19 +31,18 @@ std::variant<std::unique_ptr<EncoderChild>, std::string> EncoderChild::spawn(con
   return child;
 }
 
-int EncoderChild::take_stdin() {
+UniqueFd EncoderChild::take_stdin() {
   // The process layer owns the descriptor; hand it over whole.
-  if (child_.stdin_fd() < 0) return -1;
-  const int fd = ::fcntl(child_.stdin_fd(), F_DUPFD_CLOEXEC, 0);
+  if (child_.stdin_fd() < 0) return UniqueFd();
+  UniqueFd fd(::fcntl(child_.stdin_fd(), F_DUPFD_CLOEXEC, 0));
   child_.close_stdin();
   return fd;
 }
 
-std::variant<std::optional<ChildExit>, std::string> EncoderChild::wait_for(std::chrono::milliseconds limit) {
-  if (auto info = child_.exit_info()) return std::optional<ChildExit>(to_exit(*info));
+std::variant<std::optional<ExitInfo>, std::string> EncoderChild::wait_for(std::chrono::milliseconds limit) {
+  if (auto info = child_.exit_info()) return info;
   if (child_.pid() <= 0) return std::string("no child to wait for");
-  if (auto info = child_.wait_for(limit)) return std::optional<ChildExit>(to_exit(*info));
-  return std::optional<ChildExit>{};
+  return child_.wait_for(limit);
 }
 
 std::uint64_t EncoderChild::io_bytes() const {

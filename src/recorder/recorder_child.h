@@ -2,6 +2,7 @@
 // The recorder's FFmpeg child over the shared process layer: standard input a
 // pipe raised to 1 MiB, standard output to the null device, error output drained
 // into the tail the failure texts carry. Adds what the stall watchdog needs.
+#include "base/unique_fd.h"
 #include "ffmpeg/ffmpeg_stderr.h"
 #include "process/child_process.h"
 
@@ -15,28 +16,21 @@
 
 namespace vantelor {
 
-struct ChildExit {
-  bool exited = false;  // false: killed by a signal
-  int code = 0;         // exit code or signal number
-  // "exit code: 1"; a killed child has no code: "signal: 9".
-  std::string text() const;
-};
-
 class EncoderChild {
  public:
   // The OS error text when it cannot be started.
   static std::variant<std::unique_ptr<EncoderChild>, std::string> spawn(const std::filesystem::path& program,
                                                                         const std::vector<std::string>& args);
 
-  // The write end of standard input (close-on-exec); -1 once taken.
-  int take_stdin();
+  // The write end of standard input (close-on-exec); invalid once taken.
+  UniqueFd take_stdin();
   // Nothing when the drain thread could not be started.
   const StderrDrain* stderr_drain() const { return drain_ ? &*drain_ : nullptr; }
 
   // The exit once the child has ended, waiting at most `limit` (woken by the exit
   // itself, not by polling); nothing while it runs; an error text when the
   // question fails.
-  std::variant<std::optional<ChildExit>, std::string> wait_for(std::chrono::milliseconds limit);
+  std::variant<std::optional<ExitInfo>, std::string> wait_for(std::chrono::milliseconds limit);
   bool has_exited() { return child_.exit_info() || child_.wait_for(std::chrono::milliseconds(0)); }
   // Read + write bytes of the process (procfs rchar + wchar); 0 when unreadable.
   std::uint64_t io_bytes() const;

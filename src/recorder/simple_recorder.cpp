@@ -8,6 +8,7 @@
 #include "ffmpeg/ffmpeg_path.h"
 #include "base/completion.h"
 #include "base/logger.h"
+#include "base/utf8.h"
 
 #include <unistd.h>
 
@@ -61,9 +62,7 @@ std::string target_description(const CaptureTarget& target) {
 // Window titles end up in bug reports with the logs; keep them short there.
 std::string short_title(const std::string& title) {
   if (title.size() <= 40) return title;
-  std::size_t cut = 40;
-  while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) --cut;
-  return title.substr(0, cut) + "...";
+  return std::string(utf8_prefix(title, 40)) + "...";
 }
 
 std::int64_t whole_ms_since(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
@@ -397,18 +396,12 @@ SimpleRecorder::~SimpleRecorder() {
   release_threads();
   ffmpeg_.reset();
   lent_frames_->clear();  // FFmpeg is gone: nothing reads the lent pages any more
-  if (stdin_fd_ >= 0) ::close(stdin_fd_);
-  stdin_fd_ = -1;
+  stdin_fd_.reset();
   if (system_audio_) system_audio_->stop_file_recording();
   system_audio_.reset();
 }
 
 bool SimpleRecorder::encoder_ended() const { return ffmpeg_ && ffmpeg_->has_exited(); }
-
-void SimpleRecorder::adopt_level_threads(std::thread mic_level, std::thread system_level) {
-  if (mic_level.joinable()) mic_level_thread_ = std::move(mic_level);
-  if (system_level.joinable()) system_level_thread_ = std::move(system_level);
-}
 
 // Every thread this recorder started ends here, whatever state it reached.
 void SimpleRecorder::release_threads() {
@@ -416,12 +409,9 @@ void SimpleRecorder::release_threads() {
     std::lock_guard lock(stop_flag_->mutex);
     stop_flag_->value = true;
   }
-  level_stop_->store(true);
   mic_stop_->store(true);
   if (mic_) mic_->join();
-  for (std::thread* t : {&mic_level_thread_, &system_level_thread_, &timer_thread_}) {
-    if (t->joinable()) t->join();
-  }
+  if (timer_thread_.joinable()) timer_thread_.join();
   if (writer_thread_.joinable()) join_writer_bounded();
   if (capture_thread_.joinable()) capture_thread_.join();
 }
@@ -535,9 +525,8 @@ std::optional<std::string> SimpleRecorder::start(const CaptureTarget& target) {
     if (auto e = prepare(target)) return e;
   }
   if (state_ != RecorderState::Prepared) return std::string("Recorder not prepared. Call prepare() first");
-  if (stdin_fd_ < 0) return std::string("No stdin");
-  auto input = std::make_shared<FdFrameInput>(stdin_fd_);
-  stdin_fd_ = -1;
+  if (!stdin_fd_.valid()) return std::string("No stdin");
+  auto input = std::make_shared<FdFrameInput>(stdin_fd_.release());
   const std::uint64_t frame_length = frame_byte_length(format_, width_, height_);
   auto queue =
       std::make_shared<FrameQueue>(frame_queue_entry_bound(fps_), frame_queue_byte_bound(frame_length, fps_, kRecordingQueueByteCeiling));
@@ -610,10 +599,10 @@ std::optional<std::string> SimpleRecorder::start(const CaptureTarget& target) {
   // An FFmpeg that already gave up (a refused option, an encoder that cannot open)
   // would only turn into an empty file at stop.
   if (ffmpeg_ && ffmpeg_->has_exited()) {
-    auto exit = std::get<std::optional<ChildExit>>(ffmpeg_->wait_for(std::chrono::milliseconds(0)));
+    auto exit = std::get<std::optional<ExitInfo>>(ffmpeg_->wait_for(std::chrono::milliseconds(0)));
     release_threads();
-    return with_tail("FFmpeg ended at the start of the capture (" + (exit ? exit->text() : std::string("unknown")) +
-                     ")");
+    return with_tail("FFmpeg ended at the start of the capture (" +
+                     (exit ? exit->text(ExitTextForm::Code) : std::string("unknown")) + ")");
   }
   state_ = RecorderState::Recording;
   LOG_INFO("Screen recording started at {}ns", t0.time_since_epoch().count());
@@ -651,7 +640,6 @@ void SimpleRecorder::stop() {
     std::lock_guard lock(stop_flag_->mutex);
     stop_flag_->value = true;
   }
-  level_stop_->store(true);
   if (system_audio_) {
     LOG_INFO("Stopping WASAPI file recording (system audio)...");
     system_audio_->stop_file_recording();
@@ -662,16 +650,6 @@ void SimpleRecorder::stop() {
     LOG_INFO("Waiting for mic file recording thread to finish...");
     mic_->join();
     LOG_INFO("Mic file recording thread finished");
-  }
-  if (mic_level_thread_.joinable()) {
-    LOG_INFO("Waiting for mic level thread to finish...");
-    mic_level_thread_.join();
-    LOG_INFO("Mic level thread finished");
-  }
-  if (system_level_thread_.joinable()) {
-    LOG_INFO("Waiting for system audio level thread to finish...");
-    system_level_thread_.join();
-    LOG_INFO("System audio level thread finished");
   }
   if (timer_thread_.joinable()) {
     LOG_INFO("Waiting for timer thread to finish...");
@@ -685,10 +663,9 @@ void SimpleRecorder::stop() {
   }
   if (capture_thread_.joinable()) capture_thread_.join();
   note_audio_losses();
-  if (stdin_fd_ >= 0) {
+  if (stdin_fd_.valid()) {
     LOG_INFO("Closing FFmpeg stdin to signal end of input");
-    ::close(stdin_fd_);
-    stdin_fd_ = -1;
+    stdin_fd_.reset();
   }
 }
 
@@ -734,10 +711,9 @@ std::optional<std::string> SimpleRecorder::finalize() {
     if (outcome_->ok()) LOG_INFO("Finalized: {} frames written to FFmpeg", frames_written_->load());
     return outcome_->ok() ? std::nullopt : std::optional<std::string>(outcome_->message);
   }
-  if (stdin_fd_ >= 0) {
+  if (stdin_fd_.valid()) {
     LOG_INFO("Closing FFmpeg stdin before finalize");
-    ::close(stdin_fd_);
-    stdin_fd_ = -1;
+    stdin_fd_.reset();
   }
   using Reason = RecordingOutcome::Reason;
   const std::string stall_text = fmt::format("FFmpeg stopped making progress (under {} bytes of I/O in {})",
@@ -754,12 +730,12 @@ std::optional<std::string> SimpleRecorder::finalize() {
       if (std::holds_alternative<std::string>(waited)) {
         return finish({Reason::WaitFailed, with_tail("Wait failed")});
       }
-      if (auto exit = std::get<std::optional<ChildExit>>(waited)) {
+      if (auto exit = std::get<std::optional<ExitInfo>>(waited)) {
         lent_frames_->clear();  // FFmpeg has read all it will
         if (stalled_) return finish({Reason::EncoderStalled, stall_message});
-        LOG_INFO("FFmpeg exited: {}", exit->text());
-        if (!(exit->exited && exit->code == 0)) {
-          return finish({Reason::EncoderExited, with_tail("FFmpeg exited with " + exit->text())});
+        LOG_INFO("FFmpeg exited: {}", exit->text(ExitTextForm::Code));
+        if (!exit->success()) {
+          return finish({Reason::EncoderExited, with_tail("FFmpeg exited with " + exit->text(ExitTextForm::Code))});
         }
         break;
       }

@@ -13,6 +13,7 @@
 #include "recorder/recorder_audio.h"
 #include "recorder/stall_watchdog.h"
 #include "base/completion.h"
+#include "base/unique_fd.h"
 #include "metadata/track_sync.h"
 #include "platform/capture/capture_backend.h"
 #include "platform/system/system_backend.h"
@@ -119,13 +120,10 @@ class SimpleRecorder {
   std::uint64_t frames_written() const { return frames_written_->load(); }
   // T0: frame 0's time, the base of the audio offsets; set by start.
   std::optional<Clock::time_point> recording_start() const { return recording_start_; }
-  // The level meters of the session stop on this flag; their threads are joined by stop.
-  std::shared_ptr<std::atomic<bool>> level_stop() const { return level_stop_; }
   // True once FFmpeg stops taking frames while the capture runs (it died or closed
   // its input), or said it can no longer write the video (a full disk); callable
   // from any thread, for as long as the caller keeps it.
   std::function<bool()> encoder_failure() const;
-  void adopt_level_threads(std::thread mic_level, std::thread system_level);
   // `text` followed by FFmpeg's last output, as the failure texts carry it.
   std::string with_tail(const std::string& text) const;
 
@@ -161,7 +159,6 @@ class SimpleRecorder {
   std::shared_ptr<std::atomic<bool>> size_warned_ = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<std::atomic<bool>> stride_logged_ = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<GuardedFlag> stop_flag_ = std::make_shared<GuardedFlag>();
-  std::shared_ptr<std::atomic<bool>> level_stop_ = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<std::atomic<bool>> mic_stop_ = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<std::atomic<std::uint64_t>> frames_written_ = std::make_shared<std::atomic<std::uint64_t>>(0);
   std::shared_ptr<Completion> writer_done_ = std::make_shared<Completion>();
@@ -175,14 +172,12 @@ class SimpleRecorder {
   RecorderState state_ = RecorderState::Created;
   std::unique_ptr<EncoderChild> ffmpeg_;
   std::optional<StderrDrain> drain_;  // outlives the child: the failure texts carry its tail
-  int stdin_fd_ = -1;
+  UniqueFd stdin_fd_;  // FFmpeg's standard input until start hands it to the writer
   std::unique_ptr<SystemAudioFileSource> system_audio_;
   std::unique_ptr<MicFileSource> mic_;
   std::thread capture_thread_;
   std::thread timer_thread_;
   std::thread writer_thread_;
-  std::thread mic_level_thread_;
-  std::thread system_level_thread_;
   std::optional<Clock::time_point> recording_start_;
   bool stalled_ = false;  // the watchdog killed FFmpeg during stop
   std::optional<RecordingOutcome> outcome_;

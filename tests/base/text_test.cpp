@@ -37,6 +37,28 @@ TEST(Utf8, OnlyShortestFormsOfScalarValuesAreText) {
   EXPECT_EQ(u32_to_utf8(std::u32string{0xD800, 0x110000, 0x41}), r + r + "A");
 }
 
+// A cut looks only at continuation bytes, valid text or not: it never splits a
+// sequence, and it keeps bytes it cannot decode rather than guessing at them.
+TEST(Utf8, CutsEndOnCharacterBoundariesWhateverTheBytes) {
+  struct Case {
+    std::string text;
+    std::string prefix;  // at most 4 bytes
+    std::string suffix;  // at most 4 bytes
+  };
+  const std::vector<Case> cases = {
+      {"abcd", "abcd", "abcd"},
+      {"abcdef", "abcd", "cdef"},
+      {"abc\xC3\xA9", "abc", "bc\xC3\xA9"},                 // é across the prefix's cut
+      {"\xE9\x8C\xB2" "ab", "\xE9\x8C\xB2" "a", "ab"},    // 録 across the suffix's cut
+      {"\x80\x80\x80\x80\x80", "", ""},                        // continuation bytes only: nothing to cut at
+      {"abc\xFFz", "abc\xFF", "bc\xFFz"},                     // an invalid lead byte stays as it is
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(utf8_prefix(c.text, 4), c.prefix) << testing::PrintToString(c.text);
+    EXPECT_EQ(utf8_suffix(c.text, 4), c.suffix) << testing::PrintToString(c.text);
+  }
+}
+
 TEST(PathQuote, EscapesWhatCouldForgeALine) {
   EXPECT_EQ(quoted_path("/a\\b\"c\nd\x01\te\r\x7F"), "\"/a\\\\b\\\"c\\nd\\u{1}\\te\\r\\u{7f}\"");
   EXPECT_EQ(quoted_path("/home/me/Vantelor/Écran 1"), "\"/home/me/Vantelor/Écran 1\"");

@@ -2,6 +2,7 @@
 #include "metadata/cursor_data_loader.h"
 
 #include "support/log_capture.h"
+#include "base/path_quote.h"
 #include "metadata/keyboard_json.h"
 #include "metadata/metadata_file.h"
 
@@ -42,6 +43,30 @@ const char* kLegacy =
     R"({"metadata":{"video_width":800,"video_height":600,"capture_width":800,"capture_height":600},)"
     R"("snapshots":[{"timestamp":0.5,"x":1,"y":2,"button_pressed":true,"extra":[1,{"a":null}]},)"
     R"([1.5, 10, 20, true], {"timestamp":2,"x":-3,"y":4,"button_pressed":false,"cursor_type":{"help":null}}]})";
+
+// A write that fails at either step names the step and the temporary file, keeps
+// the file already there, and leaves no temporary file behind.
+TEST(CursorDataLoader, AFailedMetadataWriteKeepsWhatWasThere) {
+  namespace fs = std::filesystem;
+  Folder f;
+  const fs::path target = f.path() / "metadata.msgpack";
+  const fs::path temp = f.path() / "metadata.msgpack.tmp";
+  ASSERT_FALSE(write_metadata_file(f.path(), sample_metadata()).has_value());
+  const auto size = fs::file_size(target);
+  // Every write to the temporary name fails as on a full disk.
+  fs::create_symlink("/dev/full", temp);
+  EXPECT_EQ(write_metadata_file(f.path(), sample_metadata()),
+            "Failed to write " + quoted_path(temp) + ": No space left on device (os error 28)");
+  EXPECT_EQ(fs::file_size(target), size);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+  // A folder in the file's place: the rename is refused.
+  fs::remove(target);
+  fs::create_directories(target / "inside");
+  EXPECT_EQ(write_metadata_file(f.path(), sample_metadata()),
+            "Failed to move " + quoted_path(temp) + " into place: Is a directory (os error 21)");
+  EXPECT_TRUE(fs::exists(target / "inside"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+}
 
 TEST(CursorDataLoader, ReplaysTheMetadataFile) {
   Folder f;

@@ -124,6 +124,32 @@ TEST(ChildProcess, ExitCodesAndSignalsAreTold) {
   EXPECT_EQ(info.signal, SIGTERM);
 }
 
+// Each family of failure texts says how a child ended in its own words, and pages,
+// logs and the tests of those families read them: a real exit and a real kill in
+// every form.
+TEST(ChildProcess, EveryExitFormKeepsItsWords) {
+  const ExitInfo exited = run_probe("/bin/sh", {"-c", "exit 3"}).exit;
+  const ExitInfo killed = run_probe("/bin/sh", {"-c", "kill -9 $$"}).exit;
+  ASSERT_EQ(exited.code, 3);
+  ASSERT_FALSE(killed.code);
+  struct Case {
+    ExitTextForm form;
+    std::string exited;
+    std::string killed;
+  };
+  const std::vector<Case> cases = {
+      {ExitTextForm::Code, "exit code: 3", "signal: 9"},
+      {ExitTextForm::CodeOption, "exit code: Some(3)", "signal: 9"},
+      {ExitTextForm::CodeOrNone, "exit code: Some(3)", "exit code: None"},
+      {ExitTextForm::Debug, "ExitStatus(ExitStatus(3))", "signal 9"},
+      {ExitTextForm::PlainStatus, "exit status 3", "signal 9"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(exited.text(c.form), c.exited);
+    EXPECT_EQ(killed.text(c.form), c.killed);
+  }
+}
+
 // The browser reads its DevTools pipe on fixed descriptors; whatever numbers the
 // core's ends have, the child finds them at 3 and 4 and nothing else leaks.
 TEST(ChildProcess, InheritedDescriptorsArriveAtTheirNumbers) {

@@ -38,10 +38,6 @@ std::optional<double> time_field_seconds(std::string_view line) {
   return seconds;
 }
 
-std::string exit_code_text(const ExitInfo& exit) {
-  return exit.code ? "exit code: Some(" + std::to_string(*exit.code) + ")" : exit_status_text(exit);
-}
-
 }  // namespace
 
 std::optional<float> step_fraction(std::string_view line, std::uint32_t frames, double duration) {
@@ -96,7 +92,7 @@ Status run_ffmpeg_step(const FfmpegStep& step, const std::function<bool()>& stop
       if (collector) collector->join();  // it ends at the end of the stream
       take_lines(false);
       if (exit->success()) return done();
-      return fail("FFmpeg " + step.name + " failed (" + exit_code_text(*exit) + "): " + said.text());
+      return fail("FFmpeg " + step.name + " failed (" + exit->text(ExitTextForm::CodeOption) + "): " + said.text());
     }
     take_lines(true);
     // Wakes early when FFmpeg ends, so a short step isn't rounded up to the poll.

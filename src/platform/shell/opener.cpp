@@ -21,11 +21,6 @@ constexpr std::chrono::milliseconds kShowItemsLimit{8000};
 // of browsers first); past this it is running the handler it found.
 constexpr std::chrono::milliseconds kOpenerVerdict{10000};
 
-std::string exit_text(const ExitInfo& exit) {
-  if (exit.code) return "exit status " + std::to_string(*exit.code);
-  return "signal " + std::to_string(exit.signal);
-}
-
 // gdbus says why on its error output: "Error: GDBus.Error:<name>: <message>".
 std::string gdbus_reason(const ProbeResult& run) {
   std::string line = run.err.substr(0, run.err.find('\n'));
@@ -35,7 +30,7 @@ std::string gdbus_reason(const ProbeResult& run) {
   if (run.err.find("GDBus.Error:") != std::string::npos) {
     if (const auto colon = line.find(": "); colon != std::string::npos) line.erase(0, colon + 2);
   }
-  return line.empty() ? exit_text(run.exit) : line;
+  return line.empty() ? run.exit.text(ExitTextForm::PlainStatus) : line;
 }
 
 class SystemOpener final : public FileOpener {
@@ -48,7 +43,7 @@ class SystemOpener final : public FileOpener {
   ShellResult launch_watched(const std::vector<std::string>& argv) override {
     auto started = programs_.start_watched(argv.front(), {argv.begin() + 1, argv.end()}, kOpenerVerdict);
     if (!started) return started.error();
-    if (*started && !(*started)->success()) return exit_text(**started);
+    if (*started && !(*started)->success()) return (*started)->text(ExitTextForm::PlainStatus);
     return std::nullopt;
   }
   ShellResult run_to_end(const std::vector<std::string>& argv) override {
