@@ -182,12 +182,16 @@ TEST(ChildProcess, OnlyPlacedDescriptorsReachTheChild) {
   ASSERT_GE(high, 0);
   int handed[2];
   ASSERT_EQ(pipe2(handed, O_CLOEXEC), 0);
-  // cat waits on its stdin, so its descriptors can be read while it runs; spawn
-  // answers only once the new program is in place.
+  // cat waits on its stdin, so its descriptors can be read while it runs. Once it
+  // has echoed a line it is past the loader, whose own short-lived opens would
+  // otherwise show.
   ChildSpec launch_settings{.program = "cat", .stdin_mode = StdinMode::Pipe};
   launch_settings.inherited_fds = {{handed[1], 3}};
   auto child = ChildProcess::spawn(launch_settings);
   ASSERT_TRUE(child) << child.error();
+  ASSERT_TRUE(child->write_stdin("x\n"));
+  char echoed[2] = {};
+  ASSERT_EQ(child->read_stdout(echoed, sizeof echoed), 2);
   std::set<int> open;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(child->pid()) + "/fd")) {
     open.insert(std::stoi(entry.path().filename().string()));

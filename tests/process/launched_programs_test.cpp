@@ -44,9 +44,11 @@ TEST(StrayProcesses, OnlyAWholeArgumentMatches) {
   const std::string marker = "--user-data-dir=/tmp/vantelor-stray-" + std::to_string(std::random_device{}());
   auto child = ChildProcess::spawn({"/bin/sh", {"-c", "sleep 30; :", marker}});
   ASSERT_TRUE(child);
-  // Until the exec, the child still shows the test's own command line.
-  for (int i = 0; i < 500 && processes_with_argument(marker).empty(); ++i) std::this_thread::sleep_for(10ms);
-  EXPECT_EQ(processes_with_argument(marker), std::vector<pid_t>{child->pid()});
+  // Until the exec, the child still shows the test's own command line; and the
+  // shell's own fork for sleep carries the marker until that fork has become sleep.
+  const std::vector<pid_t> only_the_shell{child->pid()};
+  for (int i = 0; i < 3000 && processes_with_argument(marker) != only_the_shell; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(processes_with_argument(marker), only_the_shell);
   EXPECT_TRUE(processes_with_argument(marker.substr(0, marker.size() - 1)).empty());
   EXPECT_TRUE(processes_with_argument(marker + "x").empty());
   EXPECT_EQ(end_processes_with_argument(marker, 2s), 1u);
