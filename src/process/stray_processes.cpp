@@ -1,5 +1,7 @@
 #include "process/stray_processes.h"
 
+#include "base/regular_file.h"
+
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 namespace vantelor {
@@ -16,9 +17,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A process can end while its arguments are read: the read then fails ("No such
+// process"), which counts as no match rather than an error, since it is gone.
 bool has_argument(const fs::path& cmdline, const std::string& argument) {
-  std::ifstream in(cmdline, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  constexpr std::size_t kArgumentsLimit = 1 << 20;
+  const auto read = read_regular_file(cmdline, kArgumentsLimit);
+  if (!read) return false;
+  const std::string& text = *read;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\0', start);

@@ -1,4 +1,5 @@
 // Programs started for the user, and processes an earlier run left behind.
+#include "process/child_process.h"
 #include "process/opened_programs.h"
 #include "process/stray_processes.h"
 
@@ -8,6 +9,7 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <random>
 #include <thread>
 
@@ -55,6 +57,33 @@ TEST(StrayProcesses, OnlyAWholeArgumentMatches) {
   auto ended = child->wait_for(30s);
   ASSERT_TRUE(ended);
   EXPECT_EQ(ended->signal, SIGTERM);
+}
+
+// Processes that end while the list is read (as a desktop's do all the time) are
+// passed over; a read that fails on one of them must not end the caller.
+TEST(StrayProcesses, ProcessesEndingMidReadArePassedOver) {
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> churn;
+  for (int t = 0; t < 4; ++t) {
+    churn.emplace_back([&stop] {
+      for (int i = 0; i < 2000 && !stop; ++i) {
+        auto shell = ChildProcess::spawn({"/bin/true", {}});
+        if (shell) shell->wait();
+      }
+    });
+  }
+  const std::string marker = "--user-data-dir=/tmp/vantelor-churn-" + std::to_string(std::random_device{}());
+  int thrown = 0;
+  for (int i = 0; i < 400; ++i) {
+    try {
+      EXPECT_TRUE(processes_with_argument(marker).empty());
+    } catch (const std::exception&) {
+      ++thrown;
+    }
+  }
+  stop = true;
+  for (auto& t : churn) t.join();
+  EXPECT_EQ(thrown, 0);
 }
 
 }  // namespace
