@@ -433,9 +433,16 @@ class ChromiumShell final : public ShellBackend {
     return std::nullopt;
   }
 
+  // GL is SwiftShader's, the same on every desktop, for the pages' WebGL (motion
+  // blur). Compositing and 2D canvases stay off it: on SwiftShader every canvas
+  // draw and every read of a canvas (each exported frame the encoder takes) goes
+  // through the one GPU-process thread, which made an export from the editor
+  // about ten times slower than the same frames drawn in the renderer.
   std::vector<std::string> browser_flags() const {
     std::vector<std::string> f = {"--user-data-dir=" + options_.profile_dir,
                                   "--use-angle=swiftshader",
+                                  "--disable-gpu-compositing",
+                                  "--disable-accelerated-2d-canvas",
                                   "--no-first-run",
                                   "--no-default-browser-check",
                                   "--disable-background-networking",
