@@ -193,6 +193,12 @@ class ChromiumShell final : public ShellBackend {
     return true;
   }
 
+  Outcome<std::string> gpu_features() override {
+    auto r = call("SystemInfo.getInfo", CdpJson::object());
+    if (r.error) return fail(*r.error);
+    return r.result["gpu"].value("featureStatus", CdpJson::object()).dump();
+  }
+
   ShellResult open_url(const std::string& url) override { return open_with_default_handler(*opener_, url); }
   ShellResult open_path(const std::string& path) override { return open_with_default_handler(*opener_, path); }
   ShellResult reveal_path(const std::string& path) override { return reveal_with_file_manager(*opener_, path); }
