@@ -49,18 +49,19 @@ describe('settings', () => {
 });
 
 describe('estimates', () => {
-  it('reads a 60 s 1080p MP4 as ~75 MB and ~3 minutes at 60 fps', () => {
+  it('reads a 60 s 1080p MP4 as ~75 MB and ~2 minutes at 60 fps', () => {
     expect(fileSizeText(estimateFileSizeMb('mp4', 1920, 1080, 60, 15))).toBe('~75 MB');
-    expect(durationText(estimateExportSeconds('mp4', 1920, 1080, 60, 60, 15))).toBe('~3 minutes');
+    expect(durationText(estimateExportSeconds('mp4', 1920, 1080, 60, 60, 15))).toBe('~2 minutes');
   });
 
   const zoomed = (blur: boolean) =>
     exportSceneOf([{ startTime: 0.2, endTime: 1.8, level: 2, easeIn: 0.5, easeOut: 0.5 }], { enabled: blur });
 
-  // Exports timed in the shell's browser on eight busy cores (bench/README.md):
+  // Exports timed in the shell's browser on eight shared cores (bench/README.md):
   // the estimate stays within a factor of two of each.
   it.each([
-    ['a real 4.3 s capture, 1080p60', 'mp4', 1920, 1080, 4.3, 60, undefined, 12.5],
+    ['a real 4.3 s capture, 1080p60, busy cores', 'mp4', 1920, 1080, 4.3, 60, undefined, 12.5],
+    ['a real 4.3 s capture, 1080p60, quieter cores', 'mp4', 1920, 1080, 4.3, 60, undefined, 7.1],
     ['a real 4.3 s capture, GIF at 720p, 15 fps', 'gif', 1280, 720, 4.3, 30, undefined, 4.0],
     ['2 s at 720p30', 'mp4', 1280, 720, 2, 30, undefined, 2.3],
     ['2 s at 2160p30', 'mp4', 3840, 2160, 2, 30, undefined, 7.45],

@@ -148,15 +148,16 @@ export function estimateGifSeconds(frames: number, pixels: number): number {
   return frames / ((44 * 921_600) / Math.max(1, pixels));
 }
 
-// Measured in the shell's browser (2D canvases in memory, WebGL on SwiftShader)
-// on eight shared, busy cores: opening the capture and FFmpeg, then per frame a
-// part that does not grow with the size (decode, hand-over to the encoder) and
-// one that grows with the scene's pixels (drawing, reading back, encoding):
-// about 26 frames a second at 720p, 20 at 1080p, 8 at 2160p. A blurred frame's
-// WebGL pass and its read-back cost several times a plain frame's drawing.
+// Timed in the shell's browser (2D canvases in memory, WebGL on SwiftShader) on
+// eight shared cores, some busy, some quiet: opening the capture and FFmpeg,
+// then per frame a part that does not grow with the size (decode, hand-over to
+// the encoder) and one that grows with the scene's pixels (drawing, reading
+// back, encoding): about 25 to 40 frames a second at 720p, 20 to 35 at 1080p,
+// 8 at 2160p. A blurred frame's WebGL pass and its read-back cost several times
+// a plain frame's drawing.
 const EXPORT_START_SECONDS = 1.5;
-const FRAME_SECONDS = 0.023;
-const FRAME_SECONDS_PER_1080P = 0.025;
+const FRAME_SECONDS = 0.016;
+const FRAME_SECONDS_PER_1080P = 0.0175;
 const BLURRED_FRAME_SECONDS_PER_1080P = 0.18;
 const PIXELS_1080P = 1920 * 1080;
 
