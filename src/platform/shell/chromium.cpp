@@ -442,8 +442,8 @@ class ChromiumShell final : public ShellBackend {
   // GL is SwiftShader's, the same on every desktop, for the pages' WebGL (motion
   // blur). Compositing and 2D canvases stay off it: on SwiftShader every canvas
   // draw and every read of a canvas (each exported frame the encoder takes) goes
-  // through the one GPU-process thread, which made an export from the editor
-  // about ten times slower than the same frames drawn in the renderer.
+  // through the one GPU-process thread: reading back one 1080p frame took half a
+  // second there, 11 ms from the renderer's memory.
   std::vector<std::string> browser_flags() const {
     std::vector<std::string> f = {"--user-data-dir=" + options_.profile_dir,
                                   "--use-angle=swiftshader",

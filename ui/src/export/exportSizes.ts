@@ -136,11 +136,15 @@ export interface ExportScene {
 
 export const PLAIN_SCENE: Readonly<ExportScene> = Object.freeze({ renderScale: 1, blurredSeconds: 0 });
 
-export function exportSceneOf(zooms: readonly Pick<ZoomSegment, 'level' | 'easeIn' | 'easeOut' | 'startTime' | 'endTime'>[], motionBlur: Pick<MotionBlurSettings, 'enabled'> | undefined): ExportScene {
+type ZoomShape = Pick<ZoomSegment, 'level' | 'easeIn' | 'easeOut' | 'startTime' | 'endTime'>;
+
+// A ramp's seconds, at most its zoom's own length.
+const rampSeconds = (z: ZoomShape) => Math.min(Math.max(0, z.easeIn) + Math.max(0, z.easeOut), Math.max(0, z.endTime - z.startTime));
+
+export function exportSceneOf(zooms: readonly ZoomShape[], motionBlur: Pick<MotionBlurSettings, 'enabled'> | undefined): ExportScene {
   const renderScale = exportRenderScale(zooms.map((z) => ({ zoom_level: z.level })));
   if (!motionBlur?.enabled) return { renderScale, blurredSeconds: 0 };
-  const ramps = zooms.filter((z) => z.level > 1).reduce((sum, z) => sum + Math.min(Math.max(0, z.easeIn) + Math.max(0, z.easeOut), Math.max(0, z.endTime - z.startTime)), 0);
-  return { renderScale, blurredSeconds: ramps };
+  return { renderScale, blurredSeconds: zooms.filter((z) => z.level > 1).reduce((sum, z) => sum + rampSeconds(z), 0) };
 }
 
 // 44 frames a second at 1280 x 720, slower in proportion to the pixels.
@@ -162,12 +166,16 @@ const BLURRED_FRAME_SECONDS_PER_1080P = 0.18;
 const PIXELS_1080P = 1920 * 1080;
 
 // The frames at the format's own rate (the settings' fps for MP4), then for a GIF its conversion.
-export function estimateExportSeconds(format: ExportFormat, width: number, height: number, duration: number, fps: number, gifFps: number, scene: Readonly<ExportScene> = PLAIN_SCENE): number {
+export function estimateExportSeconds(
+  format: ExportFormat, width: number, height: number, duration: number, fps: number, gifFps: number,
+  scene: Readonly<ExportScene> = PLAIN_SCENE,
+): number {
   const rate = format === 'gif' ? gifFps : fps;
   const frames = Math.ceil(duration * rate);
   const scenePixels = (width * height * scene.renderScale ** 2) / PIXELS_1080P;
   const blurred = Math.min(frames, Math.ceil(scene.blurredSeconds * rate));
-  const t = EXPORT_START_SECONDS + frames * (FRAME_SECONDS + FRAME_SECONDS_PER_1080P * scenePixels) + blurred * BLURRED_FRAME_SECONDS_PER_1080P * scenePixels;
+  const drawing = frames * (FRAME_SECONDS + FRAME_SECONDS_PER_1080P * scenePixels) + blurred * BLURRED_FRAME_SECONDS_PER_1080P * scenePixels;
+  const t = EXPORT_START_SECONDS + drawing;
   return format === 'gif' ? t + estimateGifSeconds(frames, width * height) : t;
 }
 
