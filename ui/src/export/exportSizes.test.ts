@@ -62,6 +62,7 @@ describe('estimates', () => {
   it.each([
     ['a real 4.3 s capture, 1080p60, busy cores', 'mp4', 1920, 1080, 4.3, 60, undefined, 12.5],
     ['a real 4.3 s capture, 1080p60, quieter cores', 'mp4', 1920, 1080, 4.3, 60, undefined, 7.1],
+    ['a real 4.3 s capture, 1080p60, a quiet machine', 'mp4', 1920, 1080, 4.3, 60, undefined, 5.9],
     ['a real 4.3 s capture, GIF at 720p, 15 fps', 'gif', 1280, 720, 4.3, 30, undefined, 4.0],
     ['2 s at 720p30', 'mp4', 1280, 720, 2, 30, undefined, 2.3],
     ['2 s at 2160p30', 'mp4', 3840, 2160, 2, 30, undefined, 7.45],
