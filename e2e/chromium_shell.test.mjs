@@ -363,6 +363,15 @@ test('windows open titled, the pages use the microphone unasked, and every heade
     ['granted', 'granted'],
   );
 
+  // The browser composites and draws 2D canvases in memory: through SwiftShader
+  // every read of a canvas (each frame an export hands its encoder) queued behind
+  // the GPU process's one thread. WebGL stays, for the motion blur's pass.
+  const gpu = await answer('test:gpu_features');
+  assert.match(gpu.gpu_compositing, /software/, JSON.stringify(gpu));
+  assert.match(gpu['2d_canvas'], /software/, JSON.stringify(gpu));
+  assert.match(gpu.webgl, /^enabled/, JSON.stringify(gpu));
+  assert.equal(await evaluate('main', `!!document.createElement('canvas').getContext('webgl2')`), true);
+
   // Choosing the microphone as a user does: its menu fits the window, and the level
   // meter runs at once (a prompt would hold it back).
   const at = await settledOrigin(main.id);

@@ -9,9 +9,8 @@
 // e2e/output/desktop-walk/.
 // Run by hand on a private desktop (`. scripts/lib/desktop.sh; desktop_start`, then
 // `cd e2e && VANTELOR_BINARY=… node --test --test-concurrency=1 ./desktop_walk.mjs`).
-// It is not among the files scripts/test runs: its two exports, encoded frame by
-// frame in the page, take minutes each on a busy machine, and its last step (closing
-// main where no tray answers) has not yet been seen to end the app within the walk.
+// It is not among the files scripts/test runs: its last step (closing main where no
+// tray answers) has not yet been seen to end the app within the walk.
 import { execFileSync, spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { closeSync, constants, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync, writeSync } from 'node:fs';
@@ -435,7 +434,7 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
       type(out);
       await seen({ ...box, id: dialog }, `file-dialog-typed-${language}`, 'the typed path in the name field', (im) => selection(im).length === 0);
       key('Return');
-      // The page encodes every frame itself: on a loaded machine that takes minutes.
+      // The page encodes every frame itself: seconds, longer on a loaded machine.
       await until(`the ${format.toUpperCase()} at ${out}`, () => existsSync(out), 900000);
     }).catch(failWith);
 

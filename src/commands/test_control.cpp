@@ -66,6 +66,11 @@ void register_test_control(CommandTable& t) {
     if (!value) return CommandAnswer::error(value.error());
     return CommandAnswer::ok(Json::parse(*value));
   });
+  t.add("test:gpu_features", K::Async, [](CommandCall& call) {
+    auto features = call.app().platform.shell->gpu_features();
+    if (!features) return CommandAnswer::error(features.error());
+    return CommandAnswer::ok(Json::parse(*features));
+  });
   t.add("test:tray", K::Async, [](CommandCall& call) {
     App& app = call.app();
     TraySnapshot tray = app.platform.shell->tray();

@@ -193,6 +193,12 @@ class ChromiumShell final : public ShellBackend {
     return true;
   }
 
+  Outcome<std::string> gpu_features() override {
+    auto r = call("SystemInfo.getInfo", CdpJson::object());
+    if (r.error) return fail(*r.error);
+    return r.result["gpu"].value("featureStatus", CdpJson::object()).dump();
+  }
+
   ShellResult open_url(const std::string& url) override { return open_with_default_handler(*opener_, url); }
   ShellResult open_path(const std::string& path) override { return open_with_default_handler(*opener_, path); }
   ShellResult reveal_path(const std::string& path) override { return reveal_with_file_manager(*opener_, path); }
@@ -433,9 +439,16 @@ class ChromiumShell final : public ShellBackend {
     return std::nullopt;
   }
 
+  // GL is SwiftShader's, the same on every desktop, for the pages' WebGL (motion
+  // blur). Compositing and 2D canvases stay off it: on SwiftShader every canvas
+  // draw and every read of a canvas (each exported frame the encoder takes) goes
+  // through the one GPU-process thread: reading back one 1080p frame took half a
+  // second there, 11 ms from the renderer's memory.
   std::vector<std::string> browser_flags() const {
     std::vector<std::string> f = {"--user-data-dir=" + options_.profile_dir,
                                   "--use-angle=swiftshader",
+                                  "--disable-gpu-compositing",
+                                  "--disable-accelerated-2d-canvas",
                                   "--no-first-run",
                                   "--no-default-browser-check",
                                   "--disable-background-networking",

@@ -252,6 +252,10 @@ class ShellBackend {
   // paths (nullopt: cancelled), for the test control surface; false when unsupported.
   virtual bool script_dialog_answer(std::optional<std::vector<std::string>>) { return false; }
 
+  // What the browser draws with (its GPU feature table as JSON: "gpu_compositing",
+  // "2d_canvas", "webgl" and the like), for the test control surface.
+  virtual Outcome<std::string> gpu_features() { return fail("this shell runs no browser"); }
+
   // The headless backend's hooks for the test control surface; null elsewhere.
   class TestHooks;
   virtual TestHooks* test_hooks() { return nullptr; }

@@ -5,7 +5,7 @@
 // keeps what lives across frames: the renderer, the backdrop image and the last
 // transform the motion blur measures against.
 //
-//   exportRenderScale, loadBackgroundImage, exportRenderParams, ExportFrameComposer
+//   loadBackgroundImage, exportRenderParams, ExportFrameComposer
 import { reportError } from '../diagnostics';
 import { convertFileSrc } from '../shell/assets';
 import type { BackgroundSpec } from '../editor/renderer/background';
@@ -13,12 +13,7 @@ import { V2PreviewRenderer, type RenderParams } from '../editor/renderer/V2Previ
 import type { TimedTransform } from '../editor/renderer/motionBlur';
 import { findWallpaper, preloadWallpaper } from '../editor/renderer/wallpapers';
 import type { ExportConfig } from './exportConfig';
-
-// Zoomed frames are cut from a scene drawn this much finer, at most 3.
-export function exportRenderScale(zoomRegions: readonly { zoom_level?: number }[]): number {
-  const maxZoom = zoomRegions.reduce((m, r) => Math.max(m, r.zoom_level ?? 1), 1);
-  return maxZoom > 1 ? Math.min(Math.ceil(maxZoom), 3) : 1;
-}
+import { exportRenderScale } from './exportSizes';
 
 function loadImage(url: string): Promise<HTMLImageElement> {
   return new Promise((resolve, reject) => {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import {
-  applySettingsChange, compressedPathFor, durationText, estimateExportSeconds, estimateFileSizeMb, fileSizeText,
+  applySettingsChange, compressedPathFor, durationText, estimateExportSeconds, estimateFileSizeMb, exportSceneOf, fileSizeText,
   fitOutputSize, getOutputDimensions, INITIAL_EXPORT_SETTINGS, isCaptureFilePath, makeDefaultExportName, resolutionsFor,
 } from './exportSizes';
 
@@ -54,13 +54,35 @@ describe('estimates', () => {
     expect(durationText(estimateExportSeconds('mp4', 1920, 1080, 60, 60, 15))).toBe('~2 minutes');
   });
 
+  const zoomed = (blur: boolean) =>
+    exportSceneOf([{ startTime: 0.2, endTime: 1.8, level: 2, easeIn: 0.5, easeOut: 0.5 }], { enabled: blur });
+
+  // Exports timed in the shell's browser on eight shared cores (bench/README.md):
+  // the estimate stays within a factor of two of each.
   it.each([
-    [30, 10, 10],
-    [24, 10, 8],
-    [60, 10, 20],
-    [30, 10.01, 301 / 30],
-  ])('counts an MP4 at %i fps of %f s as %f s of encoding', (fps, duration, seconds) => {
-    expect(estimateExportSeconds('mp4', 1920, 1080, duration, fps, 15)).toBeCloseTo(seconds, 9);
+    ['a real 4.3 s capture, 1080p60, busy cores', 'mp4', 1920, 1080, 4.3, 60, undefined, 12.5],
+    ['a real 4.3 s capture, 1080p60, quieter cores', 'mp4', 1920, 1080, 4.3, 60, undefined, 7.1],
+    ['a real 4.3 s capture, 1080p60, a quiet machine', 'mp4', 1920, 1080, 4.3, 60, undefined, 5.9],
+    ['a real 4.3 s capture, GIF at 720p, 15 fps', 'gif', 1280, 720, 4.3, 30, undefined, 4.0],
+    ['2 s at 720p30', 'mp4', 1280, 720, 2, 30, undefined, 2.3],
+    ['2 s at 2160p30', 'mp4', 3840, 2160, 2, 30, undefined, 7.45],
+    ['2 s at 1080p30 zoomed twice, no motion blur', 'mp4', 1920, 1080, 2, 30, zoomed(false), 6.0],
+    ['2 s at 1080p30 zoomed twice, motion blur on its ramps', 'mp4', 1920, 1080, 2, 30, zoomed(true), 28.1],
+  ] as const)('%s: within a factor of two of what it took', (_what, format, w, h, duration, fps, scene, measured) => {
+    const estimate = estimateExportSeconds(format, w, h, duration, fps, 15, scene);
+    expect(estimate / measured).toBeGreaterThan(0.5);
+    expect(estimate / measured).toBeLessThan(2);
+  });
+
+  it.each([
+    ['no zoom', [], true, { renderScale: 1, blurredSeconds: 0 }],
+    ['a zoom of 1.5, its ramps blurred', [{ startTime: 0, endTime: 4, level: 1.5, easeIn: 1, easeOut: 0.5 }], true, { renderScale: 2, blurredSeconds: 1.5 }],
+    ['a zoom of 5 drawn at most three times finer', [{ startTime: 0, endTime: 4, level: 5, easeIn: 1, easeOut: 1 }], true, { renderScale: 3, blurredSeconds: 2 }],
+    ['ramps longer than their zoom', [{ startTime: 1, endTime: 1.5, level: 2, easeIn: 1, easeOut: 1 }], true, { renderScale: 2, blurredSeconds: 0.5 }],
+    ['motion blur off', [{ startTime: 0, endTime: 4, level: 2, easeIn: 1, easeOut: 1 }], false, { renderScale: 2, blurredSeconds: 0 }],
+    ['a zoom of 1 (none)', [{ startTime: 0, endTime: 4, level: 1, easeIn: 1, easeOut: 1 }], true, { renderScale: 1, blurredSeconds: 0 }],
+  ] as const)('the scene of %s', (_what, zooms, blur, scene) => {
+    expect(exportSceneOf(zooms, { enabled: blur })).toEqual(scene);
   });
 
   it.each([
@@ -74,11 +96,6 @@ describe('estimates', () => {
     [150, '~3 minutes'],
     [5400, '~1.5 hours'],
   ])('time %f s reads %s', (s, text) => expect(durationText(s)).toBe(text));
-
-  it('adds the GIF conversion to a GIF export', () => {
-    // 10 s at 15 fps: 150 frames, 5 s of encoding, 150 / 44 s of conversion at 720p.
-    expect(estimateExportSeconds('gif', 1280, 720, 10, 60, 15)).toBeCloseTo(5 + 150 / 44, 6);
-  });
 });
 
 describe('file names', () => {

@@ -4,10 +4,12 @@
 //
 //   ExportFormat, ExportSettings, INITIAL_EXPORT_SETTINGS, RESOLUTION_PRESETS, EXPORT_FORMATS
 //   resolutionsFor, applySettingsChange, scaleToShortSide, fitOutputSize, clampExportSize
-//   getOutputDimensions, estimateFileSizeMb, fileSizeText, estimateGifSeconds, estimateExportSeconds
+//   getOutputDimensions, estimateFileSizeMb, fileSizeText, exportRenderScale, ExportScene, PLAIN_SCENE
+//   exportSceneOf, estimateGifSeconds, estimateExportSeconds
 //   durationText, makeDefaultExportName, compressedPathFor, gifSourcePathFor, isCaptureFilePath
 import { resolveAspectRatio } from '../editor/renderer/layout';
-import type { CropRegion } from '../editor/state/project';
+import type { CropRegion, MotionBlurSettings } from '../editor/state/project';
+import type { ZoomSegment } from '../editor/timeline/types';
 
 export type ExportFormat = 'mp4' | 'gif';
 
@@ -119,15 +121,61 @@ export function fileSizeText(mb: number): string {
   return `~${(mb / 1024).toFixed(1)} GB`;
 }
 
+// Zoomed frames are cut from a scene drawn this much finer, at most 3.
+export function exportRenderScale(zoomRegions: readonly { zoom_level?: number }[]): number {
+  const maxZoom = zoomRegions.reduce((m, r) => Math.max(m, r.zoom_level ?? 1), 1);
+  return maxZoom > 1 ? Math.min(Math.ceil(maxZoom), 3) : 1;
+}
+
+// What an export draws beyond its frame count: the scene's scale, and the
+// seconds of zoom ramps, whose moving frames go through the motion blur's pass.
+export interface ExportScene {
+  renderScale: number;
+  blurredSeconds: number;
+}
+
+export const PLAIN_SCENE: Readonly<ExportScene> = Object.freeze({ renderScale: 1, blurredSeconds: 0 });
+
+type ZoomShape = Pick<ZoomSegment, 'level' | 'easeIn' | 'easeOut' | 'startTime' | 'endTime'>;
+
+// A ramp's seconds, at most its zoom's own length.
+const rampSeconds = (z: ZoomShape) => Math.min(Math.max(0, z.easeIn) + Math.max(0, z.easeOut), Math.max(0, z.endTime - z.startTime));
+
+export function exportSceneOf(zooms: readonly ZoomShape[], motionBlur: Pick<MotionBlurSettings, 'enabled'> | undefined): ExportScene {
+  const renderScale = exportRenderScale(zooms.map((z) => ({ zoom_level: z.level })));
+  if (!motionBlur?.enabled) return { renderScale, blurredSeconds: 0 };
+  return { renderScale, blurredSeconds: zooms.filter((z) => z.level > 1).reduce((sum, z) => sum + rampSeconds(z), 0) };
+}
+
 // 44 frames a second at 1280 x 720, slower in proportion to the pixels.
 export function estimateGifSeconds(frames: number, pixels: number): number {
   return frames / ((44 * 921_600) / Math.max(1, pixels));
 }
 
-// Frames at the format's own rate (the settings' fps for MP4), encoded at about 30 a second.
-export function estimateExportSeconds(format: ExportFormat, width: number, height: number, duration: number, fps: number, gifFps: number): number {
-  const frames = Math.ceil(duration * (format === 'gif' ? gifFps : fps));
-  const t = frames / 30;
+// Timed in the shell's browser (2D canvases in memory, WebGL on SwiftShader) on
+// eight shared cores, some busy, some quiet: opening the capture and FFmpeg,
+// then per frame a part that does not grow with the size (decode, hand-over to
+// the encoder) and one that grows with the scene's pixels (drawing, reading
+// back, encoding): about 25 to 40 frames a second at 720p, 20 to 35 at 1080p,
+// 8 at 2160p. A blurred frame's WebGL pass and its read-back cost several times
+// a plain frame's drawing.
+const EXPORT_START_SECONDS = 1.5;
+const FRAME_SECONDS = 0.016;
+const FRAME_SECONDS_PER_1080P = 0.0175;
+const BLURRED_FRAME_SECONDS_PER_1080P = 0.18;
+const PIXELS_1080P = 1920 * 1080;
+
+// The frames at the format's own rate (the settings' fps for MP4), then for a GIF its conversion.
+export function estimateExportSeconds(
+  format: ExportFormat, width: number, height: number, duration: number, fps: number, gifFps: number,
+  scene: Readonly<ExportScene> = PLAIN_SCENE,
+): number {
+  const rate = format === 'gif' ? gifFps : fps;
+  const frames = Math.ceil(duration * rate);
+  const scenePixels = (width * height * scene.renderScale ** 2) / PIXELS_1080P;
+  const blurred = Math.min(frames, Math.ceil(scene.blurredSeconds * rate));
+  const drawing = frames * (FRAME_SECONDS + FRAME_SECONDS_PER_1080P * scenePixels) + blurred * BLURRED_FRAME_SECONDS_PER_1080P * scenePixels;
+  const t = EXPORT_START_SECONDS + drawing;
   return format === 'gif' ? t + estimateGifSeconds(frames, width * height) : t;
 }
 

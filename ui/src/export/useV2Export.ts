@@ -9,7 +9,7 @@ import { invoke as shellInvoke, listen as shellListen } from '../shell';
 import type { CommandName, ShellEventName } from '../shell/commandMap';
 import { getTimelineDuration } from './exportConfig';
 import {
-  applySettingsChange, durationParts, estimateExportSeconds, estimateFileSizeMb, fileSizeText, getOutputDimensions,
+  applySettingsChange, durationParts, estimateExportSeconds, estimateFileSizeMb, exportSceneOf, fileSizeText, getOutputDimensions,
   INITIAL_EXPORT_SETTINGS, RESOLUTION_PRESETS, type ExportSettings,
 } from './exportSizes';
 import { ExportRun, IDLE_RUN_STATE, type ExportRunState, type ProgressTexts, type RunInputs } from './exportRun';
@@ -110,7 +110,8 @@ export function useV2Export(inputs: ExportInputsFromEditor, onComplete?: () => v
   const duration = getTimelineDuration(inputs.project.mainVideoSegments);
   const getOutputDimensionsNow = useCallback(() => size, [size.width, size.height]);
   const estimatedSize = fileSizeText(estimateFileSizeMb(settings.format, size.width, size.height, duration, settings.gifFps));
-  const estimatedTime = durationParts(estimateExportSeconds(settings.format, size.width, size.height, duration, settings.fps, settings.gifFps));
+  const scene = exportSceneOf(inputs.project.zoomSegments, inputs.project.motionBlur);
+  const estimatedTime = durationParts(estimateExportSeconds(settings.format, size.width, size.height, duration, settings.fps, settings.gifFps, scene));
 
   const startExport = useCallback(async (outputPath: string) => {
     if (run.current && state.isExporting) return;

@@ -152,6 +152,7 @@ export interface CommandArgs {
   'test:answer_dialog': { paths?: string[] | null };
   'test:close_request': { label: string };
   'test:evaluate': { label: string; expression: string };
+  'test:gpu_features': Record<string, unknown>;
   'test:opened': Record<string, unknown>;
   'test:page_loaded': { label: string };
   'test:tray': Record<string, unknown>;
