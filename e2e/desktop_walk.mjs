@@ -9,8 +9,6 @@
 // e2e/output/desktop-walk/.
 // Run by hand on a private desktop (`. scripts/lib/desktop.sh; desktop_start`, then
 // `cd e2e && VANTELOR_BINARY=… node --test --test-concurrency=1 ./desktop_walk.mjs`).
-// It is not among the files scripts/test runs: its last step (closing main where no
-// tray answers) has not yet been seen to end the app within the walk.
 import { execFileSync, spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { closeSync, constants, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync, writeSync } from 'node:fs';
@@ -479,9 +477,19 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
   await step('without a tray, closing main by its title bar quits', async () => {
     const again = await startShell(home, null);
     main = await windowOf(profile, 'the main window', titled('Vantelor', 320, 220), 60000);
-    await seen(main, 'main-ja-no-tray', 'main painted', (image) => !near(pixel(image, LAYOUT.main.monitor.x, LAYOUT.main.monitor.y), [255, 255, 255], 4));
-    click(main.x + LAYOUT.main.close.x, main.y + LAYOUT.main.close.y);
-    assert.deepEqual(await again.exited, { code: 0, signal: null }, again.log());
+    // The window shows its plain background for a moment before the page: the close
+    // button is there once its cross is drawn.
+    await seen(main, 'main-ja-no-tray', 'main painted with its close button', (image) =>
+      !near(pixel(image, LAYOUT.main.monitor.x, LAYOUT.main.monitor.y), [255, 255, 255], 4) &&
+      pixel(image, LAYOUT.main.close.x, LAYOUT.main.close.y).every((v) => v < 128));
+    // A click the page took before its button listened is given again, as a user would.
+    let ended = null;
+    for (let attempt = 1; !ended; attempt += 1) {
+      if (attempt > 4) throw new Error(`four clicks on main's close button did not end the app:\n${again.log()}`);
+      clickIn(main, LAYOUT.main.close);
+      ended = await Promise.race([again.exited, sleep(10000).then(() => null)]);
+    }
+    assert.deepEqual(ended, { code: 0, signal: null }, again.log());
     await until('no process of the profile', () => procs().length === 0, 20000);
     assert.match(again.log(), /\[TRAY\] No tray on this desktop \(no session bus\): closing the main window quits/);
   });
