@@ -7,8 +7,8 @@
 // quit through the tray's Quit; then closing main where no tray answers.
 // Screenshots of every screen, in English and in Japanese, go to
 // e2e/output/desktop-walk/.
-// Run by hand on a private desktop (`. scripts/lib/desktop.sh; desktop_start`, then
-// `cd e2e && VANTELOR_BINARY=… node --test --test-concurrency=1 ./desktop_walk.mjs`).
+// scripts/test runs it on its private desktop; by hand: `. scripts/lib/desktop.sh;
+// desktop_start`, then `cd e2e && VANTELOR_BINARY=… node --test ./desktop_walk.test.mjs`.
 import { execFileSync, spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { closeSync, constants, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync, writeSync } from 'node:fs';
