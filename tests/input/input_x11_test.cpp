@@ -177,6 +177,9 @@ TEST_F(PrivateXvfb, ShortcutsAreStoredAndTypedTextIsNot) {
   pause_ms(50);
   xdotool({"type", "--delay", "100", "hello"});
   xdotool({"keydown", "shift", "sleep", "0.1", "keydown", "x", "sleep", "0.1", "keyup", "x", "sleep", "0.1", "keyup", "shift"});
+  // The tracker samples every 16 ms: a Ctrl pressed within one sample of Shift's
+  // release would be seen held at that release. A hand leaves a moment between them.
+  pause_ms(100);
   xdotool({"keydown", "ctrl", "sleep", "0.1", "keydown", "c", "sleep", "0.1", "keyup", "c", "sleep", "0.1", "keyup", "ctrl"});
   pause_ms(100);
   xdotool({"keydown", "F5", "sleep", "0.1", "keyup", "F5"});
