@@ -142,6 +142,10 @@ TEST_F(PrivateXvfb, MovesClicksAndANamedCursorShape) {
   xdotool({"mouseup", "1"});
   pause_ms(150);
   xdotool({"mousemove", "400", "400"});
+  // The server shows the window's cursor a moment after the pointer arrives: wait
+  // until a probe of our own sees it, then give the tracker a few samples of it.
+  auto probe = make_x11_input_backend(display_.c_str());
+  for (int i = 0; i < 500 && probe->cursor_shape() == "unknown"; ++i) pause_ms(20);
   pause_ms(200);
   const auto snapshots = tracker.stop();
   const auto metadata = tracker.build_metadata_v2();
@@ -153,7 +157,9 @@ TEST_F(PrivateXvfb, MovesClicksAndANamedCursorShape) {
   EXPECT_TRUE(has([](const CursorChange& c) { return c.x == -40 && c.y == -10; }));
   EXPECT_TRUE(has([](const CursorChange& c) { return c.button_pressed == true && !c.x; }));
   EXPECT_TRUE(has([](const CursorChange& c) { return c.button_pressed == false; }));
-  EXPECT_TRUE(has([](const CursorChange& c) { return c.x == 300 && c.y == 350 && c.cursor_type == 2; }));
+  // The position and the shape may arrive in one sample or in two.
+  EXPECT_TRUE(has([](const CursorChange& c) { return c.x == 300 && c.y == 350; }));
+  EXPECT_TRUE(has([](const CursorChange& c) { return c.cursor_type == 2; }));
   ASSERT_FALSE(snapshots.empty());
   EXPECT_EQ(snapshots.back().cursor_type, CursorShape::PointingHand);
 }
