@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <string_view>
 #include <thread>
 
@@ -98,33 +97,33 @@ void close_from(unsigned from, unsigned to, unsigned fd_limit) {
 // Only the placed descriptors and the report pipe go into the new program: one
 // opened elsewhere in the core without close-on-exec (a listening socket, a
 // capture's file) would otherwise outlive the core in the child, holding a port
-// or a file open.
-void close_unplaced(const std::vector<FdPlacement>& placements, int report, unsigned fd_limit) {
-  unsigned keep[64];
-  std::size_t count = 0;
-  auto add = [&](int fd) {
-    if (fd <= STDERR_FILENO || count == std::size(keep)) return;
-    std::size_t i = count++;
-    while (i > 0 && keep[i - 1] > static_cast<unsigned>(fd)) {
-      keep[i] = keep[i - 1];
-      --i;
-    }
-    keep[i] = static_cast<unsigned>(fd);
-  };
-  for (const FdPlacement& p : placements) add(p.target);
-  add(report);
+// or a file open. `keep` is sorted, made before the fork.
+void close_unplaced(const std::vector<unsigned>& keep, unsigned fd_limit) {
   unsigned from = STDERR_FILENO + 1;
-  for (std::size_t i = 0; i < count; ++i) {
-    close_from(from, keep[i], fd_limit);
-    from = keep[i] + 1;
+  for (const unsigned fd : keep) {
+    close_from(from, fd, fd_limit);
+    from = fd + 1;
   }
   close_from(from, 0, fd_limit);
+}
+
+// The numbers above the three streams that the child keeps, in order.
+std::vector<unsigned> kept_descriptors(const std::vector<FdPlacement>& placements, int report) {
+  std::vector<unsigned> keep;
+  for (const FdPlacement& p : placements) {
+    if (p.target > STDERR_FILENO) keep.push_back(static_cast<unsigned>(p.target));
+  }
+  if (report > STDERR_FILENO) keep.push_back(static_cast<unsigned>(report));
+  std::sort(keep.begin(), keep.end());
+  keep.erase(std::unique(keep.begin(), keep.end()), keep.end());
+  return keep;
 }
 
 // Runs in the forked child: async-signal-safe calls only, then exec. A failure is
 // written as its errno to the report pipe, which the parent reads.
 [[noreturn]] void become_child(const std::vector<FdPlacement>& placements, const char* program, char* const* argv,
-                               pid_t parent, int death_signal, int report, unsigned fd_limit) {
+                               pid_t parent, int death_signal, int report, const std::vector<unsigned>& keep,
+                               unsigned fd_limit) {
   auto fail_with = [report](int error) {
     (void)!::write(report, &error, sizeof error);
     ::_exit(127);
@@ -156,7 +155,7 @@ void close_unplaced(const std::vector<FdPlacement>& placements, int report, unsi
       }
     }
   }
-  close_unplaced(placements, report, fd_limit);
+  close_unplaced(keep, fd_limit);
   ::execve(program, argv, environ);
   fail_with(errno);
   ::_exit(127);
@@ -232,11 +231,12 @@ Outcome<ChildProcess> ChildProcess::spawn(const ChildSpec& launch) {
   if (!report_write.valid()) return fail(os_error_text(errno));
   const pid_t parent = ::getpid();
   const auto fd_limit = static_cast<unsigned>(std::max(::sysconf(_SC_OPEN_MAX), 1024L));
+  const std::vector<unsigned> keep = kept_descriptors(placements, report_write.get());
   const pid_t pid = ::fork();
   if (pid < 0) return fail(os_error_text(errno));
   if (pid == 0) {
     become_child(placements, program->c_str(), argv.data(), parent, launch.parent_death_signal, report_write.get(),
-                 fd_limit);
+                 keep, fd_limit);
   }
   report_write.reset();
   // Closed at exec (nothing read) or written with the reason the child could not start.
