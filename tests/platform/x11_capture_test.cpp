@@ -136,7 +136,6 @@ struct Desktop {
                   std::uint32_t* width = nullptr) {
     RecorderSettings s;
     s.capture = platform.capture.get();
-    s.system = platform.system.get();
     s.encoder_args = std::vector<std::string>{"-c:v", "libx264", "-preset", "ultrafast", "-crf", "18"};
     const fs::path out = dir / (std::to_string(std::rand()) + ".mp4");
     auto created = SimpleRecorder::create(out, 30, std::nullopt, std::nullopt, target, nullptr, std::nullopt, s);
@@ -165,12 +164,12 @@ TEST(X11Capture, MonitorAndAreaRecordTheScreenAtKnownTimes) {
 
   std::uint32_t width = 0;
   const fs::path monitor_video =
-      desk.record(MonitorTarget{dp2->display_id}, 1600ms, [&] { patch.fill(0x20c040); }, &width);
+      desk.record(MonitorTarget{monitor_item(*dp2)}, 1600ms, [&] { patch.fill(0x20c040); }, &width);
   ASSERT_EQ(width, 1920u);
   expect_colour(decoded_pixel(monitor_video, 0.3, 1500 + 120, 700 + 90, 1920), 0xd02020, "before the change");
   expect_colour(decoded_pixel(monitor_video, 1.4, 1500 + 120, 700 + 90, 1920), 0x20c040, "after the change");
 
-  const AreaTarget area{dp2->display_id, dp2->x, dp2->y, dp2->x + 1520, 720, 200, 140};
+  const AreaTarget area{monitor_item(*dp2), dp2->x + 1520, 720, 200, 140};
   const fs::path area_video = desk.record(area, 1200ms, [&] { patch.fill(0x2040e0); }, &width);
   ASSERT_EQ(width, 200u);
   expect_colour(decoded_pixel(area_video, 0.2, 100, 70, 200), 0x20c040, "area before");
