@@ -156,7 +156,7 @@ struct Desktop {
 };
 
 TEST(X11Capture, MonitorAndAreaRecordTheScreenAtKnownTimes) {
-  if (!have_display()) GTEST_SKIP() << "DISPLAY is not set";
+  if (!have_display()) GTEST_FAIL() << "needs an X display (DISPLAY is not set)";
   Desktop desk;
   const MonitorInfo* dp2 = desk.monitor("DP-2");
   ASSERT_TRUE(dp2) << "the test desktop has DP-1 and DP-2";
@@ -177,7 +177,7 @@ TEST(X11Capture, MonitorAndAreaRecordTheScreenAtKnownTimes) {
 }
 
 TEST(X11Capture, ACoveredWindowStillRecordsItsOwnPixels) {
-  if (!have_display()) GTEST_SKIP() << "DISPLAY is not set";
+  if (!have_display()) GTEST_FAIL() << "needs an X display (DISPLAY is not set)";
   Desktop desk;
   TestWindow target(2400, 300, 160, 120, 0x1030d0, false, "Vantelor Covered Target");
   const auto [x, y] = target.root_position();
@@ -189,7 +189,7 @@ TEST(X11Capture, ACoveredWindowStillRecordsItsOwnPixels) {
 }
 
 TEST(X11Capture, EnumerationCommandsListTheTestWindowsAndBothMonitors) {
-  if (!have_display()) GTEST_SKIP() << "DISPLAY is not set";
+  if (!have_display()) GTEST_FAIL() << "needs an X display (DISPLAY is not set)";
   AppState state{"/tmp/vantelor-test-root"};
   EventHub events;
   Platform platform = make_platform({PlatformKind::X11, ShellKind::Headless});
