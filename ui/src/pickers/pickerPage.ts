@@ -1,6 +1,6 @@
 // What the three picker pages share: which monitor a page covers, the media
 // choices it hands on, and the arguments of the hand-over to the bar.
-import type { CaptureArea } from '../app/launchParams';
+import type { CaptureArea } from '../page/launchParams';
 
 export interface DisplayRecord {
   id: number;

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState, type CSSProperties, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
-import type { RecordingControlParams } from '../app/route';
+import type { RecordingControlParams } from '../page/route';
 import { reportError, trackAnalyticsEvent, useScreenView } from '../diagnostics';
 import { Icon } from '../icons/Icon';
 import { listen } from '../shell/events';
