@@ -1,6 +1,7 @@
 // The zoom bar under the lanes: the thumb shows the part in view; dragging it
 // scrolls, a press on the track centres it there, a double click zooms out.
 import { useRef, type PointerEvent as ReactPointerEvent } from 'react';
+import { followPointer } from './pointerGesture';
 import { thumbDragRatio, trackPressRatio } from './timelineScroll';
 
 export function ZoomBar(p: { level: number; ratio: number; thumb: { width: number; left: number }; onApply: (level: number, ratio: number) => void }) {
@@ -15,12 +16,7 @@ export function ZoomBar(p: { level: number; ratio: number; thumb: { width: numbe
       const next = thumbDragRatio(startRatio, ev.clientX - start, el.clientWidth, p.thumb.width);
       if (next !== null) p.onApply(p.level, next);
     };
-    const up = () => {
-      window.removeEventListener('pointermove', move);
-      window.removeEventListener('pointerup', up);
-    };
-    window.addEventListener('pointermove', move);
-    window.addEventListener('pointerup', up);
+    followPointer(move);
   };
   const onTrackDown = (e: ReactPointerEvent) => {
     const el = track.current;

@@ -7,6 +7,7 @@ import { useRef, type PointerEvent as ReactPointerEvent, type RefObject } from '
 import { segmentSelection, selectionBox } from '../state/cells';
 import type { SegmentSelection } from '../timeline/edits';
 import { bandSelection, noSelection, rubberBandStarted, type Lane } from './laneSelection';
+import { followPointer } from './pointerGesture';
 import { listsOf, type TimelineNow } from './timelineNow';
 
 interface Band {
@@ -69,8 +70,6 @@ export function useRubberBand(args: {
       setSelection(bandSelection(listsOf(now.current.project), t0, t1, touches, r.shift, r.before));
     };
     const up = () => {
-      window.removeEventListener('pointermove', move);
-      window.removeEventListener('pointerup', up);
       const r = band.current;
       band.current = null;
       if (!r) return;
@@ -85,8 +84,7 @@ export function useRubberBand(args: {
         if (had && (r.lane === 'text' || r.lane === 'zoom')) swallowLaneClick.current = true;
       }
     };
-    window.addEventListener('pointermove', move);
-    window.addEventListener('pointerup', up);
+    followPointer(move, up);
   };
 
   // True once: the click that ends a band, or a press that cleared the selection.

@@ -8,6 +8,7 @@ import { projectPatch } from '../state/cells';
 import type { OverlaySegment } from '../timeline/types';
 import type { SnapContext } from './dragGestures';
 import { placeStyle } from './laneLayout';
+import { followPointer } from './pointerGesture';
 import type { Lane } from './laneSelection';
 import { beginDrag, dragCommit, dragDelta, dragHasStarted, dragPreview, type DragResult, type Grip, type SegmentDrag } from './segmentDrag';
 import { SNAP_PIXELS, snapThresholdSeconds, type SnapTarget } from './snapping';
@@ -84,8 +85,6 @@ export function useSegmentDrag(args: {
   };
 
   const onDragUp = () => {
-    window.removeEventListener('pointermove', onDragMove);
-    window.removeEventListener('pointerup', onDragUp);
     const d = drag.current;
     drag.current = null;
     showSnap(null);
@@ -105,8 +104,7 @@ export function useSegmentDrag(args: {
     if (!gesture) return;
     if (gesture.kind === 'video-resize') setResizingId(segment.id);
     drag.current = { gesture, moved: false };
-    window.addEventListener('pointermove', onDragMove);
-    window.addEventListener('pointerup', onDragUp);
+    followPointer(onDragMove, onDragUp);
   };
 
   // True once: the click that follows a finished overlay drag.

@@ -4,6 +4,7 @@
 // style writes, never by a render.
 import { useCallback, useLayoutEffect, useRef, useState, type RefObject } from 'react';
 import { timelineToSourceTime } from '../timeline/timeMapping';
+import { followPointer } from './pointerGesture';
 import type { SnapTarget } from './snapping';
 import type { TimelineNow } from './timelineNow';
 import { followPlayhead, LANE_MARGIN, lineOffset, SEEK_STEP, timeAtFraction } from './timelineScroll';
@@ -134,13 +135,9 @@ export function useTimelineLines(args: {
         onSeek(at);
       }
     };
-    const up = () => {
+    followPointer(move, () => {
       seekingRef.current = false;
-      window.removeEventListener('pointermove', move);
-      window.removeEventListener('pointerup', up);
-    };
-    window.addEventListener('pointermove', move);
-    window.addEventListener('pointerup', up);
+    });
   };
 
   return {
