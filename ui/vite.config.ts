@@ -27,5 +27,8 @@ export default defineConfig({
   test: {
     environment: 'node',
     include: ['src/**/*.test.ts'],
+    // The *.test-d.ts files are type-checked, not run: a type error there, or an
+    // expected error that no longer comes, fails the run.
+    typecheck: { enabled: true, include: ['src/**/*.test-d.ts'], tsconfig: './tsconfig.json' },
   },
 });
