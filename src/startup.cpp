@@ -186,7 +186,10 @@ int run_app(int argc, char** argv, bool& restart) {
   app.before_exit.push_back([] { cancel_all_exports(); });
 
   Dispatcher dispatcher(table, app);
-  auto pages = make_page_routes(context, paths, nullptr, test_control, app.shell->api_base);
+  // The test pages are no part of the product: a test run names their build folder.
+  const auto test_page_root = test_control ? env_text("VANTELOR_TEST_PAGES") : std::nullopt;
+  auto pages = make_page_routes(context, paths, nullptr, test_control, app.shell->api_base,
+                                test_page_root.value_or(std::string()));
   ServerOptions server_options = server_options_from_env();
   server_options.entry_page = [&app] { return entry_page(app); };
   app.shell->token = server_options.token;
