@@ -11,6 +11,8 @@ minutes="${1:-60}"
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 secs() { python3 -c 'import sys,time; print(f"{time.time():.3f}")'; }
+# The benchmarks are built on demand (after scripts/setup has configured build/).
+cmake --build "$root/build" --target vantelor_bench >/dev/null
 
 echo "== converter: ${minutes} min of 48 kHz stereo"
 sox -n -r 48000 -c 2 -b 16 "$work/tone.wav" synth "$((minutes * 60))" sine 1000 vol 0.5

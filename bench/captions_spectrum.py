@@ -10,6 +10,8 @@ import tempfile
 import wave
 
 build, wav = sys.argv[1], sys.argv[2]
+# The benchmarks are built on demand.
+subprocess.run(["cmake", "--build", build, "--target", "vantelor_bench"], check=True, capture_output=True)
 
 
 def goertzel(x, freq, rate):

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/app_state.h"
 #include "autozoom/log_target.h"
 #include "autozoom/zoom_regions.h"
 #include "commands/commands.h"

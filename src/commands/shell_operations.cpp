@@ -3,6 +3,8 @@
 
 #include "analytics/crash_reporter.h"
 #include "app/app.h"
+#include "app/event_hub.h"
+#include "platform/platform.h"
 #include "shell/app_windows.h"
 #include "shell/capabilities.h"
 #include "commands/file_access.h"

@@ -9,6 +9,10 @@
 #include "base/log_text.h"
 
 #include "app/app.h"
+#include "app/app_state.h"
+#include "app/event_hub.h"
+#include "app/runtime.h"
+#include "platform/platform.h"
 #include "session/active_recording.h"
 #include "session/capture_options.h"
 #include "session/failure_marker.h"

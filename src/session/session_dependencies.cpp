@@ -2,6 +2,9 @@
 #include "ffmpeg/ffmpeg_path.h"
 
 #include "app/app.h"
+#include "app/event_hub.h"
+#include "config/app_paths.h"
+#include "platform/platform.h"
 #include "process/tool_process.h"
 #include "ffmpeg/encoder_choice.h"
 #include "base/logger.h"

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/app_state.h"
+#include "app/event_hub.h"
+#include "app/runtime.h"
+#include "config/app_paths.h"
 #include "commands/commands.h"
 #include "recorder/simple_recorder.h"
 #include "platform/platform.h"
