@@ -19,7 +19,7 @@ function coreLibraries(): string[] {
     .filter((m) => !m[1]!.startsWith('TEST_'))
     .flatMap((m) => m[2]!.trim().split(/\s+/));
   const found = [...cmake.matchAll(/^find_package\((\w+)/gm)].map((m) => m[1]!);
-  const speech = /foreach\(lib ([^)]*)\)/.exec(cmake)![1]!.trim().split(/\s+/);
+  const speech = [...cmake.matchAll(/\$\{VANTELOR_WHISPER_PREFIX\}\/lib\/lib([\w-]+)\.a/g)].map((m) => m[1]!);
   const notShipped = new Set(['PkgConfig', 'Threads', 'GTest', 'benchmark']);
   return [...modules, ...found.filter((f) => !notShipped.has(f)), ...speech];
 }
