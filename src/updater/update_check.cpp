@@ -1,6 +1,8 @@
 #include "updater/update_check.h"
 
 #include "base/logger.h"
+#include "net/https_client.h"
+#include "updater/update_request.h"
 #include "updater/minisign.h"
 #include "updater/update_manifest.h"
 
@@ -20,24 +22,21 @@ std::string manifest_too_large_text() {
   return "The update manifest is larger than " + std::to_string(kManifestLimitBytes) + " bytes";
 }
 
-Outcome<Fetched> fetch_manifest(const std::string& endpoint, const HttpsGetLimits& limits) {
+Outcome<Fetched> fetch_manifest(const std::string& endpoint, const HttpsLimits& limits) {
   Fetched f;
-  std::uint64_t received = 0;
-  HttpsGetHandlers h;
-  h.on_answer = [&f](long status, std::optional<std::uint64_t> length) -> Status {
-    f.status = status;
-    if (length && *length > kManifestLimitBytes) return fail(manifest_too_large_text());
+  HttpsBodySink sink;
+  sink.on_answer = [&f](const HttpsAnswer& answer) -> Status {
+    f.status = answer.status;
     return done();
   };
-  h.on_chunk = [&f, &received](std::string_view chunk) -> Status {
-    // Every answer counts, read or not: an endless error page holds the check too.
-    received += chunk.size();
-    if (received > kManifestLimitBytes) return fail(manifest_too_large_text());
-    // Only a 2xx body is read; the status decides the rest.
+  // Every answer counts against the cap, read or not: an endless error page holds
+  // the check too. Only a 2xx body is read; the status decides the rest.
+  sink.on_chunk = [&f](std::string_view chunk) -> Status {
     if (f.status >= 200 && f.status <= 299) f.body.append(chunk);
     return done();
   };
-  if (auto got = https_get(endpoint, {"Accept: application/json"}, limits, h); !got) return fail(got.error());
+  const auto got = https_exchange(update_request(endpoint, "application/json", limits, kManifestLimitBytes), sink);
+  if (!got) return fail(got.failure->fault == HttpsFault::too_large ? manifest_too_large_text() : got.failure->text);
   return f;
 }
 
@@ -59,7 +58,7 @@ std::string signed_version_comment(const std::string& version) { return "version
 
 Outcome<std::optional<UpdateDescription>> check_for_update(const UpdaterSettings& settings,
                                                            const std::string& running_version,
-                                                           const HttpsGetLimits& limits) {
+                                                           const HttpsLimits& limits) {
   using Answer = std::optional<UpdateDescription>;
   if (settings.endpoints.empty()) return fail("No update endpoint is configured");
   const auto running = parse_semver(running_version);

@@ -7,7 +7,7 @@
 #include "base/json.h"
 #include "base/outcome.h"
 #include "config/updater_settings.h"
-#include "updater/https_get.h"
+#include "net/https_request.h"
 
 #include <optional>
 #include <string>
@@ -37,9 +37,9 @@ std::string signed_version_comment(const std::string& version);
 // Nothing when there is no newer version (or the endpoint answers 204).
 Outcome<std::optional<UpdateDescription>> check_for_update(const UpdaterSettings& settings,
                                                            const std::string& running_version = VANTELOR_VERSION,
-                                                           const HttpsGetLimits& limits = {std::chrono::seconds(30),
-                                                                                           std::chrono::seconds(30),
-                                                                                           std::chrono::seconds(30)});
+                                                           const HttpsLimits& limits = {.connect = std::chrono::seconds(30),
+                                                                                        .total = std::chrono::seconds(30),
+                                                                                        .idle = std::chrono::seconds(30)});
 
 // The description's JSON for the page, with the handle its download will name.
 Json update_description_json(const UpdateDescription& update, std::uint32_t rid);

@@ -3,6 +3,8 @@
 #include "base/atomic_file.h"
 #include "base/http_status.h"
 #include "base/logger.h"
+#include "net/https_client.h"
+#include "updater/update_request.h"
 #include "updater/minisign.h"
 
 #include <map>
@@ -47,7 +49,7 @@ PendingUpdates& pending() {
 }  // namespace
 
 Outcome<VerifiedInstaller> download_verified_installer(const UpdateDescription& update, const UpdaterSettings& settings,
-                                                       const UpdateEventSink& on_event, const HttpsGetLimits& limits) {
+                                                       const UpdateEventSink& on_event, const HttpsLimits& limits) {
   const auto key = parse_minisign_public_key(settings.pubkey);
   if (!key) return fail(key.error());
   const auto sig = parse_minisign_signature(update.signature);
@@ -59,30 +61,30 @@ Outcome<VerifiedInstaller> download_verified_installer(const UpdateDescription& 
   if (!temp) return fail("Failed to create the installer file: " + temp.error());
 
   const std::string too_large = "The installer is larger than " + std::to_string(settings.installer_limit_bytes) + " bytes";
-  std::uint64_t allowed = settings.installer_limit_bytes;
+  std::optional<std::uint64_t> announced;
   std::uint64_t received = 0;
-  HttpsGetHandlers h;
-  h.on_answer = [&](long status, std::optional<std::uint64_t> length) -> Status {
-    if (status < 200 || status > 299) return fail("Download request failed with status: " + http_status_text(status));
-    if (length && *length > settings.installer_limit_bytes) return fail(too_large);
-    if (length) allowed = *length;
-    on_event(Json{{"event", "Started"}, {"data", {{"contentLength", length ? Json(*length) : Json()}}}});
+  HttpsBodySink sink;
+  sink.on_answer = [&](const HttpsAnswer& answer) -> Status {
+    if (answer.status < 200 || answer.status > 299) {
+      return fail("Download request failed with status: " + http_status_text(answer.status));
+    }
+    announced = answer.length;
+    on_event(Json{{"event", "Started"}, {"data", {{"contentLength", answer.length ? Json(*answer.length) : Json()}}}});
     return done();
   };
-  h.on_chunk = [&](std::string_view chunk) -> Status {
+  sink.on_chunk = [&](std::string_view chunk) -> Status {
     received += chunk.size();
-    if (received > allowed) {
-      return fail(allowed < settings.installer_limit_bytes ? "The installer is longer than its announced length"
-                                                           : too_large);
-    }
+    if (announced && received > *announced) return fail("The installer is longer than its announced length");
     verifier.update(chunk.data(), chunk.size());
     if (auto written = temp->write_all(chunk); !written) return fail("Failed to write the installer: " + written.error());
     on_event(Json{{"event", "Progress"}, {"data", {{"chunkLength", chunk.size()}}}});
     return done();
   };
-  if (auto got = https_get(update.url, {"Accept: application/octet-stream"}, limits, h); !got) {
-    LOG_WARN("[Updater] Download of {} failed: {}", update.version, got.error());
-    return fail(got.error());
+  const auto request = update_request(update.url, "application/octet-stream", limits, settings.installer_limit_bytes);
+  if (const auto got = https_exchange(request, sink); !got) {
+    const std::string text = got.failure->fault == HttpsFault::too_large ? too_large : got.failure->text;
+    LOG_WARN("[Updater] Download of {} failed: {}", update.version, text);
+    return fail(text);
   }
   on_event(Json{{"event", "Finished"}});
 

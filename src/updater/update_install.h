@@ -4,7 +4,6 @@
 // This platform's install step is a stand-in: it says what it would run.
 #include "base/json.h"
 #include "base/outcome.h"
-#include "updater/https_get.h"
 #include "updater/update_check.h"
 
 #include <cstdint>
@@ -27,9 +26,9 @@ struct VerifiedInstaller {
 
 Outcome<VerifiedInstaller> download_verified_installer(const UpdateDescription& update, const UpdaterSettings& settings,
                                                        const UpdateEventSink& on_event,
-                                                       const HttpsGetLimits& limits = {std::chrono::seconds(30),
-                                                                                       std::chrono::seconds(0),
-                                                                                       std::chrono::seconds(60)});
+                                                       const HttpsLimits& limits = {.connect = std::chrono::seconds(30),
+                                                                                    .total = std::chrono::seconds(0),
+                                                                                    .idle = std::chrono::seconds(60)});
 
 // The command line the installer would be started with (passive mode, the
 // program's present arguments handed on for its next start).
