@@ -1,6 +1,6 @@
 #include "analytics/analytics_client.h"
 
-#include "analytics/https_post.h"
+#include "net/https_client.h"
 #include "analytics/queued_sends.h"
 #include "base/logger.h"
 #include "base/url_codec.h"
@@ -160,22 +160,22 @@ std::optional<std::string> send_analytics_event(const AnalyticsState& copy, cons
     ANALYTICS_LOG(Debug, "[Analytics] Sending to: {}/mp/collect (measurement id {})", endpoint, copy.configuration->measurement_id);
     ANALYTICS_LOG(Debug, "[Analytics] Payload: {}", nlohmann::ordered_json::parse(body).dump(2));
   }
-  PostRequest request;
+  HttpsRequest request;
   request.url = analytics_collect_url(endpoint, *copy.configuration);
-  request.body = body;
+  request.post_body = body;
   request.headers = {"Content-Type: application/json"};
-  request.timeout = std::chrono::milliseconds(request_timeout_ms.load());
-  std::string error;
-  const auto response = https_post(request, error);
+  request.limits = {.total = std::chrono::milliseconds(request_timeout_ms.load()), .share_connections = true};
+  std::string answer_body;
+  const auto response = https_exchange(request, collect_body(answer_body));
   if (!response) {
-    error = redacted(error, secret);
+    std::string error = redacted(response.failure->text, secret);
     ANALYTICS_LOG(Error, "[Analytics] Failed to send event: {}", error);
     return error;
   }
-  if (!response->body.empty()) {
-    std::string status = std::to_string(response->status);
-    if (!response->reason.empty()) status += " " + response->reason;
-    ANALYTICS_LOG(Debug, "[Analytics] Response ({}): {}", status, redacted(response->body, secret));
+  if (!answer_body.empty()) {
+    std::string status = std::to_string(response.answer.status);
+    if (!response.answer.reason.empty()) status += " " + response.answer.reason;
+    ANALYTICS_LOG(Debug, "[Analytics] Response ({}): {}", status, redacted(answer_body, secret));
   }
   ANALYTICS_LOG(Debug, "[Analytics] Event sent: {}", event_name);
   return std::nullopt;

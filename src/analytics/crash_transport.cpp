@@ -1,6 +1,6 @@
 #include "analytics/crash_transport.h"
 
-#include "analytics/https_post.h"
+#include "net/https_client.h"
 #include "base/logger.h"
 
 namespace vantelor {
@@ -9,20 +9,19 @@ namespace {
 constexpr const char* kCrashTarget = "vantelor_lib::crash_report";
 
 bool deliver(const CrashDelivery& d, std::chrono::milliseconds timeout, const std::atomic<bool>* cancel) {
-  PostRequest request;
+  HttpsRequest request;
   request.url = d.url;
-  request.body = d.body;
+  request.post_body = d.body;
   request.headers = {"Content-Type: application/x-sentry-envelope", "X-Sentry-Auth: " + d.auth};
-  request.timeout = timeout;
+  request.limits = {.total = timeout, .share_connections = true};
   request.cancel = cancel;
-  std::string error;
-  const auto response = https_post(request, error);
+  const auto response = https_exchange(request, {});
   if (!response) {
-    VANTELOR_LOG_TARGET(::vantelor::LogLevel::Warn, kCrashTarget, "[Crash] Report not delivered: {}", error);
+    VANTELOR_LOG_TARGET(::vantelor::LogLevel::Warn, kCrashTarget, "[Crash] Report not delivered: {}", response.failure->text);
     return false;
   }
-  if (response->status >= 300) {
-    VANTELOR_LOG_TARGET(::vantelor::LogLevel::Warn, kCrashTarget, "[Crash] Report refused with status {}", response->status);
+  if (response.answer.status >= 300) {
+    VANTELOR_LOG_TARGET(::vantelor::LogLevel::Warn, kCrashTarget, "[Crash] Report refused with status {}", response.answer.status);
     return false;
   }
   return true;
