@@ -4,14 +4,13 @@
 #include "base/path_quote.h"
 
 #include "config/app_paths.h"
-#include "base/curl_handle.h"
 #include "base/file_digest.h"
 #include "base/logger.h"
 #include "base/utf8.h"
+#include "net/https_client.h"
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,99 +37,62 @@ struct ArchiveReader {
   }
 };
 
-// What the write callback needs while the body streams past.
-struct Transfer {
-  CURL* curl = nullptr;
-  UniqueFd file;
-  Sha256 sha;
-  std::uint64_t received = 0;
-  std::uint64_t total = 0;
-  std::uint64_t max_bytes = 0;
-  bool started = false;
-  long status = 0;
-  std::string failure;  // set by the callback when it stops the transfer
-  const DownloadProgress* progress = nullptr;
-};
-
-void begin_body(Transfer& t) {
-  t.started = true;
-  curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &t.status);
-  curl_off_t length = -1;
-  curl_easy_getinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-  t.total = length > 0 ? static_cast<std::uint64_t>(length) : 0;
-  LOG_INFO("FFmpeg download size: {} bytes", t.total);
+std::string too_large_text(std::uint64_t max_bytes) {
+  return "Download error: the archive is larger than the limit of " + std::to_string(max_bytes) + " bytes";
 }
 
-size_t on_body(char* data, size_t size, size_t count, void* user) {
-  auto& t = *static_cast<Transfer*>(user);
-  const size_t n = size * count;
-  if (!t.started) begin_body(t);
-  // A server error page is no archive: stop at once rather than saving it.
-  if (t.status < 200 || t.status >= 300) {
-    t.failure = "Failed to download FFmpeg: HTTP status " + std::to_string(t.status);
-    return 0;
+HttpsRequest archive_request(const FfmpegDownloadSettings& s) {
+  HttpsRequest request;
+  request.url = s.url;
+  // Plain http only to this machine, where the tests serve their archives: the
+  // digest pins the bytes, but nothing from outside travels unencrypted.
+  request.limits = {.connect = s.connect_timeout,
+                    .total = s.total_timeout,
+                    .idle = s.stall_timeout,
+                    .idle_rate = 1024,
+                    .max_redirects = 5,
+                    .max_body_bytes = s.max_bytes,
+                    .plain_http = PlainHttp::loopback_only};
+  return request;
+}
+
+std::string fetch_failure_text(const HttpsResult& got, std::uint64_t max_bytes) {
+  switch (got.failure->fault) {
+    case HttpsFault::handler: return got.failure->text;
+    case HttpsFault::too_large: return too_large_text(max_bytes);
+    default: break;
   }
-  if (t.received + n > t.max_bytes) {
-    t.failure = "Download error: the archive is larger than the limit of " + std::to_string(t.max_bytes) + " bytes";
-    return 0;
-  }
-  for (size_t done_bytes = 0; done_bytes < n;) {
-    const ssize_t w = ::write(t.file.get(), data + done_bytes, n - done_bytes);
-    if (w < 0 && errno == EINTR) continue;
-    if (w < 0) {
-      t.failure = "Failed to write chunk: " + os_error_text(errno);
-      return 0;
-    }
-    done_bytes += static_cast<size_t>(w);
-  }
-  t.sha.update(data, n);
-  t.received += n;
-  if (t.progress && *t.progress) (*t.progress)(t.received, t.total);
-  return n;
+  // A status line arrived: the failure is in the body's stream.
+  if (got.answer.status != 0) return "Download error: " + got.failure->text;
+  return "Failed to download FFmpeg: " + got.failure->text;
 }
 
 // Streams the URL into `archive`; answers the archive's SHA-256.
 Outcome<std::string> fetch(const FfmpegDownloadSettings& s, const fs::path& archive, const DownloadProgress& progress) {
-  CurlHandle handle;
-  if (!handle) return fail("Failed to download FFmpeg: the HTTP client could not start");
-  Transfer t;
-  t.curl = handle.get();
-  t.max_bytes = s.max_bytes;
-  t.progress = &progress;
-  t.file = UniqueFd(::open(archive.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-  if (!t.file.valid()) return fail("Failed to create temp file: " + os_error_text(errno));
-
-  char error[CURL_ERROR_SIZE] = {};
-  CURL* c = handle.get();
-  curl_easy_setopt(c, CURLOPT_URL, s.url.c_str());
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https,http");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https,http");
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(s.connect_timeout.count()));
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1024L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(s.stall_timeout.count()));
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(s.total_timeout.count()));
-  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.max_bytes));
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-  const CURLcode rc = curl_easy_perform(c);
-
-  if (!t.failure.empty()) return fail(t.failure);
-  if (rc == CURLE_FILESIZE_EXCEEDED) {
-    return fail("Download error: the archive is larger than the limit of " + std::to_string(s.max_bytes) + " bytes");
-  }
-  const std::string reason = error[0] ? std::string(error) : curl_easy_strerror(rc);
-  long answered = 0;  // a status line arrived: the failure is in the body's stream
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &answered);
-  if (rc != CURLE_OK && !t.started && answered == 0) return fail("Failed to download FFmpeg: " + reason);
-  if (rc != CURLE_OK) return fail("Download error: " + reason);
-  if (!t.started) begin_body(t);  // an empty body
-  if (t.status < 200 || t.status >= 300) return fail("Failed to download FFmpeg: HTTP status " + std::to_string(t.status));
-  if (::fsync(t.file.get()) != 0) return fail("Failed to write chunk: " + os_error_text(errno));
-  return t.sha.hex();
+  UniqueFd file(::open(archive.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  if (!file.valid()) return fail("Failed to create temp file: " + os_error_text(errno));
+  Sha256 sha;
+  HttpsBodySink sink;
+  sink.on_answer = [](const HttpsAnswer& answer) -> Status {
+    LOG_INFO("FFmpeg download size: {} bytes", answer.length.value_or(0));
+    // A server error page is no archive: stop at once rather than saving it.
+    if (answer.status < 200 || answer.status >= 300) {
+      return fail("Failed to download FFmpeg: HTTP status " + std::to_string(answer.status));
+    }
+    return done();
+  };
+  sink.on_chunk = [&](std::string_view chunk) -> Status {
+    if (auto written = write_all_to_fd(file.get(), chunk); !written) return fail("Failed to write chunk: " + written.error());
+    sha.update(chunk.data(), chunk.size());
+    return done();
+  };
+  sink.on_progress = [&progress](std::uint64_t received, std::optional<std::uint64_t> length) {
+    if (progress) progress(received, length.value_or(0));
+  };
+  const auto got = https_exchange(archive_request(s), sink);
+  if (!got) return fail(fetch_failure_text(got, s.max_bytes));
+  if (::fsync(file.get()) != 0) return fail("Failed to write chunk: " + os_error_text(errno));
+  return sha.hex();
 }
 
 bool is_program_entry(std::string_view name) {
