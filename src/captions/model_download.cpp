@@ -2,7 +2,6 @@
 
 #include "base/path_quote.h"
 #include "base/atomic_file.h"
-#include "base/curl_handle.h"
 #include "base/file_digest.h"
 #include "base/logger.h"
 #include "captions/whisper_models.h"
@@ -11,9 +10,9 @@
 #include "ffmpeg/ffmpeg_download.h"
 #include "ffmpeg/ffmpeg_path.h"
 #include "app/event_hub.h"
+#include "net/https_client.h"
 
 #include <boost/beast/http/status.hpp>
-#include <curl/curl.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -104,74 +103,58 @@ std::string status_text(long code) {
   return std::to_string(code) + " " + (known ? std::string(phrase) : std::string("<unknown status code>"));
 }
 
-struct Transfer {
-  CURL* curl = nullptr;
-  fs::path target;
-  const ModelFileSource* source = nullptr;
-  const ModelDownloadProgress* progress = nullptr;
-  const std::atomic<bool>* cancelled = nullptr;
-  std::optional<TempFile> temp;
-  Sha256 sha;
-  std::uint64_t downloaded = 0;
-  std::uint64_t total = 0;
-  bool started = false;
-  long status = 0;
-  std::string failure;  // set by a callback that stopped the transfer
-};
-
 std::string larger_than_pin_text(const std::string& file) {
   return "Downloaded file is larger than its pinned size: " + file;
 }
 
-// The first body bytes (or the end of an empty body): status, length, temp file.
-bool begin_body(Transfer& t) {
-  t.started = true;
-  curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &t.status);
-  if (t.status < 200 || t.status > 299) {
-    t.failure = "Download failed with status: " + status_text(t.status);
-    return false;
-  }
-  curl_off_t length = -1;
-  curl_easy_getinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-  t.total = length >= 0 ? static_cast<std::uint64_t>(length) : t.source->fallback_total;
-  // A file announced longer than its pin can never match it: nothing is written.
-  if (length >= 0 && static_cast<std::uint64_t>(length) > *t.source->pin.size) {
-    t.failure = larger_than_pin_text(t.source->file);
-    return false;
-  }
-  PATH_LOG(Info, "{} download size: {} bytes", t.source->is_vad ? "VAD model" : "Whisper model", t.total);
-  auto temp = TempFile::create_beside(t.target);
-  if (!temp) {
-    t.failure = "Failed to create temp file: " + temp.error();
-    return false;
-  }
-  t.temp.emplace(std::move(*temp));
-  return true;
-}
+const char* model_kind(const ModelFileSource& source) { return source.is_vad ? "VAD model" : "Whisper model"; }
 
-size_t on_body(char* data, size_t size, size_t count, void* user) {
-  auto& t = *static_cast<Transfer*>(user);
-  const size_t n = size * count;
-  if (!t.started && !begin_body(t)) return 0;
+// The body on its way to "<file>.tmp", and its digest.
+struct Received {
+  fs::path target;
+  std::optional<TempFile> temp;
+  Sha256 sha;
+
+  // Made at the first byte, or at the end of an empty body: a refused answer
+  // writes nothing.
+  Status open() {
+    if (temp) return done();
+    auto made = TempFile::create_beside(target);
+    if (!made) return fail("Failed to create temp file: " + made.error());
+    temp.emplace(std::move(*made));
+    return done();
+  }
+  Status take(std::string_view chunk) {
+    if (auto opened = open(); !opened) return opened;
+    if (auto written = temp->write_all(chunk); !written) return fail("Failed to write chunk: " + written.error());
+    sha.update(chunk.data(), chunk.size());
+    return done();
+  }
+};
+
+HttpsRequest model_request(const ModelFileSource& source, const std::atomic<bool>* cancelled) {
+  const DownloadLimits limits = download_limits();
+  HttpsRequest request;
+  request.url = source.url;
   // Stopped at the first byte past the pinned size, so an endless answer costs at
   // most one model's worth of disk.
-  if (n > *t.source->pin.size - t.downloaded) {
-    t.failure = larger_than_pin_text(t.source->file);
-    return 0;
-  }
-  if (auto written = t.temp->write_all(std::string_view(data, n)); !written) {
-    t.failure = "Failed to write chunk: " + written.error();
-    return 0;
-  }
-  t.sha.update(data, n);
-  t.downloaded += n;
-  if (*t.progress) (*t.progress)(t.downloaded, t.total);
-  return n;
+  request.limits = {.connect = limits.connect_timeout,
+                    .idle = limits.idle_timeout,
+                    .max_redirects = 10,
+                    .max_body_bytes = *source.pin.size};
+  request.cancel = cancelled;
+  return request;
 }
 
-int on_transfer_info(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  auto& t = *static_cast<Transfer*>(user);
-  return t.cancelled && t.cancelled->load() ? 1 : 0;
+std::string fetch_failure_text(const HttpsResult& got, const ModelFileSource& source) {
+  const HttpsFailure& failure = *got.failure;
+  if (failure.fault == HttpsFault::cancelled) return "Download cancelled";
+  if (failure.fault == HttpsFault::handler) return failure.text;
+  if (failure.fault == HttpsFault::too_large) return larger_than_pin_text(source.file);
+  const long status = got.answer.status;
+  if (status == 0) return "Failed to start download: " + failure.text;
+  if (status < 200 || status > 299) return "Download failed with status: " + status_text(status);
+  return "Download error: " + failure.text;
 }
 
 std::string not_configured_text(const std::string& file) {
@@ -210,59 +193,32 @@ Outcome<fs::path> fetch_model_file(const ModelFileSource& source, const ModelDow
   fs::create_directories(*dir, ec);
   if (ec) return fail("Failed to create whisper models directory: " + os_error_text(ec.value()));
   const fs::path target = *dir / source.file;
-  PATH_LOG(Info, "Starting {} download: {} -> {}", source.is_vad ? "VAD model" : "Whisper model", source.url,
+  PATH_LOG(Info, "Starting {} download: {} -> {}", model_kind(source), source.url,
            quoted_path(target));
 
-  CurlHandle handle;
-  if (!handle) return fail("Failed to start download: the HTTP client could not start");
-  Transfer t;
-  t.curl = handle.get();
-  t.target = target;
-  t.source = &source;
-  t.progress = &progress;
-  t.cancelled = cancelled;
-
-  const DownloadLimits limits = download_limits();
-  char error[CURL_ERROR_SIZE] = {};
-  CURL* c = handle.get();
-  curl_easy_setopt(c, CURLOPT_URL, source.url.c_str());
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-  // Certificates are always verified, and a redirect never leaves HTTPS.
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.connect_timeout.count()));
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.idle_timeout.count()));
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_transfer_info);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
-  const CURLcode rc = curl_easy_perform(c);
-
-  if (rc == CURLE_ABORTED_BY_CALLBACK) return fail("Download cancelled");
-  if (!t.failure.empty()) return fail(t.failure);
-  const std::string reason = error[0] ? std::string(error) : curl_easy_strerror(rc);
-  long answered = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &answered);
-  if (rc != CURLE_OK && answered == 0) return fail("Failed to start download: " + reason);
-  if (rc != CURLE_OK) {
-    if (!t.started && (answered < 200 || answered > 299)) return fail("Download failed with status: " + status_text(answered));
-    return fail("Download error: " + reason);
-  }
-  if (!t.started && !begin_body(t)) return fail(t.failure);  // an empty body
-  if (!same_digest(t.sha.hex(), source.pin.sha256)) {
+  Received received{target, std::nullopt, {}};
+  HttpsBodySink sink;
+  sink.on_answer = [&source](const HttpsAnswer& answer) -> Status {
+    if (answer.status < 200 || answer.status > 299) return fail("Download failed with status: " + status_text(answer.status));
+    PATH_LOG(Info, "{} download size: {} bytes", model_kind(source), answer.length.value_or(source.fallback_total));
+    return done();
+  };
+  sink.on_chunk = [&received](std::string_view chunk) { return received.take(chunk); };
+  sink.on_progress = [&](std::uint64_t downloaded, std::optional<std::uint64_t> length) {
+    if (progress) progress(downloaded, length.value_or(source.fallback_total));
+  };
+  const auto got = https_exchange(model_request(source, cancelled), sink);
+  if (!got) return fail(fetch_failure_text(got, source));
+  if (auto opened = received.open(); !opened) return fail(opened.error());
+  if (!same_digest(received.sha.hex(), source.pin.sha256)) {
     return fail("Downloaded file does not match its pinned SHA-256: " + source.file);
   }
-  if (auto synced = t.temp->sync_and_close(); !synced) return fail("Failed to sync file: " + synced.error());
-  if (::rename(t.temp->path().c_str(), target.c_str()) != 0) {
+  if (auto synced = received.temp->sync_and_close(); !synced) return fail("Failed to sync file: " + synced.error());
+  if (::rename(received.temp->path().c_str(), target.c_str()) != 0) {
     return fail("Failed to rename temp file: " + os_error_text(errno));
   }
-  t.temp->keep();
-  PATH_LOG(Info, "{} downloaded successfully: {}", source.is_vad ? "VAD model" : "Whisper model", quoted_path(target));
+  received.temp->keep();
+  PATH_LOG(Info, "{} downloaded successfully: {}", model_kind(source), quoted_path(target));
   return target;
 }
 
