@@ -9,8 +9,8 @@
 #include "base/http_status.h"
 #include "base/logger.h"
 #include "base/path_quote.h"
+#include "net/https_client.h"
 
-#include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -29,11 +29,6 @@ namespace {
 constexpr const char* kAppVersion = "1.0.6";
 
 bool leap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-std::size_t collect(char* data, std::size_t size, std::size_t n, void* out) {
-  static_cast<std::string*>(out)->append(data, size * n);
-  return size * n;
-}
 
 }  // namespace
 
@@ -124,47 +119,36 @@ std::string tos_agree_body(const std::string& device_os, const std::string& devi
   return j.dump();
 }
 
+namespace {
+
+// The ping's outcome as the log tells it: nothing when the API took it.
+std::optional<std::string> post_tos_agree(const std::string& api_base, const std::string& body) {
+  if (api_base.empty()) return "Network error: no API address is configured";
+  HttpsRequest request;
+  request.url = api_base + "/auth/tos-agree";
+  request.post_body = body;
+  request.headers = {"Content-Type: application/json"};
+  request.limits = {.total = std::chrono::seconds(30)};
+  std::string response;
+  const auto sent = https_exchange(request, collect_body(response));
+  if (!sent) return "Network error: " + sent.failure->text;
+  const long status = sent.answer.status;
+  if (status >= 200 && status < 300) return std::nullopt;
+  LOG_WARN("[TERMS] TOS agree event failed ({}): {}", http_status_text(status), response);
+  return "TOS agree event failed (" + http_status_text(status) + ")";
+}
+
+}  // namespace
+
 void send_tos_agree_event(const std::string& api_base) {
   const std::string device_id = device_identifier();
   const std::string device_os = platform_name();
   LOG_INFO("[TERMS] Sending TOS agree event: device_os={}, device_id={}", device_os, device_id);
-  std::string error;
-  CURL* curl = curl_easy_init();
-  if (!curl) {
-    error = "Failed to build HTTP client: curl_easy_init failed";
-  } else if (api_base.empty()) {
-    error = "Network error: no API address is configured";
+  if (auto error = post_tos_agree(api_base, tos_agree_body(device_os, device_id))) {
+    LOG_WARN("[TERMS] Failed to send TOS agree event: {}", *error);
   } else {
-    const std::string url = api_base + "/auth/tos-agree";
-    const std::string body = tos_agree_body(device_os, device_id);
-    std::string response;
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
-    const CURLcode rc = curl_easy_perform(curl);
-    if (rc != CURLE_OK) {
-      error = std::string("Network error: ") + curl_easy_strerror(rc);
-    } else {
-      long status = 0;
-      curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-      if (status >= 200 && status < 300) {
-        LOG_INFO("[TERMS] TOS agree event sent successfully");
-      } else {
-        LOG_WARN("[TERMS] TOS agree event failed ({}): {}", http_status_text(status), response);
-        error = "TOS agree event failed (" + http_status_text(status) + ")";
-      }
-    }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    LOG_INFO("[TERMS] TOS agree event sent successfully");
   }
-  if (!error.empty()) LOG_WARN("[TERMS] Failed to send TOS agree event: {}", error);
 }
 
 }  // namespace vantelor
