@@ -17,7 +17,8 @@ bool deliver(const CrashDelivery& d, std::chrono::milliseconds timeout, const st
   request.cancel = cancel;
   const auto response = https_exchange(request, {});
   if (!response) {
-    VANTELOR_LOG_TARGET(::vantelor::LogLevel::Warn, kCrashTarget, "[Crash] Report not delivered: {}", response.failure->text);
+    VANTELOR_LOG_TARGET(::vantelor::LogLevel::Warn, kCrashTarget, "[Crash] Report not delivered: {}",
+                        response.failure->text);
     return false;
   }
   if (response.answer.status >= 300) {

@@ -193,13 +193,14 @@ Outcome<fs::path> fetch_model_file(const ModelFileSource& source, const ModelDow
   fs::create_directories(*dir, ec);
   if (ec) return fail("Failed to create whisper models directory: " + os_error_text(ec.value()));
   const fs::path target = *dir / source.file;
-  PATH_LOG(Info, "Starting {} download: {} -> {}", model_kind(source), source.url,
-           quoted_path(target));
+  PATH_LOG(Info, "Starting {} download: {} -> {}", model_kind(source), source.url, quoted_path(target));
 
   Received received{target, std::nullopt, {}};
   HttpsBodySink sink;
   sink.on_answer = [&source](const HttpsAnswer& answer) -> Status {
-    if (answer.status < 200 || answer.status > 299) return fail("Download failed with status: " + status_text(answer.status));
+    if (answer.status < 200 || answer.status > 299) {
+      return fail("Download failed with status: " + status_text(answer.status));
+    }
     PATH_LOG(Info, "{} download size: {} bytes", model_kind(source), answer.length.value_or(source.fallback_total));
     return done();
   };

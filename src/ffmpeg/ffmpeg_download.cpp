@@ -82,7 +82,9 @@ Outcome<std::string> fetch(const FfmpegDownloadSettings& s, const fs::path& arch
     return done();
   };
   sink.on_chunk = [&](std::string_view chunk) -> Status {
-    if (auto written = write_all_to_fd(file.get(), chunk); !written) return fail("Failed to write chunk: " + written.error());
+    if (auto written = write_all_to_fd(file.get(), chunk); !written) {
+      return fail("Failed to write chunk: " + written.error());
+    }
     sha.update(chunk.data(), chunk.size());
     return done();
   };

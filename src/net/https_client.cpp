@@ -138,7 +138,9 @@ void configure(CURL* c, const HttpsRequest& r, const CurlHeaders& headers, Hop& 
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, r.post_body->c_str());
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.post_body->size()));
   }
-  if (limits.connect.count() > 0) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()));
+  if (limits.connect.count() > 0) {
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()));
+  }
   if (limits.idle.count() > 0) {
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, limits.idle_rate);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.idle.count()));
@@ -175,6 +177,41 @@ std::string hop_refused_text(int redirects, const std::string& why) {
   return redirects == 0 ? why : "Redirect refused: " + why;
 }
 
+// A hop takes what is left of the whole exchange's time.
+Status limit_hop_time(const Hop& hop, Clock::time_point deadline) {
+  const auto total = hop.request->limits.total;
+  if (total.count() <= 0) return done();
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  if (left.count() <= 0) return fail("Operation timed out after " + std::to_string(total.count()) + " milliseconds");
+  curl_easy_setopt(hop.curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+  return done();
+}
+
+// How a hop ended: with the exchange's result, or with the address to follow.
+struct HopEnd {
+  std::optional<HttpsResult> result;
+  std::string next;
+};
+
+HopEnd run_hop(Hop& hop, const std::string& url, char* error) {
+  hop.restart();
+  error[0] = '\0';
+  curl_easy_setopt(hop.curl, CURLOPT_URL, url.c_str());
+  const CURLcode rc = curl_easy_perform(hop.curl);
+  if (rc == CURLE_ABORTED_BY_CALLBACK) return {failed(answer_so_far(hop), HttpsFault::cancelled, "Cancelled"), {}};
+  if (hop.failure) return {HttpsResult{hop.answer, hop.failure}, {}};
+  if (rc != CURLE_OK) {
+    const std::string text = error[0] ? std::string(error) : std::string(curl_easy_strerror(rc));
+    return {failed(answer_so_far(hop), HttpsFault::transport, text), {}};
+  }
+  if (!hop.begun && !begin(hop)) return {HttpsResult{hop.answer, hop.failure}, {}};
+  if (!hop.followed) return {HttpsResult{hop.answer, std::nullopt}, {}};
+  char* next = nullptr;
+  curl_easy_getinfo(hop.curl, CURLINFO_REDIRECT_URL, &next);
+  if (!next || !*next) return {failed({}, HttpsFault::refused, "Redirect refused: it names no address"), {}};
+  return {std::nullopt, next};
+}
+
 }  // namespace
 
 HttpsResult https_exchange(const HttpsRequest& request, const HttpsBodySink& sink) {
@@ -190,40 +227,20 @@ HttpsResult https_exchange(const HttpsRequest& request, const HttpsBodySink& sin
   std::array<char, CURL_ERROR_SIZE> error{};
   configure(easy.get(), request, headers, hop, error.data());
 
-  const auto total = request.limits.total;
-  const auto deadline = Clock::now() + total;
+  const auto deadline = Clock::now() + request.limits.total;
   std::string url = request.url;
   for (int redirects = 0;; ++redirects) {
     if (auto allowed = check_hop(url, request.limits.plain_http); !allowed) {
       return failed({}, HttpsFault::refused, hop_refused_text(redirects, allowed.error()));
     }
-    if (total.count() > 0) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-      if (left.count() <= 0) {
-        return failed({}, HttpsFault::transport, "Operation timed out after " + std::to_string(total.count()) + " milliseconds");
-      }
-      curl_easy_setopt(easy.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
-    }
-    hop.restart();
-    error[0] = '\0';
-    curl_easy_setopt(easy.get(), CURLOPT_URL, url.c_str());
-    const CURLcode rc = curl_easy_perform(easy.get());
-
-    if (rc == CURLE_ABORTED_BY_CALLBACK) return failed(answer_so_far(hop), HttpsFault::cancelled, "Cancelled");
-    if (hop.failure) return {hop.answer, hop.failure};
-    if (rc != CURLE_OK) {
-      return failed(answer_so_far(hop), HttpsFault::transport, error[0] ? std::string(error.data()) : curl_easy_strerror(rc));
-    }
-    if (!hop.begun && !begin(hop)) return {hop.answer, hop.failure};
-    if (!hop.followed) return {hop.answer, std::nullopt};
+    if (auto timed = limit_hop_time(hop, deadline); !timed) return failed({}, HttpsFault::transport, timed.error());
+    HopEnd end = run_hop(hop, url, error.data());
+    if (end.result) return std::move(*end.result);
     if (redirects >= request.limits.max_redirects) {
       return failed({}, HttpsFault::refused,
                     "Too many redirects (more than " + std::to_string(request.limits.max_redirects) + ")");
     }
-    char* next = nullptr;
-    curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &next);
-    if (!next || !*next) return failed({}, HttpsFault::refused, "Redirect refused: it names no address");
-    url = next;
+    url = std::move(end.next);
   }
 }
 
