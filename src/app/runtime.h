@@ -10,12 +10,19 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
 #include <type_traits>
 
 namespace vantelor {
+
+// Asks the kernel to run the calling thread soon after it wakes: a short time slice
+// (Linux 6.12's custom slices for ordinary threads; older kernels ignore the request).
+// The thread's share of the processor stays the same; threads and processes it starts
+// later get the default again. For the threads a command's round trip waits on.
+void prefer_quick_wakeups();
 
 class Runtime {
  public:
@@ -25,6 +32,11 @@ class Runtime {
   Runtime& operator=(const Runtime&) = delete;
 
   boost::asio::io_context& event_loop() { return event_loop_; }
+  // Runs `job` on the event loop after every job handed here before it. The loop is
+  // woken through an eventfd written outside any lock: a post to the io_context itself
+  // wakes the loop while holding the io_context's lock, so the loop woke, found the
+  // lock taken and slept once more before it ran the job.
+  void post_to_event_loop(std::function<void()> job);
   boost::asio::thread_pool& async_pool() { return async_pool_; }
   boost::asio::thread_pool& blocking_pool() { return blocking_pool_; }
   boost::asio::thread_pool& shell_queue() { return shell_queue_; }
@@ -58,8 +70,13 @@ class Runtime {
   }
 
  private:
+  struct LoopJobs;  // the jobs handed to the event loop, and the eventfd that wakes it
+  void await_event_loop_jobs();
+  void run_event_loop_jobs();
+
   boost::asio::io_context event_loop_;
   boost::asio::executor_work_guard<boost::asio::io_context::executor_type> keep_alive_;
+  std::unique_ptr<LoopJobs> loop_jobs_;
   boost::asio::thread_pool async_pool_;
   boost::asio::thread_pool blocking_pool_;
   boost::asio::thread_pool shell_queue_{1};

@@ -16,7 +16,7 @@ bool Dispatcher::invoke_handler(CommandRequest request, Responder respond) {
     respond(run_command(*entry, *shared, app));
   };
   if (entry->kind == CommandKind::Sync) {
-    boost::asio::post(app_.runtime.event_loop(), std::move(job));
+    app_.runtime.post_to_event_loop(std::move(job));
   } else if (entry->kind == CommandKind::Window) {
     boost::asio::post(app_.runtime.shell_queue(), std::move(job));
   } else {
