@@ -6,6 +6,10 @@
 #include <boost/beast/http.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
 namespace vantelor::test {
 namespace {
 
@@ -34,6 +38,29 @@ class Connection {
     return r;
   }
   void send(const std::string& bytes) { net::write(stream_.socket(), net::buffer(bytes)); }
+  // Sends the bytes and waits until the core has read them off its socket, so that
+  // what follows reaches it as a read of its own.
+  void send_and_see_read(const std::string& bytes) {
+    send(bytes);
+    EXPECT_TRUE(wait_until([&] { return core_receive_queue() == 0; }, std::chrono::seconds(10)));
+  }
+  // Bytes waiting in the core's end of this connection (/proc/net/tcp), -1 when not found.
+  long core_receive_queue() const {
+    char ours[16], theirs[16];
+    std::snprintf(ours, sizeof ours, "0100007F:%04X", static_cast<unsigned>(core_.port()));
+    std::snprintf(theirs, sizeof theirs, "0100007F:%04X",
+                  static_cast<unsigned>(stream_.socket().local_endpoint().port()));
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    while (std::getline(table, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state, queues;
+      fields >> slot >> local >> remote >> state >> queues;
+      if (local == ours && remote == theirs) return std::stol(queues.substr(queues.find(':') + 1), nullptr, 16);
+    }
+    return -1;
+  }
+
   http::response<http::string_body> answer() {
     http::response<http::string_body> res;
     stream_.expires_after(std::chrono::seconds(30));
@@ -212,13 +239,11 @@ TEST_F(Transport, OneConnectionsRequestsAreAnsweredInTheirOrder) {
   // A request whose headers, or whose body, come in pieces after an answer.
   const std::string split = c.request("POST", "/ipc/get_displays");
   const std::size_t in_headers = split.find("X-Vantelor-Token") + 5;
-  c.send(split.substr(0, in_headers));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  c.send_and_see_read(split.substr(0, in_headers));
   c.send(split.substr(in_headers));
   EXPECT_EQ(c.answer().body(), "[[0,1920,1080]]");
   const std::string late_body = c.request("POST", "/ipc/get_displays", R"({"unused": true})");
-  c.send(late_body.substr(0, late_body.size() - 4));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  c.send_and_see_read(late_body.substr(0, late_body.size() - 4));
   c.send(late_body.substr(late_body.size() - 4));
   EXPECT_EQ(c.answer().body(), "[[0,1920,1080]]");
   // Many in a row on the one connection, as a page's do.
