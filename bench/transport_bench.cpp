@@ -3,6 +3,11 @@
 // arrays versus out-of-band multipart. The round trip against a minimal Beast server,
 // with the real core process, is bench/transport_pairs.py.
 #include "app/app.h"
+#include "app/app_state.h"
+#include "app/event_hub.h"
+#include "app/runtime.h"
+#include "config/app_paths.h"
+#include "platform/platform.h"
 #include "commands/commands.h"
 #include "commands/dispatcher.h"
 #include "server/ipc_codec.h"

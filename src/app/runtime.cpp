@@ -1,17 +1,25 @@
 #include "app/runtime.h"
 
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
 
 #include <sched.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <deque>
 #include <mutex>
-#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -38,7 +46,7 @@ struct SchedAttr {
   std::uint64_t sched_deadline;
   std::uint64_t sched_period;
 };
-constexpr std::uint64_t kResetOnFork = 1;       // SCHED_FLAG_RESET_ON_FORK
+constexpr std::uint64_t kResetOnFork = 1;         // SCHED_FLAG_RESET_ON_FORK
 constexpr std::uint64_t kQuickSliceNs = 100'000;  // the shortest the kernel grants
 
 void send_wake(int fd) {
@@ -47,15 +55,6 @@ void send_wake(int fd) {
   }
 }
 }  // namespace
-
-struct Runtime::LoopJobs {
-  explicit LoopJobs(boost::asio::io_context& loop) : fd(make_wake_fd()), wake(loop, fd) {}
-  const int fd;                                // the eventfd, written by any thread
-  boost::asio::posix::stream_descriptor wake;  // owns fd; the event loop waits on it
-  std::mutex mutex;
-  std::deque<std::function<void()>> jobs;  // guarded by mutex
-  bool wake_sent = false;                  // guarded by mutex: fd holds a wake not read yet
-};
 
 void prefer_quick_wakeups() {
 #if defined(SYS_sched_getattr) && defined(SYS_sched_setattr)
@@ -69,16 +68,45 @@ void prefer_quick_wakeups() {
 #endif
 }
 
-Runtime::Runtime()
-    : keep_alive_(boost::asio::make_work_guard(event_loop_)),
-      loop_jobs_(std::make_unique<LoopJobs>(event_loop_)),
-      async_pool_(worker_count()),
-      blocking_pool_(std::max(8u, 2 * worker_count())) {
-  await_event_loop_jobs();
+// The jobs handed to the event loop, and the eventfd that wakes it.
+struct LoopJobs {
+  explicit LoopJobs(boost::asio::io_context& loop) : fd(make_wake_fd()), wake(loop, fd) {}
+  const int fd;                                // the eventfd, written by any thread
+  boost::asio::posix::stream_descriptor wake;  // owns fd; the event loop waits on it
+  std::mutex mutex;
+  std::deque<std::function<void()>> jobs;  // guarded by mutex
+  bool wake_sent = false;                  // guarded by mutex: fd holds a wake not read yet
+};
+
+// Members end in reverse order: the signal set and the wake descriptor before the
+// loop they wait on.
+struct Runtime::Queues {
+  boost::asio::io_context event_loop;
+  boost::asio::executor_work_guard<boost::asio::io_context::executor_type> keep_alive{
+      boost::asio::make_work_guard(event_loop)};
+  LoopJobs loop_jobs{event_loop};
+  boost::asio::thread_pool async_pool{worker_count()};
+  boost::asio::thread_pool blocking_pool{std::max(8u, 2 * worker_count())};
+  boost::asio::thread_pool shell_queue{1};
+  std::optional<boost::asio::signal_set> exit_signals;  // set once, from the main thread
+  std::atomic<int> exit_code{-1};
+};
+
+Runtime::Runtime() : queues_(std::make_unique<Queues>()) { await_event_loop_jobs(); }
+
+Runtime::~Runtime() {
+  queues_->exit_signals.reset();
+  queues_->keep_alive.reset();
+  queues_->event_loop.stop();
+  queues_->async_pool.stop();
+  queues_->blocking_pool.stop();
+  queues_->async_pool.join();
+  queues_->blocking_pool.join();
+  stop_shell_queue();
 }
 
-void Runtime::post_to_event_loop(std::function<void()> job) {
-  LoopJobs& q = *loop_jobs_;
+void Runtime::post_to_event_loop(Job job) {
+  LoopJobs& q = queues_->loop_jobs;
   bool wake;
   {
     std::lock_guard lock(q.mutex);
@@ -89,14 +117,14 @@ void Runtime::post_to_event_loop(std::function<void()> job) {
 }
 
 void Runtime::await_event_loop_jobs() {
-  loop_jobs_->wake.async_wait(boost::asio::posix::stream_descriptor::wait_read,
-                              [this](const boost::system::error_code& ec) {
-                                if (!ec) run_event_loop_jobs();
-                              });
+  queues_->loop_jobs.wake.async_wait(boost::asio::posix::stream_descriptor::wait_read,
+                                     [this](const boost::system::error_code& ec) {
+                                       if (!ec) run_event_loop_jobs();
+                                     });
 }
 
 void Runtime::run_event_loop_jobs() {
-  LoopJobs& q = *loop_jobs_;
+  LoopJobs& q = queues_->loop_jobs;
   std::deque<std::function<void()>> jobs;
   {
     std::lock_guard lock(q.mutex);
@@ -137,36 +165,45 @@ void Runtime::run_event_loop_jobs() {
   await_event_loop_jobs();
 }
 
-Runtime::~Runtime() {
-  keep_alive_.reset();
-  event_loop_.stop();
-  async_pool_.stop();
-  blocking_pool_.stop();
-  async_pool_.join();
-  blocking_pool_.join();
-  stop_shell_queue();
+void Runtime::post_to_shell_queue(Job job) { boost::asio::post(queues_->shell_queue, std::move(job)); }
+void Runtime::post_async(Job job) { boost::asio::post(queues_->async_pool, std::move(job)); }
+void Runtime::post_blocking(Job job) { boost::asio::post(queues_->blocking_pool, std::move(job)); }
+
+void Runtime::post_async_after(std::chrono::milliseconds delay, Job job) {
+  // The wait's handler owns the timer; a stopped pool drops both.
+  auto timer = std::make_shared<boost::asio::steady_timer>(queues_->async_pool, delay);
+  timer->async_wait([timer, job = std::move(job)](const boost::system::error_code& ec) {
+    if (!ec) job();
+  });
 }
 
 void Runtime::stop_shell_queue() {
-  shell_queue_.stop();
-  shell_queue_.join();
+  queues_->shell_queue.stop();
+  queues_->shell_queue.join();
+}
+
+void Runtime::on_exit_signals(std::function<void(int)> on_signal) {
+  auto& signals = queues_->exit_signals.emplace(queues_->event_loop, SIGTERM, SIGINT);
+  signals.async_wait([on_signal = std::move(on_signal)](const boost::system::error_code& ec, int signal) {
+    if (!ec) on_signal(signal);
+  });
 }
 
 int Runtime::run_event_loop() {
   // The synchronous commands wait on this thread's wake-up.
   prefer_quick_wakeups();
-  event_loop_.run();
-  const int code = exit_code_.load();
+  queues_->event_loop.run();
+  const int code = queues_->exit_code.load();
   return code < 0 ? 0 : code;
 }
 
 void Runtime::request_exit(int code) {
-  exit_code_.store(code);
-  event_loop_.stop();
+  queues_->exit_code.store(code);
+  queues_->event_loop.stop();
 }
 
 std::optional<int> Runtime::exit_code() const {
-  const int code = exit_code_.load();
+  const int code = queues_->exit_code.load();
   if (code < 0) return std::nullopt;
   return code;
 }
