@@ -1,7 +1,10 @@
 // The editor's data commands on one hour of cursor samples (216,000, one per
 // 16.7 ms): analyze_cursor's work (load and analyse) against decoding the same
 // "metadata.msgpack" alone, and load_cursor_data's reply (encode time and size)
-// against the same decode. Budget: the analysis within 200 ms.
+// against the same decode. Budgets: the analysis within 150 ms, the reply within
+// 250 ms. Then the analysis over 15 minutes to two hours, and the engine over
+// samples that all share one time (a damaged file), to show both grow linearly.
+// bench/cursor_data_bench.py measures the same commands through the real core.
 #include "autozoom/zoom_regions.h"
 #include "metadata/cursor_data_loader.h"
 #include "metadata/metadata_file.h"
@@ -19,9 +22,9 @@ constexpr std::size_t kHourOfSamples = 216'000;
 
 // A working session: every few seconds a fast move to a new place, a stop, a
 // rest, often a click, small drifts in between. Deterministic.
-std::vector<CursorSnapshot> hour_of_work() {
+std::vector<CursorSnapshot> work(std::size_t samples) {
   std::vector<CursorSnapshot> out;
-  out.reserve(kHourOfSamples);
+  out.reserve(samples);
   std::uint32_t seed = 12345;
   auto next = [&](std::uint32_t n) {
     seed = seed * 1664525u + 1013904223u;
@@ -29,12 +32,12 @@ std::vector<CursorSnapshot> hour_of_work() {
   };
   int x = 960, y = 540;
   std::size_t k = 0;
-  while (k < kHourOfSamples) {
+  while (k < samples) {
     const int tx = 100 + static_cast<int>(next(1720)), ty = 100 + static_cast<int>(next(880));
     const int move = 12 + static_cast<int>(next(12));
     const int rest = 60 + static_cast<int>(next(300));
     const bool click = next(3) != 0;
-    for (int i = 1; i <= move + rest && k < kHourOfSamples; ++i, ++k) {
+    for (int i = 1; i <= move + rest && k < samples; ++i, ++k) {
       if (i <= move) {
         x += (tx - x) / (move - i + 1);
         y += (ty - y) / (move - i + 1);
@@ -48,12 +51,14 @@ std::vector<CursorSnapshot> hour_of_work() {
   return out;
 }
 
+std::vector<CursorSnapshot> hour_of_work() { return work(kHourOfSamples); }
+
 class HourFolder {
  public:
-  HourFolder() {
+  explicit HourFolder(std::size_t count = kHourOfSamples) {
     char tmpl[] = "/tmp/vantelor-autozoom-bench-XXXXXX";
     path_ = mkdtemp(tmpl);
-    const auto samples = hour_of_work();
+    const auto samples = work(count);
     RecordingMetadataV2 v;
     v.recording = {1920, 1080, 1920, 1080, 0, 0, 60, samples.back().timestamp, {}, "v2", "monitor"};
     v.cursor.type_map = {"arrow"};
@@ -128,6 +133,35 @@ void BM_EncodeCursorReplyHour(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EncodeCursorReplyHour)->Unit(benchmark::kMillisecond);
+
+// analyze_cursor's work over captures of 15 minutes to two hours: the time per
+// sample stays flat when the work grows linearly.
+void BM_AnalyzeCursorMinutes(benchmark::State& state) {
+  const std::size_t samples = static_cast<std::size_t>(state.range(0)) * 60 * 60;
+  const HourFolder folder(samples);
+  for (auto _ : state) {
+    auto loaded = load_cursor_snapshots(folder.path());
+    const CursorData& data = std::get<CursorData>(loaded);
+    benchmark::DoNotOptimize(generate_zoom_regions(data.snapshots, 1920, 1080));
+  }
+  state.counters["time_per_sample"] =
+      benchmark::Counter(static_cast<double>(samples), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AnalyzeCursorMinutes)->Arg(15)->Arg(30)->Arg(60)->Arg(120)->Unit(benchmark::kMillisecond);
+
+// The engine over samples that all carry one time, the cursor still, the button
+// pressed at every third: a damaged file. The look-back before each press then
+// never ends, which a scan from every press made quadratic.
+void BM_ZoomEngineOneInstant(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::vector<CursorSnapshot> samples;
+  for (std::size_t i = 0; i < n; ++i) samples.push_back({0.0, 500, 500, i % 3 == 0, CursorShape::Arrow});
+  samples.push_back({1.0, 500, 500, false, CursorShape::Arrow});
+  for (auto _ : state) benchmark::DoNotOptimize(generate_zoom_regions(samples, 1920, 1080));
+  state.counters["time_per_sample"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ZoomEngineOneInstant)->Arg(10'000)->Arg(40'000)->Arg(160'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vantelor

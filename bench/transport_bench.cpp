@@ -2,6 +2,11 @@
 // bodies through the server, and decoding 1 MiB byte-list arguments as JSON number
 // arrays versus out-of-band multipart.
 #include "app/app.h"
+#include "app/app_state.h"
+#include "app/event_hub.h"
+#include "app/runtime.h"
+#include "config/app_paths.h"
+#include "platform/platform.h"
 #include "commands/commands.h"
 #include "commands/dispatcher.h"
 #include "server/ipc_codec.h"

@@ -6,6 +6,7 @@ import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const CHROMIUM_ARGS = [
@@ -17,6 +18,11 @@ const CHROMIUM_ARGS = [
   '--disable-sync',
   '--disable-quic',
 ];
+
+// The front end's test pages (ui/dist-test, built beside ui/dist) are no part of
+// the product's table: the core serves them from there to runs with the test
+// control surface on (VANTELOR_TEST_CONTROL=1).
+export const TEST_PAGES = fileURLToPath(new URL('../ui/dist-test', import.meta.url));
 
 export function freePort() {
   return new Promise((resolve, reject) => {
@@ -47,6 +53,7 @@ export async function startCore({ env = {}, timeoutMs = 20000 } = {}) {
       VANTELOR_SHELL: 'headless',
       VANTELOR_PORT: String(port),
       VANTELOR_TOKEN: token,
+      VANTELOR_TEST_PAGES: TEST_PAGES,
       ...env,
     },
     stdio: ['ignore', 'pipe', 'pipe'],
@@ -134,6 +141,7 @@ export async function buildHasFrontEnd() {
 // rather than reporting its cases as skipped.
 export async function requireFrontEnd() {
   if (!(await buildHasFrontEnd())) throw new Error('this build embeds no front end (ui/dist was missing when the core was built)');
+  if (!existsSync(join(TEST_PAGES, 'test'))) throw new Error(`the front end's test pages are missing: ${TEST_PAGES} (npm run build in ui/)`);
 }
 
 // Resolves once the core's log, from offset `from` on, matches; the ceiling only bounds a hang.

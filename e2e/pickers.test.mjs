@@ -68,6 +68,12 @@ function relativeAddress(core, url) {
   return url.slice(core.origin.length).replace(/&label=[^&]*&vantelor_token=[0-9a-f]+$/, '');
 }
 
+// The page's request reaches this process a moment after the core acts on it, so a
+// window the call opened can show before the call is on the list.
+function seenCall(calls, name) {
+  return waitFor(async () => calls.find((c) => c.name === name));
+}
+
 function commandCalls(page) {
   const calls = [];
   page.on('request', (req) => {
@@ -123,7 +129,7 @@ describe('pickers and the recording bar', () => {
     await card.getByRole('button', { name: 'Start Recording' }).click();
 
     const bar = await waitFor(async () => (await windows(core)).find((w) => w.label === 'recording-control'));
-    const handOver = calls.find((c) => c.name === 'open_recording_control');
+    const handOver = await seenCall(calls, 'open_recording_control');
     assert.deepEqual(handOver.args.captureArea, { x: 100, y: 50, width: 300, height: 200 });
     assert.equal(handOver.args.micDevice, 'Mic (USB)');
     assert.deepEqual([bar.width, bar.height, bar.x, bar.y], [200, 108, 1920 - 240, 1080 - 168]);
@@ -157,20 +163,20 @@ describe('pickers and the recording bar', () => {
       return !!d && d.some((v) => v !== 0);
     }, null, { timeout: 60000 });
     if (shots) await page.screenshot({ path: join(shots, 'bar-recording-en.png') });
-    const start = calls.find((c) => c.name === 'start_recording').args.options;
+    const start = (await seenCall(calls, 'start_recording')).args.options;
     assert.equal(start.include_microphone, true);
     assert.equal(start.include_system_audio, true);
     assert.equal(start.camera, null);
 
     await page.getByTitle('Stop').click();
     await waitFor(async () => (await windows(core)).some((w) => w.label.startsWith('editor-')));
-    const editor = calls.find((c) => c.name === 'show_editor_window');
+    const editor = await seenCall(calls, 'show_editor_window');
     assert.equal(editor.args.isV2, true);
     const slices = calls.filter((c) => c.name === 'append_webcam_chunk');
     assert.ok(slices.length >= 1);
     assert.equal(slices[0].headers['x-chunk-offset'], '0');
     assert.equal(decodeURIComponent(slices[0].headers['x-recording-id']), editor.args.recordingId);
-    const save = calls.find((c) => c.name === 'save_webcam_blob');
+    const save = await seenCall(calls, 'save_webcam_blob');
     assert.match(save.args.mimeType, /^video\/mp4;codecs=avc1/);
     const webcam = join(dirname(editor.args.videoPath), 'webcam.mp4');
     assert.ok(existsSync(webcam) && statSync(webcam).size > 0, 'webcam.mp4 in the capture folder');
@@ -245,8 +251,9 @@ describe('pickers and the recording bar', () => {
       b.click();
     });
     await waitFor(async () => !existsSync(folder));
-    assert.equal(calls.filter((c) => c.name === 'delete_recording').length, 1);
+    await seenCall(calls, 'delete_recording');
     await waitFor(async () => !(await windows(core)).some((w) => w.label === 'recording-control'));
+    assert.equal(calls.filter((c) => c.name === 'delete_recording').length, 1);
     await context.close();
   });
 

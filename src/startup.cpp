@@ -5,6 +5,11 @@
 #include "analytics/crash_reporter.h"
 #include "analytics/fatal_errors.h"
 #include "app/app.h"
+#include "app/app_state.h"
+#include "app/event_hub.h"
+#include "app/runtime.h"
+#include "config/app_paths.h"
+#include "platform/platform.h"
 #include "server/app_context.h"
 #include "captions/model_download.h"
 #include "export/chunk_export.h"
@@ -38,9 +43,6 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
-
-#include <boost/asio/post.hpp>
-#include <boost/asio/signal_set.hpp>
 
 namespace vantelor {
 
@@ -184,7 +186,10 @@ int run_app(int argc, char** argv, bool& restart) {
   app.before_exit.push_back([] { cancel_all_exports(); });
 
   Dispatcher dispatcher(table, app);
-  auto pages = make_page_routes(context, paths, nullptr, test_control, app.shell->api_base);
+  // The test pages are no part of the product: a test run names their build folder.
+  const auto test_page_root = test_control ? env_text("VANTELOR_TEST_PAGES") : std::nullopt;
+  auto pages = make_page_routes(context, paths, nullptr, test_control, app.shell->api_base,
+                                test_page_root.value_or(std::string()));
   ServerOptions server_options = server_options_from_env();
   server_options.entry_page = [&app] { return entry_page(app); };
   app.shell->token = server_options.token;
@@ -202,13 +207,11 @@ int run_app(int argc, char** argv, bool& restart) {
   // the shell queue, with the window commands.
   platform.shell->set_host(make_shell_host(app));
   auto single_instance = SingleInstance::listen([&app](SecondLaunch second) {
-    boost::asio::post(app.runtime.shell_queue(), [&app, second = std::move(second)] { on_second_instance(app, second); });
+    app.runtime.post_to_shell_queue([&app, second = std::move(second)] { on_second_instance(app, second); });
   });
-  boost::asio::post(runtime.shell_queue(), [&app] { setup_app(app); });
+  runtime.post_to_shell_queue([&app] { setup_app(app); });
   // Ended by the system: the same orderly way out, so the browser and captures stop.
-  boost::asio::signal_set signals(runtime.event_loop(), SIGTERM, SIGINT);
-  signals.async_wait([&app](const boost::system::error_code& ec, int signal) {
-    if (ec) return;
+  runtime.on_exit_signals([&app](int signal) {
     LOG_INFO("[RunEvent] Signal {} received, exiting", signal);
     request_exit(app, 128 + signal);
   });

@@ -3,9 +3,9 @@
 //
 //   embed_assets DIST_DIR OUTPUT_CPP
 //
-// Writes three files side by side: OUTPUT_CPP (the entries, sorted by path),
-// OUTPUT_CPP with ".bin" (all Brotli streams, one after the other) and with ".S"
-// (pulls the blob into the object file with .incbin). Keeping the bytes out of
+// Pages under test/ are left out. Writes three files side by side: OUTPUT_CPP
+// (the entries, sorted by path), OUTPUT_CPP with ".bin" (all Brotli streams, one
+// after the other) and with ".S" (pulls the blob into the object file with .incbin). Keeping the bytes out of
 // the C++ source keeps the compiler fast and small however large the media get.
 // Each output is rewritten only when its content changed, so an unchanged front
 // end does not relink the program.
@@ -102,7 +102,12 @@ int main(int argc, char** argv) {
   if (fs::is_directory(dist)) {
     for (const auto& entry : fs::recursive_directory_iterator(dist)) {
       if (!entry.is_regular_file()) continue;
-      files.emplace_back("/" + fs::relative(entry.path(), dist).generic_string(), entry.path());
+      std::string key = "/" + fs::relative(entry.path(), dist).generic_string();
+      // The test pages are no part of the product (the core serves them from
+      // ui/dist-test to test runs); a front end built before they moved out of
+      // ui/dist still has a copy there.
+      if (key.starts_with("/test/")) continue;
+      files.emplace_back(std::move(key), entry.path());
     }
   }
   // Byte order, which is what the lookup's binary search compares by.

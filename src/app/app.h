@@ -3,17 +3,19 @@
 // hub, the runtime's threads, the backends and the folder table.
 // What the dispatcher lends to every command: the shared state, the event hub,
 // the platform backends, the fixed folders and the runtime. Built once at start-up.
-#include "config/app_paths.h"
-#include "app/app_state.h"
-#include "platform/platform.h"
-#include "app/runtime.h"
-#include "app/event_hub.h"
-
+// Only declared here: a file includes the parts it uses (app/app_state.h,
+// app/event_hub.h, app/runtime.h, platform/platform.h, config/app_paths.h).
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vantelor {
 
+struct AppPaths;
+struct AppState;
+class EventHub;
+struct Platform;
+class Runtime;
 struct ShellState;
 
 struct App {

@@ -4,12 +4,10 @@
 // thread, in arrival order, so a window's commands answer in order and the event
 // loop never waits on the browser), the async runtime (asynchronous commands), and
 // its blocking pool (file and FFmpeg work). Owns its threads; joins them on stop.
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/post.hpp>
-#include <boost/asio/thread_pool.hpp>
-
-#include <atomic>
+// The queues are Boost.Asio's, kept in runtime.cpp: a file that hands work to the
+// runtime does not compile Asio.
+#include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -19,19 +17,30 @@ namespace vantelor {
 
 class Runtime {
  public:
+  using Job = std::function<void()>;
+
   Runtime();
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  boost::asio::io_context& event_loop() { return event_loop_; }
-  boost::asio::thread_pool& async_pool() { return async_pool_; }
-  boost::asio::thread_pool& blocking_pool() { return blocking_pool_; }
-  boost::asio::thread_pool& shell_queue() { return shell_queue_; }
+  // Each runs `job` once on its queue's threads; the event loop and the shell
+  // queue run jobs one at a time, in the order they were posted.
+  void post_to_event_loop(Job job);
+  void post_to_shell_queue(Job job);
+  void post_async(Job job);
+  void post_blocking(Job job);
+  // Runs `job` on the async runtime once `delay` has passed; never once the
+  // runtime has stopped.
+  void post_async_after(std::chrono::milliseconds delay, Job job);
+
   // Drops the window work not yet started and waits for the running step; called
   // once the shell is shut down (so no step still waits on the browser).
   void stop_shell_queue();
 
+  // The first SIGTERM or SIGINT from now on calls `on_signal` with its number, on
+  // the event loop.
+  void on_exit_signals(std::function<void(int signal)> on_signal);
   // Runs the event loop on the calling (main) thread until request_exit; returns the code.
   int run_event_loop();
   void request_exit(int code);
@@ -43,7 +52,7 @@ class Runtime {
     using R = std::invoke_result_t<F>;
     auto task = std::make_shared<std::packaged_task<R()>>(std::move(f));
     auto result = task->get_future();
-    boost::asio::post(blocking_pool_, [task] { (*task)(); });
+    post_blocking([task] { (*task)(); });
     return result;
   }
 
@@ -53,17 +62,13 @@ class Runtime {
     using R = std::invoke_result_t<F>;
     std::packaged_task<R()> task(std::move(f));
     auto result = task.get_future();
-    boost::asio::post(blocking_pool_, [&task] { task(); });
+    post_blocking([&task] { task(); });
     return result.get();
   }
 
  private:
-  boost::asio::io_context event_loop_;
-  boost::asio::executor_work_guard<boost::asio::io_context::executor_type> keep_alive_;
-  boost::asio::thread_pool async_pool_;
-  boost::asio::thread_pool blocking_pool_;
-  boost::asio::thread_pool shell_queue_{1};
-  std::atomic<int> exit_code_{-1};
+  struct Queues;
+  std::unique_ptr<Queues> queues_;
 };
 
 }  // namespace vantelor

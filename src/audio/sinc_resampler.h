@@ -1,4 +1,7 @@
 #pragma once
+// The captions' first converter, no longer what they convert with (they use
+// libsoxr: captions/audio_preparation.cpp says why): kept as the reference the
+// captions' converter is measured against, in its tests and bench.
 // A windowed-sinc sample-rate converter for one channel, fed in fixed chunks. The
 // kernel spans 256 input frames, its cutoff sits at 0.95 of the lower rate's
 // Nyquist frequency, and it is read from a table oversampled 256 times with linear

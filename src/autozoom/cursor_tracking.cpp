@@ -18,23 +18,52 @@ constexpr std::size_t kSampleStride = 3;
 float keep_within(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 
 // The samples inside [start, end] in recording order. Captures are written in time
-// order, where a binary search finds them; any other order is scanned in full.
-std::vector<const CursorSnapshot*> samples_within(const std::vector<CursorSnapshot>& samples, bool time_ordered,
-                                                 double start, double end) {
-  std::vector<const CursorSnapshot*> out;
-  auto first = samples.begin();
-  auto last = samples.end();
-  if (time_ordered) {
-    first = std::lower_bound(samples.begin(), samples.end(), start,
-                             [](const CursorSnapshot& s, double t) { return s.timestamp < t; });
-    last = std::upper_bound(first, samples.end(), end,
-                            [](double t, const CursorSnapshot& s) { return t < s.timestamp; });
+// order, where a binary search finds them. Samples in any other order are found
+// through their indices sorted by time, once for all regions, and put back in
+// recording order: scanning them all for every region would grow with the square
+// of the capture's length. A time that is not a number is inside no region.
+class SamplesByTime {
+ public:
+  explicit SamplesByTime(const std::vector<CursorSnapshot>& samples) : samples_(samples) {
+    time_ordered_ = std::is_sorted(samples.begin(), samples.end(),
+                                   [](const auto& a, const auto& b) { return a.timestamp < b.timestamp; });
+    if (time_ordered_) return;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      if (!std::isnan(samples[i].timestamp)) by_time_.push_back(i);
+    }
+    std::stable_sort(by_time_.begin(), by_time_.end(),
+                     [&](std::size_t a, std::size_t b) { return samples[a].timestamp < samples[b].timestamp; });
   }
-  for (auto it = first; it != last; ++it) {
-    if (start <= it->timestamp && it->timestamp <= end) out.push_back(&*it);
+
+  std::vector<const CursorSnapshot*> within(double start, double end) const {
+    std::vector<const CursorSnapshot*> out;
+    if (time_ordered_) {
+      auto first = std::lower_bound(samples_.begin(), samples_.end(), start,
+                                    [](const CursorSnapshot& s, double t) { return s.timestamp < t; });
+      auto last = std::upper_bound(first, samples_.end(), end,
+                                   [](double t, const CursorSnapshot& s) { return t < s.timestamp; });
+      for (auto it = first; it != last; ++it) {
+        if (start <= it->timestamp && it->timestamp <= end) out.push_back(&*it);
+      }
+      return out;
+    }
+    auto first = std::lower_bound(by_time_.begin(), by_time_.end(), start,
+                                  [&](std::size_t i, double t) { return samples_[i].timestamp < t; });
+    auto last = std::upper_bound(first, by_time_.end(), end,
+                                 [&](double t, std::size_t i) { return t < samples_[i].timestamp; });
+    std::vector<std::size_t> inside(first, last);
+    std::sort(inside.begin(), inside.end());
+    for (std::size_t i : inside) {
+      if (start <= samples_[i].timestamp && samples_[i].timestamp <= end) out.push_back(&samples_[i]);
+    }
+    return out;
   }
-  return out;
-}
+
+ private:
+  const std::vector<CursorSnapshot>& samples_;
+  bool time_ordered_ = true;
+  std::vector<std::size_t> by_time_;  // unordered samples only
+};
 
 void track_region(const ZoomRegion& r, const std::vector<const CursorSnapshot*>& inside, float video_width,
                   float video_height, std::vector<ZoomRegion>& result) {
@@ -91,15 +120,13 @@ TrackingViewport tracking_viewport(float zoom_level, float video_width, float vi
 std::vector<ZoomRegion> apply_cursor_tracking(const std::vector<ZoomRegion>& regions,
                                               const std::vector<CursorSnapshot>& samples, float video_width,
                                               float video_height) {
-  const bool time_ordered = std::is_sorted(samples.begin(), samples.end(), [](const auto& a, const auto& b) {
-    return a.timestamp < b.timestamp;
-  });
+  const SamplesByTime by_time(samples);
   std::vector<ZoomRegion> result;
   for (const ZoomRegion& r : regions) {
     const TrackingViewport v = tracking_viewport(r.zoom_level, video_width, video_height);
     EDITOR_LOG_DEBUG("🔍 Tracking region {:.2f}s-{:.2f}s: viewport={:.0f}x{:.0f}, trigger_dist=({:.0f}, {:.0f})",
                      r.start_time, r.end_time, v.width, v.height, v.trigger_x, v.trigger_y);
-    const auto inside = samples_within(samples, time_ordered, r.start_time, r.end_time);
+    const auto inside = by_time.within(r.start_time, r.end_time);
     if (inside.empty()) {
       result.push_back(r);
       continue;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <set>
 #include <string>
 
 namespace vantelor {
@@ -40,15 +41,66 @@ std::string anticipation_text(const std::optional<double>& settled_at, double ti
   return fmt::format("Some(\"{:.2f}s before\")", time - *settled_at);
 }
 
-std::optional<double> settled_before(const std::vector<SampleKinematics>& k, std::size_t press) {
-  std::optional<double> settled_at;
-  // The first sample has no real speed of its own, so it never counts as rest.
-  for (std::size_t j = press - 1; j >= 1; --j) {
-    if (k[press].time - k[j].time > kSettleLookBack) break;
-    if (k[j].velocity < kSettledSpeed) settled_at = k[j].time;
+// When the cursor came to rest before a press: the earliest slow sample of the
+// look-back window, which runs from the press back to (not including) the nearest
+// earlier sample more than 0.5 s older than the press; the first sample has no
+// real speed of its own, so it never counts as rest.
+//
+// The window of a capture holds some thirty samples and is scanned. Where many
+// samples share one time (a damaged file) it never closes, and a scan from every
+// press would grow with the square of the samples; past kLongestScan samples the
+// window's end comes instead from a stack of the samples so far whose times are
+// lower than those of every later one: the nearest sample older than the window is
+// always on it, and its times rise, so a binary search finds it. Presses are asked
+// about in order.
+class SettleFinder {
+ public:
+  explicit SettleFinder(const std::vector<SampleKinematics>& k) : k_(k) {}
+
+  std::optional<double> before(std::size_t press) {
+    const double t = k_[press].time;
+    const auto older = [&](std::size_t j) { return t - k_[j].time > kSettleLookBack; };
+    std::optional<double> settled_at;
+    std::size_t scanned = 0;
+    for (std::size_t j = press - 1; j >= 1; --j) {
+      if (++scanned > kLongestScan) return from_stack(press, older);
+      if (older(j)) break;
+      if (k_[j].velocity < kSettledSpeed) settled_at = k_[j].time;
+    }
+    return settled_at;
   }
-  return settled_at;
-}
+
+ private:
+  static constexpr std::size_t kLongestScan = 64;
+
+  template <class Older>
+  std::optional<double> from_stack(std::size_t press, const Older& older) {
+    if (next_slow_.empty()) {
+      next_slow_.assign(k_.size() + 1, k_.size());
+      for (std::size_t j = k_.size(); j-- > 0;) next_slow_[j] = k_[j].velocity < kSettledSpeed ? j : next_slow_[j + 1];
+    }
+    while (pushed_ < press) push(pushed_++);
+    // The same test as the scan makes, on the same numbers.
+    const auto end = std::partition_point(rising_.begin(), rising_.end(), older);
+    const std::size_t from = std::max<std::size_t>(end == rising_.begin() ? 0 : *(end - 1) + 1, 1);
+    const std::size_t slow = next_slow_[from];
+    if (slow >= press) return std::nullopt;
+    return k_[slow].time;
+  }
+
+  void push(std::size_t j) {
+    // A time that is not a number never ends a window nor counts as slow: a scan
+    // back would pass over it, and so does the stack.
+    if (std::isnan(k_[j].time)) return;
+    while (!rising_.empty() && k_[rising_.back()].time >= k_[j].time) rising_.pop_back();
+    rising_.push_back(j);
+  }
+
+  const std::vector<SampleKinematics>& k_;
+  std::vector<std::size_t> next_slow_;  // the first slow sample at or after each index, once needed
+  std::vector<std::size_t> rising_;     // indices below pushed_ with lower times than every later one
+  std::size_t pushed_ = 0;
+};
 
 bool stays_put(const std::vector<CursorSnapshot>& s, std::size_t i) {
   const std::size_t end = std::min(i + 10, s.size());
@@ -94,6 +146,7 @@ void sort_by_time(std::vector<InterestPoint>& points) {
 std::vector<InterestPoint> detect_clicks(const std::vector<CursorSnapshot>& s,
                                          const std::vector<SampleKinematics>& k) {
   std::vector<InterestPoint> out;
+  SettleFinder settle(k);
   for (std::size_t i = 1; i < s.size(); ++i) {
     if (!s[i].button_pressed || s[i - 1].button_pressed) continue;
     const float v = k[i].velocity;
@@ -102,7 +155,7 @@ std::vector<InterestPoint> detect_clicks(const std::vector<CursorSnapshot>& s,
       EDITOR_LOG_DEBUG("Skipped fast click at {:.2f}s (velocity: {:.0f} px/s)", t, v);
       continue;
     }
-    const std::optional<double> settled_at = settled_before(k, i);
+    const std::optional<double> settled_at = settle.before(i);
     float importance = 0.4f;
     if (settled_at) importance += static_cast<float>(0.5 * (t - *settled_at));
     importance += 0.15f * (1.0f - std::min(v / kFastClickSpeed, 1.0f));
@@ -205,12 +258,18 @@ std::vector<InterestPoint> filter_by_density(std::vector<InterestPoint> points, 
   std::stable_sort(points.begin(), points.end(),
                    [](const InterestPoint& a, const InterestPoint& b) { return a.importance > b.importance; });
   std::vector<InterestPoint> kept;
+  // The times kept so far, in order: a point is spaced from all of them when it is
+  // from the nearest one on either side, so each test is a look-up, not a scan.
+  // Times are finite or infinite, never NaN (the samples' times are finite).
+  std::set<double> kept_times;
+  const auto spaced = [](double a, double b) { return std::fabs(a - b) >= kThinningSpacing; };
   for (const InterestPoint& p : points) {
     if (static_cast<double>(kept.size()) >= limit) break;
-    const bool spaced = std::all_of(kept.begin(), kept.end(), [&](const InterestPoint& k) {
-      return std::fabs(p.time - k.time) >= kThinningSpacing;
-    });
-    if (spaced) kept.push_back(p);
+    const auto after = kept_times.lower_bound(p.time);
+    if (after != kept_times.end() && !spaced(p.time, *after)) continue;
+    if (after != kept_times.begin() && !spaced(p.time, *std::prev(after))) continue;
+    kept.push_back(p);
+    kept_times.insert(p.time);
   }
   sort_by_time(kept);
   EDITOR_LOG_INFO("📍 After density filtering: {} interest points", kept.size());

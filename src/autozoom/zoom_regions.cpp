@@ -109,10 +109,15 @@ std::vector<ZoomRegion> generate_zoom_regions(const std::vector<CursorSnapshot>&
                                               float video_height) {
   // A time that is not a number can only come from a damaged file; such a sample
   // has no place in time, and the sorts below need comparable keys.
-  std::vector<CursorSnapshot> timed;
-  timed.reserve(samples.size());
-  std::copy_if(samples.begin(), samples.end(), std::back_inserter(timed),
-               [](const CursorSnapshot& s) { return std::isfinite(s.timestamp); });
+  // Captures have none, so the samples are copied only when there is one to drop.
+  const auto has_time = [](const CursorSnapshot& s) { return std::isfinite(s.timestamp); };
+  std::vector<CursorSnapshot> kept;
+  const bool all_timed = std::all_of(samples.begin(), samples.end(), has_time);
+  if (!all_timed) {
+    kept.reserve(samples.size());
+    std::copy_if(samples.begin(), samples.end(), std::back_inserter(kept), has_time);
+  }
+  const std::vector<CursorSnapshot>& timed = all_timed ? samples : kept;
   if (timed.size() < 2) return {};
   EDITOR_LOG_INFO("🎬 Luxury Auto-Zoom Engine v2.0 analyzing {} cursor positions (video: {}x{})", timed.size(),
                   size_text(video_width), size_text(video_height));

@@ -1,7 +1,8 @@
 #pragma once
 // The microphone track as the speech engine wants it: one channel of floats at
-// 16 kHz, converted by our windowed-sinc converter in 1024-frame chunks, with a
-// linear interpolation to fall back on.
+// 16 kHz, streamed from the file and converted by libsoxr's resampler (its high
+// quality, as sox's rate effect uses by default) under the chunk and length rules
+// of the converter it replaced, with a linear interpolation to fall back on.
 #include "base/outcome.h"
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "captions/transcription.h"
 
 #include "base/logger.h"
+#include "base/utf8.h"
 #include "captions/whisper_models.h"
 
 #include <algorithm>
@@ -12,23 +13,20 @@ namespace vantelor {
 
 namespace {
 
-
 #define WHISPER_LOG(level, ...) VANTELOR_LOG_TARGET(::vantelor::LogLevel::level, kWhisperLogTarget, __VA_ARGS__)
-
-// Decodes one UTF-8 sequence at text[i]; the text is already valid UTF-8.
-char32_t code_point_at(std::string_view text, std::size_t i, std::size_t& length) {
-  const auto c = static_cast<unsigned char>(text[i]);
-  if (c < 0x80) return length = 1, c;
-  const std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-  length = std::min(n, text.size() - i);
-  char32_t cp = c & (0x7F >> n);
-  for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-  return cp;
-}
 
 bool is_unicode_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// Whether the character at text[i] is a blank, with its length in bytes. An invalid
+// sequence is no blank (the engine's texts are made valid before they get here).
+bool blank_at(std::string_view text, std::size_t i, std::size_t& length) {
+  const auto ch = decode_utf8_char(text, i, &length);
+  if (!ch) return false;
+  length = ch->length;
+  return is_unicode_space(ch->value);
 }
 
 std::string regions_debug(const std::vector<SpeechRegion>& regions) {
@@ -77,14 +75,14 @@ std::string trim_unicode_space(std::string_view text) {
   std::size_t end = text.size();
   while (begin < end) {
     std::size_t len = 0;
-    if (!is_unicode_space(code_point_at(text, begin, len))) break;
+    if (!blank_at(text, begin, len)) break;
     begin += len;
   }
   while (end > begin) {
     std::size_t start = end - 1;  // back up to the sequence's first byte
     while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
     std::size_t len = 0;
-    if (!is_unicode_space(code_point_at(text, start, len))) break;
+    if (!blank_at(text, start, len)) break;
     end = start;
   }
   return std::string(text.substr(begin, end - begin));

@@ -1,4 +1,6 @@
 #include "app/app.h"
+#include "app/event_hub.h"
+#include "platform/platform.h"
 #include "commands/commands.h"
 #include "audio/audio_devices.h"
 #include "audio/audio_levels.h"

@@ -1,8 +1,7 @@
 #include "commands/dispatcher.h"
 
 #include "app/app.h"
-
-#include <boost/asio/post.hpp>
+#include "app/runtime.h"
 
 #include <memory>
 
@@ -16,11 +15,11 @@ bool Dispatcher::invoke_handler(CommandRequest request, Responder respond) {
     respond(run_command(*entry, *shared, app));
   };
   if (entry->kind == CommandKind::Sync) {
-    boost::asio::post(app_.runtime.event_loop(), std::move(job));
+    app_.runtime.post_to_event_loop(std::move(job));
   } else if (entry->kind == CommandKind::Window) {
-    boost::asio::post(app_.runtime.shell_queue(), std::move(job));
+    app_.runtime.post_to_shell_queue(std::move(job));
   } else {
-    boost::asio::post(app_.runtime.async_pool(), std::move(job));
+    app_.runtime.post_async(std::move(job));
   }
   return true;
 }

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/app_state.h"
 #include "autozoom/log_target.h"
 #include "autozoom/zoom_regions.h"
 #include "commands/commands.h"
@@ -36,15 +37,17 @@ CommandAnswer analyze_cursor(CommandCall& call) {
 CommandAnswer load_cursor_data(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
   if (auto rejection = validate_recording_id(id)) return CommandAnswer::error(*rejection);
-  auto loaded = load_cursor_snapshots(call.app().state.recordings_root / id);
-  if (auto* data = std::get_if<CursorData>(&loaded)) {
+  // The answer is the reply's text, written straight from the samples: an hour of
+  // them is 20 MB of JSON, which a JSON tree would take several times over.
+  auto loaded = load_cursor_data_text(call.app().state.recordings_root / id);
+  if (auto* data = std::get_if<CursorDataText>(&loaded)) {
     const CursorMetadata& m = data->metadata;
-    EDITOR_LOG_INFO("Loaded {} cursor positions for recording {} (video: {}x{}, capture: {}x{})", data->snapshots.size(), id,
+    EDITOR_LOG_INFO("Loaded {} cursor positions for recording {} (video: {}x{}, capture: {}x{})", data->snapshots, id,
              m.video_width, m.video_height, m.capture_width, m.capture_height);
-    return CommandAnswer::ok(cursor_data_to_json_value(*data));
+    return CommandAnswer::json_text(std::move(data->json));
   }
   EDITOR_LOG_WARN("No cursor data found for recording {}: {}. Returning empty data.", id, std::get<std::string>(loaded));
-  return CommandAnswer::ok(cursor_data_to_json_value(CursorData{}));
+  return CommandAnswer::json_text(cursor_data_to_json(CursorData{}));
 }
 
 CommandAnswer load_keyboard_data(CommandCall& call) {

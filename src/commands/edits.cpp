@@ -1,6 +1,7 @@
 // The FFmpeg edit commands: each opens the capture (id checked, "recording.mp4"
 // present, no other edit of it running), then hands the work to edits/.
 #include "app/app.h"
+#include "app/app_state.h"
 #include "base/number_text.h"
 #include "base/utf8.h"
 #include "commands/commands.h"

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/event_hub.h"
 #include "commands/commands.h"
 #include "ffmpeg/ffmpeg_download.h"
 #include "ffmpeg/ffmpeg_path.h"

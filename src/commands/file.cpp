@@ -1,4 +1,6 @@
 #include "app/app.h"
+#include "app/app_state.h"
+#include "config/app_paths.h"
 #include "commands/commands.h"
 #include "commands/file_access.h"
 #include "files/file_operations.h"

@@ -1,4 +1,7 @@
 #include "app/app.h"
+#include "app/app_state.h"
+#include "app/event_hub.h"
+#include "app/runtime.h"
 #include "commands/commands.h"
 #include "commands/file_access.h"
 #include "export/chunk_export.h"
@@ -124,7 +127,7 @@ void register_frame_export_commands(CommandTable& t) {
     GifEnvironment env;
     env.emit = caller_emitter(call, "gif-progress");
     env.start_task = [&app](std::function<void()> task) {
-      boost::asio::post(app.runtime.blocking_pool(), std::move(task));
+      app.runtime.post_blocking(std::move(task));
     };
     return frame_answer(convert_to_gif(request, env));
   });

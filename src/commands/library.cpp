@@ -2,6 +2,9 @@
 // delete, open and reveal, and the plain FFmpeg thumbnail. The work lives in
 // src/library/; FFmpeg runs on the blocking pool, never on the event loop.
 #include "app/app.h"
+#include "app/app_state.h"
+#include "app/runtime.h"
+#include "platform/platform.h"
 #include "commands/commands.h"
 #include "commands/file_access.h"
 #include "files/path_check.h"

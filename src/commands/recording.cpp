@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/app_state.h"
 #include "commands/commands.h"
 #include "config/recording_id.h"
 #include "commands/records.h"

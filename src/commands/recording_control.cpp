@@ -1,4 +1,6 @@
 #include "app/app.h"
+#include "app/app_state.h"
+#include "platform/platform.h"
 #include "commands/commands.h"
 #include "pickers/picker_windows.h"
 #include "pickers/recording_control_window.h"

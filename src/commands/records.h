@@ -4,6 +4,7 @@
 #include "base/decode.h"
 #include "edits/silence_detect.h"
 #include "edits/speed_timeline.h"
+#include "platform/shell/shell_backend.h"
 #include "session/recording_options.h"
 
 #include <optional>
@@ -52,6 +53,16 @@ struct RecordTraits<SilencePeriod> {
     f("start_time", &SilencePeriod::start_time);
     f("end_time", &SilencePeriod::end_time);
     f("compression_factor", &SilencePeriod::compression_factor);
+  }
+};
+
+template <>
+struct RecordTraits<DialogFilter> {
+  static constexpr const char* name = "DialogFilter";
+  template <class F>
+  static void fields(F&& f) {
+    f("name", &DialogFilter::name);
+    f("extensions", &DialogFilter::extensions);
   }
 };
 

@@ -3,9 +3,12 @@
 
 #include "analytics/crash_reporter.h"
 #include "app/app.h"
+#include "app/event_hub.h"
+#include "platform/platform.h"
 #include "shell/app_windows.h"
 #include "shell/capabilities.h"
 #include "commands/file_access.h"
+#include "commands/records.h"
 #include "shell/dialog_grants.h"
 #include "files/path_check.h"
 #include "base/decode.h"
@@ -17,16 +20,6 @@
 #include <map>
 
 namespace vantelor {
-
-template <>
-struct RecordTraits<DialogFilter> {
-  static constexpr const char* name = "DialogFilter";
-  template <class F>
-  static void fields(F&& f) {
-    f("name", &DialogFilter::name);
-    f("extensions", &DialogFilter::extensions);
-  }
-};
 
 namespace {
 
@@ -222,6 +215,15 @@ constexpr const char* kDeniedOs[] = {"locale", "platform", "version", "arch", "h
                                      "exe_extension"};
 
 }  // namespace
+
+std::vector<std::string> refused_shell_operations() {
+  std::vector<std::string> out;
+  for (const std::string& key : granted_operations()) {
+    if (operations().find(key) == operations().end()) out.push_back(key);
+  }
+  for (const char* op : kDeniedOs) out.push_back(std::string("plugin:os|") + op);
+  return out;
+}
 
 void register_shell_operations(CommandTable& table) {
   for (const std::string& key : granted_operations()) {

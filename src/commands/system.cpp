@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "platform/platform.h"
 #include "commands/commands.h"
 #include "commands/system_info.h"
 

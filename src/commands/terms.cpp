@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/runtime.h"
 #include "commands/commands.h"
 #include "shell/shell_state.h"
 #include "shell/terms_record.h"
@@ -6,7 +7,6 @@
 #include "config/device_identifier.h"
 #include "base/logger.h"
 
-#include <boost/asio/post.hpp>
 
 namespace vantelor {
 namespace {
@@ -15,7 +15,7 @@ CommandAnswer save_terms_agreement(CommandCall& call) {
   App& app = call.app();
   if (auto error = save_terms_agreement_file()) return CommandAnswer::error(*error);
   app.shell->agreed_this_run = true;
-  boost::asio::post(app.runtime.async_pool(), [base = app.shell->api_base] { send_tos_agree_event(base); });
+  app.runtime.post_async([base = app.shell->api_base] { send_tos_agree_event(base); });
   return CommandAnswer::ok();
 }
 

@@ -3,6 +3,7 @@
 // for black-box tests of the real binary. Registered only under
 // VANTELOR_TEST_CONTROL=1.
 #include "app/app.h"
+#include "platform/platform.h"
 #include "shell/app_windows.h"
 #include "commands/shell_operations.h"
 #include "shell/shell_state.h"

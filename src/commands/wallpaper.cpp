@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/app_state.h"
 #include "commands/commands.h"
 #include "files/wallpaper_import.h"
 

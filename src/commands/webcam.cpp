@@ -1,4 +1,6 @@
 #include "app/app.h"
+#include "app/app_state.h"
+#include "app/runtime.h"
 #include "base/utf8.h"
 #include "base/url_codec.h"
 #include "commands/commands.h"

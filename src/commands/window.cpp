@@ -1,4 +1,6 @@
 #include "app/app.h"
+#include "app/app_state.h"
+#include "app/event_hub.h"
 #include "commands/commands.h"
 #include "files/editor_video_path.h"
 #include "shell/app_windows.h"

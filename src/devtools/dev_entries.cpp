@@ -11,12 +11,6 @@ int run_record_audio(int argc, char** argv);
 
 namespace {
 
-struct DevEntry {
-  std::string_view flag;
-  std::string_view usage;
-  int (*run)(int argc, char** argv);  // argv[0] is the flag's first argument
-};
-
 // One line per entry point; add yours here.
 constexpr DevEntry kEntries[] = {
     {"--help-dev", "list the developer entry points", nullptr},
@@ -25,19 +19,26 @@ constexpr DevEntry kEntries[] = {
     {"--record-audio", "SECONDS OUTDIR [--mic NAME] [--no-system]: record audio.wav / mic_audio.wav", run_record_audio},
 };
 
+void print_dev_entries(std::span<const DevEntry> entries) {
+  for (const DevEntry& d : entries) {
+    std::printf("%.*s  %.*s\n", int(d.flag.size()), d.flag.data(), int(d.usage.size()), d.usage.data());
+  }
+}
+
 }  // namespace
 
-std::optional<int> run_dev_entry(int argc, char** argv) {
+std::optional<int> run_dev_entry(int argc, char** argv, std::span<const DevEntry> above) {
   if (argc < 2) return std::nullopt;
   const std::string_view flag = argv[1];
-  for (const DevEntry& e : kEntries) {
-    if (e.flag != flag) continue;
-    if (!e.run) {
-      for (const DevEntry& d : kEntries) std::printf("%.*s  %.*s\n", int(d.flag.size()), d.flag.data(),
-                                                     int(d.usage.size()), d.usage.data());
-      return 0;
+  if (flag == "--help-dev") {
+    print_dev_entries(kEntries);
+    print_dev_entries(above);
+    return 0;
+  }
+  for (std::span<const DevEntry> table : {std::span<const DevEntry>(kEntries), above}) {
+    for (const DevEntry& e : table) {
+      if (e.flag == flag && e.run) return e.run(argc - 2, argv + 2);
     }
-    return e.run(argc - 2, argv + 2);
   }
   return std::nullopt;
 }

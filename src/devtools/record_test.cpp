@@ -51,7 +51,7 @@ int run_record_test(int argc, char** argv) {
         std::fprintf(stderr, "no monitor %.*s (%zu listed)\n", int(value.size()), value.data(), monitors.size());
         return 2;
       }
-      target = MonitorTarget{monitors[index].display_id};
+      target = MonitorTarget{monitor_item(monitors[index])};
     } else if (flag == "--window") {
       std::int64_t id = 0;
       if (!parse_number(value, id)) return usage();
@@ -65,31 +65,29 @@ int run_record_test(int argc, char** argv) {
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
       }
       if (v[2] < 0 || v[3] < 0) return usage();
-      AreaTarget area{std::nullopt, std::nullopt, std::nullopt, v[0], v[1], std::uint32_t(v[2]), std::uint32_t(v[3])};
       // The monitor that holds the area's centre, as the recording session resolves it.
-      const std::int64_t cx = std::int64_t{v[0]} + v[2] / 2, cy = std::int64_t{v[1]} + v[3] / 2;
-      for (const auto& m : monitors) {
-        if (cx >= m.x && cx < std::int64_t{m.x} + m.width && cy >= m.y && cy < std::int64_t{m.y} + m.height) {
-          area.monitor_handle = m.display_id;
-          area.monitor_x = m.x;
-          area.monitor_y = m.y;
-          break;
-        }
+      const auto monitor = find_monitor_at_point(monitors, std::int64_t{v[0]} + v[2] / 2, std::int64_t{v[1]} + v[3] / 2);
+      if (!monitor) {
+        std::fprintf(stderr, "No monitor contains the selected area\n");
+        return 2;
       }
-      target = area;
+      target = AreaTarget{monitor_item(*monitor), v[0], v[1], std::uint32_t(v[2]), std::uint32_t(v[3])};
     } else {
       return usage();
     }
   }
   if (!target) return usage();
 
+  if (auto invalid = validate_capture_request(fps, *target)) {
+    std::fprintf(stderr, "%s\n", invalid->c_str());
+    return 2;
+  }
   std::error_code ec;
   std::filesystem::create_directories(out_dir, ec);
   auto sync = std::make_shared<SharedTrackSync>();
   const auto sync_reference = std::chrono::steady_clock::now();
   RecorderSettings settings;
   settings.capture = platform.capture.get();
-  settings.system = platform.system.get();
   auto created = SimpleRecorder::create(out_dir / "recording.mp4", fps, std::nullopt, std::nullopt, *target, sync,
                                         sync_reference, settings);
   if (auto* e = std::get_if<RecorderError>(&created)) {

@@ -4,6 +4,9 @@
 #include "metadata/msgpack_reader.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <limits>
 #include <span>
 
@@ -235,7 +238,81 @@ OJson cursor_data_to_json_value(const CursorData& data) {
 }
 
 std::string cursor_data_to_json(const CursorData& data) {
-  return cursor_data_to_json_value(data).dump(-1, ' ', false, OJson::error_handler_t::replace);
+  CursorJsonWriter writer(data.metadata, data.snapshots.size());
+  for (const CursorSnapshot& s : data.snapshots) writer.add(s);
+  return std::move(writer).finish();
+}
+
+namespace {
+
+// The longest snapshot text: a 24-character time ("-1.2345678901234567e+308"), two
+// 11-character integers, the longest shape name; the keys and punctuation around.
+constexpr std::size_t kLongestTime = 24;
+constexpr std::size_t kLongestInteger = 11;
+constexpr std::size_t kLongestSnapshot = 136;
+
+}  // namespace
+
+CursorJsonWriter::CursorJsonWriter(const CursorMetadata& metadata, std::size_t expected_snapshots) {
+  // The metadata is a handful of keys, two of them texts from the file: the tree
+  // writes it, so its escaping is the tree's own.
+  OJson meta = cursor_data_to_json_value(CursorData{metadata, {}})["metadata"];
+  const std::string head = meta.dump(-1, ' ', false, OJson::error_handler_t::replace);
+  // Pages that are reserved but never written cost no memory.
+  out_.reserve(head.size() + 32 + expected_snapshots * kLongestSnapshot);
+  out_ += R"({"metadata":)";
+  out_ += head;
+  out_ += R"(,"snapshots":[)";
+}
+
+void CursorJsonWriter::add(const CursorSnapshot& s) {
+  // One snapshot is laid out in a buffer of its own and appended once. Every piece
+  // has a bound the compiler can see, so the buffer is never overrun; the fixed
+  // pieces are copied with their lengths known, which an hour's 216,000 snapshots
+  // notice.
+  char text[kLongestSnapshot];
+  std::size_t n = 0;
+  const auto put = [&](std::string_view piece) {
+    std::memcpy(text + n, piece.data(), piece.size());
+    n += piece.size();
+  };
+  const auto put_fixed = [&]<std::size_t N>(const char (&piece)[N]) {
+    std::memcpy(text + n, piece, N - 1);
+    n += N - 1;
+  };
+  char number[64];  // the size of the tree serializer's own number buffer
+  const auto put_number = [&](const char* end, std::size_t longest) {
+    put(std::string_view(number, std::min(static_cast<std::size_t>(end - number), longest)));
+  };
+  if (count_ == 0) {
+    put_fixed(R"({"timestamp":)");
+  } else {
+    put_fixed(R"(,{"timestamp":)");
+  }
+  if (std::isfinite(s.timestamp)) {
+    // What the tree's serializer calls for a float: the same digits, byte for byte.
+    put_number(nlohmann::detail::to_chars(number, number + sizeof number, s.timestamp), kLongestTime);
+  } else {
+    put_fixed("null");
+  }
+  put_fixed(R"(,"x":)");
+  put_number(std::to_chars(number, number + sizeof number, s.x).ptr, kLongestInteger);
+  put_fixed(R"(,"y":)");
+  put_number(std::to_chars(number, number + sizeof number, s.y).ptr, kLongestInteger);
+  if (s.button_pressed) {
+    put_fixed(R"(,"button_pressed":true,"cursor_type":")");
+  } else {
+    put_fixed(R"(,"button_pressed":false,"cursor_type":")");
+  }
+  put(cursor_shape_name(s.cursor_type));  // lower-case letters and '_': nothing to escape
+  put_fixed(R"("})");
+  out_.append(text, n);
+  ++count_;
+}
+
+std::string CursorJsonWriter::finish() && {
+  out_ += "]}";
+  return std::move(out_);
 }
 
 }  // namespace vantelor

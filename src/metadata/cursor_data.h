@@ -44,8 +44,28 @@ struct CursorData {
 };
 
 // The compact JSON the editor receives; times shortest round-trip, non-finite null.
+// cursor_data_to_json writes the text straight from the records (CursorJsonWriter);
+// the tree form is the reference that text is held to, byte for byte.
 nlohmann::ordered_json cursor_data_to_json_value(const CursorData& data);
 std::string cursor_data_to_json(const CursorData& data);
+
+// cursor_data_to_json's text written snapshot by snapshot, without a JSON tree:
+// an hour of samples is a 20 MB text that a tree of 216,000 objects would take
+// several times over, and most of a second to build. The metadata first, then each
+// snapshot in order; the text is the one dump() of the tree gives (numbers by
+// nlohmann's own shortest form, non-finite times null, strings escaped by it).
+class CursorJsonWriter {
+ public:
+  // expected_snapshots: how many will come, so the text is reserved once.
+  CursorJsonWriter(const CursorMetadata& metadata, std::size_t expected_snapshots);
+  void add(const CursorSnapshot& s);
+  std::size_t count() const { return count_; }
+  std::string finish() &&;
+
+ private:
+  std::string out_;
+  std::size_t count_ = 0;
+};
 
 // Reads the text of "cursor_data.json" as a CursorData (object or array form), or
 // answers the reader's error text, which names the field and the line and column.

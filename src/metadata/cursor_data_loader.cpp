@@ -56,17 +56,17 @@ std::variant<CursorData, std::string> load_cursor_snapshots(const std::filesyste
     if (bytes.index() == 1) {
       failure = std::get<1>(bytes);
     } else {
-      auto decoded = decode_metadata_v2(std::get<0>(bytes));
+      // Replayed as it is decoded: the hour's list of changes is never held.
+      auto decoded = decode_metadata_cursor(std::get<0>(bytes));
       if (auto* e = std::get_if<DecodeError>(&decoded)) {
         failure = e->message;
       } else {
-        const auto& v = std::get<RecordingMetadataV2>(decoded);
-        LOG_INFO("Loaded V2 cursor data (MessagePack): 1 initial + {} changes from {}", v.cursor.changes.size(),
+        auto& data = std::get<CursorData>(decoded);
+        const std::size_t changes = data.snapshots.size() - 1;
+        LOG_INFO("Loaded V2 cursor data (MessagePack): 1 initial + {} changes from {}", changes,
                  metadata_path.string());
-        CursorData data = convert_v2_to_legacy(v);
-        LOG_INFO("Converted V2 to legacy format: {} snapshots from {} changes", data.snapshots.size(),
-                 v.cursor.changes.size());
-        return data;
+        LOG_INFO("Converted V2 to legacy format: {} snapshots from {} changes", data.snapshots.size(), changes);
+        return std::move(data);
       }
     }
     LOG_ERROR("Failed to load V2 metadata from {}: {}", quoted_path(metadata_path), failure);
@@ -93,6 +93,13 @@ std::variant<CursorData, std::string> load_cursor_snapshots(const std::filesyste
     return data;
   }
   return std::get<std::string>(bare);
+}
+
+std::variant<CursorDataText, std::string> load_cursor_data_text(const std::filesystem::path& folder) {
+  auto loaded = load_cursor_snapshots(folder);
+  auto* data = std::get_if<CursorData>(&loaded);
+  if (!data) return std::move(std::get<std::string>(loaded));
+  return CursorDataText{data->metadata, data->snapshots.size(), cursor_data_to_json(*data)};
 }
 
 }  // namespace vantelor

@@ -14,6 +14,16 @@ namespace vantelor {
 
 std::variant<CursorData, std::string> load_cursor_snapshots(const std::filesystem::path& folder);
 
+// The same samples as load_cursor_snapshots, as the editor's JSON text: byte for
+// byte the dump of cursor_data_to_json_value of what it answers, written straight
+// from the samples (CursorJsonWriter), with no JSON tree in between.
+struct CursorDataText {
+  CursorMetadata metadata;
+  std::size_t snapshots = 0;
+  std::string json;
+};
+std::variant<CursorDataText, std::string> load_cursor_data_text(const std::filesystem::path& folder);
+
 // Replays the initial state and the changes; shapes through the file's own type map.
 CursorData convert_v2_to_legacy(const RecordingMetadataV2& metadata);
 

@@ -40,13 +40,15 @@ std::optional<std::string> read_optional_text(const MsgHead& h) {
   return read_text(h);
 }
 
-RecordingMetadataV2 decode_metadata(MsgpackReader& r, const MsgHead& head) {
-  RecordingMetadataV2 out;
+// The container's fields in the order they come; the cursor section goes to
+// cursor(r, head), so one reader keeps the changes and another replays them.
+template <class Cursor>
+void read_metadata(MsgpackReader& r, const MsgHead& head, RecordingMetadataV2& out, Cursor&& cursor) {
   read_record(r, head, {"struct RecordingMetadataV2", kRecordingMetadataFields}, [&](std::size_t i, const MsgHead& h) {
     switch (i) {
       case 0: out.version = read_u32(h); break;
       case 1: out.recording = decode_recording_info(r, h); break;
-      case 2: out.cursor = decode_cursor_data(r, h); break;
+      case 2: cursor(r, h); break;
       case 3:
         if (h.kind == MsgKind::Nil) {
           out.keyboard.reset();
@@ -57,6 +59,21 @@ RecordingMetadataV2 decode_metadata(MsgpackReader& r, const MsgHead& head) {
       case 4: out.audio = decode_audio_data(r, h); break;
     }
   });
+}
+
+RecordingMetadataV2 decode_metadata(MsgpackReader& r, const MsgHead& head) {
+  RecordingMetadataV2 out;
+  read_metadata(r, head, out, [&](MsgpackReader& rr, const MsgHead& h) { out.cursor = decode_cursor_data(rr, h); });
+  return out;
+}
+
+CursorData decode_cursor_of_metadata(MsgpackReader& r, const MsgHead& head) {
+  RecordingMetadataV2 rest;
+  CursorData out;
+  read_metadata(r, head, rest, [&](MsgpackReader& rr, const MsgHead& h) { out.snapshots = decode_cursor_snapshots(rr, h); });
+  const RecordingInfo& v = rest.recording;
+  out.metadata = {v.video_width,      v.video_height,     v.capture_width,  v.capture_height,
+                  v.capture_offset_x, v.capture_offset_y, v.editor_version, v.capture_mode};
   return out;
 }
 
@@ -143,6 +160,10 @@ std::variant<std::string, EncodeError> encode_metadata_v2(const RecordingMetadat
 
 std::variant<RecordingMetadataV2, DecodeError> decode_metadata_v2(std::string_view bytes) {
   return decode_with(bytes, decode_metadata);
+}
+
+std::variant<CursorData, DecodeError> decode_metadata_cursor(std::string_view bytes) {
+  return decode_with(bytes, decode_cursor_of_metadata);
 }
 
 std::optional<std::string> write_metadata_file(const std::filesystem::path& folder, const RecordingMetadataV2& value) {

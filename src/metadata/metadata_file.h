@@ -4,6 +4,7 @@
 // "metadata.msgpack": one RecordingMetadataV2 value, nothing around it. Written
 // once at the end of a capture (through "metadata.msgpack.tmp" and a rename, so a
 // crash never leaves a half-written file), read back by the editor's loaders.
+#include "metadata/cursor_data.h"
 #include "metadata/decode_error.h"
 #include "metadata/types.h"
 
@@ -25,6 +26,11 @@ struct EncodeError {
 std::variant<std::string, EncodeError> encode_metadata_v2(const RecordingMetadataV2& value);
 // Bytes after the value are not looked at.
 std::variant<RecordingMetadataV2, DecodeError> decode_metadata_v2(std::string_view bytes);
+// The same file read for the editor's cursor alone: convert_v2_to_legacy of what
+// decode_metadata_v2 gives, and the same error where it fails, but the changes
+// are replayed into samples as they are read (an hour's list of changes is never
+// held). The other sections are still read, and must be readable.
+std::variant<CursorData, DecodeError> decode_metadata_cursor(std::string_view bytes);
 
 // Encodes and stores the value as <folder>/metadata.msgpack. Answers the failure text.
 std::optional<std::string> write_metadata_file(const std::filesystem::path& folder, const RecordingMetadataV2& value);

@@ -47,6 +47,13 @@ class MsgpackReader {
 
   std::size_t remaining() const { return data_.size() - pos_; }
 
+  // For a record reader that knows its common form byte by byte and hands anything
+  // else to the general rules: the bytes not read yet, a step over some of them,
+  // and whether a container could be entered here.
+  std::string_view unread() const { return data_.substr(pos_); }
+  void advance(std::size_t n) { pos_ += n; }
+  bool can_enter() const { return depth_ > 1; }
+
  private:
   std::uint8_t byte();
   std::uint64_t big_endian(int n);

@@ -7,6 +7,7 @@
 #include "metadata/msgpack_reader.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ struct FieldSpec {
 
 struct RecordShape {
   const char* phrase;  // "struct CursorState"
-  std::span<const FieldSpec> fields;
+  std::span<const FieldSpec> fields;  // at most 64
 };
 
 namespace record_detail {
@@ -36,6 +37,16 @@ inline std::string array_phrase(const RecordShape& s) {
   return std::string(s.phrase) + " with " + std::to_string(n) + (n == 1 ? " element" : " elements");
 }
 
+// Whether the key's bytes are the name, compared without measuring the name first:
+// keys are read once per field of every cursor change.
+inline bool same_name(std::string_view key, const char* name) {
+  for (const char c : key) {
+    if (*name == '\0' || *name != c) return false;
+    ++name;
+  }
+  return *name == '\0';
+}
+
 // A map key names field i, or nothing (npos) when it is unknown.
 inline std::size_t resolve_key(const MsgHead& key, const RecordShape& s) {
   constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
@@ -43,7 +54,7 @@ inline std::size_t resolve_key(const MsgHead& key, const RecordShape& s) {
     case MsgKind::Str:
     case MsgKind::Bin:
       for (std::size_t i = 0; i < s.fields.size(); ++i) {
-        if (key.bytes == s.fields[i].name) return i;
+        if (same_name(key.bytes, s.fields[i].name)) return i;
       }
       return kUnknown;
     case MsgKind::Unsigned: return key.u < s.fields.size() ? static_cast<std::size_t>(key.u) : kUnknown;
@@ -76,7 +87,9 @@ void read_record(MsgpackReader& r, const MsgHead& head, const RecordShape& s, Re
   using namespace record_detail;
   const std::size_t n_fields = s.fields.size();
   if (head.kind == MsgKind::Map) {
-    std::vector<bool> seen(n_fields, false);
+    // One bit a field: a record is read per cursor change, a hundred thousand an
+    // hour, so nothing is allocated for it.
+    std::uint64_t seen = 0;
     for (std::uint32_t k = 0; k < head.length; ++k) {
       const MsgHead key = r.read_head();
       const std::size_t i = resolve_key(key, s);
@@ -85,12 +98,13 @@ void read_record(MsgpackReader& r, const MsgHead& head, const RecordShape& s, Re
         r.skip(value);
         continue;
       }
-      if (seen[i]) throw_decode(DecodeErrorKind::DuplicateField, std::string("duplicate field `") + s.fields[i].name + "`");
-      seen[i] = true;
+      const std::uint64_t bit = std::uint64_t{1} << i;
+      if (seen & bit) throw_decode(DecodeErrorKind::DuplicateField, std::string("duplicate field `") + s.fields[i].name + "`");
+      seen |= bit;
       read_field(i, r.read_head());
     }
     for (std::size_t i = 0; i < n_fields; ++i) {
-      if (!seen[i] && s.fields[i].presence == Presence::Required) {
+      if (!(seen & (std::uint64_t{1} << i)) && s.fields[i].presence == Presence::Required) {
         throw_decode(DecodeErrorKind::MissingField, std::string("missing field `") + s.fields[i].name + "`");
       }
     }

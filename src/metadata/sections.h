@@ -2,6 +2,7 @@
 // The writers and readers of each record of "metadata.msgpack". A writer appends
 // its record to the container's buffer; a reader continues on the container's
 // input from the head of its value. The container (metadata_file.h) calls them.
+#include "metadata/cursor_data.h"
 #include "metadata/msgpack_reader.h"
 #include "metadata/msgpack_writer.h"
 #include "metadata/types.h"
@@ -17,6 +18,10 @@ void encode_cursor_change(MsgpackWriter& w, const CursorChange& v);
 CursorDataV2 decode_cursor_data(MsgpackReader& r, const MsgHead& head);
 CursorState decode_cursor_state(MsgpackReader& r, const MsgHead& head);
 CursorChange decode_cursor_change(MsgpackReader& r, const MsgHead& head);
+// The cursor section as full samples, replayed as its changes are read: what
+// convert_v2_to_legacy makes of decode_cursor_data's record, with the same errors,
+// but without keeping the list of changes.
+std::vector<CursorSnapshot> decode_cursor_snapshots(MsgpackReader& r, const MsgHead& head);
 
 void encode_keyboard_data(MsgpackWriter& w, const KeyboardData& v);
 void encode_keyboard_event(MsgpackWriter& w, const KeyboardEvent& v);

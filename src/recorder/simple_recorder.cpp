@@ -8,7 +8,7 @@
 #include "ffmpeg/ffmpeg_path.h"
 #include "base/completion.h"
 #include "base/logger.h"
-#include "base/utf8.h"
+#include "recorder/capture_size.h"
 
 #include <unistd.h>
 
@@ -18,82 +18,14 @@
 namespace vantelor {
 namespace {
 
-// How long the size measurement and the first frame may take before the start fails.
-constexpr auto kSizeProbeLimit = std::chrono::milliseconds(2000);
+// How long the first frame and each audio source's readiness may take before the start fails.
 constexpr auto kFirstFrameLimit = std::chrono::milliseconds(5050);
 constexpr auto kAudioReadyTimeout = std::chrono::milliseconds(3000);
-constexpr std::uint32_t kMaxFps = 240;
-
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
-const MonitorInfo* primary_monitor(const std::vector<MonitorInfo>& monitors) {
-  for (const auto& m : monitors) {
-    if (m.is_primary) return &m;
-  }
-  return monitors.empty() ? nullptr : &monitors.front();
-}
-
-const MonitorInfo* monitor_by_handle(const std::vector<MonitorInfo>& monitors, std::uint64_t handle) {
-  for (const auto& m : monitors) {
-    if (m.display_id == handle) return &m;
-  }
-  return nullptr;
-}
-
-MonitorItem to_item(const MonitorInfo& m) { return MonitorItem{m.display_id, m.x, m.y, m.width, m.height}; }
-
-std::string target_description(const CaptureTarget& target) {
-  return std::visit(Overloaded{
-                        [](const PrimaryMonitorTarget&) { return std::string("monitor"); },
-                        [](const MonitorTarget& t) { return fmt::format("monitor (HMONITOR: {})", t.handle); },
-                        [](const WindowTarget& t) { return fmt::format("window '{}'", t.title); },
-                        [](const WindowByHwndTarget& t) { return fmt::format("window (HWND: {})", t.hwnd); },
-                        [](const AreaTarget& t) { return fmt::format("area {}x{}", t.width, t.height); },
-                    },
-                    target);
-}
-
-// Window titles end up in bug reports with the logs; keep them short there.
-std::string short_title(const std::string& title) {
-  if (title.size() <= 40) return title;
-  return std::string(utf8_prefix(title, 40)) + "...";
-}
 
 std::int64_t whole_ms_since(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
   return std::max<std::int64_t>(ms, 0);
 }
-
-// Stores the first frame's size and stops; gives up when told to.
-class SizeProbeHandler final : public CaptureHandler {
- public:
-  struct Slot {
-    std::mutex mutex;
-    std::optional<std::pair<std::uint32_t, std::uint32_t>> size;  // guarded by mutex
-    std::atomic<bool> give_up{false};
-    Completion measured;  // set with the size
-  };
-  explicit SizeProbeHandler(std::shared_ptr<Slot> slot) : slot_(std::move(slot)) {}
-  std::optional<std::string> on_frame_arrived(CaptureFrame& frame, bool& stop) override {
-    {
-      std::lock_guard lock(slot_->mutex);
-      slot_->size = std::pair{frame.width(), frame.height()};
-    }
-    slot_->measured.set();
-    stop = true;
-    return std::nullopt;
-  }
-  bool stop_requested() override { return slot_->give_up.load(); }
-
- private:
-  std::shared_ptr<Slot> slot_;
-};
 
 // The recorder's frame handler, plus the wake-up of the start's first-frame wait.
 class FirstFrameSignal final : public CaptureHandler {
@@ -119,111 +51,6 @@ class FirstFrameSignal final : public CaptureHandler {
   bool signalled_ = false;
 };
 
-struct ResolvedItem {
-  std::optional<CaptureItem> item;
-  std::optional<MonitorInfo> monitor;  // area and monitor targets
-  std::optional<RecorderError> error;
-};
-
-ResolvedItem resolve_item(const CaptureTarget& target, RecorderSettings& s) {
-  ResolvedItem r;
-  auto monitors = [&] { return s.system ? s.system->enumerate_monitors() : std::vector<MonitorInfo>{}; };
-  auto from_monitor = [&](const MonitorInfo* m) {
-    if (!m) {
-      r.error = RecorderError{"Failed to get monitor", {}};
-    } else {
-      r.monitor = *m;
-      r.item = to_item(*m);
-    }
-  };
-  std::visit(Overloaded{
-                 [&](const PrimaryMonitorTarget&) {
-                   auto list = monitors();
-                   from_monitor(primary_monitor(list));
-                 },
-                 [&](const MonitorTarget& t) {
-                   LOG_INFO("[SimpleRecorder] Detecting size for monitor with HMONITOR: {}", t.handle);
-                   auto list = monitors();
-                   const MonitorInfo* m = monitor_by_handle(list, t.handle);
-                   if (!m) {
-                     r.error = RecorderError{fmt::format("Monitor with display ID {} not found", t.handle), {}};
-                   } else {
-                     from_monitor(m);
-                   }
-                 },
-                 [&](const AreaTarget& t) {
-                   auto list = monitors();
-                   const MonitorInfo* m = t.monitor_handle ? monitor_by_handle(list, *t.monitor_handle)
-                                                           : primary_monitor(list);
-                   from_monitor(m);
-                 },
-                 [&](const WindowTarget& t) {
-                   // Looked up once: every later step captures this handle, never a
-                   // different window whose title also matches.
-                   auto hwnd = s.capture->find_window_by_title(t.title);
-                   if (!hwnd) {
-                     r.error = RecorderError{"Failed to find window: " + t.title, "no capturable window matches"};
-                   } else {
-                     r.item = WindowItem{*hwnd};
-                   }
-                 },
-                 [&](const WindowByHwndTarget& t) {
-                   LOG_INFO("[SimpleRecorder] Attempting to capture window with HWND: {}", t.hwnd);
-                   if (!s.capture->window_exists(t.hwnd)) {
-                     LOG_ERROR("[SimpleRecorder] Window HWND {} is not valid (window may have been closed)", t.hwnd);
-                     r.error = RecorderError{
-                         fmt::format("Target window is no longer available (HWND: {}). The window may have been "
-                                     "closed. Please select the window again.",
-                                     t.hwnd),
-                         {}};
-                     return;
-                   }
-                   std::string title = s.capture->window_title(t.hwnd);
-                   if (title.empty()) title = "(no title)";
-                   LOG_INFO("[SimpleRecorder] Window HWND {} - Title: '{}', Visible: {}", t.hwnd, short_title(title),
-                            s.capture->window_visible(t.hwnd));
-                   if (!s.capture->is_capturable_window(t.hwnd)) {
-                     LOG_ERROR("[SimpleRecorder] Capture validity test failed for window HWND {}", t.hwnd);
-                     r.error = RecorderError{
-                         fmt::format("Failed to initialize window capture for HWND {}. Please try selecting the "
-                                     "window again.",
-                                     t.hwnd),
-                         {}};
-                     return;
-                   }
-                   LOG_INFO("[SimpleRecorder] Window HWND {} validated successfully", t.hwnd);
-                   r.item = WindowItem{t.hwnd};
-                 },
-             },
-             target);
-  return r;
-}
-
-std::variant<std::pair<std::uint32_t, std::uint32_t>, RecorderError> detect_capture_size(
-    const CaptureTarget& target, const CaptureItem& item, CaptureBackend& capture) {
-  auto slot = std::make_shared<SizeProbeHandler::Slot>();
-  std::thread probe([slot, item, &capture] {
-    SizeProbeHandler handler(slot);
-    (void)capture.run_capture(item, handler);  // a failure shows as no size
-  });
-  std::optional<std::pair<std::uint32_t, std::uint32_t>> size;
-  if (slot->measured.wait_for(kSizeProbeLimit)) {
-    std::lock_guard lock(slot->mutex);
-    size = slot->size;
-  }
-  // Joined, not left running: a probe that never saw a frame is told to give up.
-  slot->give_up = true;
-  probe.join();
-  if (!size) {
-    return RecorderError{fmt::format("Failed to detect actual capture size for {}. Possible causes: capture target "
-                                     "not ready, permissions issue, or target closed during detection.",
-                                     target_description(target)),
-                         {}};
-  }
-  LOG_INFO("[DETECTION] Actual capture size detected: {}x{}", size->first, size->second);
-  return *size;
-}
-
 }  // namespace
 
 const char* recorder_state_name(RecorderState state) {
@@ -235,33 +62,6 @@ const char* recorder_state_name(RecorderState state) {
     case RecorderState::Stopped: return "Stopped";
   }
   return "Unknown";
-}
-
-std::optional<std::string> validate_capture_request(std::uint32_t fps, const CaptureTarget& target,
-                                                    const std::vector<MonitorInfo>& monitors) {
-  if (fps == 0 || fps > kMaxFps) return fmt::format("Invalid fps: {}", fps);
-  const auto* area = std::get_if<AreaTarget>(&target);
-  if (!area) return std::nullopt;
-  if (area->width < 2 || area->height < 2) {
-    return fmt::format("Invalid capture area: {}x{} is too small (at least 2x2 pixels)", area->width, area->height);
-  }
-  const MonitorInfo* m =
-      area->monitor_handle ? monitor_by_handle(monitors, *area->monitor_handle) : primary_monitor(monitors);
-  if (!m) return std::string("Failed to get monitor");
-  // An area larger than its monitor is captured, with black where the monitor ends.
-  // Being mostly on it bounds the frame to twice the monitor's size. 64-bit
-  // throughout: x + width must not wrap.
-  const std::int64_t ax0 = area->x, ay0 = area->y;
-  const std::int64_t ax1 = ax0 + area->width, ay1 = ay0 + area->height;
-  const std::int64_t mx0 = m->x, my0 = m->y;
-  const std::int64_t mx1 = mx0 + m->width, my1 = my0 + m->height;
-  const std::int64_t iw = std::max<std::int64_t>(0, std::min(ax1, mx1) - std::max(ax0, mx0));
-  const std::int64_t ih = std::max<std::int64_t>(0, std::min(ay1, my1) - std::max(ay0, my0));
-  if (2 * iw * ih < std::int64_t{area->width} * area->height) {
-    return fmt::format("Invalid capture area: {}x{} at ({}, {}) lies mostly outside its monitor", area->width,
-                       area->height, area->x, area->y);
-  }
-  return std::nullopt;
 }
 
 std::vector<std::string> recorder_ffmpeg_args(std::uint32_t w, std::uint32_t h, std::uint32_t fps,
@@ -289,6 +89,68 @@ FrameFormat recording_frame_format(PixelOrder capture_order) {
   return FrameFormat{capture_order, FrameEncoding::Yuv420p};
 }
 
+namespace {
+
+// An area is cut out of its monitor's frames, at its place relative to the monitor.
+std::optional<CropRect> area_crop(const CaptureTarget& target) {
+  const auto* area = std::get_if<AreaTarget>(&target);
+  if (!area) return std::nullopt;
+  CropRect crop{area->x, area->y, area->width, area->height};
+  crop.x = static_cast<std::int32_t>(std::int64_t{area->x} - area->monitor.x);
+  crop.y = static_cast<std::int32_t>(std::int64_t{area->y} - area->monitor.y);
+  LOG_INFO("Area crop: global ({}, {}) → monitor-relative ({}, {})", area->x, area->y, crop.x, crop.y);
+  return crop;
+}
+
+// The frames FFmpeg reads are the crop's size, or the source's; nothing is clamped
+// here: what lies outside the source comes out black.
+std::pair<std::uint32_t, std::uint32_t> frame_size_for(const std::optional<CropRect>& crop, std::uint32_t source_w,
+                                                       std::uint32_t source_h) {
+  if (!crop) return {source_w, source_h};
+  const CropRect& c = *crop;
+  if (c.x < 0 || c.y < 0 || std::int64_t{c.x} + c.width > source_w || std::int64_t{c.y} + c.height > source_h) {
+    LOG_WARN("Area crop {}x{} at ({}, {}) extends past the {}x{} source frame; the part outside will come out black",
+             c.width, c.height, c.x, c.y, source_w, source_h);
+  }
+  LOG_INFO("Area capture: cropping to {}x{} at ({}, {}) in the frame buffer", c.width, c.height, c.x, c.y);
+  return {c.width, c.height};
+}
+
+struct RecordingPlan {
+  std::uint32_t source_w = 0, source_h = 0;
+  std::uint32_t width = 0, height = 0;  // what FFmpeg reads
+  bool cropped = false;
+  bool mic = false;
+  bool system_audio = false;
+  std::uint32_t even_width() const { return width & ~1u; }
+  std::uint32_t even_height() const { return height & ~1u; }
+  bool scaling() const { return even_width() != width || even_height() != height; }
+};
+
+void log_recording_plan(const RecordingPlan& p) {
+  if (p.mic) LOG_INFO("[SimpleRecorder] Microphone will be recorded to mic_audio.wav");
+  if (p.system_audio) LOG_INFO("[SimpleRecorder] System audio will be recorded to audio.wav");
+  if (p.scaling()) LOG_INFO("Video filter: scale={}:{}", p.even_width(), p.even_height());
+  if (p.cropped) {
+    LOG_INFO("Recording area: source {}x{} -> cropped {}x{} -> output {}x{}", p.source_w, p.source_h, p.width,
+             p.height, p.even_width(), p.even_height());
+  } else if (p.scaling()) {
+    LOG_INFO("Recording with scaling: {}x{} -> {}x{}", p.source_w, p.source_h, p.even_width(), p.even_height());
+  } else {
+    LOG_INFO("Recording at native resolution: {}x{}", p.source_w, p.source_h);
+  }
+}
+
+std::variant<std::vector<std::string>, RecorderError> choose_encoder(const RecorderSettings& settings,
+                                                                     const std::filesystem::path& ffmpeg) {
+  if (settings.encoder_args) return *settings.encoder_args;
+  Outcome<EncoderChoice> choice = select_recording_encoder(ffmpeg);
+  if (!choice) return RecorderError{"No H.264 encoder available", choice.error()};
+  return choice->args;
+}
+
+}  // namespace
+
 std::variant<std::unique_ptr<SimpleRecorder>, RecorderError> SimpleRecorder::create(
     const std::filesystem::path& output_path, std::uint32_t fps, std::optional<std::string> mic_device,
     std::optional<std::string> system_audio_device, const CaptureTarget& target,
@@ -296,99 +158,72 @@ std::variant<std::unique_ptr<SimpleRecorder>, RecorderError> SimpleRecorder::cre
     RecorderSettings settings) {
   LOG_INFO("Creating SimpleRecorder @ {}fps -> {}", fps, output_path.string());
   if (!settings.capture) return RecorderError{"No capture backend", {}};
-  {
-    const auto monitors = settings.system ? settings.system->enumerate_monitors() : std::vector<MonitorInfo>{};
-    if (auto invalid = validate_capture_request(fps, target, monitors)) return RecorderError{*invalid, {}};
-  }
-
-  std::unique_ptr<SimpleRecorder> r(new SimpleRecorder());
+  auto r = std::make_unique<SimpleRecorder>(Key{});
   r->settings_ = std::move(settings);
   r->output_path_ = output_path;
+  if (output_path.has_parent_path()) r->output_dir_ = output_path.parent_path();
   r->fps_ = fps;
   r->mic_device_ = std::move(mic_device);
   r->track_sync_ = std::move(track_sync);
   r->sync_reference_ = sync_reference;
   // Until the timer runs, the capture still grabs no faster than the recording's rate.
   r->latest_frame_->take_interval_ns.store(1'000'000'000 / std::int64_t{fps});
+  r->crop_ = area_crop(target);
 
-  // Area crop, relative to the captured monitor.
-  if (const auto* area = std::get_if<AreaTarget>(&target)) {
-    CropRect crop{area->x, area->y, area->width, area->height};
-    if (area->monitor_x && area->monitor_y) {
-      crop.x = static_cast<std::int32_t>(std::int64_t{area->x} - *area->monitor_x);
-      crop.y = static_cast<std::int32_t>(std::int64_t{area->y} - *area->monitor_y);
-      LOG_INFO("Area crop: global ({}, {}) → monitor-relative ({}, {})", area->x, area->y, crop.x, crop.y);
-    }
-    r->crop_ = crop;
-  }
-
-  ResolvedItem resolved = resolve_item(target, r->settings_);
-  if (resolved.error) return *resolved.error;
-  r->item_ = resolved.item;
-
-  auto size = detect_capture_size(target, *r->item_, *r->settings_.capture);
-  if (auto* e = std::get_if<RecorderError>(&size)) return *e;
-  const auto [source_w, source_h] = std::get<std::pair<std::uint32_t, std::uint32_t>>(size);
-  LOG_INFO("Source capture size: {}x{}", source_w, source_h);
-
-  if (r->crop_) {
-    const CropRect& c = *r->crop_;
-    if (c.x < 0 || c.y < 0 || std::int64_t{c.x} + c.width > source_w || std::int64_t{c.y} + c.height > source_h) {
-      LOG_WARN("Area crop {}x{} at ({}, {}) extends past the {}x{} source frame; the part outside will come out black",
-               c.width, c.height, c.x, c.y, source_w, source_h);
-    }
-    LOG_INFO("Area capture: cropping to {}x{} at ({}, {}) in the frame buffer", c.width, c.height, c.x, c.y);
-    r->width_ = c.width;
-    r->height_ = c.height;
-  } else {
-    r->width_ = source_w;
-    r->height_ = source_h;
-  }
-  const std::uint32_t we = r->width_ & ~1u, he = r->height_ & ~1u;
-  const bool scaling = we != r->width_ || he != r->height_;
-  if (scaling) LOG_INFO("Will scale {}x{} -> {}x{} for H.264 compatibility", r->width_, r->height_, we, he);
-
+  if (auto error = r->measure_capture(target)) return *error;
   const std::filesystem::path ffmpeg =
       r->settings_.ffmpeg_path.empty() ? find_ffmpeg_path() : std::filesystem::path(r->settings_.ffmpeg_path);
   LOG_INFO("Using FFmpeg at: {}", quoted_path(ffmpeg));
-  if (r->mic_device_) LOG_INFO("[SimpleRecorder] Microphone will be recorded to mic_audio.wav");
-  if (system_audio_device) LOG_INFO("[SimpleRecorder] System audio will be recorded to audio.wav");
-  if (scaling) LOG_INFO("Video filter: scale={}:{}", we, he);
-  if (r->crop_) {
-    LOG_INFO("Recording area: source {}x{} -> cropped {}x{} -> output {}x{}", source_w, source_h, r->width_,
-             r->height_, we, he);
-  } else if (scaling) {
-    LOG_INFO("Recording with scaling: {}x{} -> {}x{}", source_w, source_h, we, he);
-  } else {
-    LOG_INFO("Recording at native resolution: {}x{}", source_w, source_h);
-  }
-  std::vector<std::string> encoder;
-  if (r->settings_.encoder_args) {
-    encoder = *r->settings_.encoder_args;
-  } else {
-    Outcome<EncoderChoice> choice = select_recording_encoder(ffmpeg);
-    if (!choice) return RecorderError{"No H.264 encoder available", choice.error()};
-    encoder = choice->args;
-  }
-  LOG_INFO("Using encoder: {}", encoder.size() > 1 ? encoder[1] : std::string("(default)"));
-
-  r->format_ = recording_frame_format(r->settings_.capture->pixel_order());
-  auto spawned = EncoderChild::spawn(
-      ffmpeg, recorder_ffmpeg_args(r->width_, r->height_, fps, encoder, output_path.string(), r->format_));
-  if (auto* e = std::get_if<std::string>(&spawned)) return RecorderError{"Failed to spawn FFmpeg", *e};
-  r->ffmpeg_ = std::move(std::get<std::unique_ptr<EncoderChild>>(spawned));
-  r->stdin_fd_ = r->ffmpeg_->take_stdin();
-  if (const StderrDrain* drain = r->ffmpeg_->stderr_drain()) r->drain_ = *drain;
-
-  if (output_path.has_parent_path()) r->output_dir_ = output_path.parent_path();
-  if (system_audio_device && r->settings_.audio.make_system_audio) {
-    r->system_audio_ = r->settings_.audio.make_system_audio();
-    LOG_INFO("[SimpleRecorder] WASAPI file recorder initialized");
-  } else if (system_audio_device) {
-    LOG_WARN("[SimpleRecorder] System audio requested but no system-audio recorder is available");
-  }
+  log_recording_plan(RecordingPlan{r->source_width_, r->source_height_, r->width_, r->height_, r->crop_.has_value(),
+                                   r->mic_device_.has_value(), system_audio_device.has_value()});
+  auto encoder = choose_encoder(r->settings_, ffmpeg);
+  if (auto* e = std::get_if<RecorderError>(&encoder)) return *e;
+  const auto& encoder_args = std::get<std::vector<std::string>>(encoder);
+  LOG_INFO("Using encoder: {}", encoder_args.size() > 1 ? encoder_args[1] : std::string("(default)"));
+  if (auto error = r->spawn_encoder(ffmpeg, encoder_args)) return *error;
+  if (system_audio_device) r->attach_system_audio();
   return r;
 }
+
+std::optional<RecorderError> SimpleRecorder::measure_capture(const CaptureTarget& target) {
+  auto item = capture_item_for(target, *settings_.capture);
+  if (auto* e = std::get_if<std::string>(&item)) return RecorderError{*e, {}};
+  item_ = std::get<CaptureItem>(item);
+  auto size = detect_capture_size(target, *item_, *settings_.capture);
+  if (auto* e = std::get_if<std::string>(&size)) return RecorderError{*e, {}};
+  std::tie(source_width_, source_height_) = std::get<std::pair<std::uint32_t, std::uint32_t>>(size);
+  LOG_INFO("Source capture size: {}x{}", source_width_, source_height_);
+  std::tie(width_, height_) = frame_size_for(crop_, source_width_, source_height_);
+  const std::uint32_t we = width_ & ~1u, he = height_ & ~1u;
+  if (we != width_ || he != height_) {
+    LOG_INFO("Will scale {}x{} -> {}x{} for H.264 compatibility", width_, height_, we, he);
+  }
+  return std::nullopt;
+}
+
+// FFmpeg runs from here on, waiting for frames on its standard input.
+std::optional<RecorderError> SimpleRecorder::spawn_encoder(const std::filesystem::path& ffmpeg,
+                                                           const std::vector<std::string>& encoder_args) {
+  format_ = recording_frame_format(settings_.capture->pixel_order());
+  auto spawned = EncoderChild::spawn(
+      ffmpeg, recorder_ffmpeg_args(width_, height_, fps_, encoder_args, output_path_.string(), format_));
+  if (auto* e = std::get_if<std::string>(&spawned)) return RecorderError{"Failed to spawn FFmpeg", *e};
+  ffmpeg_ = std::move(std::get<std::unique_ptr<EncoderChild>>(spawned));
+  stdin_fd_ = ffmpeg_->take_stdin();
+  if (const StderrDrain* drain = ffmpeg_->stderr_drain()) drain_ = *drain;
+  return std::nullopt;
+}
+
+void SimpleRecorder::attach_system_audio() {
+  if (!settings_.audio.make_system_audio) {
+    LOG_WARN("[SimpleRecorder] System audio requested but no system-audio recorder is available");
+    return;
+  }
+  system_audio_ = settings_.audio.make_system_audio();
+  LOG_INFO("[SimpleRecorder] WASAPI file recorder initialized");
+}
+
+SimpleRecorder::SimpleRecorder(Key) {}
 
 SimpleRecorder::~SimpleRecorder() {
   stop();
@@ -420,14 +255,7 @@ void SimpleRecorder::start_capture_thread(const CaptureTarget& target) {
   CaptureContext ctx{latest_frame_, first_frame_ready_, size_warned_, stride_logged_, width_,
                      height_,       crop_,              stop_flag_,  format_};
   const bool by_hwnd = std::holds_alternative<WindowByHwndTarget>(target);
-  const char* label = std::visit(Overloaded{
-                                     [](const PrimaryMonitorTarget&) { return "Monitor"; },
-                                     [](const MonitorTarget&) { return "Monitor (HMONITOR)"; },
-                                     [](const WindowTarget&) { return "Window"; },
-                                     [](const WindowByHwndTarget&) { return "Window (HWND)"; },
-                                     [](const AreaTarget&) { return "Area"; },
-                                 },
-                                 target);
+  const char* label = target_label(target);
   CaptureBackend* capture = settings_.capture;
   const CaptureItem item = *item_;
   first_frame_->reset();
@@ -528,46 +356,15 @@ std::optional<std::string> SimpleRecorder::start(const CaptureTarget& target) {
   if (!stdin_fd_.valid()) return std::string("No stdin");
   auto input = std::make_shared<FdFrameInput>(stdin_fd_.release());
   const std::uint64_t frame_length = frame_byte_length(format_, width_, height_);
-  auto queue =
-      std::make_shared<FrameQueue>(frame_queue_entry_bound(fps_), frame_queue_byte_bound(frame_length, fps_, kRecordingQueueByteCeiling));
+  auto queue = std::make_shared<FrameQueue>(frame_queue_entry_bound(fps_),
+                                            frame_queue_byte_bound(frame_length, fps_, kRecordingQueueByteCeiling));
 
   const Clock::time_point t0 = Clock::now();
   recording_start_ = t0;
   const Clock::time_point reference = sync_reference_.value_or(t0);
   LOG_INFO("[SYNC] Sending synchronized start signals to all audio sources...");
-  if (system_audio_) {
-    if (auto e = system_audio_->signal_file_recording_start()) {
-      LOG_WARN("[SYNC] Failed to signal WASAPI start: {}", *e);
-    } else {
-      const std::int64_t offset = whole_ms_since(reference, Clock::now());
-      if (track_sync_) {
-        std::lock_guard lock(track_sync_->mutex);
-        track_sync_->value.system_audio_start_offset_ms = offset;
-      }
-      LOG_INFO("[SYNC] system_audio_start_offset_ms = {}ms", offset);
-      LOG_INFO("[SYNC] WASAPI start signal sent");
-    }
-  }
-  if (mic_device_) {
-    // Only a microphone whose thread is ready and took the start message gets an offset.
-    std::optional<std::string> failure;
-    if (!mic_ || !mic_->has_start_sender() || mic_stop_->load()) {
-      failure = std::string("Failed to send mic start signal");
-    } else {
-      failure = mic_->send_start();
-    }
-    if (failure) {
-      LOG_WARN("[SYNC] Failed to signal mic start: {}", *failure);
-    } else {
-      const std::int64_t offset = whole_ms_since(reference, Clock::now());
-      if (track_sync_) {
-        std::lock_guard lock(track_sync_->mutex);
-        track_sync_->value.mic_start_offset_ms = offset;
-      }
-      LOG_INFO("[SYNC] mic_start_offset_ms = {}ms", offset);
-      LOG_INFO("[SYNC] Mic start signal sent");
-    }
-  }
+  if (system_audio_) signal_system_audio_start(reference);
+  if (mic_device_) signal_mic_start(reference);
   // Frame 0 shows the screen at T0: the video's start is T0, not the moment start returns.
   if (track_sync_) {
     std::lock_guard lock(track_sync_->mutex);
@@ -575,8 +372,53 @@ std::optional<std::string> SimpleRecorder::start(const CaptureTarget& target) {
   }
   LOG_INFO("[SYNC] All start signals sent at {}ns", t0.time_since_epoch().count());
 
+  if (auto e = start_frame_threads(t0, std::move(queue), std::move(input), frame_length)) return e;
+  if (auto e = check_encoder_still_running()) return e;
+  state_ = RecorderState::Recording;
+  LOG_INFO("Screen recording started at {}ns", t0.time_since_epoch().count());
+  return std::nullopt;
+}
+
+void SimpleRecorder::write_start_offset(std::optional<std::int64_t> TrackSyncMetadata::*field, const char* name,
+                                        Clock::time_point reference) {
+  const std::int64_t offset = whole_ms_since(reference, Clock::now());
+  if (track_sync_) {
+    std::lock_guard lock(track_sync_->mutex);
+    track_sync_->value.*field = offset;
+  }
+  LOG_INFO("[SYNC] {} = {}ms", name, offset);
+}
+
+void SimpleRecorder::signal_system_audio_start(Clock::time_point reference) {
+  if (auto e = system_audio_->signal_file_recording_start()) {
+    LOG_WARN("[SYNC] Failed to signal WASAPI start: {}", *e);
+    return;
+  }
+  write_start_offset(&TrackSyncMetadata::system_audio_start_offset_ms, "system_audio_start_offset_ms", reference);
+  LOG_INFO("[SYNC] WASAPI start signal sent");
+}
+
+// Only a microphone whose thread is ready and took the start message gets an offset.
+void SimpleRecorder::signal_mic_start(Clock::time_point reference) {
+  std::optional<std::string> failure;
+  if (!mic_ || !mic_->has_start_sender() || mic_stop_->load()) {
+    failure = std::string("Failed to send mic start signal");
+  } else {
+    failure = mic_->send_start();
+  }
+  if (failure) {
+    LOG_WARN("[SYNC] Failed to signal mic start: {}", *failure);
+    return;
+  }
+  write_start_offset(&TrackSyncMetadata::mic_start_offset_ms, "mic_start_offset_ms", reference);
+  LOG_INFO("[SYNC] Mic start signal sent");
+}
+
+std::optional<std::string> SimpleRecorder::start_frame_threads(Clock::time_point t0,
+                                                               std::shared_ptr<FrameQueue> queue,
+                                                               std::shared_ptr<FrameInput> input,
+                                                               std::uint64_t expected_length) {
   const auto interval = std::chrono::microseconds(1'000'000 / fps_);
-  const std::uint64_t expected_length = frame_length;
   try {
     timer_thread_ = std::thread([t0, queue, interval, stop = stop_flag_, latest = latest_frame_, fps = fps_] {
       frame_timer_loop(t0, queue, interval, stop, latest, fps);
@@ -596,17 +438,17 @@ std::optional<std::string> SimpleRecorder::start(const CaptureTarget& target) {
     release_threads();
     return std::string("Failed to start frame threads: ") + e.what();
   }
-  // An FFmpeg that already gave up (a refused option, an encoder that cannot open)
-  // would only turn into an empty file at stop.
-  if (ffmpeg_ && ffmpeg_->has_exited()) {
-    auto exit = std::get<std::optional<ExitInfo>>(ffmpeg_->wait_for(std::chrono::milliseconds(0)));
-    release_threads();
-    return with_tail("FFmpeg ended at the start of the capture (" +
-                     (exit ? exit->text(ExitTextForm::Code) : std::string("unknown")) + ")");
-  }
-  state_ = RecorderState::Recording;
-  LOG_INFO("Screen recording started at {}ns", t0.time_since_epoch().count());
   return std::nullopt;
+}
+
+// An FFmpeg that already gave up (a refused option, an encoder that cannot open)
+// would only turn into an empty file at stop.
+std::optional<std::string> SimpleRecorder::check_encoder_still_running() {
+  if (!ffmpeg_ || !ffmpeg_->has_exited()) return std::nullopt;
+  auto exit = std::get<std::optional<ExitInfo>>(ffmpeg_->wait_for(std::chrono::milliseconds(0)));
+  release_threads();
+  return with_tail("FFmpeg ended at the start of the capture (" +
+                   (exit ? exit->text(ExitTextForm::Code) : std::string("unknown")) + ")");
 }
 
 // The writer drains what is queued as long as FFmpeg takes it. When FFmpeg stops

@@ -16,7 +16,6 @@
 #include "base/unique_fd.h"
 #include "metadata/track_sync.h"
 #include "platform/capture/capture_backend.h"
-#include "platform/system/system_backend.h"
 
 #include <atomic>
 #include <chrono>
@@ -34,6 +33,7 @@ namespace vantelor {
 
 class EncoderChild;
 class FrameInput;
+class FrameQueue;
 
 enum class RecorderState : std::uint8_t { Created = 0, Preparing = 1, Prepared = 2, Recording = 3, Stopped = 4 };
 const char* recorder_state_name(RecorderState state);
@@ -60,17 +60,11 @@ struct RecorderError {
 // What the recorder needs of the rest of the system; tests swap any part.
 struct RecorderSettings {
   CaptureBackend* capture = nullptr;  // not owned; outlives the recorder
-  SystemBackend* system = nullptr;    // the monitor enumeration; not owned
   RecorderAudio audio;
   std::string ffmpeg_path;                              // empty: find_ffmpeg_path()
   std::optional<std::vector<std::string>> encoder_args;  // empty: select_recording_encoder()
   WatchdogSettings watchdog;
 };
-
-// Refuses what would break the pipeline before anything starts: a frame rate of 0
-// or above 240, an area under 2 px or mostly outside its monitor.
-std::optional<std::string> validate_capture_request(std::uint32_t fps, const CaptureTarget& target,
-                                                    const std::vector<MonitorInfo>& monitors);
 
 // The FFmpeg command line (without the program) for W x H raw frames at fps in the
 // given format. Only the input side depends on the format: the output's codec,
@@ -87,6 +81,7 @@ class SimpleRecorder {
  public:
   using Clock = std::chrono::steady_clock;
 
+  // `target` was found by the caller and passed validate_capture_request with `fps`.
   static std::variant<std::unique_ptr<SimpleRecorder>, RecorderError> create(
       const std::filesystem::path& output_path, std::uint32_t fps, std::optional<std::string> mic_device,
       std::optional<std::string> system_audio_device, const CaptureTarget& target,
@@ -128,7 +123,25 @@ class SimpleRecorder {
   std::string with_tail(const std::string& text) const;
 
  private:
-  SimpleRecorder() = default;
+  struct Key {};  // only create() makes one
+
+ public:
+  explicit SimpleRecorder(Key);
+
+ private:
+  // Construction, in its order: the item and the frame size, then FFmpeg.
+  std::optional<RecorderError> measure_capture(const CaptureTarget& target);
+  std::optional<RecorderError> spawn_encoder(const std::filesystem::path& ffmpeg,
+                                             const std::vector<std::string>& encoder_args);
+  void attach_system_audio();
+  // The start's steps after the preparation.
+  void signal_system_audio_start(Clock::time_point reference);
+  void signal_mic_start(Clock::time_point reference);
+  void write_start_offset(std::optional<std::int64_t> TrackSyncMetadata::*field, const char* name,
+                          Clock::time_point reference);
+  std::optional<std::string> start_frame_threads(Clock::time_point t0, std::shared_ptr<FrameQueue> queue,
+                                                 std::shared_ptr<FrameInput> input, std::uint64_t expected_length);
+  std::optional<std::string> check_encoder_still_running();
 
   std::optional<std::string> wait_for_first_frame();
   void prepare_audio();
@@ -144,7 +157,9 @@ class SimpleRecorder {
   std::filesystem::path output_path_;
   std::optional<std::filesystem::path> output_dir_;
   std::uint32_t fps_ = 0;
-  std::uint32_t width_ = 0;
+  std::uint32_t source_width_ = 0;  // the frames the capture delivers
+  std::uint32_t source_height_ = 0;
+  std::uint32_t width_ = 0;  // the frames FFmpeg reads
   std::uint32_t height_ = 0;
   std::optional<CropRect> crop_;
   FrameFormat format_{};

@@ -1,6 +1,7 @@
 #include "server/app_context.h"
 
 #include "config/app_paths.h"
+#include "config/updater_settings.h"
 
 #include <algorithm>
 #include <cmath>

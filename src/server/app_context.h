@@ -1,8 +1,9 @@
 #pragma once
-// The configuration compiled into the program, with the embedded front end.
-// Built once at start-up on its own thread and immutable afterwards.
+// The context every window is built from: the compiled-in configuration, the
+// embedded front end, the default window icon and the permission tables. Built once
+// at start-up on its own thread and immutable afterwards.
+#include "config/app_config.h"
 #include "server/asset_table.h"
-#include "updater/updater_settings.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -23,30 +24,6 @@ struct CapabilityGrant {
 
 struct LinkScopeRule {
   std::string url_pattern;
-};
-
-struct AppConfig {
-  // Identity.
-  std::string product_name = "vantelor";
-  std::string version = VANTELOR_VERSION;
-  std::string identifier = "app.vantelor";
-
-  // Front end: release builds serve the embedded table; development builds a local server.
-  std::string frontend_dist = "../dist";
-  std::string dev_url = "http://localhost:1425";
-
-  // Security. Pages get a content-security policy (see page_routes.cpp); the asset
-  // protocol is on, confined to the folders of AppPaths::asset_scope_roots; files the user picks in
-  // a dialog are granted one by one (AssetScope::grant).
-  bool content_security_policy = true;
-  bool asset_protocol_enabled = true;
-
-  // Packaging inputs: icons and the one sidecar program.
-  std::vector<std::string> icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
-                                    "icons/icon.icns", "icons/icon.ico"};
-  std::vector<std::string> external_bin = {"bin/ffmpeg"};
-
-  UpdaterSettings updater;
 };
 
 struct PackageInfo {

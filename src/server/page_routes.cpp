@@ -7,6 +7,8 @@
 #include "base/url_codec.h"
 #include "base/logger.h"
 
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <unordered_map>
 
@@ -41,8 +43,12 @@ class DecompressedCache {
 class EmbeddedPages final : public PageRoutes {
  public:
   EmbeddedPages(AssetTable table, std::shared_ptr<AssetScope> scope, std::vector<std::string> connect_origins,
-                bool test_pages)
-      : table_(table), scope_(std::move(scope)), connect_origins_(std::move(connect_origins)), test_pages_(test_pages) {}
+                bool test_pages, std::filesystem::path test_page_root)
+      : table_(table),
+        scope_(std::move(scope)),
+        connect_origins_(std::move(connect_origins)),
+        test_pages_(test_pages),
+        test_page_root_(std::move(test_page_root)) {}
 
   HttpResponse serve_page(const HttpRequest& req) override {
     const std::string_view raw = target_path(req.target());
@@ -57,8 +63,9 @@ class EmbeddedPages final : public PageRoutes {
     }
     const std::string path = sanitize_utf8(*decoded);
     // A hidden test page is not there at all: no fall-back to the main page either.
-    if (!test_pages_ && path.starts_with(kTestPagePrefix)) {
-      return text_response(req, http::status::not_found, "Not found");
+    if (path.starts_with(kTestPagePrefix)) {
+      if (!test_pages_) return text_response(req, http::status::not_found, "Not found");
+      if (!test_page_root_.empty()) return serve_test_page(req, path);
     }
     const EmbeddedAsset* asset = lookup_page(table_, path);
     if (!asset) return text_response(req, http::status::not_found, "The front end is not part of this build");
@@ -67,7 +74,7 @@ class EmbeddedPages final : public PageRoutes {
       LOG_ERROR("[ASSET] The embedded entry {} is corrupt", asset->path);
       return text_response(req, http::status::internal_server_error, "Failed to decompress the embedded file");
     }
-    return answer(req, *asset, *data);
+    return answer(req, asset->path, *data);
   }
 
   HttpResponse serve_asset(const HttpRequest& req, std::string_view encoded_path) override {
@@ -85,8 +92,25 @@ class EmbeddedPages final : public PageRoutes {
            "; object-src 'none'; base-uri 'self'; frame-ancestors 'none'";
   }
 
-  StringResponse answer(const HttpRequest& req, const EmbeddedAsset& asset, const std::string& data) const {
-    const std::string_view type = content_type_for(asset.path, std::string_view(data).substr(0, 16));
+  // A test page from the test build's folder, by the table's fall-backs but the
+  // last (the main page is no test page). Nothing outside the folder is read.
+  HttpResponse serve_test_page(const HttpRequest& req, const std::string& path) const {
+    const std::filesystem::path relative = std::filesystem::path(path.substr(1)).lexically_normal();
+    if (relative.empty() || *relative.begin() != "test") return text_response(req, http::status::not_found, "Not found");
+    for (const std::string_view suffix : {"", ".html", "/index.html"}) {
+      const std::filesystem::path file = test_page_root_ / (relative.string() + std::string(suffix));
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(file, ec)) continue;
+      std::ifstream in(file, std::ios::binary);
+      std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (!in.good() && !in.eof()) break;
+      return answer(req, path + std::string(suffix), data);
+    }
+    return text_response(req, http::status::not_found, "Not found");
+  }
+
+  StringResponse answer(const HttpRequest& req, std::string_view path, const std::string& data) const {
+    const std::string_view type = content_type_for(path, std::string_view(data).substr(0, 16));
     const bool is_head = req.method() == http::verb::head;
     StringResponse res{http::status::ok, req.version()};
     res.set(http::field::content_type, type);
@@ -119,6 +143,7 @@ class EmbeddedPages final : public PageRoutes {
   const std::shared_ptr<AssetScope> scope_;
   const std::vector<std::string> connect_origins_;
   const bool test_pages_;
+  const std::filesystem::path test_page_root_;
   mutable DecompressedCache cache_;
 };
 
@@ -152,8 +177,10 @@ std::string origin_of(std::string_view url) {
 }
 
 std::unique_ptr<PageRoutes> make_page_routes(const AssetTable& table, std::shared_ptr<AssetScope> scope,
-                                             std::vector<std::string> connect_origins, bool test_pages) {
-  return std::make_unique<EmbeddedPages>(table, std::move(scope), std::move(connect_origins), test_pages);
+                                             std::vector<std::string> connect_origins, bool test_pages,
+                                             const std::filesystem::path& test_page_root) {
+  return std::make_unique<EmbeddedPages>(table, std::move(scope), std::move(connect_origins), test_pages,
+                                         test_page_root);
 }
 
 std::shared_ptr<AssetScope> make_asset_scope(const AppContext& context, const AppPaths& paths) {
@@ -163,7 +190,8 @@ std::shared_ptr<AssetScope> make_asset_scope(const AppContext& context, const Ap
 
 std::unique_ptr<PageRoutes> make_page_routes(const AppContext& context, const AppPaths& paths,
                                              std::shared_ptr<AssetScope> scope, bool test_pages,
-                                             const std::string& api_base) {
+                                             const std::string& api_base,
+                                             const std::filesystem::path& test_page_root) {
   std::vector<std::string> origins;
   for (const auto& endpoint : context.config.updater.endpoints) {
     if (auto o = origin_of(endpoint); !o.empty()) origins.push_back(o);
@@ -172,7 +200,7 @@ std::unique_ptr<PageRoutes> make_page_routes(const AppContext& context, const Ap
   if (auto o = origin_of(CrashReporter::instance().active_endpoint()); !o.empty()) origins.push_back(o);
   if (auto o = origin_of(api_base); !o.empty()) origins.push_back(o);
   if (!scope) scope = make_asset_scope(context, paths);
-  return make_page_routes(context.assets, std::move(scope), std::move(origins), test_pages);
+  return make_page_routes(context.assets, std::move(scope), std::move(origins), test_pages, test_page_root);
 }
 
 }  // namespace vantelor

@@ -70,18 +70,10 @@ Resolution resolve_area(const RecordingOptions& o, const TargetLists& lists) {
   if (!monitor) return failure("No monitor contains the selected area");
   LOG_INFO("Area capture: screen coords ({}, {}), monitor '{}' at ({}, {}), HMONITOR={}", a.x, a.y, monitor->name,
            monitor->x, monitor->y, monitor->display_id);
-  return found(ResolvedArea{monitor->display_id, monitor->x, monitor->y, a});
+  return found(ResolvedArea{monitor->display_id, monitor->x, monitor->y, monitor->width, monitor->height, a});
 }
 
 }  // namespace
-
-std::optional<MonitorInfo> find_monitor_at_point(const std::vector<MonitorInfo>& monitors, std::int64_t x,
-                                                 std::int64_t y) {
-  for (const MonitorInfo& m : monitors) {
-    if (x >= m.x && x < std::int64_t(m.x) + m.width && y >= m.y && y < std::int64_t(m.y) + m.height) return m;
-  }
-  return std::nullopt;
-}
 
 std::variant<ResolvedTarget, std::string> resolve_capture_target(const RecordingOptions& options,
                                                                   const TargetLists& lists) {
@@ -90,7 +82,7 @@ std::variant<ResolvedTarget, std::string> resolve_capture_target(const Recording
   if (mode == "window") return resolve_window_by_title(options, lists);
   if (mode == "windows_window") return resolve_window_by_handle(options, lists);
   if (mode == "area" || mode == "custom_area") return resolve_area(options, lists);
-  return found(ResolvedFallback{});
+  return found(ResolvedFallback{primary_monitor(lists.monitors())});
 }
 
 CaptureTarget to_recorder_target(const ResolvedTarget& target, const std::string& capture_mode,
@@ -99,13 +91,14 @@ CaptureTarget to_recorder_target(const ResolvedTarget& target, const std::string
     LOG_INFO("Target: Window by HWND {}", windows_hwnd->value);
     return WindowByHwndTarget{windows_hwnd->value};
   }
-  if (std::holds_alternative<ResolvedFallback>(target)) {
+  if (const auto* f = std::get_if<ResolvedFallback>(&target)) {
     LOG_INFO("Target: Primary monitor (fallback)");
-    return PrimaryMonitorTarget{};
+    if (!f->primary) return PrimaryMonitorTarget{};
+    return PrimaryMonitorTarget{monitor_item(*f->primary)};
   }
   if (const auto* m = std::get_if<ResolvedMonitor>(&target)) {
     LOG_INFO("Target: Monitor (HMONITOR: {})", m->display_id);
-    return MonitorTarget{m->display_id};
+    return MonitorTarget{MonitorItem{m->display_id, m->x, m->y, m->width, m->height}};
   }
   if (const auto* w = std::get_if<ResolvedWindow>(&target)) {
     // The title was matched once, here; capturing by handle keeps a second
@@ -115,11 +108,11 @@ CaptureTarget to_recorder_target(const ResolvedTarget& target, const std::string
   }
   const auto& a = std::get<ResolvedArea>(target);
   LOG_INFO("Target: Area ({}, {}) {}x{}", a.area.x, a.area.y, a.area.width, a.area.height);
-  return AreaTarget{std::uint64_t(a.display_id), a.monitor_x, a.monitor_y, a.area.x, a.area.y, a.area.width,
-                    a.area.height};
+  return AreaTarget{MonitorItem{a.display_id, a.monitor_x, a.monitor_y, a.monitor_width, a.monitor_height}, a.area.x,
+                    a.area.y, a.area.width, a.area.height};
 }
 
-CursorGeometry cursor_geometry(const ResolvedTarget& target, const std::optional<MonitorInfo>& primary) {
+CursorGeometry cursor_geometry(const ResolvedTarget& target) {
   if (const auto* m = std::get_if<ResolvedMonitor>(&target)) {
     LOG_INFO("[CURSOR_OFFSET] Monitor mode: offset=({}, {}) (physical pixels)", m->x, m->y);
     LOG_INFO("[CURSOR_SCALE] Monitor mode: using scale_factor=1.0 (physical coordinates)");
@@ -129,20 +122,12 @@ CursorGeometry cursor_geometry(const ResolvedTarget& target, const std::optional
   if (const auto* a = std::get_if<ResolvedArea>(&target)) {
     return {a->area.width, a->area.height, a->area.x, a->area.y, 1.0};
   }
-  if (primary) return {primary->width, primary->height, 0, 0, 1.0};
+  if (const auto& primary = std::get<ResolvedFallback>(target).primary) return {primary->width, primary->height, 0, 0, 1.0};
   return {};
 }
 
 std::optional<std::string> resolved_window_title(const ResolvedTarget& target) {
   if (const auto* w = std::get_if<ResolvedWindow>(&target)) return w->title;
-  return std::nullopt;
-}
-
-std::optional<MonitorInfo> primary_monitor(const std::vector<MonitorInfo>& monitors) {
-  for (const MonitorInfo& m : monitors) {
-    if (m.is_primary) return m;
-  }
-  if (!monitors.empty()) return monitors.front();
   return std::nullopt;
 }
 

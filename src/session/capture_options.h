@@ -16,12 +16,17 @@
 namespace vantelor {
 
 struct ResolvedArea {
-  std::uint32_t display_id = 0;
+  std::uint32_t display_id = 0;  // the monitor holding the area's centre
   std::int32_t monitor_x = 0;
   std::int32_t monitor_y = 0;
+  std::uint32_t monitor_width = 0;
+  std::uint32_t monitor_height = 0;
   CaptureArea area;
 };
-struct ResolvedFallback {};
+// The primary monitor, as the same listing reported it; none on a desktop without monitors.
+struct ResolvedFallback {
+  std::optional<MonitorInfo> primary;
+};
 struct ResolvedWindow {
   std::string title;
   std::int64_t hwnd = 0;  // the window found, so it is captured by handle
@@ -39,7 +44,7 @@ struct ResolvedMonitor {
 };
 using ResolvedTarget = std::variant<ResolvedArea, ResolvedFallback, ResolvedWindow, ResolvedMonitor>;
 
-// The lists are built only when a mode needs them.
+// Each list is built at most once per start, and only when a mode needs it.
 struct TargetLists {
   std::function<std::vector<MonitorInfo>()> monitors;
   std::function<WindowListResult()> windows;
@@ -48,10 +53,7 @@ struct TargetLists {
 std::variant<ResolvedTarget, std::string> resolve_capture_target(const RecordingOptions& options,
                                                                   const TargetLists& lists);
 
-// Left and top edges inclusive, right and bottom exclusive; the first in list order.
-std::optional<MonitorInfo> find_monitor_at_point(const std::vector<MonitorInfo>& monitors, std::int64_t x,
-                                                 std::int64_t y);
-
+// What the recorder captures, made from the target found: it looks nothing up again.
 CaptureTarget to_recorder_target(const ResolvedTarget& target, const std::string& capture_mode,
                                  const std::optional<Isize>& windows_hwnd);
 
@@ -62,13 +64,9 @@ struct CursorGeometry {
   std::int32_t offset_y = 0;
   double scale = 1.0;
 };
-// `primary` sizes the fallback target (the whole primary screen).
-CursorGeometry cursor_geometry(const ResolvedTarget& target, const std::optional<MonitorInfo>& primary);
+CursorGeometry cursor_geometry(const ResolvedTarget& target);
 
 // The title of the window the target resolved to, for the folder label.
 std::optional<std::string> resolved_window_title(const ResolvedTarget& target);
-
-// The primary monitor of a list (the first when none is marked).
-std::optional<MonitorInfo> primary_monitor(const std::vector<MonitorInfo>& monitors);
 
 }  // namespace vantelor

@@ -1,12 +1,11 @@
 #include "session/encoder_watch.h"
 
 #include "app/app.h"
+#include "app/app_state.h"
+#include "app/runtime.h"
 #include "base/log_text.h"
 #include "base/logger.h"
 #include "session/active_recording.h"
-
-#include <boost/asio/post.hpp>
-#include <boost/asio/steady_timer.hpp>
 
 #include <chrono>
 #include <thread>
@@ -24,16 +23,14 @@ bool still_active(AppState& state, const std::string& id) {
   return state.active_recording && !state.active_recording->starting && state.active_recording->recording_id == id;
 }
 
-void poll(App& app, std::string id, std::shared_ptr<const std::function<bool()>> failed,
-          std::shared_ptr<boost::asio::steady_timer> timer) {
-  timer->expires_after(kPollInterval);
-  timer->async_wait([&app, id = std::move(id), failed = std::move(failed), timer](const boost::system::error_code& ec) {
-    if (ec || !still_active(app.state, id)) return;
+void poll(App& app, std::string id, std::shared_ptr<const std::function<bool()>> failed) {
+  app.runtime.post_async_after(kPollInterval, [&app, id = std::move(id), failed = std::move(failed)] {
+    if (!still_active(app.state, id)) return;
     if ((*failed)()) {
       LOG_ERROR("[RECORDING] FFmpeg stopped taking or writing frames during the capture {}; ending it", log_text(id));
       return end_recording_after_encoder_loss(app, id);
     }
-    poll(app, id, failed, timer);
+    poll(app, id, failed);
   });
 }
 
@@ -41,8 +38,7 @@ void poll(App& app, std::string id, std::shared_ptr<const std::function<bool()>>
 
 void watch_encoder(App& app, const std::string& id, std::function<bool()> encoder_failed) {
   if (!encoder_failed) return;
-  auto timer = std::make_shared<boost::asio::steady_timer>(app.runtime.async_pool());
-  poll(app, id, std::make_shared<const std::function<bool()>>(std::move(encoder_failed)), std::move(timer));
+  poll(app, id, std::make_shared<const std::function<bool()>>(std::move(encoder_failed)));
 }
 
 std::optional<SessionOutcome<StopRecordingResult>> take_ended_capture(App& app, const std::string& id) {

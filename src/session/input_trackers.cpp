@@ -1,6 +1,7 @@
 #include "session/input_trackers.h"
 
 #include "app/app.h"
+#include "platform/platform.h"
 #include "metadata/metadata_file.h"
 #include "input/cursor_tracker.h"
 #include "input/keyboard_tracker.h"

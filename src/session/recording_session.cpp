@@ -9,6 +9,10 @@
 #include "base/log_text.h"
 
 #include "app/app.h"
+#include "app/app_state.h"
+#include "app/event_hub.h"
+#include "app/runtime.h"
+#include "platform/platform.h"
 #include "session/active_recording.h"
 #include "session/capture_options.h"
 #include "session/failure_marker.h"
@@ -144,133 +148,295 @@ std::unique_ptr<SimpleRecorder> take_recorder(RecorderSlot& slot) {
 
 }  // namespace
 
-SessionOutcome<StartRecordingResult> start_recording(App& app, const RecordingOptions& options) {
-  using R = StartRecordingResult;
+namespace {
+
+void log_start_options(const RecordingOptions& options) {
   LOG_INFO("Starting recording with options: {}", options_for_log(options));
   LOG_INFO("[RECORDING] Audio settings from options: include_system_audio={}, include_microphone={}, audio_device={}",
            options.include_system_audio, options.include_microphone,
            options.audio_device ? "Some(\"" + *options.audio_device + "\")" : std::string("None"));
+}
 
+// Null when a capture holds the slot already.
+std::unique_ptr<SlotReservation> reserve_capture_slot(AppState& state) {
   auto placeholder = std::make_shared<ActiveRecording>();
   placeholder->starting = true;
   {
-    std::lock_guard lock(app.state.active_recording_mutex);
-    if (app.state.active_recording) return fail<R>("A recording is already in progress");
-    app.state.active_recording = placeholder;
+    std::lock_guard lock(state.active_recording_mutex);
+    if (state.active_recording) return nullptr;
+    state.active_recording = placeholder;
   }
-  SlotReservation reservation(app.state, placeholder);
+  return std::make_unique<SlotReservation>(state, std::move(placeholder));
+}
 
+// The target found once, from one listing of the monitors and (when the mode needs
+// it) the windows, in the session's words and in the recorder's.
+struct FoundTarget {
+  ResolvedTarget resolved;
+  CaptureTarget target;
+};
+
+SessionOutcome<FoundTarget> find_capture_target(App& app, const RecordingOptions& options) {
   SystemBackend* system = app.platform.system.get();
   CaptureBackend* capture = app.platform.capture.get();
-  std::vector<MonitorInfo> monitors = system ? system->enumerate_monitors() : std::vector<MonitorInfo>{};
-  TargetLists lists{[&] { return monitors; },
+  TargetLists lists{[&] { return system ? system->enumerate_monitors() : std::vector<MonitorInfo>{}; },
                     [&] {
                       return capture ? capture->list_capture_windows()
                                      : WindowListResult{{}, std::string("no capture backend")};
                     }};
   auto resolution = resolve_capture_target(options, lists);
-  if (auto* error = std::get_if<std::string>(&resolution)) return fail<R>(*error);
-  const ResolvedTarget resolved = std::get<ResolvedTarget>(resolution);
-  const CaptureTarget target = to_recorder_target(resolved, options.capture_mode, options.windows_hwnd);
+  if (auto* error = std::get_if<std::string>(&resolution)) return fail<FoundTarget>(*error);
+  ResolvedTarget resolved = std::get<ResolvedTarget>(std::move(resolution));
+  CaptureTarget target = to_recorder_target(resolved, options.capture_mode, options.windows_hwnd);
   // Refused here, before a folder exists, rather than by the recorder after.
-  if (auto invalid = validate_capture_request(options.fps, target, monitors)) return fail<R>(*invalid);
+  if (auto invalid = validate_capture_request(options.fps, target)) return fail<FoundTarget>(*invalid);
+  return SessionOutcome<FoundTarget>(std::in_place_index<0>, FoundTarget{std::move(resolved), std::move(target)});
+}
 
-  const std::string label = folder_label_for(options.capture_mode, resolved_window_title(resolved),
-                                             options.target_window);
-  const std::string id = allocate_recording_id(app.state.recordings_root, label);
-  const std::filesystem::path folder = app.state.recordings_root / id;
-  const std::optional<std::string> folder_error = app.runtime.run_blocking([&]() -> std::optional<std::string> {
+std::optional<std::string> create_capture_folder(App& app, const std::filesystem::path& folder) {
+  return app.runtime.run_blocking([&]() -> std::optional<std::string> {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) return os_error_text(ec);
     return std::nullopt;
   });
-  if (folder_error) return fail<R>("Failed to create output directory: " + *folder_error);
-  FolderUndo undo(folder);
-  app.runtime.run_blocking([&] { write_capture_in_progress(folder, id); });
+}
 
+struct RunningRecorder {
+  std::unique_ptr<SimpleRecorder> recorder;
+  std::unique_ptr<CaptureLevelMeters> meters;
+};
+
+// Builds the recorder and its meters and starts them. A failed start releases the
+// recorder right here, which ends every thread it or the meters started.
+SessionOutcome<RunningRecorder> start_screen_recorder(App& app, const RecordingOptions& options,
+                                                      const ActiveRecording& active, const CaptureTarget& target,
+                                                      SteadyClock::time_point sync_reference) {
   const std::optional<std::string> mic_device =
       options.include_microphone && options.audio_device ? options.audio_device : std::nullopt;
-  const SteadyClock::time_point sync_reference = SteadyClock::now();
-  auto active = std::make_shared<ActiveRecording>();
-  active->recording_id = id;
-  active->capture_folder = folder;
-
   LOG_INFO("Using SimpleRecorder with timer-based guaranteed FPS");
   std::optional<std::string> system_device;
   if (options.include_system_audio) {
     LOG_INFO("System audio capture enabled (WASAPI loopback)");
     system_device = "default";
   }
-  std::unique_ptr<SimpleRecorder> recorder;
-  std::unique_ptr<CaptureLevelMeters> meters;
   for (int attempt = 1;; ++attempt) {
-    auto created = SimpleRecorder::create(folder / "recording.mp4", options.fps, mic_device, system_device, target,
-                                          active->track_sync, sync_reference, recorder_settings_for(app));
+    auto created = SimpleRecorder::create(active.capture_folder / "recording.mp4", options.fps, mic_device,
+                                          system_device, target, active.track_sync, sync_reference,
+                                          recorder_settings_for(app));
     if (auto* error = std::get_if<RecorderError>(&created)) {
-      return fail<R>("Failed to create recorder: " + recorder_error_text(*error));
+      return fail<RunningRecorder>("Failed to create recorder: " + recorder_error_text(*error));
     }
-    recorder = std::move(std::get<std::unique_ptr<SimpleRecorder>>(created));
-    meters = start_level_meters(app, mic_device, options.include_system_audio);
-    // A failed start releases the recorder right here, which ends every thread it
-    // or the meters started.
-    auto error = recorder->start(target);
-    if (!error) break;
-    if (attempt == 1 && recorder->encoder_ended()) {
+    RunningRecorder running{std::move(std::get<std::unique_ptr<SimpleRecorder>>(created)), nullptr};
+    running.meters = start_level_meters(app, mic_device, options.include_system_audio);
+    auto error = running.recorder->start(target);
+    if (!error) return SessionOutcome<RunningRecorder>(std::in_place_index<0>, std::move(running));
+    if (attempt == 1 && running.recorder->encoder_ended()) {
       // The remembered encoder no longer works with this machine (a driver gone):
       // choose again and start once more.
       LOG_WARN("[RECORDING] FFmpeg ended at start; choosing the encoder again: {}", *error);
       encoder_memory_for(app).forget();
-      recorder.reset();
-      meters.reset();
       continue;
     }
-    return fail<R>("Failed to start capture: " + *error);
+    return fail<RunningRecorder>("Failed to start capture: " + *error);
   }
-  const std::optional<SteadyClock::time_point> t0 = recorder->recording_start();
+}
 
-  const CursorGeometry geometry = cursor_geometry(resolved, primary_monitor(monitors));
-  active->trackers = make_input_trackers(app);
-  if (auto error = active->trackers->start_cursor(geometry, options.capture_mode, options.fps, t0)) {
-    active->trackers->stop_discarding("");
-    return fail<R>("Failed to start cursor tracking: " + *error);
+// Cursor positions are taken from frame 0 (T0) on, relative to the target.
+std::optional<std::string> start_input_trackers(App& app, ActiveRecording& active, const CursorGeometry& geometry,
+                                                const RecordingOptions& options,
+                                                std::optional<SteadyClock::time_point> t0) {
+  active.trackers = make_input_trackers(app);
+  if (auto error = active.trackers->start_cursor(geometry, options.capture_mode, options.fps, t0)) {
+    active.trackers->stop_discarding("");
+    return "Failed to start cursor tracking: " + *error;
   }
   LOG_INFO("Cursor tracking started with actual video dimensions: {}x{}, offset: ({}, {}), scale_factor: {:.2f}",
            geometry.width, geometry.height, geometry.offset_x, geometry.offset_y, geometry.scale);
-  if (auto error = active->trackers->start_keyboard()) {
-    active->trackers->stop_discarding("");
-    return fail<R>("Failed to start keyboard tracking: " + *error);
+  if (auto error = active.trackers->start_keyboard()) {
+    active.trackers->stop_discarding("");
+    return "Failed to start keyboard tracking: " + *error;
   }
   LOG_INFO("Keyboard tracking started");
+  return std::nullopt;
+}
 
-  // The screen track begins at frame 0 (T0): its offset and the start time both
-  // refer to that instant, so audio, cursor and webcam line up with the video.
+// The screen track begins at frame 0 (T0): its offset and the start time both
+// refer to that instant, so audio, cursor and webcam line up with the video.
+std::uint64_t note_screen_start(SharedTrackSync& track_sync, SteadyClock::time_point sync_reference,
+                                std::optional<SteadyClock::time_point> t0) {
   const SteadyClock::time_point screen_start = t0.value_or(SteadyClock::now());
   const auto wall_now = std::chrono::system_clock::now();
   const auto wall_start = wall_now - std::chrono::duration_cast<std::chrono::system_clock::duration>(
                                          SteadyClock::now() - screen_start);
   const std::uint64_t start_ms = unix_ms(wall_start);
-  {
-    std::lock_guard lock(active->track_sync->mutex);
-    active->track_sync->value.reference_timestamp_ms = start_ms;
-    active->track_sync->value.screen_start_offset_ms = elapsed_ms(sync_reference, screen_start);
-  }
+  std::lock_guard lock(track_sync.mutex);
+  track_sync.value.reference_timestamp_ms = start_ms;
+  track_sync.value.screen_start_offset_ms = elapsed_ms(sync_reference, screen_start);
+  return start_ms;
+}
+
+}  // namespace
+
+SessionOutcome<StartRecordingResult> start_recording(App& app, const RecordingOptions& options) {
+  using R = StartRecordingResult;
+  log_start_options(options);
+  std::unique_ptr<SlotReservation> reservation = reserve_capture_slot(app.state);
+  if (!reservation) return fail<R>("A recording is already in progress");
+
+  auto found = find_capture_target(app, options);
+  if (auto* error = std::get_if<std::string>(&found)) return fail<R>(*error);
+  const FoundTarget target = std::get<FoundTarget>(std::move(found));
+
+  const std::string label = folder_label_for(options.capture_mode, resolved_window_title(target.resolved),
+                                             options.target_window);
+  const std::string id = allocate_recording_id(app.state.recordings_root, label);
+  const std::filesystem::path folder = app.state.recordings_root / id;
+  if (auto error = create_capture_folder(app, folder)) return fail<R>("Failed to create output directory: " + *error);
+  FolderUndo undo(folder);
+  app.runtime.run_blocking([&] { write_capture_in_progress(folder, id); });
+
+  const SteadyClock::time_point sync_reference = SteadyClock::now();
+  auto active = std::make_shared<ActiveRecording>();
+  active->recording_id = id;
+  active->capture_folder = folder;
+  auto started = start_screen_recorder(app, options, *active, target.target, sync_reference);
+  if (auto* error = std::get_if<std::string>(&started)) return fail<R>(*error);
+  RunningRecorder running = std::get<RunningRecorder>(std::move(started));
+  const std::optional<SteadyClock::time_point> t0 = running.recorder->recording_start();
+  const CursorGeometry geometry = cursor_geometry(target.resolved);
+  if (auto error = start_input_trackers(app, *active, geometry, options, t0)) return fail<R>(*error);
+  const std::uint64_t start_ms = note_screen_start(*active->track_sync, sync_reference, t0);
+
+  std::function<bool()> encoder_failed = running.recorder->encoder_failure();
   {
     std::lock_guard lock(active->recorder->mutex);
-    active->recorder->recorder = std::move(recorder);
-    active->recorder->meters = std::move(meters);
+    active->recorder->recorder = std::move(running.recorder);
+    active->recorder->meters = std::move(running.meters);
   }
   undo.keep();
-  const std::uint32_t width = geometry.width, height = geometry.height;
-  std::function<bool()> encoder_failed = active->recorder->recorder->encoder_failure();
-  reservation.fill(active);
+  reservation->fill(active);
   watch_encoder(app, id, std::move(encoder_failed));
-  LOG_INFO("Recording started: {} (FPS: {}, Resolution: {}x{}, start_timestamp_ms: {})", id, options.fps, width,
-           height, start_ms);
+  LOG_INFO("Recording started: {} (FPS: {}, Resolution: {}x{}, start_timestamp_ms: {})", id, options.fps,
+           geometry.width, geometry.height, start_ms);
   return SessionOutcome<R>(std::in_place_index<0>, R{id, start_ms});
 }
 
 namespace {
+
+// The recorder stopped and its video finished; the failure text when it is no
+// finished video.
+struct FinishedVideo {
+  std::optional<std::string> failure;
+  // The video's length as the recorder wrote it: a constant-rate stream of this many
+  // frames. It only decides the still's seek (one second in, or the first frame).
+  double written_seconds = 0.0;
+};
+
+FinishedVideo finish_video(App& app, RecorderSlot& slot, const std::filesystem::path& video) {
+  FinishedVideo finished;
+  std::unique_ptr<SimpleRecorder> recorder = take_recorder(slot);
+  if (!recorder) return finished;
+  recorder->stop();
+  finished.written_seconds = static_cast<double>(recorder->frames_written()) / recorder->fps();
+  emit_saving_progress(app, "encoding", 50, 25);
+  finished.failure =
+      app.runtime.run_blocking([&app, &video, r = std::move(recorder)]() mutable -> std::optional<std::string> {
+        try {
+          std::optional<std::string> outcome = r->finalize();
+          if (r->outcome() && r->outcome()->reason == RecordingOutcome::Reason::EncoderExited) {
+            // The encoder itself failed: the next capture chooses it afresh.
+            encoder_memory_for(app).forget();
+          }
+          // FFmpeg answers a write that failed only at the end (a full disk) with a
+          // clean exit and a file without its index: that is no finished video.
+          if (!outcome) {
+            std::error_code ec;
+            if (!std::filesystem::exists(video, ec)) {
+              outcome = r->with_tail("FFmpeg exited without writing recording.mp4");
+            } else if (inspect_video_moov(video)) {
+              outcome = r->with_tail("FFmpeg exited without finishing the video (recording.mp4 has no moov box)");
+            }
+          }
+          r.reset();
+          if (outcome) return "Failed to finalize encoding: " + *outcome;
+          return std::nullopt;
+        } catch (const std::exception& e) {
+          return std::string("Failed to wait for encoder: ") + e.what();
+        }
+      });
+  return finished;
+}
+
+// The lengths and the still are each their own child program and read only the
+// finished media files, so they run side by side while the trackers write their
+// file. The still goes into place only at its turn, after "track_sync.json".
+struct MediaProbes {
+  std::future<std::optional<double>> mic_seconds;
+  std::future<std::optional<double>> system_seconds;
+  std::future<std::optional<double>> video_seconds;  // only for a finished video
+  std::future<Outcome<PendingThumbnail>> still;      // likewise
+};
+
+MediaProbes start_media_probes(App& app, const std::filesystem::path& folder, const FinishedVideo& finished) {
+  const std::filesystem::path video = folder / "recording.mp4";
+  const std::string ffmpeg = find_ffmpeg_path().string();
+  const std::optional<std::filesystem::path> ffprobe = ffprobe_beside(ffmpeg);
+  auto probe = [ffprobe](const std::filesystem::path& media) -> std::optional<double> {
+    if (!ffprobe) return std::nullopt;
+    return probe_media_duration(*ffprobe, media);
+  };
+  auto audio_seconds = [&](const char* name) {
+    return app.runtime.spawn_blocking([probe, media = folder / name]() -> std::optional<double> {
+      std::error_code ec;
+      if (!std::filesystem::exists(media, ec)) return std::nullopt;
+      return probe(media);
+    });
+  };
+  MediaProbes probes{audio_seconds("mic_audio.wav"), audio_seconds("audio.wav"), {}, {}};
+  if (!finished.failure) {
+    probes.video_seconds = app.runtime.spawn_blocking([probe, video] { return probe(video); });
+    probes.still = app.runtime.spawn_blocking([video, folder, ffmpeg, seconds = finished.written_seconds] {
+      return take_thumbnail_frame(video, folder / "thumbnail.jpg", ffmpeg, seconds);
+    });
+  }
+  return probes;
+}
+
+std::optional<std::uint64_t> to_ms(std::optional<double> seconds) {
+  if (!seconds) return std::nullopt;
+  return duration_ms_from_seconds(*seconds);
+}
+
+void write_track_timing(SharedTrackSync& track_sync, const std::filesystem::path& folder, double video_seconds,
+                        std::optional<std::uint64_t> mic_ms, std::optional<std::uint64_t> system_ms) {
+  std::lock_guard lock(track_sync.mutex);
+  TrackSyncMetadata& sync = track_sync.value;
+  sync.screen_duration_ms = duration_ms_from_seconds(video_seconds);
+  sync.mic_duration_ms = mic_ms;
+  sync.system_audio_duration_ms = system_ms;
+  const std::filesystem::path path = folder / "track_sync.json";
+  if (auto error = write_track_sync_file(path, sync)) {
+    LOG_ERROR("[STOP] Failed to write track_sync.json: {}", *error);
+    return;
+  }
+  LOG_INFO("[STOP] Saved track_sync.json to {}", path.string());
+  std::string losses;
+  for (const std::string& note : track_sync.audio_notes) losses += "; " + note;
+  LOG_INFO("[STOP] Sync metadata: screen={}ms, mic={}ms, system={}ms{}", *sync.screen_duration_ms,
+           mic_ms ? std::to_string(*mic_ms) : "None", system_ms ? std::to_string(*system_ms) : "None", losses);
+}
+
+// A folder without its marker would pass for a finished capture; its in-progress
+// record then stays, so the next start marks it failed.
+void mark_capture_failed(const std::filesystem::path& folder, const std::string& failure) {
+  if (write_failure_marker(folder, "encoding", failure) ||
+      write_failure_marker_over_record(folder, "encoding", failure)) {
+    clear_capture_in_progress(folder);
+  } else {
+    LOG_ERROR("[STOP] The capture failed and its failure marker could not be written: {}", failure);
+  }
+}
 
 SessionOutcome<StopRecordingResult> stop_recording_as(App& app, const std::string& recording_id,
                                                       bool ended_by_core) {
@@ -290,69 +456,10 @@ SessionOutcome<StopRecordingResult> stop_recording_as(App& app, const std::strin
 
   const std::filesystem::path folder = capture->capture_folder;
   const std::filesystem::path video = folder / "recording.mp4";
-  std::optional<std::string> failure;
-  // The video's length as the recorder wrote it: a constant-rate stream of this many
-  // frames. It only decides the still's seek (one second in, or the first frame).
-  double written_seconds = 0.0;
-  if (std::unique_ptr<SimpleRecorder> recorder = take_recorder(*capture->recorder)) {
-    recorder->stop();
-    written_seconds = static_cast<double>(recorder->frames_written()) / recorder->fps();
-    emit_saving_progress(app, "encoding", 50, 25);
-    failure = app.runtime.run_blocking([&app, &video, r = std::move(recorder)]() mutable -> std::optional<std::string> {
-      try {
-        std::optional<std::string> outcome = r->finalize();
-        if (r->outcome() && r->outcome()->reason == RecordingOutcome::Reason::EncoderExited) {
-          // The encoder itself failed: the next capture chooses it afresh.
-          encoder_memory_for(app).forget();
-        }
-        // FFmpeg answers a write that failed only at the end (a full disk) with a
-        // clean exit and a file without its index: that is no finished video.
-        if (!outcome) {
-          std::error_code ec;
-          if (!std::filesystem::exists(video, ec)) {
-            outcome = r->with_tail("FFmpeg exited without writing recording.mp4");
-          } else if (inspect_video_moov(video)) {
-            outcome = r->with_tail("FFmpeg exited without finishing the video (recording.mp4 has no moov box)");
-          }
-        }
-        r.reset();
-        if (outcome) return "Failed to finalize encoding: " + *outcome;
-        return std::nullopt;
-      } catch (const std::exception& e) {
-        return std::string("Failed to wait for encoder: ") + e.what();
-      }
-    });
-  }
-
-  // The lengths and the still are each their own child program and read only the
-  // finished media files, so they run side by side while the trackers write their
-  // file. The still goes into place only at its turn, after "track_sync.json".
-  const std::string ffmpeg = find_ffmpeg_path().string();
-  const std::optional<std::filesystem::path> ffprobe = ffprobe_beside(ffmpeg);
-  auto probe = [ffprobe](const std::filesystem::path& media) -> std::optional<double> {
-    if (!ffprobe) return std::nullopt;
-    return probe_media_duration(*ffprobe, media);
-  };
-  auto audio_seconds = [&](const char* name) {
-    return app.runtime.spawn_blocking([probe, media = folder / name]() -> std::optional<double> {
-      std::error_code ec;
-      if (!std::filesystem::exists(media, ec)) return std::nullopt;
-      return probe(media);
-    });
-  };
-  auto mic_seconds = audio_seconds("mic_audio.wav");
-  auto system_seconds = audio_seconds("audio.wav");
-  std::future<std::optional<double>> video_seconds_future;
-  std::future<Outcome<PendingThumbnail>> still;
-  if (!failure) {
-    video_seconds_future = app.runtime.spawn_blocking([probe, video] { return probe(video); });
-    still = app.runtime.spawn_blocking([video, folder, ffmpeg, written_seconds] {
-      return take_thumbnail_frame(video, folder / "thumbnail.jpg", ffmpeg, written_seconds);
-    });
-  }
-
-  if (failure) {
-    LOG_ERROR("{}", *failure);
+  const FinishedVideo finished = finish_video(app, *capture->recorder, video);
+  MediaProbes probes = start_media_probes(app, folder, finished);
+  if (finished.failure) {
+    LOG_ERROR("{}", *finished.failure);
     // The cursor, keyboard and timing data are the capture's too; they outlive a
     // video that could not be finished.
     if (capture->trackers) capture->trackers->stop_and_write_metadata(folder);
@@ -363,46 +470,18 @@ SessionOutcome<StopRecordingResult> stop_recording_as(App& app, const std::strin
     emit_saving_progress(app, "metadata", 100, 60);
   }
 
-  const double video_seconds = failure ? 0.0 : video_seconds_future.get().value_or(0.0);
-  auto to_ms = [](std::optional<double> seconds) -> std::optional<std::uint64_t> {
-    if (!seconds) return std::nullopt;
-    return duration_ms_from_seconds(*seconds);
-  };
-  const auto mic_ms = to_ms(mic_seconds.get());
-  const auto system_ms = to_ms(system_seconds.get());
-  {
-    std::lock_guard lock(capture->track_sync->mutex);
-    TrackSyncMetadata& sync = capture->track_sync->value;
-    sync.screen_duration_ms = duration_ms_from_seconds(video_seconds);
-    sync.mic_duration_ms = mic_ms;
-    sync.system_audio_duration_ms = system_ms;
-    const std::filesystem::path path = folder / "track_sync.json";
-    if (auto error = write_track_sync_file(path, sync)) {
-      LOG_ERROR("[STOP] Failed to write track_sync.json: {}", *error);
-    } else {
-      LOG_INFO("[STOP] Saved track_sync.json to {}", path.string());
-      std::string losses;
-      for (const std::string& note : capture->track_sync->audio_notes) losses += "; " + note;
-      LOG_INFO("[STOP] Sync metadata: screen={}ms, mic={}ms, system={}ms{}", *sync.screen_duration_ms,
-               mic_ms ? std::to_string(*mic_ms) : "None", system_ms ? std::to_string(*system_ms) : "None", losses);
-    }
-  }
-
-  if (failure) {
-    // A folder without its marker would pass for a finished capture; its
-    // in-progress record then stays, so the next start marks it failed.
-    if (write_failure_marker(folder, "encoding", *failure) ||
-        write_failure_marker_over_record(folder, "encoding", *failure)) {
-      clear_capture_in_progress(folder);
-    } else {
-      LOG_ERROR("[STOP] The capture failed and its failure marker could not be written: {}", *failure);
-    }
-    return fail<R>(*failure);
+  const double video_seconds = finished.failure ? 0.0 : probes.video_seconds.get().value_or(0.0);
+  const auto mic_ms = to_ms(probes.mic_seconds.get());
+  const auto system_ms = to_ms(probes.system_seconds.get());
+  write_track_timing(*capture->track_sync, folder, video_seconds, mic_ms, system_ms);
+  if (finished.failure) {
+    mark_capture_failed(folder, *finished.failure);
+    return fail<R>(*finished.failure);
   }
 
   emit_saving_progress(app, "finalizing", 0, 60);
-  Outcome<PendingThumbnail> taken_still = still.get();
-  log_recording_thumbnail(folder, taken_still ? taken_still->commit() : Outcome<std::string>(Failure{taken_still.error()}));
+  Outcome<PendingThumbnail> still = probes.still.get();
+  log_recording_thumbnail(folder, still ? still->commit() : Outcome<std::string>(Failure{still.error()}));
   clear_capture_in_progress(folder);
   LOG_INFO("Recording stopped: {}", recording_id);
   return SessionOutcome<R>(std::in_place_index<0>, R{recording_id, video_seconds, video.string(), 0});

@@ -2,6 +2,9 @@
 #include "ffmpeg/ffmpeg_path.h"
 
 #include "app/app.h"
+#include "app/event_hub.h"
+#include "config/app_paths.h"
+#include "platform/platform.h"
 #include "process/tool_process.h"
 #include "ffmpeg/encoder_choice.h"
 #include "base/logger.h"
@@ -77,7 +80,6 @@ EncoderChoiceMemory encoder_memory_for(App& app) { return EncoderChoiceMemory(ap
 RecorderSettings recorder_settings_for(App& app) {
   RecorderSettings settings;
   settings.capture = app.platform.capture.get();
-  settings.system = app.platform.system.get();
   settings.ffmpeg_path = find_ffmpeg_path().string();
   auto encoder = encoder_memory_for(app).choose(settings.ffmpeg_path);
   if (encoder) {

@@ -2,6 +2,7 @@
 #include "base/breadcrumbs.h"
 
 #include "app/app.h"
+#include "platform/platform.h"
 #include "base/utf8.h"
 #include "shell/shell_state.h"
 #include "shell/terms_record.h"

@@ -2,13 +2,15 @@
 #include "base/breadcrumbs.h"
 
 #include "app/app.h"
+#include "app/event_hub.h"
+#include "app/runtime.h"
+#include "platform/platform.h"
 #include "shell/app_windows.h"
 #include "shell/shell_state.h"
 #include "shell/window_events.h"
 #include "base/logger.h"
 #include "platform/shell/tray_pixmap.h"
 
-#include <boost/asio/post.hpp>
 
 namespace vantelor {
 namespace {
@@ -36,7 +38,7 @@ constexpr LanguageRow kRows[] = {
     {"th", {"เปิด Vantelor", "คลัง", "ตั้งค่า", "ออกจาก Vantelor"}},
 };
 
-void run_async(App& app, std::function<void()> job) { boost::asio::post(app.runtime.async_pool(), std::move(job)); }
+void run_async(App& app, std::function<void()> job) { app.runtime.post_async(std::move(job)); }
 
 Outcome<Json> call_command(App& app, const std::string& name, Json args) {
   if (!app.shell->call_command) return fail("Command " + name + " not found");

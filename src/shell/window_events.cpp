@@ -1,6 +1,9 @@
 #include "shell/window_events.h"
 
 #include "app/app.h"
+#include "app/app_state.h"
+#include "app/event_hub.h"
+#include "app/runtime.h"
 #include "captions/model_download.h"
 #include "export/chunk_export.h"
 #include "pickers/recording_control_window.h"
@@ -10,8 +13,6 @@
 #include "shell/tray.h"
 #include "base/logger.h"
 
-#include <boost/asio/post.hpp>
-#include <boost/asio/steady_timer.hpp>
 
 #include <chrono>
 #include <mutex>
@@ -20,7 +21,7 @@ namespace vantelor {
 namespace {
 
 void track_main_window_close(App& app) {
-  boost::asio::post(app.runtime.async_pool(), [&app] {
+  app.runtime.post_async([&app] {
     if (!app.shell->call_command) return;
     (void)app.shell->call_command(  // the outcome is ignored
         "track_analytics_event", Json{{"eventName", "click_button"},
@@ -31,18 +32,14 @@ void track_main_window_close(App& app) {
 // Destroys the window object it was handed, never a later window that reused the
 // label.
 void destroy_window_later(App& app, ShellWindowPtr window) {
-  auto timer = std::make_shared<boost::asio::steady_timer>(app.runtime.async_pool(), std::chrono::seconds(5));
-  timer->async_wait([timer, window](const boost::system::error_code& ec) {
-    if (ec) return;
-    (void)window->destroy();
-  });
+  app.runtime.post_async_after(std::chrono::seconds(5), [window] { (void)window->destroy(); });
 }
 
 // A capture must not run on without its bar, which is the only way to stop it:
 // when the bar goes away (closed from the taskbar, or by the window manager),
 // the capture is stopped and its data kept.
 void stop_capture_without_bar(App& app) {
-  boost::asio::post(app.runtime.async_pool(), [&app] {
+  app.runtime.post_async([&app] {
     {
       std::lock_guard lock(app.state.active_recording_mutex);
       if (!app.state.active_recording) return;
@@ -142,8 +139,7 @@ void on_second_instance(App& app, const SecondLaunch& launch) {
 
 ShellHost make_shell_host(App& app) {
   ShellHost host;
-  auto& queue = app.runtime.shell_queue();
-  host.post = [&queue](std::function<void()> job) { boost::asio::post(queue, std::move(job)); };
+  host.post = [&runtime = app.runtime](std::function<void()> job) { runtime.post_to_shell_queue(std::move(job)); };
   host.on_window_event = [&app](const ShellWindowPtr& w, WindowEvent& e) { on_window_event(app, w, e); };
   host.on_last_window_gone = [&app] { on_run_event_exit_requested(app, std::nullopt); };
   host.on_tray_menu = [&app](const std::string& id) { on_tray_menu_event(app, id); };

@@ -1,10 +1,13 @@
 #pragma once
+// updater/: the update channel — the signed manifest, the installer download and
+// its signature check, and the stand-in install step of this platform.
+//
 // The update check: fetch the manifest, keep only a strictly newer version, find
 // this platform's installer and make sure its signature vouches for that version.
 #include "base/json.h"
 #include "base/outcome.h"
+#include "config/updater_settings.h"
 #include "updater/https_get.h"
-#include "updater/updater_settings.h"
 
 #include <optional>
 #include <string>
@@ -24,6 +27,9 @@ struct UpdateDescription {
   std::string url;
   std::string signature;
 };
+
+// The manifest key of the platform this build runs on.
+inline constexpr const char* kUpdaterPlatformKey = "linux-x86_64";
 
 // The publishing side signs each installer with this trusted comment.
 std::string signed_version_comment(const std::string& version);

@@ -1,5 +1,10 @@
 // The audio commands over the synthetic platform: its speaker plays a tone.
 #include "app/app.h"
+#include "app/app_state.h"
+#include "app/event_hub.h"
+#include "app/runtime.h"
+#include "config/app_paths.h"
+#include "platform/platform.h"
 #include "commands/commands.h"
 
 #include "support/audio_test_support.h"

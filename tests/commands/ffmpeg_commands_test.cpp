@@ -1,4 +1,9 @@
 #include "app/app.h"
+#include "app/app_state.h"
+#include "app/event_hub.h"
+#include "app/runtime.h"
+#include "config/app_paths.h"
+#include "platform/platform.h"
 #include "commands/commands.h"
 
 #include "support/test_support.h"

@@ -29,7 +29,7 @@ namespace {
 class PrivateXvfb : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "DISPLAY is not set";
+    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_FAIL() << "needs an X display (DISPLAY is not set)";
     ASSERT_TRUE(start_server()) << "no private Xvfb could be started";
   }
 

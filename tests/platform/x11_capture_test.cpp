@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/app_state.h"
+#include "app/event_hub.h"
+#include "app/runtime.h"
+#include "config/app_paths.h"
 #include "commands/commands.h"
 #include "recorder/simple_recorder.h"
 #include "platform/platform.h"
@@ -136,7 +140,6 @@ struct Desktop {
                   std::uint32_t* width = nullptr) {
     RecorderSettings s;
     s.capture = platform.capture.get();
-    s.system = platform.system.get();
     s.encoder_args = std::vector<std::string>{"-c:v", "libx264", "-preset", "ultrafast", "-crf", "18"};
     const fs::path out = dir / (std::to_string(std::rand()) + ".mp4");
     auto created = SimpleRecorder::create(out, 30, std::nullopt, std::nullopt, target, nullptr, std::nullopt, s);
@@ -157,7 +160,7 @@ struct Desktop {
 };
 
 TEST(X11Capture, MonitorAndAreaRecordTheScreenAtKnownTimes) {
-  if (!have_display()) GTEST_SKIP() << "DISPLAY is not set";
+  if (!have_display()) GTEST_FAIL() << "needs an X display (DISPLAY is not set)";
   Desktop desk;
   const MonitorInfo* dp2 = desk.monitor("DP-2");
   ASSERT_TRUE(dp2) << "the test desktop has DP-1 and DP-2";
@@ -165,12 +168,12 @@ TEST(X11Capture, MonitorAndAreaRecordTheScreenAtKnownTimes) {
 
   std::uint32_t width = 0;
   const fs::path monitor_video =
-      desk.record(MonitorTarget{dp2->display_id}, 1600ms, [&] { patch.fill(0x20c040); }, &width);
+      desk.record(MonitorTarget{monitor_item(*dp2)}, 1600ms, [&] { patch.fill(0x20c040); }, &width);
   ASSERT_EQ(width, 1920u);
   expect_colour(decoded_pixel(monitor_video, 0.3, 1500 + 120, 700 + 90, 1920), 0xd02020, "before the change");
   expect_colour(decoded_pixel(monitor_video, 1.4, 1500 + 120, 700 + 90, 1920), 0x20c040, "after the change");
 
-  const AreaTarget area{dp2->display_id, dp2->x, dp2->y, dp2->x + 1520, 720, 200, 140};
+  const AreaTarget area{monitor_item(*dp2), dp2->x + 1520, 720, 200, 140};
   const fs::path area_video = desk.record(area, 1200ms, [&] { patch.fill(0x2040e0); }, &width);
   ASSERT_EQ(width, 200u);
   expect_colour(decoded_pixel(area_video, 0.2, 100, 70, 200), 0x20c040, "area before");
@@ -178,7 +181,7 @@ TEST(X11Capture, MonitorAndAreaRecordTheScreenAtKnownTimes) {
 }
 
 TEST(X11Capture, ACoveredWindowStillRecordsItsOwnPixels) {
-  if (!have_display()) GTEST_SKIP() << "DISPLAY is not set";
+  if (!have_display()) GTEST_FAIL() << "needs an X display (DISPLAY is not set)";
   Desktop desk;
   TestWindow target(2400, 300, 160, 120, 0x1030d0, false, "Vantelor Covered Target");
   const auto [x, y] = target.root_position();
@@ -190,7 +193,7 @@ TEST(X11Capture, ACoveredWindowStillRecordsItsOwnPixels) {
 }
 
 TEST(X11Capture, EnumerationCommandsListTheTestWindowsAndBothMonitors) {
-  if (!have_display()) GTEST_SKIP() << "DISPLAY is not set";
+  if (!have_display()) GTEST_FAIL() << "needs an X display (DISPLAY is not set)";
   AppState state{"/tmp/vantelor-test-root"};
   EventHub events;
   Platform platform = make_platform({PlatformKind::X11, ShellKind::Headless});

@@ -116,7 +116,7 @@ struct MonitorRun {
 
 TEST(X11Grabs, AnUnchangedMonitorIsNotGrabbedAgainAndAChangeInsideItIs) {
   const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "DISPLAY is not set";
+  if (!display || !*display) GTEST_FAIL() << "needs an X display (DISPLAY is not set)";
   MonitorRun run;
   ASSERT_TRUE(run.ok) << "the test desktop has DP-1 and DP-2";
   EXPECT_EQ(run.platform.capture->pixel_order(), PixelOrder::Bgrx);
@@ -143,7 +143,7 @@ TEST(X11Grabs, AnUnchangedMonitorIsNotGrabbedAgainAndAChangeInsideItIs) {
 
 TEST(X11Grabs, AChangingScreenIsGrabbedNoMoreOftenThanAsked) {
   const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "DISPLAY is not set";
+  if (!display || !*display) GTEST_FAIL() << "needs an X display (DISPLAY is not set)";
   MonitorRun run;
   ASSERT_TRUE(run.ok);
   Patch blink(run.dp2.x + 500, 500, 40, 40, 0x000000);

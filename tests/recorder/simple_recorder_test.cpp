@@ -35,12 +35,19 @@ int decoded_frames(const fs::path& mp4) {
   return out.empty() ? -1 : std::stoi(out);
 }
 
+// Targets in the resolved form the session hands the recorder: found in the
+// synthetic desktop's one monitor listing.
+MonitorItem synthetic_monitor() { return monitor_item(make_synthetic_system_backend()->enumerate_monitors().front()); }
+MonitorTarget monitor_target() { return MonitorTarget{synthetic_monitor()}; }
+AreaTarget area_target(std::int32_t x, std::int32_t y, std::uint32_t width, std::uint32_t height) {
+  return AreaTarget{synthetic_monitor(), x, y, width, height};
+}
+
 struct RecorderFixture {
   fs::path dir;
   std::shared_ptr<SyntheticCaptureScript> script = std::make_shared<SyntheticCaptureScript>();
   std::shared_ptr<SyntheticCaptureStats> stats = std::make_shared<SyntheticCaptureStats>();
   std::unique_ptr<CaptureBackend> capture;
-  std::unique_ptr<SystemBackend> system = make_synthetic_system_backend();
   std::shared_ptr<SharedTrackSync> sync = std::make_shared<SharedTrackSync>();
   RecorderSettings settings;
 
@@ -57,10 +64,11 @@ struct RecorderFixture {
     fs::remove_all(dir, ec);
   }
 
+  // Checked first, as the session checks a request before it builds a recorder.
   std::variant<std::unique_ptr<SimpleRecorder>, RecorderError> create(std::uint32_t fps, const CaptureTarget& target) {
+    if (auto invalid = validate_capture_request(fps, target)) return RecorderError{*invalid, {}};
     capture = make_synthetic_capture_backend(script, stats);
     settings.capture = capture.get();
-    settings.system = system.get();
     return SimpleRecorder::create(dir / "recording.mp4", fps, std::nullopt, std::nullopt, target, sync,
                                   std::chrono::steady_clock::now(), settings);
   }
@@ -81,11 +89,11 @@ struct RecorderFixture {
 
 TEST(SimpleRecorder, RecordsAConstantRateVideoWhoseFramesMatchTheTimer) {
   RecorderFixture f;
-  auto recorder = f.created(30, MonitorTarget{1});
+  auto recorder = f.created(30, monitor_target());
   ASSERT_TRUE(recorder);
   EXPECT_EQ(recorder->width(), 64u);
   EXPECT_EQ(recorder->height(), 48u);
-  ASSERT_EQ(recorder->start(MonitorTarget{1}), std::nullopt);
+  ASSERT_EQ(recorder->start(monitor_target()), std::nullopt);
   EXPECT_EQ(recorder->state(), RecorderState::Recording);
   std::this_thread::sleep_for(1000ms);
   recorder->stop();
@@ -123,9 +131,9 @@ TEST(SimpleRecorder, AVideoBehindASlowEncoderKeepsTheCapturesLength) {
   RecorderFixture f;
   f.settings.ffmpeg_path = VANTELOR_TEST_DATA "/ffmpeg_quarter_speed.sh";
   f.script->frames = {SyntheticFrame{16ms, 1280, 720}};  // each frame distinct, larger than the pipe
-  auto recorder = f.created(30, MonitorTarget{1});
+  auto recorder = f.created(30, monitor_target());
   ASSERT_TRUE(recorder);
-  ASSERT_EQ(recorder->start(MonitorTarget{1}), std::nullopt);
+  ASSERT_EQ(recorder->start(monitor_target()), std::nullopt);
   const auto t0 = *recorder->recording_start();
   ASSERT_TRUE(test::wait_until([&] { return log.contains("Encoder fell behind real time"); }, 60s));
   const auto asked = std::chrono::steady_clock::now();
@@ -163,10 +171,10 @@ TEST(SimpleRecorder, OddAreasAreScaledToEvenSizesByFfmpeg) {
   EXPECT_EQ(std::count(even.begin(), even.end(), std::string("-vf")), 0);
 
   RecorderFixture f;
-  auto recorder = f.created(30, AreaTarget{1, 0, 0, 5, 7, 33, 21});
+  auto recorder = f.created(30, area_target(5, 7, 33, 21));
   ASSERT_TRUE(recorder);
   EXPECT_EQ(recorder->width(), 33u);
-  ASSERT_EQ(recorder->start(AreaTarget{1, 0, 0, 5, 7, 33, 21}), std::nullopt);
+  ASSERT_EQ(recorder->start(area_target(5, 7, 33, 21)), std::nullopt);
   std::this_thread::sleep_for(300ms);
   recorder->stop();
   ASSERT_EQ(recorder->finalize(), std::nullopt);
@@ -180,7 +188,7 @@ TEST(SimpleRecorder, AnAreaLargerThanItsMonitorIsCapturedWithBlackWhereTheSource
   f.script->frames = {SyntheticFrame{5ms, 64, 48, 0, 0, SyntheticPattern::Solid, 0xffffffff}};
   // Wider than the 1920-pixel monitor and mostly on it; the source frame sits at
   // (40, 20) within the area.
-  const AreaTarget area{1, 0, 0, -40, -20, 2000, 60};
+  const AreaTarget area = area_target(-40, -20, 2000, 60);
   auto recorder = f.created(30, area);
   ASSERT_TRUE(recorder);
   EXPECT_EQ(recorder->width(), 2000u);
@@ -205,18 +213,17 @@ TEST(SimpleRecorder, RefusesBadRequestsBeforeAnythingStarts) {
     std::string error;
   };
   const Case cases[] = {
-      {0, MonitorTarget{1}, "Invalid fps: 0"},
-      {241, MonitorTarget{1}, "Invalid fps: 241"},
-      {30, AreaTarget{1, 0, 0, 10, 10, 0, 100}, "Invalid capture area: 0x100 is too small (at least 2x2 pixels)"},
-      {30, AreaTarget{1, 0, 0, 10, 10, 1, 1}, "Invalid capture area: 1x1 is too small (at least 2x2 pixels)"},
-      {30, AreaTarget{1, 0, 0, 0, 0, 4294967295u, 100},
+      {0, monitor_target(), "Invalid fps: 0"},
+      {241, monitor_target(), "Invalid fps: 241"},
+      {30, area_target(10, 10, 0, 100), "Invalid capture area: 0x100 is too small (at least 2x2 pixels)"},
+      {30, area_target(10, 10, 1, 1), "Invalid capture area: 1x1 is too small (at least 2x2 pixels)"},
+      {30, area_target(0, 0, 4294967295u, 100),
        "Invalid capture area: 4294967295x100 at (0, 0) lies mostly outside its monitor"},
-      {30, AreaTarget{1, 0, 0, 1800, 0, 400, 300},
+      {30, area_target(1800, 0, 400, 300),
        "Invalid capture area: 400x300 at (1800, 0) lies mostly outside its monitor"},
-      {30, AreaTarget{1, 0, 0, 2147483000, 2147483000, 100, 100},
+      {30, area_target(2147483000, 2147483000, 100, 100),
        "Invalid capture area: 100x100 at (2147483000, 2147483000) lies mostly outside its monitor"},
-      {30, MonitorTarget{99}, "Monitor with display ID 99 not found"},
-      {30, WindowTarget{"No Such Title"}, "Failed to find window: No Such Title"},
+      {30, PrimaryMonitorTarget{}, "Failed to get monitor"},  // a desktop that listed no monitor
       {30, WindowByHwndTarget{7},
        "Target window is no longer available (HWND: 7). The window may have been closed. Please select the window "
        "again."},
@@ -241,18 +248,18 @@ TEST(SimpleRecorder, StartAndSizeFailuresLeaveNoThreadRunning) {
   {
     RecorderFixture f;
     f.script->silent_from_run = 1;  // the size probe sees a frame, the recording never does
-    auto recorder = f.created(30, WindowTarget{"Editor"});
+    auto recorder = f.created(30, WindowByHwndTarget{42});
     ASSERT_TRUE(recorder);
-    EXPECT_EQ(recorder->start(WindowTarget{"Editor"}), std::optional<std::string>("Timeout waiting for first frame"));
+    EXPECT_EQ(recorder->start(WindowByHwndTarget{42}), std::optional<std::string>("Timeout waiting for first frame"));
     EXPECT_EQ(recorder->state(), RecorderState::Preparing);
     EXPECT_EQ(f.stats->runs_active.load(), 0) << "a failed start stops its capture";
-    EXPECT_EQ(recorder->start(WindowTarget{"Editor"}),
+    EXPECT_EQ(recorder->start(WindowByHwndTarget{42}),
               std::optional<std::string>("Recorder not prepared. Call prepare() first"));
   }
   {
     RecorderFixture f;
     f.settings.ffmpeg_path = "/nonexistent/ffmpeg";
-    auto r = f.create(30, MonitorTarget{1});
+    auto r = f.create(30, monitor_target());
     auto* e = std::get_if<RecorderError>(&r);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->message, "Failed to spawn FFmpeg");
@@ -265,7 +272,7 @@ TEST(SimpleRecorder, FinalizeTurnsEveryEndingIntoItsText) {
     // Never started: the input closes, FFmpeg exits 0, and nothing was written.
     RecorderFixture f;
     f.settings.ffmpeg_path = VANTELOR_TEST_DATA "/fake_ffmpeg_ok.sh";
-    auto recorder = f.created(30, MonitorTarget{1});
+    auto recorder = f.created(30, monitor_target());
     ASSERT_TRUE(recorder);
     recorder->stop();  // warns: not recording
     EXPECT_EQ(recorder->finalize(), std::optional<std::string>(
@@ -276,9 +283,9 @@ TEST(SimpleRecorder, FinalizeTurnsEveryEndingIntoItsText) {
   {
     RecorderFixture f;
     f.settings.ffmpeg_path = VANTELOR_TEST_DATA "/fake_ffmpeg_fail.sh";
-    auto recorder = f.created(30, MonitorTarget{1});
+    auto recorder = f.created(30, monitor_target());
     ASSERT_TRUE(recorder);
-    ASSERT_EQ(recorder->start(MonitorTarget{1}), std::nullopt);
+    ASSERT_EQ(recorder->start(monitor_target()), std::nullopt);
     std::this_thread::sleep_for(200ms);
     recorder->stop();
     EXPECT_EQ(recorder->finalize(), std::optional<std::string>("FFmpeg exited with exit code: 3. Last output:\n"
@@ -294,9 +301,9 @@ TEST(SimpleRecorder, StopReturnsWhileFfmpegHangsAndTheWatchdogEndsIt) {
   // for a second or two while FFmpeg still works.
   f.settings.watchdog.stall_window = 1500ms;
   f.script->frames = {SyntheticFrame{5ms, 320, 240}};  // 300 KiB frames fill the 1 MiB pipe at once
-  auto recorder = f.created(60, MonitorTarget{1});
+  auto recorder = f.created(60, monitor_target());
   ASSERT_TRUE(recorder);
-  ASSERT_EQ(recorder->start(MonitorTarget{1}), std::nullopt);
+  ASSERT_EQ(recorder->start(monitor_target()), std::nullopt);
   std::this_thread::sleep_for(500ms);
   const auto asked = std::chrono::steady_clock::now();
   recorder->stop();
@@ -319,9 +326,9 @@ TEST(SimpleRecorder, ReleasingInAnyStateJoinsEverything) {
   RecorderFixture f;
   f.settings.ffmpeg_path = VANTELOR_TEST_DATA "/fake_ffmpeg_ok.sh";
   {
-    auto recorder = f.created(30, MonitorTarget{1});
+    auto recorder = f.created(30, monitor_target());
     ASSERT_TRUE(recorder);
-    ASSERT_EQ(recorder->prepare(MonitorTarget{1}), std::nullopt);
+    ASSERT_EQ(recorder->prepare(monitor_target()), std::nullopt);
     EXPECT_EQ(recorder->state(), RecorderState::Prepared);
     EXPECT_EQ(f.stats->runs_active.load(), 1);
   }

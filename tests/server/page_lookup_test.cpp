@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <deque>
+#include <tuple>
 #include <vector>
 
 namespace vantelor {
@@ -236,6 +238,49 @@ TEST(PageRoutes, TestPagesExistOnlyWhenAskedFor) {
   }
   auto testing = make_page_routes(t.table(), scope, {}, true);
   EXPECT_EQ(body_and_status(*testing, "/test/editor-harness").second, "<p>harness</p>");
+}
+
+// The product's table holds no test page: a test run serves them from the test
+// build's folder, and nothing of that folder outside test/.
+TEST(PageRoutes, TestPagesComeFromTheTestBuildFolder) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("vantelor-test-pages-" + std::to_string(getpid()));
+  std::filesystem::create_directories(root / "test" / "assets");
+  std::ofstream(root / "test" / "editor-harness.html") << "<p>from disk</p>";
+  std::ofstream(root / "test" / "assets" / "harness.js") << "run();";
+  std::ofstream(root / "secret.txt") << "not a page";
+  TestTable t = make_table();
+  const auto scope = std::make_shared<AssetScope>(std::vector<std::filesystem::path>{});
+  const auto answer = [](PageRoutes& routes, const char* target) {
+    auto res = std::get<StringResponse>(routes.serve_page(get(target)));
+    return std::tuple{res.result(), res.body(), std::string(res[http::field::content_type])};
+  };
+  auto testing = make_page_routes(t.table(), scope, {}, true, root);
+  EXPECT_EQ(answer(*testing, "/test/editor-harness"),
+            std::tuple(http::status::ok, std::string("<p>from disk</p>"), std::string("text/html")));
+  EXPECT_EQ(std::get<1>(answer(*testing, "/test/assets/harness.js")), "run();");
+  // The main page stays the table's; a missing test page falls back to nothing.
+  EXPECT_EQ(std::get<0>(answer(*testing, "/")), http::status::ok);
+  for (const char* target : {"/test/missing.html", "/test/../secret.txt", "/test/%2e%2e/secret.txt", "/test/"}) {
+    EXPECT_EQ(std::get<0>(answer(*testing, target)), http::status::not_found) << target;
+  }
+  // Without the test switch the folder is not looked at.
+  auto normal = make_page_routes(t.table(), scope, {}, false, root);
+  EXPECT_EQ(std::get<0>(answer(*normal, "/test/editor-harness.html")), http::status::not_found);
+  std::filesystem::remove_all(root);
+}
+
+// What scripts/run starts is built from this table: it carries the product's pages
+// and none of the test pages (ui/dist-test), which e2e runs serve from disk.
+TEST(EmbeddedFrontEnd, HoldsTheProductPagesAndNoTestPage) {
+  const AssetTable table = AssetTable::embedded();
+  ASSERT_NE(table.find("/index.html"), nullptr) << "this build embeds no front end (ui/dist was missing)";
+  for (const EmbeddedAsset& asset : table.entries()) {
+    std::string lower(asset.path);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_FALSE(asset.path.starts_with(kTestPagePrefix)) << asset.path;
+    EXPECT_EQ(lower.find("harness"), std::string::npos) << asset.path;
+  }
 }
 
 }  // namespace

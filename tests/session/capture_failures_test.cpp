@@ -302,9 +302,9 @@ double duration_of(const fs::path& media) {
 }
 
 TEST(CaptureFailures, ASoundServerThatGoesAwayLeavesTheSystemAudioSilentButAligned) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+  if (!std::getenv("DISPLAY")) GTEST_FAIL() << "needs an X display (DISPLAY is not set)";
   OwnSoundServer pulse;
-  if (!pulse.ready()) GTEST_SKIP() << "no PulseAudio to start";
+  if (!pulse.ready()) GTEST_FAIL() << "needs PulseAudio (pulseaudio could not be started)";
   SessionCore s({{"VANTELOR_PLATFORM", "x11"}, {"PULSE_SERVER", pulse.address()}});
   ASSERT_TRUE(s.core.started());
   OJson options = monitor_options();

@@ -20,7 +20,7 @@ void pointer_to(Display* d, int x, int y) {
 
 // A fast move that brakes at (1200, 600), a rest, a click there, then moving on.
 TEST(DesktopCapture, CursorDataAndZoomSuggestionsOfARealCapture) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+  if (!std::getenv("DISPLAY")) GTEST_FAIL() << "needs an X display (DISPLAY is not set)";
   X11Display display = X11Display::open();
   ASSERT_TRUE(display.get());
   Display* d = display.get();

@@ -57,7 +57,7 @@ class TestWindow {
 
 // Three seconds of each kind of target on the X11 desktop, into complete folders.
 TEST(DesktopCapture, MonitorWindowAndAreaFolders) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+  if (!std::getenv("DISPLAY")) GTEST_FAIL() << "needs an X display (DISPLAY is not set)";
   TestWindow window("Session test window");
   ASSERT_TRUE(window.ready()) << "the window manager never listed the test window: " << window.state();
   SessionCore s(CoreProcess::Env{{"VANTELOR_PLATFORM", "x11"}});

@@ -86,7 +86,7 @@ TEST(TargetResolution, MonitorsAreasAndWindows) {
   auto left = std::get<ResolvedArea>(std::get<ResolvedTarget>(resolve_capture_target(area, lists)));
   EXPECT_EQ(left.display_id, 11u);
   const auto target = std::get<AreaTarget>(to_recorder_target(left, "area", std::nullopt));
-  EXPECT_EQ(target.monitor_x, -1920);
+  EXPECT_EQ(target.monitor.x, -1920);
   area.capture_area = CaptureArea{1000, 2000, 10, 10};
   EXPECT_EQ(text(area), "No monitor contains the selected area");
   area.capture_area = CaptureArea{0, 0, 0xFFFFFFFFu, 2};  // a 64-bit centre, far right of every monitor
@@ -105,7 +105,7 @@ TEST(TargetResolution, MonitorsAreasAndWindows) {
   EXPECT_EQ(first.hwnd, 5);
   // Found by title once, then captured by that handle.
   EXPECT_EQ(std::get<WindowByHwndTarget>(to_recorder_target(first, "window", std::nullopt)).hwnd, 5);
-  const CursorGeometry g = cursor_geometry(first, std::nullopt);
+  const CursorGeometry g = cursor_geometry(first);
   EXPECT_EQ((std::tuple{g.width, g.height, g.offset_x, g.offset_y}), (std::tuple{300u, 200u, 10, 20}));
 
   RecordingOptions h = options_for("windows_window");
@@ -120,7 +120,7 @@ TEST(TargetResolution, MonitorsAreasAndWindows) {
   full.target_monitor_id = 11;
   auto fallback = std::get<ResolvedTarget>(resolve_capture_target(full, lists));
   EXPECT_TRUE(std::holds_alternative<PrimaryMonitorTarget>(to_recorder_target(fallback, "fullscreen", std::nullopt)));
-  EXPECT_EQ(cursor_geometry(fallback, primary_monitor(two_monitors())).width, 1920u);
+  EXPECT_EQ(cursor_geometry(fallback).width, 1920u);
 }
 
 TEST(FailureMarker, WrittenFormAndReading) {

@@ -19,7 +19,7 @@ class ChromiumShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "needs an X display";
+    if (!display || !*display) GTEST_FAIL() << "needs an X display (DISPLAY is not set)";
     x_ = X11Display::open();
     ASSERT_TRUE(x_);
   }

@@ -130,7 +130,7 @@ TEST(TermsGate, ExitAppEndsWithZero) {
   CoreProcess core({.test_control = true});
   ASSERT_TRUE(core.started());
   core.invoke("exit_app");
-  EXPECT_EQ(core.wait_exit(), 0);
+  EXPECT_EQ(core.wait_exit(), 0) << core.log();
   EXPECT_NE(core.log().find("[TERMS] User declined terms of service, exiting application"), std::string::npos);
 }
 
@@ -168,7 +168,8 @@ TEST_F(Agreed, ClosingMainHidesItAndKeepsTheProcess) {
 
 TEST_F(Agreed, ClosingSecondaryWindowsBringsMainBack) {
   ASSERT_EQ(core.invoke("show_settings_window", {{"title", "Settings"}}).status, 200);
-  ASSERT_TRUE(wait_window(core, "settings"));
+  // The title bar's script runs once the window is built, a moment after it is listed.
+  ASSERT_TRUE(wait_window(core, "settings", [](const Json& w) { return !w["scripts_run"].empty(); }));
   auto s = *window(core, "settings");
   EXPECT_EQ(s["visible"], false);
   EXPECT_EQ(s["min_size"], (Json{{"width", 600}, {"height", 400}}));

@@ -8,7 +8,7 @@ namespace vantelor::test {
 namespace {
 
 TEST(X11Displays, ListsTheRandrMonitorsInOrder) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+  if (!std::getenv("DISPLAY")) GTEST_FAIL() << "needs an X display (DISPLAY is not set)";
   CoreProcess core(CoreProcess::Env{{"VANTELOR_PLATFORM", "x11"}});
   ASSERT_TRUE(core.started()) << core.log();
   const auto displays = core.invoke("get_all_displays").json();

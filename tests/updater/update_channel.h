@@ -2,9 +2,9 @@
 // The publishing side of the update channel for tests: a minisign key pair made
 // with Debian's minisign, signatures with a chosen trusted comment, and the
 // loopback HTTPS server that serves the manifest and installers from a folder.
+#include "config/updater_settings.h"
 #include "support/https_sink.h"
 #include "support/test_support.h"
-#include "updater/updater_settings.h"
 
 #include <gtest/gtest.h>
 #include <sodium.h>

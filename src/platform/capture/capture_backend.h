@@ -119,8 +119,6 @@ class CaptureBackend {
   virtual bool is_capturable_window(std::int64_t window) = 0;
   virtual bool window_visible(std::int64_t window) = 0;
   virtual std::string window_title(std::int64_t window) = 0;
-  // The first capturable window whose title contains the text.
-  virtual std::optional<std::int64_t> find_window_by_title(const std::string& text) = 0;
 };
 
 std::unique_ptr<CaptureBackend> make_x11_capture_backend();

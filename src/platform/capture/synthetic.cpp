@@ -103,12 +103,6 @@ class SyntheticScreenCapture final : public CaptureBackend {
     const CaptureWindowInfo* info = find(w);
     return info ? info->title : std::string();
   }
-  std::optional<std::int64_t> find_window_by_title(const std::string& text) override {
-    for (const auto& w : script_->windows) {
-      if (w.title.find(text) != std::string::npos) return w.hwnd;
-    }
-    return std::nullopt;
-  }
 
  private:
   const CaptureWindowInfo* find(std::int64_t w) const {

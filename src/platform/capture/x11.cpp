@@ -323,15 +323,6 @@ class X11Capture final : public CaptureBackend {
     X11Display display = X11Display::open();
     return display ? x11::window_facts(display.get(), Window(window)).title : std::string();
   }
-  std::optional<std::int64_t> find_window_by_title(const std::string& text) override {
-    X11Display display = X11Display::open();
-    if (!display) return std::nullopt;
-    for (Window w : x11::top_level_windows(display.get())) {
-      const x11::WindowFacts f = x11::window_facts(display.get(), w);
-      if (x11::capturable(f) && f.title.find(text) != std::string::npos) return static_cast<std::int64_t>(w);
-    }
-    return std::nullopt;
-  }
 
  private:
   // Keyed by window: windows of one class can carry different icons.

@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 class PulseAudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "no PulseAudio (PULSE_SERVER unset)";
+    if (!std::getenv("PULSE_SERVER")) GTEST_FAIL() << "needs PulseAudio (PULSE_SERVER is not set)";
     lock_.emplace();
     backend_ = make_pulse_audio_backend();
   }
@@ -136,7 +136,7 @@ TEST_F(PulseAudioTest, IdleSystemAudioKeepsItsLength) {
 
 TEST_F(PulseAudioTest, PipeMicSamplesComeOutWithTheGain) {
   const char* fifo = std::getenv("VANTELOR_TEST_MIC_FIFO");
-  if (!fifo) GTEST_SKIP() << "no test microphone FIFO";
+  if (!fifo) GTEST_FAIL() << "needs the test microphone (VANTELOR_TEST_MIC_FIFO is not set; scripts/lib/desktop.sh makes it)";
   const auto dir = testing::fresh_dir("pulse-mic");
   MicFileRecorder rec(backend_, "audio=PipeMic", dir);
   ASSERT_FALSE(rec.prepare());

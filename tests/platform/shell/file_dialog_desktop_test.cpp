@@ -60,6 +60,23 @@ class FileDialogDesktopTest : public ::testing::Test {
     xdotool(args);
   }
   void type(const std::string& text) { xdotool({"type", "--delay", "10", text}); }
+  // Waits for the dialog's question window and presses `key` in it. Keys go to the
+  // focused window, and on a busy desktop the question can be shown a while before
+  // it takes the focus, so it is activated first.
+  bool answer_question(const std::string& dialog, const std::string& key) {
+    std::string question;
+    const bool shown = wait_until(
+        [&] {
+          for (const std::string& id : visible_dialog_windows())
+            if (id != dialog) question = id;
+          return !question.empty();
+        },
+        kCeiling);
+    if (!shown) return false;
+    xdotool({"windowactivate", "--sync", question});
+    keys({key});
+    return true;
+  }
   DialogAnswer answer() {
     if (answer_.wait_for(kCeiling) != std::future_status::ready) {
       ADD_FAILURE() << "the dialog did not answer";
@@ -95,18 +112,18 @@ TEST_F(FileDialogDesktopTest, SavingOverAFileAsksFirstAndARefusalKeepsTheDialogO
   DialogOptions o;
   o.save = true;
   o.default_path = "New.mp4";
-  ASSERT_FALSE(open(o).empty()) << "no dialog window appeared";
+  const std::string dialog = open(o);
+  ASSERT_FALSE(dialog.empty()) << "no dialog window appeared";
   keys({"ctrl+a"});
   type(existing.string());
   keys({"Return"});
-  ASSERT_TRUE(wait_until([] { return visible_dialog_windows().size() == 2; }, kCeiling)) << "no overwrite question";
-  keys({"Escape"});  // "Cancel" on the question: back in the dialog
+  ASSERT_TRUE(answer_question(dialog, "Escape")) << "no overwrite question";  // "Cancel": back in the dialog
   ASSERT_TRUE(wait_until([] { return visible_dialog_windows().size() == 1; }, kCeiling));
   EXPECT_NE(answer_.wait_for(0s), std::future_status::ready);
 
+  xdotool({"windowactivate", "--sync", dialog});
   keys({"Return"});
-  ASSERT_TRUE(wait_until([] { return visible_dialog_windows().size() == 2; }, kCeiling)) << "no overwrite question";
-  keys({"Return"});  // "Replace"
+  ASSERT_TRUE(answer_question(dialog, "Return")) << "no overwrite question";  // "Replace"
   const DialogAnswer a = answer();
   EXPECT_EQ(a.paths, Args{existing.string()});
   EXPECT_EQ(read_file(existing), "old");  // the dialog only chooses

@@ -105,7 +105,9 @@ TEST_F(TitleGuardTest, RenamesTheBrowsersAddressTitledWindowsOnly) {
   guard_->set_browser_pid(browser);
   const Window unknown = window_of(browser);
   const Window known = window_of(browser);
-  const Window other = window_of(browser + 1);  // another program's window
+  // Another program's window: init's process, never the test beside this one (ctest runs
+  // the cases side by side, and a neighbour's pid is often this one's plus one).
+  const Window other = window_of(1);
   guard_->name_window(known, "Terms of Service - Vantelor");
 
   set_title(unknown, "127.0.0.1_/");

@@ -1,7 +1,10 @@
 import { useState } from 'react';
 import { VideoEditorV2 } from '../editor/VideoEditorV2';
+import { ExportDialog } from '../export/ExportDialog';
 import { LibraryWindow } from '../library/LibraryWindow';
 import { MainWindow } from '../main/MainWindow';
+import { pageLaunchParams } from '../page/launchParams';
+import { selectRoute, type Route } from '../page/route';
 import { AreaSelector } from '../pickers/AreaSelector';
 import { MonitorPicker } from '../pickers/MonitorPicker';
 import { WindowPickerWindows } from '../pickers/WindowPickerWindows';
@@ -10,11 +13,10 @@ import { SettingsWindow } from '../settings/SettingsWindow';
 import { TermsScreen } from '../terms/TermsScreen';
 import { ThemeRoot } from '../theme/ThemeRoot';
 import { ToastHost } from '../toast/ToastHost';
-import { pageLaunchParams } from './launchParams';
-import { selectRoute, type Route } from './route';
 
-// The screen is chosen once per page and never changes; the body class goes
-// on before the screen first draws and stays.
+// app/ picks the page's screen and mounts it; what the screens share lives
+// below them in page/. The screen is chosen once per page and never changes;
+// the body class goes on before the screen first draws and stays.
 function chooseRoute(): Route {
   const params = pageLaunchParams();
   const route = selectRoute(params);
@@ -48,7 +50,7 @@ export function App() {
       return (
         <ThemeRoot>
           <ToastHost>
-            <VideoEditorV2 {...route.params} />
+            <VideoEditorV2 {...route.params} exportDialog={ExportDialog} />
           </ToastHost>
         </ThemeRoot>
       );

@@ -26,7 +26,7 @@ export async function startAnalytics(): Promise<AnalyticsClient> {
 
 // The device identifier without its colons: the seed of the analytics client id.
 export async function deviceAnalyticsSeed(): Promise<string> {
-  return (await invoke<string>('get_device_identifier')).replaceAll(':', '');
+  return (await invoke('get_device_identifier')).replaceAll(':', '');
 }
 
 export async function setAnalyticsClientId(seed: string): Promise<void> {

@@ -2,19 +2,24 @@
 // sends every event (and holds the API secret); the page decides whether an
 // event goes now or waits in the offline queue.
 import { invoke } from '../shell';
-import { reportError } from './crashReport';
+import type { ArgsOf } from '../shell/commandMap';
+import { reportError, type ReportExtra } from './crashReport';
 import { browserQueueLock, enqueueEvent, flushQueuedEvents, type QueueAccess, type QueueStore } from './analyticsQueue';
 import type { AnalyticsConfig, AnalyticsEvent, AnalyticsParams } from './analyticsTypes';
 
-// What the client needs from its page; tests hand in their own.
+type AnalyticsCommand =
+  | 'init_analytics' | 'set_analytics_client_id' | 'set_analytics_user_id' | 'set_analytics_user_properties' | 'track_analytics_event';
+
+// What the client needs from its page; tests hand in their own. The core's
+// answers to these commands are not read.
 export interface AnalyticsEnv {
-  call: (name: string, args: Record<string, unknown>) => Promise<unknown>;
+  call: <C extends AnalyticsCommand>(name: C, args: ArgsOf<C>) => Promise<unknown>;
   store: QueueStore | null;
   lock: QueueAccess['lock'];
   isOnline: () => boolean;
   onOnline: (handler: () => void) => void;
   now: () => number;
-  report: (error: unknown, context: string, extra?: Record<string, unknown>) => void;
+  report: (error: unknown, context: string, extra?: ReportExtra) => void;
 }
 
 function browserEnv(): AnalyticsEnv {
@@ -25,7 +30,7 @@ function browserEnv(): AnalyticsEnv {
     store = null;
   }
   return {
-    call: (name, args) => invoke(name as never, args as never),
+    call: (name, args) => invoke(name, args),
     store,
     lock: browserQueueLock(),
     isOnline: () => (typeof navigator !== 'undefined' ? navigator.onLine !== false : true),
@@ -120,7 +125,7 @@ export class AnalyticsClient {
   }
 
   // A setter the core refused is logged and reported; the caller goes on.
-  private async tell(command: string, args: Record<string, unknown>, what: string, context: string): Promise<void> {
+  private async tell<C extends AnalyticsCommand>(command: C, args: ArgsOf<C>, what: string, context: string): Promise<void> {
     try {
       await this.env.call(command, args);
     } catch (error) {

@@ -7,7 +7,7 @@ export const UNKNOWN_APP_VERSION = 'unknown';
 
 let asked: Promise<string> | null = null;
 
-export function readAppVersion(ask: () => Promise<unknown> = () => invoke<string>('plugin:app|version')): Promise<string> {
+export function readAppVersion(ask: () => Promise<unknown> = () => invoke('plugin:app|version')): Promise<string> {
   asked ??= ask().then(
     (v) => (typeof v === 'string' && v !== '' ? v : UNKNOWN_APP_VERSION),
     () => {

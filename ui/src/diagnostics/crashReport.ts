@@ -26,7 +26,7 @@ export interface CrashClientEnv {
 
 function browserCrashEnv(): CrashClientEnv {
   return {
-    endpoint: () => invoke<string>('plugin:app|crash_endpoint'),
+    endpoint: () => invoke('plugin:app|crash_endpoint'),
     post: async (url, body) => {
       // text/plain keeps the request simple: no preflight for a report. A report
       // may outlive its page, but the browser keeps only small bodies alive.

@@ -1,7 +1,8 @@
 // How long a screen was in front of the user: it enters when shown or focused
 // and leaves when it loses the focus or goes away, one "screen_exit" for each
 // "screen_enter".
-import { reportError } from './crashReport';
+import type { AnalyticsParams } from './analyticsTypes';
+import { reportError, type ReportExtra } from './crashReport';
 import { deviceAnalyticsSeed, setAnalyticsClientId, startAnalytics, trackEvent } from './analytics';
 
 let started: Promise<void> | null = null;
@@ -20,9 +21,9 @@ export function ensureScreenViewAnalytics(): Promise<void> {
 
 export interface ScreenViewDeps {
   ensure: () => Promise<void>;
-  track: (name: string, params: Record<string, unknown>) => void;
+  track: (name: string, params: AnalyticsParams) => void;
   now: () => number;
-  report: (error: unknown, context: string, extra?: Record<string, unknown>) => void;
+  report: (error: unknown, context: string, extra?: ReportExtra) => void;
 }
 
 export class ScreenViewTracker {

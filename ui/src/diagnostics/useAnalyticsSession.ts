@@ -14,7 +14,7 @@ export function pagePropertySources(): UserPropertySources {
     language: () => currentLanguage() || null,
     timezone: () => Intl.DateTimeFormat().resolvedOptions().timeZone || null,
     timezoneOffsetMinutes: () => new Date().getTimezoneOffset(),
-    systemInfo: () => invoke<SystemInfo>('get_system_info'),
+    systemInfo: () => invoke('get_system_info'),
     appVersion: () => readAppVersion(),
     report: reportError,
   };

@@ -7,7 +7,7 @@ import { readOsFacts } from './osFacts';
 export async function applyCrashReportUser(): Promise<void> {
   try {
     const [deviceId, os, version] = await Promise.all([
-      invoke<string>('get_device_identifier'),
+      invoke('get_device_identifier'),
       readOsFacts(),
       readAppVersion(),
     ]);

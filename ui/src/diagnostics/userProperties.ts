@@ -1,17 +1,11 @@
 // The user properties every event of the main page carries: what the machine is,
 // gathered once when the session starts.
+import type { SystemInfo } from '../shell/commandMap.generated';
 import type { OsFacts } from './osFacts';
 
-export const PROPERTY_CUT = 36;
+export type { SystemInfo };
 
-export interface SystemInfo {
-  cpu_cores: number;
-  memory_gb: number;
-  screen_count: number;
-  primary_resolution: string;
-  total_resolution: string;
-  scale_factor: number;
-}
+export const PROPERTY_CUT = 36;
 
 export interface UserPropertySources {
   osFacts: () => Promise<OsFacts>;

@@ -1,9 +1,8 @@
 // The editor's cursor and keyboard data: loaded once per editor window from the
 // core, with every cursor position moved from screen capture pixels into the
 // pixels of the captured video, which is what the preview and the export draw on.
-import type { CommandName } from '../shell/commandMap';
-import { invoke as coreInvoke } from '../shell/ipc';
-import { reportError } from '../diagnostics/crashReport';
+import { reportError, type ReportExtra } from '../diagnostics/crashReport';
+import { invoke as coreInvoke, type InvokeOf } from '../shell/ipc';
 import type { CursorSnapshot } from './cursor/types';
 import type { KeyboardData } from './keystrokes/keystrokes';
 
@@ -18,11 +17,6 @@ export interface CursorMetadata {
   capture_offset_y?: number;
   editor_version?: string;
   capture_mode?: string;
-}
-
-export interface CursorDataReply {
-  metadata: CursorMetadata;
-  snapshots: CursorSnapshot[];
 }
 
 export interface CursorDataState {
@@ -54,8 +48,8 @@ export function toVideoPixels(snapshots: CursorSnapshot[], metadata: CursorMetad
 }
 
 export interface CursorDataDeps {
-  invoke: <T>(name: CommandName, args: Record<string, unknown>) => Promise<T>;
-  reportError: (error: unknown, context: string, extra?: Record<string, unknown>) => void;
+  invoke: InvokeOf<'load_cursor_data' | 'load_keyboard_data'>;
+  reportError: (error: unknown, context: string, extra?: ReportExtra) => void;
   console: Pick<Console, 'error'>;
 }
 
@@ -69,12 +63,12 @@ export async function loadCursorData(
   deps: CursorDataDeps = defaultDeps,
 ): Promise<void> {
   try {
-    const reply = await deps.invoke<CursorDataReply>('load_cursor_data', { recordingId });
+    const reply = await deps.invoke('load_cursor_data', { recordingId });
     const patch: Partial<CursorDataState> = { metadata: reply.metadata };
     if (reply.snapshots.length > 0) patch.cursorData = toVideoPixels(reply.snapshots, reply.metadata);
     apply(patch);
     try {
-      const keyboard = await deps.invoke<KeyboardData | null>('load_keyboard_data', { recordingId });
+      const keyboard = await deps.invoke('load_keyboard_data', { recordingId });
       if (keyboard != null) apply({ keyboardData: keyboard });
     } catch (err) {
       deps.console.error('Failed to load keyboard data:', err);

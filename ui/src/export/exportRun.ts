@@ -313,7 +313,7 @@ export class ExportRun {
       h.setState((st) => ({ ...st, progress: st.progress ? { ...st.progress, stage: 'gif', percentage: 60 + 40 * f, elapsed: videoElapsed + gifElapsed(), estimatedTimeRemaining: remaining() } : st.progress }));
     });
     try {
-      return await h.invoke<string>('convert_to_gif', { inputPath: input, outputPath: output, totalFrames: F, durationSecs: D, deleteInput: true });
+      return await h.invoke('convert_to_gif', { inputPath: input, outputPath: output, totalFrames: F, durationSecs: D, deleteInput: true });
     } finally {
       clearInterval(timer);
       unlisten();
@@ -347,8 +347,8 @@ export class ExportRun {
       h.setState((st) => ({ ...st, progress: st.progress ? { ...st.progress, stage: 'compressing', percentage: pct, elapsed: before + elapsed(), estimatedTimeRemaining: clock.remaining(elapsed(), f) } : st.progress }));
     });
     try {
-      const written = await h.invoke<string>('compress_video', { inputPath: path, outputPath: out, totalFrames: getTotalFrames(D, 60) });
-      return await h.invoke<number>('get_file_size', { path: written || out }).catch(() => null);
+      const written = await h.invoke('compress_video', { inputPath: path, outputPath: out, totalFrames: getTotalFrames(D, 60) });
+      return await h.invoke('get_file_size', { path: written || out }).catch(() => null);
     } catch (error) {
       console.error('[useV2Export] [compress] FAILED:', error);
       reportError(new Error('compression failed'), 'v2_export_compress');
@@ -366,11 +366,11 @@ export class ExportRun {
     const h = this.hooks;
     try {
       const [deviceId, appVersion, apiBase] = await Promise.all([
-        h.invoke<string>('get_device_identifier'),
-        h.invoke<string>('plugin:app|version'),
+        h.invoke('get_device_identifier'),
+        h.invoke('plugin:app|version'),
         h.apiBase(),
       ]);
-      const outputSize = r.failure || !r.resultPath ? 0 : await h.invoke<number>('get_file_size', { path: r.resultPath });
+      const outputSize = r.failure || !r.resultPath ? 0 : await h.invoke('get_file_size', { path: r.resultPath });
       const body = renderReportBody({
         deviceId, deviceOs: h.platform(), appVersion, email: i.email, shareEmail: i.shareEmail,
         videoDuration: r.D, renderSeconds: (this.now() - r.started) / 1000, outputSize, compressedSize: r.compressedSize,

@@ -12,8 +12,7 @@
 //
 //   ExportProgress, ExportResult, StreamingExporter, waitWithYields
 import { reportError } from '../diagnostics';
-import { invoke as coreInvoke } from '../shell/ipc';
-import type { CommandName } from '../shell/commandMap';
+import { invoke as coreInvoke, type Invoke } from '../shell/ipc';
 import { convertFileSrc } from '../shell/assets';
 import { chooseAvcCodec, DEFAULT_EXPORT_BITRATE, type ConfigSupportQuery } from './avcCodec';
 import { ChunkQueue } from './chunkQueue';
@@ -50,7 +49,8 @@ export interface ExportResult {
   warnings: { motionBlurDisabled?: true };
 }
 
-export type Invoke = <T = unknown>(name: string, args?: Record<string, unknown>) => Promise<T>;
+// The core's invoke, checked against its command map; a run may hand in its own.
+export type { Invoke };
 
 export interface ExporterDeps {
   invoke?: Invoke;
@@ -91,8 +91,7 @@ export class StreamingExporter {
     readonly config: ExportConfig,
     deps: ExporterDeps = {},
   ) {
-    // Names and arguments here follow the core's export commands; the run passes them through as they are.
-    this.invoke = deps.invoke ?? ((name, args) => coreInvoke(name as CommandName, args as never));
+    this.invoke = deps.invoke ?? coreInvoke;
     this.openReader = deps.openReader ?? openMp4Reader;
     this.isConfigSupported = deps.isConfigSupported;
     this.openLanes = deps.openLanes ?? openComposeLanes;
@@ -164,7 +163,7 @@ export class StreamingExporter {
     const c = this.config;
     const choice = await chooseAvcCodec(c.outputWidth, c.outputHeight, this.bitrate(), c.fps, this.isConfigSupported);
     const audio = c.audioConfig;
-    this.sessionId = await this.invoke<string>('init_chunk_export', {
+    this.sessionId = await this.invoke('init_chunk_export', {
       settings: {
         output_path: this.outputPath,
         width: c.outputWidth,
@@ -182,7 +181,7 @@ export class StreamingExporter {
     const sessionId = this.sessionId;
     this.queue = new ChunkQueue(
       async (batch) => {
-        await this.invoke('write_encoded_chunks_batch', { chunks: batch.map((k) => [k.buffer, k.isKeyframe]), sessionId });
+        await this.invoke('write_encoded_chunks_batch', { chunks: batch.map((k): [Uint8Array, boolean] => [k.buffer, k.isKeyframe]), sessionId });
       },
       (error, batch) => {
         console.error(`[StreamingExporter] Failed to write chunk batch starting at ${batch[0]?.chunkIndex}:`, error);
@@ -294,7 +293,7 @@ export class StreamingExporter {
       this.throwIfStopped();
       onProgress?.({ currentFrame: n, totalFrames: n, percentage: 99, stage: 'muxing', fps: 0, elapsed: elapsed() });
       this.finalizing = true;
-      const outputPath = await this.invoke<string>('finalize_chunk_export', { sessionId: this.sessionId });
+      const outputPath = await this.invoke('finalize_chunk_export', { sessionId: this.sessionId });
       onProgress?.({ currentFrame: n, totalFrames: n, percentage: 100, stage: 'complete', fps: 0, elapsed: elapsed() });
       console.log('[StreamingExporter] Export complete');
       const lost = this.composer.motionBlurLost || lanes.motionBlurLost;

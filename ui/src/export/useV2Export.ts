@@ -5,8 +5,8 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { reportError } from '../diagnostics';
 import { platformName } from '../editor/platform';
-import { invoke as shellInvoke, listen as shellListen } from '../shell';
-import type { CommandName, ShellEventName } from '../shell/commandMap';
+import { invoke, listen as shellListen } from '../shell';
+import type { ShellEventName } from '../shell/commandMap';
 import { calibrateExportSpeed } from './exportCalibration';
 import { getTimelineDuration } from './exportConfig';
 import { estimateRunSeconds, readMachineSpeed, writeMachineSpeed, type MachineSpeed } from './exportEstimate';
@@ -23,9 +23,8 @@ export const PROGRESS_IDS = Object.freeze({
   total: 'export-progress-total',
 });
 
-// The export's commands and progress events, passed through untyped: their
-// payloads are the core's ExportProgress records, read field by field.
-const invoke = <T = unknown>(name: string, args?: Record<string, unknown>) => shellInvoke<T>(name as CommandName, args as never);
+// The export's progress events, passed through untyped: their payloads are the
+// core's ExportProgress records, read field by field.
 const listen = <P = Record<string, unknown>>(name: string, handler: (event: { payload: P }) => void) =>
   shellListen(name as ShellEventName, handler as never);
 
@@ -145,12 +144,12 @@ export function useV2Export(inputs: ExportInputsFromEditor, onComplete?: () => v
     const current = { ...inputsRef.current, settings };
     gifRun.current = settings.format === 'gif';
     const r = new ExportRun({
-      invoke: (name, args) => invoke(name, args),
+      invoke,
       listen: (name, handler) => listen<Record<string, unknown>>(name, (e) => handler(e.payload ?? {})),
       track: (event, params) => void invoke('track_analytics_event', { eventName: event, params: { screen_name: 'export_dialog', ...params } }).catch(() => {}),
       setState,
       texts: domTexts,
-      apiBase: () => invoke<string>('plugin:app|api_base'),
+      apiBase: () => invoke('plugin:app|api_base'),
       platform: platformName,
       hasWebCodecs,
       speed: () => speedRef.current,

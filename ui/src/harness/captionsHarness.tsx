@@ -4,7 +4,7 @@
 // through window.__vantelorCaptions; the overlays the tab stores are read back
 // the same way. The core serves this page only to test runs.
 import '@radix-ui/themes/styles.css';
-import '../app/page.css';
+import '../page/page.css';
 import { Provider, createStore } from 'jotai';
 import { useSyncExternalStore } from 'react';
 import { createRoot } from 'react-dom/client';

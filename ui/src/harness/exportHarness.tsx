@@ -3,7 +3,7 @@
 // the editor mounts it, and the run talks to the real core. The core serves
 // this page only to test runs.
 import '@radix-ui/themes/styles.css';
-import '../app/page.css';
+import '../page/page.css';
 import { createStore, Provider } from 'jotai';
 import { useState } from 'react';
 import { createRoot, type Root } from 'react-dom/client';

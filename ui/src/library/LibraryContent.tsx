@@ -29,12 +29,8 @@ const FAILURE_NOTICE_MS = 10000;
 
 const thumbnailMakers: ThumbnailMakers = {
   styled: (videoPath) => generateStyledThumbnail(videoPath),
-  plain: (recordingId) => invoke<string>('generate_thumbnail', { recordingId }),
+  plain: (recordingId) => invoke('generate_thumbnail', { recordingId }),
 };
-
-interface CursorDataAnswer {
-  metadata?: { editor_version?: unknown };
-}
 
 export function LibraryContent() {
   const { t, i18n } = useTranslation();
@@ -73,7 +69,7 @@ export function LibraryContent() {
     const sequence = ++loadSequence.current;
     setLoading(true);
     try {
-      const list = await invoke<RecordingEntry[]>('list_recordings');
+      const list = await invoke('list_recordings');
       // A later load may have started meanwhile; its answer wins.
       if (sequence !== loadSequence.current) return;
       setRecordings(list);
@@ -97,7 +93,7 @@ export function LibraryContent() {
     if (durationsRequested.current.has(id)) return;
     durationsRequested.current.add(id);
     try {
-      const seconds = await invoke<number>('get_recording_duration', { recordingId: id });
+      const seconds = await invoke('get_recording_duration', { recordingId: id });
       setDurations((prev) => ({ ...prev, [id]: seconds }));
     } catch (error) {
       console.error('Failed to load duration for', id, error);
@@ -111,7 +107,7 @@ export function LibraryContent() {
     try {
       let version: unknown;
       try {
-        const data = await invoke<CursorDataAnswer>('load_cursor_data', { recordingId: r.id });
+        const data = await invoke('load_cursor_data', { recordingId: r.id });
         if (!data || typeof data.metadata !== 'object' || data.metadata === null) throw new Error('no metadata');
         version = data.metadata.editor_version;
       } catch (error) {
@@ -177,7 +173,7 @@ export function LibraryContent() {
       return;
     }
     try {
-      await invoke<string>('rename_recording', { recordingId: id, newName });
+      await invoke('rename_recording', { recordingId: id, newName });
       leaveRename();
       void loadRecordings();
     } catch (error) {

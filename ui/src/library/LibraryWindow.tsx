@@ -1,5 +1,5 @@
-import { libraryClose } from '../app/shellClose';
-import { useCloseThroughCore, useWindowTitle } from '../app/useShellWindow';
+import { libraryClose } from '../page/shellClose';
+import { useCloseThroughCore, useWindowTitle } from '../page/useShellWindow';
 import { useScreenView } from '../diagnostics';
 import { ThemeRoot } from '../theme/ThemeRoot';
 import { ToastHost } from '../toast/ToastHost';

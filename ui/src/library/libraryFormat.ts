@@ -1,17 +1,8 @@
 // How the library shows a capture: its display name, size, duration and date.
 
-export type RecordingStatus = 'ready' | 'failed';
+import type { RecordingEntry } from '../shell/commandAnswers';
 
-export interface RecordingEntry {
-  id: string;
-  file_path: string;
-  file_size: number;
-  duration: number;
-  created_at: number;
-  thumbnail_path: string | null;
-  status: RecordingStatus;
-  error_message: string | null;
-}
+export type { RecordingEntry, RecordingStatus } from '../shell/commandAnswers';
 
 // Capture folders are named "<date>_<hh>-<mm>-<ss>,_<label>[_(<n>)]"; the label is
 // matched lazily so a trailing "_(n)" is always the number.

@@ -108,7 +108,7 @@ function MainScreen() {
   }, []);
 
   useEffect(() => {
-    invoke<string>('plugin:app|version')
+    invoke('plugin:app|version')
       .then((v) => setAppVersion(typeof v === 'string' ? v : ''))
       .catch(() => setAppVersion(''));
     void updater.checkForUpdate();

@@ -105,7 +105,7 @@ export function MediaInputSelector({
   const systemPreview = useSystemAudioPreview(systemAudio && isWindowVisible);
 
   const loadMicrophones = useCallback(() => {
-    invoke<AudioDevice[]>('get_audio_devices')
+    invoke('get_audio_devices')
       .then((devices) => setMicrophones(microphonesOf(Array.isArray(devices) ? devices : [])))
       .catch((err: unknown) => {
         console.error('Failed to load audio devices:', err);

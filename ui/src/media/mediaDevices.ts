@@ -1,11 +1,8 @@
 // The media section's device lists and menus, as plain data.
 
-export interface AudioDevice {
-  id: string;
-  name: string;
-  is_default: boolean;
-  device_type: string;
-}
+import type { AudioDevice } from '../shell/commandAnswers';
+
+export type { AudioDevice } from '../shell/commandAnswers';
 
 export interface MenuDevice {
   id: string;

@@ -56,7 +56,7 @@ export function AreaSelector() {
   displayRef.current = display;
 
   useEffect(() => {
-    invoke<DisplayRecord[]>('get_all_displays')
+    invoke('get_all_displays')
       .then((list) => {
         const d = list[page.displayIndex];
         if (!d) console.log('[AreaSelector] Display not found for index:', page.displayIndex);

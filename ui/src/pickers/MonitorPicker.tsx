@@ -51,7 +51,7 @@ export function MonitorPicker() {
 
   const load = useCallback(async () => {
     try {
-      const list = await invoke<DisplayRecord[]>('get_all_displays');
+      const list = await invoke('get_all_displays');
       const d = list[page.displayIndex];
       if (!d) throw new Error(`Display ${page.displayIndex} not found`);
       setDisplays(list);
@@ -67,7 +67,7 @@ export function MonitorPicker() {
 
   const visible = useVisibleInterval(() => {
     if (!displays || !own) return;
-    return invoke<[number, number]>('get_mouse_info')
+    return invoke('get_mouse_info')
       .then(([x, y]) => {
         if (!cursorMoved(lastPoint.current, x, y)) return;
         lastPoint.current = { x, y };

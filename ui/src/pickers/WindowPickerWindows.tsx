@@ -50,7 +50,7 @@ export function WindowPickerWindows() {
   const load = useCallback(async () => {
     if (stopped.current) return;
     try {
-      const displays = await invoke<DisplayRecord[]>('get_all_displays');
+      const displays = await invoke('get_all_displays');
       const d = displays[page.displayIndex];
       if (!d) {
         stopped.current = true;
@@ -58,7 +58,7 @@ export function WindowPickerWindows() {
         setLoading(false);
         return;
       }
-      const list = await invoke<WindowRecord[]>('get_windows_windows');
+      const list = await invoke('get_windows_windows');
       setDisplay(d);
       setWindows(windowsOnDisplay(list, d));
       setLoading(false);
@@ -79,7 +79,7 @@ export function WindowPickerWindows() {
   useVisibleInterval(
     () => {
       if (!display) return;
-      return invoke<[number, number]>('get_mouse_info')
+      return invoke('get_mouse_info')
         .then(([x, y]) => {
           if (!cursorMoved(lastPoint.current, x, y)) return;
           lastPoint.current = { x, y };
@@ -111,7 +111,7 @@ export function WindowPickerWindows() {
     trackAnalyticsEvent('click_button', { screen_name: SCREEN, element_id: 'button_select_window' });
     trackAnalyticsEvent('capture_mode_select', { mode: 'window' });
     try {
-      const valid = await invoke<boolean>('validate_window_hwnd', { hwnd: chosen.hwnd });
+      const valid = await invoke('validate_window_hwnd', { hwnd: chosen.hwnd });
       if (!valid) {
         // One message for every window, so the reports group; the handle rides
         // along as a value and the title stays on this machine.

@@ -1,6 +1,6 @@
 // The area selector's geometry in CSS pixels of its page: which handle a point
 // grabs, how a drag changes the selection, and the selection in physical pixels.
-import type { CaptureArea } from '../app/launchParams';
+import type { CaptureArea } from '../page/launchParams';
 import type { DisplayRecord } from './pickerPage';
 
 export interface Rect {

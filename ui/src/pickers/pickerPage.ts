@@ -1,16 +1,10 @@
 // What the three picker pages share: which monitor a page covers, the media
 // choices it hands on, and the arguments of the hand-over to the bar.
-import type { CaptureArea } from '../app/launchParams';
+import type { CaptureArea } from '../page/launchParams';
+import type { DisplayInfo } from '../shell/commandMap.generated';
 
-export interface DisplayRecord {
-  id: number;
-  x: number;
-  y: number;
-  width: number;
-  height: number;
-  is_main: boolean;
-  scale_factor: number;
-}
+// A monitor as get_all_displays answers it (the core's DisplayInfo).
+export type DisplayRecord = DisplayInfo;
 
 export interface PickerParams {
   micDevice: string | null;

@@ -3,6 +3,7 @@
 // and the hand-over to the recording bar.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { reportError, trackAnalyticsEvent, useScreenView } from '../diagnostics';
+import type { ReportExtra } from '../diagnostics/crashReport';
 import { listen } from '../shell/events';
 import { convertFileSrc } from '../shell/assets';
 import { invoke } from '../shell/ipc';
@@ -46,7 +47,7 @@ export function usePickerPage(o: PickerPageOptions) {
   // this platform's app windows are opaque, so the page draws it underneath.
   const [still, setStill] = useState<string | null>(null);
   const loadStill = useCallback(() => {
-    invoke<string | null>('get_picker_still', { display: displayIndex })
+    invoke('get_picker_still', { display: displayIndex })
       .then((path) => setStill(path ? `${convertFileSrc(path)}?v=${Date.now()}` : null))
       .catch(() => setStill(null));
   }, [displayIndex]);
@@ -80,7 +81,7 @@ export function usePickerPage(o: PickerPageOptions) {
   }, [cancel]);
 
   const handOver = useCallback(
-    async (target: HandOverTarget, extra: Record<string, unknown>) => {
+    async (target: HandOverTarget, extra: ReportExtra) => {
       try {
         await invoke('open_recording_control', { ...handOverArgs(target, paramsRef.current) });
       } catch (err) {

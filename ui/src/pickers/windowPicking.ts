@@ -1,17 +1,9 @@
 // The window and monitor pickers' choices: which windows belong to a page's
 // display, which one the cursor is over, and how its card names it.
+import type { CaptureWindow } from '../shell/commandAnswers';
 import { displayContains, type DisplayRecord } from './pickerPage';
 
-export interface WindowRecord {
-  title: string;
-  class_name: string;
-  hwnd: number;
-  x: number;
-  y: number;
-  width: number;
-  height: number;
-  icon?: string;
-}
+export type WindowRecord = CaptureWindow;
 
 // The windows whose centre lies on the display, minus the pickers themselves,
 // in the list's order (top-most first).

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState, type CSSProperties, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
-import type { RecordingControlParams } from '../app/route';
+import type { RecordingControlParams } from '../page/route';
 import { reportError, trackAnalyticsEvent, useScreenView } from '../diagnostics';
 import { Icon } from '../icons/Icon';
 import { listen } from '../shell/events';
@@ -57,10 +57,6 @@ async function returnToMain() {
   }
 }
 
-interface StopReply {
-  file_path: string;
-}
-
 export function RecordingControlBar(props: RecordingControlBarProps) {
   const { t } = useTranslation();
   useScreenView(SCREEN);
@@ -114,7 +110,7 @@ export function RecordingControlBar(props: RecordingControlBarProps) {
             setWebcamWarning(t('recording.webcamAccessFailed'));
           }
         }
-        const reply = await invoke<{ recording_id: string; start_timestamp_ms: number }>('start_recording', {
+        const reply = await invoke('start_recording', {
           options: startOptions(props),
         });
         screenStartMs.current = reply.start_timestamp_ms;
@@ -246,7 +242,7 @@ export function RecordingControlBar(props: RecordingControlBarProps) {
     const id = recordingId;
     try {
       const webcam = stopWebcam();
-      const [video, stopped] = await Promise.allSettled([webcam, invoke<StopReply>('stop_recording', { recordingId: id })]);
+      const [video, stopped] = await Promise.allSettled([webcam, invoke('stop_recording', { recordingId: id })]);
       let blob: Blob | null = null;
       if (video.status === 'rejected') reportError(video.reason, 'webcam_stop', { recordingId: id });
       else blob = video.value;
@@ -267,7 +263,7 @@ export function RecordingControlBar(props: RecordingControlBarProps) {
         reportError(stopped.reason, 'recording_stop', { recordingId: id });
         setErrorMessage(t('recording.stopFailed', { error: errorText(stopped.reason) }));
         try {
-          setIsMarkedFailed(await invoke<boolean>('is_recording_marked_failed', { recordingId: id }));
+          setIsMarkedFailed(await invoke('is_recording_marked_failed', { recordingId: id }));
         } catch (err) {
           reportError(err, 'recording_failure_probe', { recordingId: id });
           setIsMarkedFailed(false);

@@ -1,7 +1,7 @@
 // The recording bar's rules that do not need a page: the start options, the
 // camera's recording format, the timer text and which errors mean the chosen
 // window has gone.
-import type { RecordingControlParams } from '../app/route';
+import type { RecordingControlParams } from '../page/route';
 
 export const WEBCAM_MIME_TYPES = ['video/mp4;codecs=avc1', 'video/mp4', 'video/webm;codecs=vp9', 'video/webm;codecs=vp8'];
 export const WEBCAM_BITS_PER_SECOND = 2_500_000;

@@ -54,7 +54,7 @@ export async function saveWebcamVideo(
   const totalBytes = await uploadWebcamInSlices(video, send);
   const offset = webcamStartOffsetMs(webcamStartMs, screenStartMs);
   console.log('[STOP] Webcam start offset (ms):', offset);
-  const path = await invoke<string>('save_webcam_blob', {
+  const path = await invoke('save_webcam_blob', {
     recordingId,
     mimeType: video.type,
     totalBytes,

@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { LanguageSelect } from '../app/LanguageSelect';
+import { LanguageSelect } from '../page/LanguageSelect';
 import { Icon } from '../icons/Icon';
 import { AddressToCopy, SettingsSection } from './SettingsBlocks';
 import { PRODUCT_WEBSITE } from './openSourceNotices';

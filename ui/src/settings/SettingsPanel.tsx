@@ -22,10 +22,10 @@ export function SettingsPanel() {
   checkForUpdate.current = updater.checkForUpdate;
 
   useEffect(() => {
-    invoke<string>('plugin:app|version')
+    invoke('plugin:app|version')
       .then((v) => setAppVersion(typeof v === 'string' && v ? v : '–'))
       .catch(() => setAppVersion('–'));
-    invoke<string>('plugin:app|api_base')
+    invoke('plugin:app|api_base')
       .then((base) => setApiBase(typeof base === 'string' ? base : ''))
       .catch(() => setApiBase(''));
   }, []);

@@ -1,5 +1,5 @@
-import { settingsClose } from '../app/shellClose';
-import { useCloseThroughCore, useWindowTitle } from '../app/useShellWindow';
+import { settingsClose } from '../page/shellClose';
+import { useCloseThroughCore, useWindowTitle } from '../page/useShellWindow';
 import { useScreenView } from '../diagnostics';
 import { useFollowLanguageChanges } from '../i18n';
 import { ThemeRoot } from '../theme/ThemeRoot';

@@ -11,12 +11,15 @@ const cmake = read('../../../CMakeLists.txt');
 
 const noticeFor = (pkg: string) => OPEN_SOURCE_NOTICES.filter((n) => n.packages.includes(pkg));
 
-// The libraries the core's targets link: pkg-config modules, CMake packages
+// The libraries the core's targets link: pkg-config modules (those every layer
+// shares and those one layer links alone; the tests' own aside), CMake packages
 // (the test-only ones and the C runtime aside) and the speech libraries.
 function coreLibraries(): string[] {
-  const modules = /pkg_check_modules\(DEPS REQUIRED IMPORTED_TARGET([^)]*)\)/.exec(cmake)![1]!.trim().split(/\s+/);
+  const modules = [...cmake.matchAll(/pkg_check_modules\((\w+) REQUIRED IMPORTED_TARGET([^)]*)\)/g)]
+    .filter((m) => !m[1]!.startsWith('TEST_'))
+    .flatMap((m) => m[2]!.trim().split(/\s+/));
   const found = [...cmake.matchAll(/^find_package\((\w+)/gm)].map((m) => m[1]!);
-  const speech = /foreach\(lib ([^)]*)\)/.exec(cmake)![1]!.trim().split(/\s+/);
+  const speech = [...cmake.matchAll(/\$\{VANTELOR_WHISPER_PREFIX\}\/lib\/lib([\w-]+)\.a/g)].map((m) => m[1]!);
   const notShipped = new Set(['PkgConfig', 'Threads', 'GTest', 'benchmark']);
   return [...modules, ...found.filter((f) => !notShipped.has(f)), ...speech];
 }
@@ -39,7 +42,7 @@ describe('open-source notices', () => {
 
   it('name every library the core links once', () => {
     const libraries = coreLibraries();
-    expect(libraries).toEqual(expect.arrayContaining(['libpulse', 'OpenSSL', 'whisper', 'ggml']));
+    expect(libraries).toEqual(expect.arrayContaining(['libpulse', 'OpenSSL', 'whisper', 'ggml', 'soxr']));
     expect(libraries.filter((lib) => noticeFor(lib).length !== 1)).toEqual([]);
   });
 

@@ -14,8 +14,8 @@ const TYPEFACE = 'A typeface for text overlays, shipped with the editor.';
 // What this build actually ships or links, each with the role it plays: the
 // program the exports run, what the pages bundle, then what the core links. The
 // labels are those of the npm packages and the Debian packages the build uses.
-// The captions read WAV files and convert their rate with code of our own, so
-// no library is named for those two roles.
+// The captions read WAV files with code of our own, so no library is named for
+// that role; libsoxr converts their rate.
 export const OPEN_SOURCE_NOTICES: readonly OpenSourceNotice[] = [
   {
     name: 'FFmpeg',
@@ -188,6 +188,13 @@ export const OPEN_SOURCE_NOTICES: readonly OpenSourceNotice[] = [
     description: 'Reveals files in the file manager and asks the desktop for file choices.',
     url: 'https://www.freedesktop.org/wiki/Software/dbus/',
     packages: ['dbus-1'],
+  },
+  {
+    name: 'libsoxr',
+    license: 'LGPL v2.1+',
+    description: "Converts the microphone track to 16 kHz for the captions' speech model.",
+    url: 'https://sourceforge.net/projects/soxr/',
+    packages: ['soxr'],
   },
   {
     name: 'GNU Offloading and Multi Processing Runtime',

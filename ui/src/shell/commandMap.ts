@@ -1,13 +1,21 @@
 // The commands a page may invoke and the events it may hear, by name. Command
-// arguments come from the core's table (commandMap.generated.ts); a misspelt
-// name or an argument of the wrong type fails the type check.
+// names and arguments come from the core (commandMap.generated.ts), answers from
+// commandAnswers.ts: a misspelt name, an argument of the wrong type or a wrong use
+// of an answer fails the type check.
+import type { CommandAnswers } from './commandAnswers';
 import type { CommandArgs } from './commandMap.generated';
 
-export type { CommandArgs };
+export type { CommandAnswers, CommandArgs };
+export type { RawBody } from './commandMap.generated';
 export type CommandName = keyof CommandArgs;
-// Raw byte bodies (the chunk writers) travel as application/octet-stream.
-export type RawBody = Uint8Array | ArrayBuffer;
-export type ArgsOf<C extends CommandName> = CommandArgs[C] | RawBody;
+export type ArgsOf<C extends CommandName> = CommandArgs[C];
+export type AnswerOf<C extends CommandName> = CommandAnswers[C];
+
+// Every command has an answer and every answer a command: the odd one out is
+// named in the type error here.
+type Unpaired = Exclude<CommandName, keyof CommandAnswers> | Exclude<keyof CommandAnswers, CommandName>;
+const everyCommandAnswered: [Unpaired] extends [never] ? true : Unpaired = true;
+void everyCommandAnswered;
 
 export interface AudioLevelPayload {
   source: 'mic' | 'system';

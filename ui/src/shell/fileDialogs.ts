@@ -1,12 +1,10 @@
 // The shell's open and save dialogs: the chosen path (or paths), null when the
 // user cancelled. A dialog that could not be shown rejects with the core's text;
 // fileDialogFailureText turns that into what the page tells the user.
+import type { DialogFilter } from './commandMap.generated';
 import { CommandError, invoke } from './ipc';
 
-export interface DialogFilter {
-  name: string;
-  extensions: readonly string[];
-}
+export type { DialogFilter };
 
 export interface OpenDialogOptions {
   multiple?: boolean;
@@ -27,7 +25,7 @@ const chosenOrNull = (value: unknown) => (typeof value === 'string' && value !==
 export async function openFileDialog(options: OpenDialogOptions & { multiple: true }): Promise<string[] | null>;
 export async function openFileDialog(options?: OpenDialogOptions): Promise<string | null>;
 export async function openFileDialog(options: OpenDialogOptions = {}): Promise<string | string[] | null> {
-  const chosen = await invoke<string | string[] | null>('plugin:dialog|open', { multiple: false, directory: false, ...options });
+  const chosen = await invoke('plugin:dialog|open', { multiple: false, directory: false, ...options });
   if (options.multiple) {
     const list = (Array.isArray(chosen) ? chosen : [chosen]).filter((p): p is string => chosenOrNull(p) !== null);
     return list.length ? list : null;
@@ -36,7 +34,7 @@ export async function openFileDialog(options: OpenDialogOptions = {}): Promise<s
 }
 
 export async function saveFileDialog(options: SaveDialogOptions = {}): Promise<string | null> {
-  return chosenOrNull(await invoke<string | null>('plugin:dialog|save', { ...options }));
+  return chosenOrNull(await invoke('plugin:dialog|save', { ...options }));
 }
 
 // The core's answer for a desktop without any dialog program or portal.

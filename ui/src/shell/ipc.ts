@@ -1,7 +1,9 @@
-import type { ArgsOf, CommandName } from './commandMap';
+import type { AnswerOf, ArgsOf, CommandName } from './commandMap';
+import type { JsonObject, RawBody } from './commandMap.generated';
 import { currentWindowLabel } from './label';
 
-export type InvokeArgs = Record<string, unknown> | Uint8Array | ArrayBuffer;
+// What the transport carries: an argument object, or a raw body.
+export type InvokeArgs = JsonObject | RawBody;
 export type InvokeHeaders = Record<string, string>;
 
 export interface IpcRequest {
@@ -125,13 +127,15 @@ export async function decodeAnswer(res: Response): Promise<unknown> {
   throw new CommandError(await readJson(res));
 }
 
-// The name must be one of the core's commands; with the name alone the arguments
-// are checked against that command's. invoke<T>(name, ...) narrows the answer.
-export async function invoke<T = unknown, C extends CommandName = CommandName>(
-  name: C,
-  args?: ArgsOf<C>,
-  headers?: InvokeHeaders,
-): Promise<T> {
+// The commands whose arguments may all be left out.
+export type CommandWithoutRequiredArgs = { [C in CommandName]: {} extends ArgsOf<C> ? C : never }[CommandName];
+
+// The name must be one of the core's commands; the arguments are checked against
+// that command's (and may be left out only where it requires none), and the
+// answer has that command's type.
+export function invoke<C extends CommandWithoutRequiredArgs>(name: C, args?: ArgsOf<C>, headers?: InvokeHeaders): Promise<AnswerOf<C>>;
+export function invoke<C extends CommandName>(name: C, args: ArgsOf<C>, headers?: InvokeHeaders): Promise<AnswerOf<C>>;
+export async function invoke(name: CommandName, args?: ArgsOf<CommandName>, headers?: InvokeHeaders): Promise<unknown> {
   const { url, init } = encodeInvoke(name, args as InvokeArgs | undefined, headers);
   let res: Response;
   try {
@@ -141,5 +145,9 @@ export async function invoke<T = unknown, C extends CommandName = CommandName>(
       `Command ${name} could not reach the core: ${err instanceof Error ? err.message : String(err)}`,
     );
   }
-  return (await decodeAnswer(res)) as T;
+  return decodeAnswer(res);
 }
+
+export type Invoke = typeof invoke;
+// A stand-in for invoke that serves the commands C (a test hands one in).
+export type InvokeOf<C extends CommandName> = <K extends C>(name: K, args: ArgsOf<K>) => Promise<AnswerOf<K>>;

@@ -1,4 +1,4 @@
-import type { CommandName } from './commandMap';
+import type { AnswerOf, CommandName } from './commandMap';
 import { invoke } from './ipc';
 import { currentWindowLabel } from './label';
 
@@ -17,28 +17,34 @@ export interface WindowHandle {
   setTitle(title: string): Promise<void>;
 }
 
-type WindowOp = Extract<CommandName, `plugin:window|${string}`> extends `plugin:window|${infer Op}` ? Op : never;
+type WindowCommand = Extract<CommandName, `plugin:window|${string}`>;
+type WindowOp = WindowCommand extends `plugin:window|${infer Op}` ? Op : never;
+// The operations that read the target's label alone.
+type PlainOp = Exclude<WindowOp, 'set_title'>;
 
-function windowOp<T = void>(label: string, op: WindowOp, extra: Record<string, unknown> = {}): Promise<T> {
-  return invoke<T>(`plugin:window|${op}`, { label, ...extra });
+function windowOp<O extends PlainOp>(label: string, op: O): Promise<AnswerOf<`plugin:window|${O}`>> {
+  return invoke(`plugin:window|${op}` as `plugin:window|${PlainOp}`, { label }) as Promise<AnswerOf<`plugin:window|${O}`>>;
 }
+
+// These operations answer null: there is nothing to read from them.
+const done = (step: Promise<null>) => step as Promise<unknown> as Promise<void>;
 
 export function windowHandle(label: string): WindowHandle {
   return {
     label,
-    show: () => windowOp(label, 'show'),
-    hide: () => windowOp(label, 'hide'),
-    close: () => windowOp(label, 'close'),
-    destroy: () => windowOp(label, 'destroy'),
-    minimize: () => windowOp(label, 'minimize'),
-    toggleMaximize: () => windowOp(label, 'toggle_maximize'),
-    isMaximized: () => windowOp<boolean>(label, 'is_maximized'),
-    setFocus: () => windowOp(label, 'set_focus'),
+    show: () => done(windowOp(label, 'show')),
+    hide: () => done(windowOp(label, 'hide')),
+    close: () => done(windowOp(label, 'close')),
+    destroy: () => done(windowOp(label, 'destroy')),
+    minimize: () => done(windowOp(label, 'minimize')),
+    toggleMaximize: () => done(windowOp(label, 'toggle_maximize')),
+    isMaximized: () => windowOp(label, 'is_maximized'),
+    setFocus: () => done(windowOp(label, 'set_focus')),
     setTitle: async (title: string) => {
       // A Chromium app window takes its title from the document, so this is
       // immediate here; the shell is told as well for its own records.
       if (typeof document !== 'undefined') document.title = title;
-      await windowOp(label, 'set_title', { value: title });
+      await invoke('plugin:window|set_title', { label, value: title });
     },
   };
 }

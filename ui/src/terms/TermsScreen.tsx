@@ -2,7 +2,7 @@ import { Button, ScrollArea } from '@radix-ui/themes';
 import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { reportError, trackButtonClick } from '../diagnostics';
-import { LanguageSelect } from '../app/LanguageSelect';
+import { LanguageSelect } from '../page/LanguageSelect';
 import { Icon } from '../icons/Icon';
 import { invoke } from '../shell/ipc';
 import { ThemeRoot } from '../theme/ThemeRoot';

@@ -1,39 +1,46 @@
-import type { CommandName } from '../shell/commandMap';
+import type { ReportExtra } from '../diagnostics/crashReport';
+import type { ArgsOf } from '../shell/commandMap';
 import type { TitlebarWaitState } from './titlebarReadyWait';
 
-export interface RevealRequest {
+// The commands that show a window once its page is ready.
+export type RevealCommand = 'show_main_window' | 'make_library_window_visible' | 'make_settings_window_visible' | 'make_editor_window_visible';
+
+export interface RevealRequest<C extends RevealCommand = RevealCommand> {
   windowName: string;
-  command: CommandName;
-  args?: Record<string, unknown>;
+  command: C;
+  args: ArgsOf<C>;
   timeoutWarning: string;
   timeoutContext: string;
   failureContext: string;
-  failureExtra?: Record<string, unknown>;
+  failureExtra?: ReportExtra;
 }
 
 export const mainWindowReveal: RevealRequest = {
   windowName: 'main',
   command: 'show_main_window',
+  args: {},
   timeoutWarning: 'Wimbrel titlebar initialization timed out',
   timeoutContext: 'wimbrel_init',
   failureContext: 'show_main_window',
-};
+} satisfies RevealRequest<'show_main_window'>;
 
 export const libraryWindowReveal: RevealRequest = {
   windowName: 'library',
   command: 'make_library_window_visible',
+  args: {},
   timeoutWarning: 'Wimbrel titlebar initialization timed out (library)',
   timeoutContext: 'wimbrel_init_library',
   failureContext: 'make_library_window_visible',
-};
+} satisfies RevealRequest<'make_library_window_visible'>;
 
 export const settingsWindowReveal: RevealRequest = {
   windowName: 'settings',
   command: 'make_settings_window_visible',
+  args: {},
   timeoutWarning: 'Wimbrel titlebar initialization timed out (settings)',
   timeoutContext: 'wimbrel_init_settings',
   failureContext: 'make_settings_window_visible',
-};
+} satisfies RevealRequest<'make_settings_window_visible'>;
 
 export function editorWindowReveal(recordingId: string): RevealRequest {
   return {
@@ -44,12 +51,12 @@ export function editorWindowReveal(recordingId: string): RevealRequest {
     timeoutContext: 'wimbrel_init_editor',
     failureContext: 'make_editor_window_visible',
     failureExtra: { recordingId },
-  };
+  } satisfies RevealRequest<'make_editor_window_visible'>;
 }
 
 export interface RevealDeps {
-  invoke: (command: CommandName, args?: Record<string, unknown>) => Promise<unknown>;
-  reportError: (error: unknown, context: string, extra?: Record<string, unknown>) => void;
+  invoke: (command: RevealCommand, args: ArgsOf<RevealCommand>) => Promise<unknown>;
+  reportError: (error: unknown, context: string, extra?: ReportExtra) => void;
   reportWarning: (message: string, context: string) => void;
 }
 

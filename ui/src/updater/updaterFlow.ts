@@ -1,6 +1,7 @@
 // The update flow of one page, apart from React: the hook (useUpdater) holds one
 // and re-renders on its changes. Its outside world comes in as `UpdaterDeps`, so
 // the flow runs the same under test.
+import type { UpdateDescription } from '../shell/commandAnswers';
 import {
   isForceUpdate,
   minimumVersion,
@@ -13,14 +14,7 @@ import {
 export type UpdateStatus = 'idle' | 'checking' | 'available' | 'up-to-date' | 'downloading' | 'ready' | 'error';
 
 // What the core's check answers for a newer, signed version.
-export interface UpdateDescription {
-  rid: number;
-  currentVersion: string;
-  version: string;
-  date: string | null;
-  body: string | null;
-  rawJson: unknown;
-}
+export type { UpdateDescription };
 
 export interface UpdaterState {
   status: UpdateStatus;

@@ -15,8 +15,8 @@ export interface Updater extends UpdaterState {
 }
 
 const pageDeps: UpdaterDeps = {
-  check: () => invoke<UpdateDescription | null>('plugin:updater|check'),
-  runningVersion: () => invoke<string>('plugin:app|version'),
+  check: () => invoke('plugin:updater|check'),
+  runningVersion: () => invoke('plugin:app|version'),
   downloadAndInstall: async (rid, channelId) => {
     await invoke('plugin:updater|download_and_install', { rid, onEvent: channelId });
   },

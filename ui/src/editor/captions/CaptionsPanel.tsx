@@ -93,7 +93,7 @@ export function CaptionsPanel({ recordingDir, hasMicAudio, keptRanges, textSegme
   const refreshStatus = useCallback(
     async (failureLog: string, context: string) => {
       try {
-        setStatus(await invoke<WhisperModelStatus[]>('get_whisper_models_status'));
+        setStatus(await invoke('get_whisper_models_status'));
       } catch (e) {
         console.error(failureLog, e);
         reportError(e, context);
@@ -142,8 +142,8 @@ export function CaptionsPanel({ recordingDir, hasMicAudio, keptRanges, textSegme
     setDownloadPercent(0);
     setDownloadError(null);
     try {
-      await invoke<string>('download_whisper_model', { model });
-      setStatus(await invoke<WhisperModelStatus[]>('get_whisper_models_status'));
+      await invoke('download_whisper_model', { model });
+      setStatus(await invoke('get_whisper_models_status'));
       return true;
     } catch (e) {
       console.error('Failed to download Whisper model:', e);
@@ -164,7 +164,7 @@ export function CaptionsPanel({ recordingDir, hasMicAudio, keptRanges, textSegme
     setTranscribeError(null);
     try {
       await invoke('delete_whisper_model', { model });
-      setStatus(await invoke<WhisperModelStatus[]>('get_whisper_models_status'));
+      setStatus(await invoke('get_whisper_models_status'));
     } catch (e) {
       console.error('Failed to remove the unusable Whisper model:', e);
       reportError(e, 'v2_caption_tab_redownload_model', { model });
@@ -188,7 +188,7 @@ export function CaptionsPanel({ recordingDir, hasMicAudio, keptRanges, textSegme
     setCounts(null);
     setTranscribeProgress(0);
     try {
-      const result = await invoke<TranscriptionResult>('transcribe_audio', { audioPath: `${recordingDir}/mic_audio.wav`, model });
+      const result = await invoke('transcribe_audio', { audioPath: `${recordingDir}/mic_audio.wav`, model });
       setRows(toCaptionRows(result, keptRanges));
       setCounts(countCaptionMapping(result, keptRanges));
     } catch (e) {

@@ -6,18 +6,10 @@
 //   mapSourceTime, mapCaptionRange, captionsToTextSegments, mergeTextSegments,
 //   countCaptionMapping, toCaptionRows, fromCaptionRows, formatCaptionTime
 import { generateSegmentId } from '../timeline/timeMapping';
+import type { TranscriptionResult, TranscriptionSegment } from '../../shell/commandAnswers';
 import type { TextStyle, TextTransition, TimelineTextSegment } from '../timeline/types';
 
-export interface TranscriptionSegment {
-  index: number;
-  start_ms: number;
-  end_ms: number;
-  text: string;
-}
-
-export interface TranscriptionResult {
-  segments: TranscriptionSegment[];
-}
+export type { TranscriptionResult, TranscriptionSegment };
 
 // What the mapping needs of a kept range of the document's main video lane.
 export interface KeptRange {

@@ -1,13 +1,9 @@
 // The captions values that belong to the whole editor window: they outlive the
 // tab, so switching panels and back keeps a running download's progress.
 import { atom } from 'jotai';
+import type { WhisperModelStatus } from '../../shell/commandAnswers';
 
-export interface WhisperModelStatus {
-  model: string;
-  installed: boolean;
-  size_bytes: number;
-  path: string | null;
-}
+export type { WhisperModelStatus };
 
 export type WhisperModelName = 'small' | 'medium';
 

@@ -6,14 +6,14 @@ import { renderStyledThumbnail } from '../renderer/styledThumbnail';
 import type { KeeperDeps, KeeperFiles } from './documentKeeper';
 
 export const coreKeeperFiles: KeeperFiles = {
-  readText: (path) => invoke<string>('read_text_file', { path }),
+  readText: (path) => invoke('read_text_file', { path }),
   writeText: async (path, content) => {
     await invoke('write_text_file', { path, content });
   },
   rename: async (from, to) => {
     await invoke('rename_file', { from, to });
   },
-  fileSize: (path) => invoke<number>('get_file_size', { path }),
+  fileSize: (path) => invoke('get_file_size', { path }),
 };
 
 export const coreKeeperDeps: KeeperDeps = {

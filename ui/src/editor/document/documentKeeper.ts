@@ -18,6 +18,7 @@ import type { TimelineTextSegment } from '../timeline/types';
 import { captureFolderOf, projectDocumentPath, styledThumbnailPath } from './documentPath';
 import { buildDocument, serializeDocument, storedValuesDiffer, visualFingerprint } from './editorDocument';
 import { applyDocument, checkDocumentText } from './loadDocument';
+import type { ReportExtra } from '../../diagnostics/crashReport';
 
 export const READ_ATTEMPTS = 3;
 export const READ_RETRY_MS = 300;
@@ -37,7 +38,7 @@ export interface KeeperDeps {
   files: KeeperFiles;
   keystrokeText(recordingId: string, sourceDuration: number, videoHeight: number | null): Promise<TimelineTextSegment[]>;
   renderThumbnail(videoPath: string, thumbnailPath: string, doc: unknown, folder: string): Promise<void>;
-  reportError(error: unknown, context: string, extra?: Record<string, unknown>): void;
+  reportError(error: unknown, context: string, extra?: ReportExtra): void;
   now(): number;
 }
 

@@ -5,17 +5,13 @@
 // shorter than the shortest overlay is dropped.
 //
 //   ZoomRegion, buildInitialSegments (also createInitialSegments)
+import type { ZoomRegion } from '../../shell/commandMap.generated';
 import { createVideoSegment } from '../timeline/segments';
 import { generateSegmentId } from '../timeline/timeMapping';
 import { MIN_SEGMENT_DURATION, TOUCH_TOLERANCE, ZOOM_SEGMENT_DEFAULTS, type VideoSegment, type ZoomSegment } from '../timeline/types';
 
-export interface ZoomRegion {
-  start_time: number;
-  end_time: number;
-  target_x: number;
-  target_y: number;
-  zoom_level: number;
-}
+// A suggestion of analyze_cursor: the core's ZoomRegion.
+export type { ZoomRegion };
 
 const clamp01 = (v: number) => Math.min(1, Math.max(0, v));
 

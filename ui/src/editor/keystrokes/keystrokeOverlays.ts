@@ -11,7 +11,7 @@ import { keyboardEventsToTextSegments, type KeyboardData } from './keystrokes';
 import { scaleSizeForVideoHeight } from './scaleSize';
 
 export function loadKeyboardData(recordingId: string): Promise<KeyboardData | null> {
-  return invoke<KeyboardData | null>('load_keyboard_data', { recordingId });
+  return invoke('load_keyboard_data', { recordingId });
 }
 
 export async function keystrokeOverlaysForNewProject(

@@ -6,25 +6,13 @@
 //   KeyboardEvent, KeyboardData, KEYSTROKE_STYLE, KEYSTROKE_TRANSITION, MODIFIER_KEY_NAMES
 //   groupKeyPresses, keyLabel, modifiersLabel, keyComboLabel, isModifierKey
 //   keyboardEventsToTextSegments (also keyboardDataToTextSegments)
+import type { KeyboardDataAnswer, KeyModifiers, KeyPress } from '../../shell/commandAnswers';
 import type { TextStyle, TextTransition, TimelineTextSegment } from '../timeline/types';
 
-export interface KeyModifiers {
-  shift?: boolean;
-  ctrl?: boolean;
-  alt?: boolean;
-  meta?: boolean;
-}
-
-export interface KeyboardEvent {
-  t: number;
-  key: string;
-  type: 'down' | 'up' | string;
-  modifiers?: KeyModifiers;
-}
-
-export interface KeyboardData {
-  events: KeyboardEvent[];
-}
+// The presses as the core sends them (load_keyboard_data).
+export type { KeyModifiers };
+export type KeyboardEvent = KeyPress;
+export type KeyboardData = KeyboardDataAnswer;
 
 export interface KeyGroup {
   timestamp: number;

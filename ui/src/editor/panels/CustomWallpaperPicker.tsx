@@ -11,13 +11,6 @@ import { fileExtensionOf, IMAGE_EXTENSIONS, importErrorReason, importErrorTextKe
 import { openFileDialog } from './openFileDialog';
 import { trackEditorEvent, trackPanelEvent } from './panelEvents';
 
-interface ImportReply {
-  relative_path: string;
-  width: number;
-  height: number;
-  downsampled: boolean;
-}
-
 export interface CustomWallpaperPickerProps {
   recordingId: string;
   recordingDir: string;
@@ -64,7 +57,7 @@ export function CustomWallpaperPicker({ recordingId, recordingDir, value, onChan
     if (!path) return;
     setBusy(true);
     try {
-      const reply = await invoke<ImportReply>('import_custom_wallpaper', { recordingId, srcPath: path });
+      const reply = await invoke('import_custom_wallpaper', { recordingId, srcPath: path });
       onChange(reply.relative_path);
       trackEditorEvent('apply_custom_wallpaper', { width: reply.width, height: reply.height, downsampled: reply.downsampled });
     } catch (error) {

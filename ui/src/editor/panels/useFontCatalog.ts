@@ -28,7 +28,7 @@ const pageHasFont = (f: FontEntry) => document.fonts.check(sample(f)) && (f.sour
 
 export async function checkFontLoaded(font: FontEntry): Promise<boolean> {
   try {
-    if (font.source === 'system' && !(await invoke<boolean>('check_font_available', { fontName: font.name }))) return false;
+    if (font.source === 'system' && !(await invoke('check_font_available', { fontName: font.name }))) return false;
     return pageHasFont(font);
   } catch {
     return false;

@@ -23,7 +23,7 @@ export interface ThumbnailFiles {
 }
 
 export const coreFiles: ThumbnailFiles = {
-  readText: (path) => invoke<string>('read_text_file', { path }),
+  readText: (path) => invoke('read_text_file', { path }),
   // The bytes travel beside the JSON, not as a list of numbers.
   write: async (path, bytes) => {
     await invoke('write_file', { path, contents: bytes });

@@ -4,8 +4,9 @@
 // can never push an edge past its bounds. The view previews these values and
 // writes them once on release.
 //
-//   MIN_OVERLAY_LENGTH, SnapContext, moveOverlay, moveGroup, resizeOverlay, resizeZoom, zoomResizeAllowed
-import type { OverlaySegment, ZoomSegment } from '../timeline/types';
+//   MIN_OVERLAY_LENGTH, SnapContext, moveOverlay, moveGroup, resizeOverlay, snapVideoEdge,
+//   zoomResizeBounds, zoomResizeAllowed
+import type { OverlaySegment, VideoSegment, ZoomSegment } from '../timeline/types';
 import { zoomMoveBounds } from './laneEdits';
 import { findEdgeSnap, findRangeSnap, findSnap, type SnapTarget } from './snapping';
 
@@ -87,6 +88,22 @@ export function resizeOverlay(
   if (side === 'left') startTime = edge;
   else endTime = edge;
   return { startTime, endTime, target };
+}
+
+// A video segment's dragged edge: the pointer's Δ, or the Δ that puts the edge
+// on the target it snaps to. The ripple resize then holds it to its limits.
+export function snapVideoEdge(
+  seg: VideoSegment,
+  side: 'left' | 'right',
+  delta: number,
+  snap: SnapContext,
+): { delta: number; target: SnapTarget | null } {
+  const from = side === 'left' ? seg.startTime : seg.endTime;
+  if (snap.enabled && snap.targets.length) {
+    const r = findEdgeSnap(from + delta, side, snap.targets, snap.threshold);
+    if (r.snapped) return { delta: r.snappedTime - from, target: r.target ?? null };
+  }
+  return { delta, target: null };
 }
 
 // The neighbours a zoom edge is held against while it is dragged: those of a move, without the timeline's end.

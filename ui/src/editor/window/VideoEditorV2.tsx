@@ -6,7 +6,7 @@
 import { useAtomValue, useSetAtom, useStore } from 'jotai';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import type { EditorParams } from '../../app/route';
+import type { EditorParams } from '../../page/route';
 import { reportError } from '../../diagnostics/crashReport';
 import { trackClickButton, trackClickCard } from '../../diagnostics/usageEvents';
 import { currentWindow } from '../../shell/window';
@@ -37,16 +37,21 @@ import type { GainController } from '../playback/audio';
 import { V2Timeline, type TimelineApi } from '../timelineView/V2Timeline';
 import { useCursorData } from '../useCursorData';
 import { EditorErrorScreen } from './EditorErrorScreen';
-import { EditorExportSlot } from './EditorExportSlot';
 import { EditorHeader } from './EditorHeader';
 import { EditorSidePanelSlot } from './EditorSidePanelSlot';
+import type { EditorExportDialog } from './exportSlot';
 import { captureScaleFactor, formatRecordingTitle } from './recordingTitle';
 import { ResetDialog, UnsavedCloseDialog } from './ResetDialog';
 import { shortcutFor } from './shortcuts';
 import { useEditorMedia, useTrackWaveforms } from './useEditorMedia';
 import './editor.css';
 
-export function VideoEditorV2({ recordingId, videoPath }: EditorParams) {
+export interface VideoEditorV2Props extends EditorParams {
+  // The export dialog, given by the window's mounter.
+  exportDialog: EditorExportDialog;
+}
+
+export function VideoEditorV2({ recordingId, videoPath, exportDialog: ExportDialog }: VideoEditorV2Props) {
   const { t } = useTranslation();
   const store = useStore();
   const [reveal] = useState(() => editorWindowReveal(recordingId));
@@ -352,7 +357,7 @@ export function VideoEditorV2({ recordingId, videoPath }: EditorParams) {
         }}
         onClose={() => void currentWindow().destroy()}
       />
-      <EditorExportSlot open={exportOpen} onClose={() => setExportOpen(false)} recordingId={recordingId} videoPath={videoPath} captureScaleFactor={scale} />
+      <ExportDialog open={exportOpen} onClose={() => setExportOpen(false)} recordingId={recordingId} videoPath={videoPath} captureScaleFactor={scale} />
     </div>
   );
 }

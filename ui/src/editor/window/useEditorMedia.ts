@@ -21,7 +21,7 @@ import { generateWaveform } from './waveform';
 
 async function fileExists(path: string, nonEmpty = false): Promise<boolean> {
   try {
-    const size = await invoke<number>('get_file_size', { path });
+    const size = await invoke('get_file_size', { path });
     return !nonEmpty || size > 0;
   } catch {
     return false;
@@ -82,7 +82,7 @@ export function useEditorMedia(recordingId: string, videoPath: string): EditorMe
   useEffect(() => {
     let live = true;
     setSuggestionsDone(false);
-    invoke<ZoomRegion[]>('analyze_cursor', { recordingId })
+    invoke('analyze_cursor', { recordingId })
       .then((regions) => live && setSuggestions(Array.isArray(regions) ? regions : []))
       .catch((error: unknown) => {
         reportError(error, 'v2_editor_analyze_cursor', { recordingId });
@@ -153,7 +153,7 @@ export function useEditorMedia(recordingId: string, videoPath: string): EditorMe
     ] as const;
     void (async () => {
       try {
-        const text = await invoke<string>('read_file_string', { path: `${folder}/track_sync.json` });
+        const text = await invoke('read_file_string', { path: `${folder}/track_sync.json` });
         try {
           const parsed = JSON.parse(text) as TrackSync;
           console.info('[VIDEO_EDITOR] Loaded track_sync.json:', parsed);

@@ -1,6 +1,7 @@
 #pragma once
-// updater/: the update channel — the signed manifest, the installer download and
-// its signature check, and the stand-in install step of this platform.
+// The update channel's settings, part of the compiled-in configuration (AppConfig's
+// "updater"): where the check looks, whose signatures it trusts, how large an
+// installer may be. The channel itself is updater/.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,8 +22,5 @@ struct UpdaterSettings {
 
 UpdaterSettings default_updater_settings();
 UpdaterSettings updater_settings_from_env();
-
-// The manifest key of the platform this build runs on.
-inline constexpr const char* kUpdaterPlatformKey = "linux-x86_64";
 
 }  // namespace vantelor

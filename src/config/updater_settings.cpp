@@ -1,4 +1,4 @@
-#include "updater/updater_settings.h"
+#include "config/updater_settings.h"
 
 #include "config/app_paths.h"
 

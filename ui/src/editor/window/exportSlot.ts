@@ -1,0 +1,14 @@
+// What the editor window hands the export dialog when it opens it. The dialog
+// itself comes from whoever mounts the window (app/): export/ reads the editor's
+// project and renderer, so the editor never imports the export.
+import type { ComponentType } from 'react';
+
+export interface EditorExportProps {
+  open: boolean;
+  onClose: () => void;
+  recordingId: string;
+  videoPath: string;
+  captureScaleFactor: number;
+}
+
+export type EditorExportDialog = ComponentType<EditorExportProps>;
