@@ -83,6 +83,14 @@ describe('remaining time', () => {
     expect(clock.remaining(2, 0.0025)).toBeLessThan(20);
   });
 
+  it('measures its pace from the first work done, not from a silent start', () => {
+    // A conversion silent for 6 s, then a tenth done at once, then steady: 2 s for the next tenth.
+    const clock = new PhaseClock(10);
+    for (const t of [1, 2, 4, 6]) expect(clock.remaining(t, 0)).toBe(Math.max(0, 10 - t));
+    expect(clock.remaining(6.5, 0.1)).toBe(3.5);
+    expect(clock.remaining(8.5, 0.2)).toBeCloseTo(16);
+  });
+
   it('tells the pace of the whole phase against its estimate', () => {
     const clock = new PhaseClock(10);
     clock.remaining(1, 0.05);

@@ -99,10 +99,11 @@ export function estimateRunSeconds(s: RunShape, speed: Readonly<MachineSpeed>): 
   return (['video', 'gif', 'compress'] as const).reduce((sum, p) => sum + ref[p] * phaseRatio(speed, p), 0);
 }
 
-// A phase's seconds still to go. For its first second the estimate less the
-// time spent (start-up is not the phase's pace); from then on its own pace,
-// measured from that first second on, which takes over as it has covered
-// another second and a tenth of the work.
+// A phase's seconds still to go. Until it is a second old and its work has
+// begun to move, the estimate less the time spent (start-up is not the phase's
+// pace: a GIF conversion reports nothing while FFmpeg starts and its palette
+// pass runs); from then on its own pace, measured from that moment, which takes
+// over as it has covered another second and a tenth of the work.
 export class PhaseClock {
   private mark: { elapsed: number; fraction: number } | null = null;
 
@@ -113,7 +114,7 @@ export class PhaseClock {
     const byEstimate = Math.max(0, this.expected - elapsed);
     if (elapsed < 1) return byEstimate;
     if (!this.mark) {
-      this.mark = { elapsed, fraction };
+      if (fraction > 0) this.mark = { elapsed, fraction };
       return byEstimate;
     }
     const dt = elapsed - this.mark.elapsed;

@@ -219,6 +219,8 @@ export class ExportRun {
       const exporter = (h.makeExporter ?? ((v, o, c) => new StreamingExporter(v, o, c, { invoke: h.invoke })))(i.videoPath, target, config);
       this.exporter = exporter;
       let lastStateWrite = -Infinity;
+      // Until the first frames are out, the whole run as estimated: never "0s / 0s".
+      h.texts.times(0, Math.ceil(plan.expected.video + plan.expected.gif + plan.expected.compress));
       const videoClock = new PhaseClock(plan.expected.video);
       const result: ExportResult = await exporter.export((e: ExportProgress) => {
         const shown = isGif ? e.percentage * 0.6 : e.percentage;
