@@ -9,7 +9,9 @@
 // progress it showed meanwhile.
 //   VANTELOR_BINARY=build/vantelor node bench/export_speed_bench.mjs
 // LENGTHS (seconds, default "10,30,60"), ROUNDS (default 2), CURSOR=1 adds a
-// cursor moving all the time, ESTIMATES=0 skips the GIF and compression runs.
+// cursor moving all the time, ESTIMATES=0 skips the GIF and compression runs;
+// ROUNDS=0 runs only those. SAMPLES=1 prints the progress texts sampled, LOGS=1
+// the page's console during each run.
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, rmSync, statSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
@@ -127,6 +129,7 @@ async function exportOnce(capture, seconds, { format = 'mp4', resolution = '1080
   const tail = frameStats && complete ? (complete.at - frameStats.at) / 1000 : NaN;
   // The shown total against the truth, once the run is a second old.
   const shown = samples.filter((s) => s.at >= 1 && Number.isFinite(s.total) && s.total > 0).map((s) => s.total / took);
+  if (process.env.LOGS) for (const l of ours) console.log(`    ${((l.at - t0) / 1000).toFixed(2)} ${l.text.slice(0, 160)}`);
   if (process.env.SAMPLES) for (const s of samples) console.log(`    ${s.at.toFixed(2)} ${s.badge} ${s.elapsed}/${s.total} ${s.stage}`);
   const badgesAtEnd = frameStats ? [...new Set(samples.filter((s) => s.at >= (frameStats.at - t0) / 1000).map((s) => s.badge))] : [];
   return { took, estimate: parseEstimate(estimateText), estimateText, shown, tail, badgesAtEnd, calibration, size: statSync(out).size };
@@ -138,7 +141,7 @@ try {
   console.log(`${new Date().toISOString()}, ${execFileSync('nproc').toString().trim()} cores, load at start ${loadavg().map((v) => v.toFixed(1)).join(' ')}`);
   console.log(`clip: testsrc2 1920x1080 30 fps (ultrafast, zerolatency, 5 Mbit/s) with a silent system-audio WAV; cursor ${CURSOR ? 'moving all the time' : 'none'}`);
   console.log('ours: the dialog\'s MP4 1080p export (60 fps, gradient backdrop, default style) from Export to the file handed over; ffmpeg: -c:v libx264 -preset veryfast');
-  for (const seconds of LENGTHS) {
+  for (const seconds of ROUNDS > 0 ? LENGTHS : []) {
     const capture = makeCapture(seconds);
     const ours = [];
     const theirs = [];
