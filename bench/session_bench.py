@@ -9,7 +9,8 @@ receive are timed from the stop's request, to show that the progress moves.
 ROUNDS captures run one after another on one core: the first start makes the
 encoder choice, the later ones use the remembered one. Each stop is also given
 without its thumbnail step (the same FFmpeg still, timed alone on the same file)."""
-import base64, json, os, secrets, shutil, socket, struct, subprocess, sys, tempfile, threading, time, http.client
+import json, os, secrets, shutil, socket, struct, subprocess, sys, tempfile, threading, time, http.client
+from core_client import events_socket
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 binary = os.environ.get("VANTELOR_BINARY", os.path.join(root, "build", "vantelor"))
@@ -57,15 +58,7 @@ def call(name, body, headers=None, raw=False):
 progress_seen = []
 
 def listen_saving_progress():
-    s = socket.create_connection(("127.0.0.1", port), timeout=None)
-    key = base64.b64encode(os.urandom(16)).decode()
-    s.sendall((f"GET /events?label=recording-control HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nUpgrade: websocket\r\n"
-               f"Connection: Upgrade\r\nSec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n"
-               f"X-Vantelor-Token: {token}\r\n\r\n").encode())
-    buf = b""
-    while b"\r\n\r\n" not in buf:
-        buf += s.recv(4096)
-    buf = buf.split(b"\r\n\r\n", 1)[1]
+    s, buf = events_socket(port, token, "recording-control", timeout=None)
     def need(n):
         nonlocal buf
         while len(buf) < n:
