@@ -30,7 +30,7 @@ export const NO_MEASUREMENTS: Readonly<MachineSpeed> = Object.freeze({ calibrati
 
 // Fitted in bench/export_speed_bench.mjs: each phase's ratio to the reference
 // model per millisecond of calibration, on the bench machine idle and loaded.
-export const RATIO_PER_CALIBRATION_MS: Readonly<Record<ExportPhase, number>> = Object.freeze({ video: 0.019, gif: 0.135, compress: 0.022 });
+export const RATIO_PER_CALIBRATION_MS: Readonly<Record<ExportPhase, number>> = Object.freeze({ video: 0.019, gif: 0.135, compress: 0.035 });
 // Neither a calibration nor an earlier export: the model as it stands.
 const UNMEASURED_RATIO = 1;
 const MIN_RATIO = 0.02;
