@@ -1,13 +1,28 @@
 """The real core started for a bench: its own HOME, port and token, the synthetic
 platform and the headless shell; calls over one keep-alive connection. The HOME is
 removed when the core is stopped."""
-import json, os, secrets, shutil, socket, subprocess, tempfile, time, http.client
+import base64, json, os, secrets, shutil, socket, subprocess, tempfile, time, http.client
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
 def free_port():
     s = socket.socket(); s.bind(("127.0.0.1", 0)); p = s.getsockname()[1]; s.close(); return p
+
+
+def events_socket(port, token, label, host=None, timeout=10):
+    """One window's /events WebSocket, upgraded; with the bytes read past the handshake."""
+    s = socket.create_connection(("127.0.0.1", port), timeout=timeout)
+    key = base64.b64encode(os.urandom(16)).decode()
+    s.sendall((f"GET /events?label={label} HTTP/1.1\r\nHost: {host or f'127.0.0.1:{port}'}\r\nUpgrade: websocket\r\n"
+               f"Connection: Upgrade\r\nSec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n"
+               f"X-Vantelor-Token: {token}\r\n\r\n").encode())
+    answer = b""
+    while b"\r\n\r\n" not in answer:
+        chunk = s.recv(4096)
+        if not chunk: break
+        answer += chunk
+    return s, answer.split(b"\r\n\r\n", 1)[1] if b"\r\n\r\n" in answer else b""
 
 
 class BenchCore:

@@ -28,6 +28,7 @@ Every request goes to 127.0.0.1 only, and each round is bounded in count and tim
 import base64
 import hashlib, json, os, resource, secrets, shutil, socket, struct, subprocess, tempfile, threading, time
 import http.client, urllib.parse
+from core_client import events_socket
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 binary = os.environ.get("VANTELOR_BINARY", os.path.join(root, "build", "vantelor"))
@@ -86,17 +87,7 @@ def ipc(name, args):
 
 
 def ws_open(label):
-    s = socket.create_connection(("127.0.0.1", port), timeout=10)
-    key = base64.b64encode(os.urandom(16)).decode()
-    s.sendall((f"GET /events?label={label} HTTP/1.1\r\nHost: {host}\r\nUpgrade: websocket\r\n"
-               f"Connection: Upgrade\r\nSec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n"
-               f"X-Vantelor-Token: {token}\r\n\r\n").encode())
-    answer = b""
-    while b"\r\n\r\n" not in answer:
-        chunk = s.recv(4096)
-        if not chunk: break
-        answer += chunk
-    return s
+    return events_socket(port, token, label, host)[0]
 
 
 def ws_send(s, text):

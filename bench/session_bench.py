@@ -3,11 +3,14 @@
 desktop (see bench/README.md): start_recording until its answer (which comes after
 the first frame went to FFmpeg), stop_recording of a 60 s 1080p capture until its
 answer, and the webcam upload's throughput for a 200 MB video in 8 MiB slices.
+During each stop the "saving-progress" events the recording-control bar would
+receive are timed from the stop's request, to show that the progress moves.
 
 ROUNDS captures run one after another on one core: the first start makes the
 encoder choice, the later ones use the remembered one. Each stop is also given
 without its thumbnail step (the same FFmpeg still, timed alone on the same file)."""
-import json, os, secrets, shutil, socket, subprocess, sys, tempfile, time, http.client
+import json, os, secrets, shutil, socket, struct, subprocess, sys, tempfile, threading, time, http.client
+from core_client import events_socket
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 binary = os.environ.get("VANTELOR_BINARY", os.path.join(root, "build", "vantelor"))
@@ -51,8 +54,37 @@ def call(name, body, headers=None, raw=False):
     r = c.getresponse(); data = r.read(); c.close()
     return r.status, json.loads(data)
 
+# The bar's /events WebSocket: each "saving-progress" payload with its arrival time.
+progress_seen = []
+
+def listen_saving_progress():
+    s, buf = events_socket(port, token, "recording-control", timeout=None)
+    def need(n):
+        nonlocal buf
+        while len(buf) < n:
+            chunk = s.recv(65536)
+            if not chunk: raise EOFError
+            buf += chunk
+    try:
+        while True:
+            need(2)
+            n = buf[1] & 0x7F; at = 2
+            if n == 126: need(4); n = struct.unpack(">H", buf[2:4])[0]; at = 4
+            elif n == 127: need(10); n = struct.unpack(">Q", buf[2:10])[0]; at = 10
+            need(at + n)
+            data, buf = buf[at:at + n], buf[at + n:]
+            try:
+                m = json.loads(data)
+            except ValueError:
+                continue
+            if isinstance(m, dict) and m.get("event") == "saving-progress":
+                progress_seen.append((time.monotonic(), m.get("payload")))
+    except (EOFError, OSError):
+        pass
+
 try:
     assert wait_log("[SHELL] Serving on"), "core did not start"
+    threading.Thread(target=listen_saving_progress, daemon=True).start()
     options = {"capture_mode": "monitor", "target_monitor": 0, "fps": 30, "resolution": "auto",
                "include_system_audio": False, "include_microphone": False, "enable_auto_edit": False}
     starts, stops, stills, lengths = [], [], [], []
@@ -62,8 +94,13 @@ try:
         assert status == 200, started
         rid = started["recording_id"]
         time.sleep(seconds)
+        seen_before = len(progress_seen)
         t = time.monotonic(); status, stopped = call("stop_recording", {"recordingId": rid})
         stops.append((time.monotonic() - t) * 1000)
+        time.sleep(0.2)
+        events = [f"{(at - t) * 1000:.0f} ms {p['phase']} {p['progress']}/{p['overall_progress']}"
+                  for at, p in progress_seen[seen_before:]]
+        print(f"stop {len(stops)}: {stops[-1]:.0f} ms; saving-progress: " + ", ".join(events), flush=True)
         assert status == 200, stopped
         lengths.append(stopped["duration"])
         stills.append(thumbnail_step_ms(stopped["file_path"]))

@@ -17,11 +17,13 @@
 #include "session/capture_options.h"
 #include "session/failure_marker.h"
 #include "session/recording_ids.h"
+#include "session/saving_progress.h"
 #include "session/session_dependencies.h"
 #include "session/thumbnail.h"
 #include "process/tool_process.h"
 #include "base/path_quote.h"
 #include "base/logger.h"
+#include "recorder/frame_timer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -333,11 +335,25 @@ struct FinishedVideo {
   double written_seconds = 0.0;
 };
 
+// Every frame the video will hold once the frames due by now are written.
+std::uint64_t frames_due_now(const SimpleRecorder& recorder) {
+  const std::optional<SteadyClock::time_point> t0 = recorder.recording_start();
+  if (!t0) return 0;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - *t0);
+  return due_frame_index(recorder.fps(), elapsed) + 1;
+}
+
 FinishedVideo finish_video(App& app, RecorderSlot& slot, const std::filesystem::path& video) {
   FinishedVideo finished;
   std::unique_ptr<SimpleRecorder> recorder = take_recorder(slot);
   if (!recorder) return finished;
-  recorder->stop();
+  {
+    // A drain that ends within the first look sends nothing more than before.
+    DrainProgressWatch drain(
+        frames_due_now(*recorder), [&r = *recorder] { return r.frames_written(); },
+        [&app](int progress, int overall) { emit_saving_progress(app, "encoding", progress, overall); });
+    recorder->stop();
+  }
   finished.written_seconds = static_cast<double>(recorder->frames_written()) / recorder->fps();
   emit_saving_progress(app, "encoding", 50, 25);
   finished.failure =

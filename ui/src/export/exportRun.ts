@@ -14,8 +14,9 @@ import {
   buildAudioEditOptions, buildExportConfig, buildSegmentMappings, buildTrimRegions, captureFolderOf,
   getGifSourceBitrate, getQuickTrims, getSourceEnd, getTimelineDuration, type ExportConfig,
 } from './exportConfig';
+import { learnPhase, NO_MEASUREMENTS, PhaseClock, phaseRatio, referencePhases, type ExportPhase, type MachineSpeed } from './exportEstimate';
 import {
-  compressedPathFor, estimateGifSeconds, getOutputDimensions, gifSourcePathFor, isCaptureFilePath,
+  compressedPathFor, exportSceneOf, getOutputDimensions, gifSourcePathFor, isCaptureFilePath,
   type ExportSettings,
 } from './exportSizes';
 import { getTotalFrames } from './exportTime';
@@ -82,7 +83,20 @@ export interface RunHooks {
   sendReport?: typeof sendRenderReport;
   now?: () => number;
   makeExporter?: (videoPath: string, outputPath: string, config: ExportConfig) => StreamingExporter;
+  // What this machine measured so far, and where what a run measures goes.
+  speed?: () => MachineSpeed;
+  learned?: (speed: MachineSpeed) => void;
 }
+
+// Seconds each phase of the run is expected to take, and how the run is doing against them.
+interface RunPlan {
+  reference: Record<ExportPhase, number>;
+  expected: Record<ExportPhase, number>;
+  // How much slower (above 1) or faster the video phase goes than expected; the later phases are judged alike.
+  pace: number;
+}
+
+const clampPace = (p: number) => Math.min(4, Math.max(0.25, Number.isFinite(p) && p > 0 ? p : 1));
 
 const messageOf = (e: unknown) => (e instanceof Error ? e.message : typeof e === 'string' ? e : String(e));
 
@@ -90,6 +104,7 @@ export class ExportRun {
   private exporter: StreamingExporter | null = null;
   private cancelled = false;
   private readonly now: () => number;
+  private plan: RunPlan | null = null;
 
   constructor(private readonly hooks: RunHooks) {
     this.now = hooks.now ?? (() => performance.now());
@@ -165,6 +180,19 @@ export class ExportRun {
       canvasAspectRatio: p.canvasAspectRatio, cropRegion: p.cropRegion,
     });
     const D = getTimelineDuration(segments);
+    const speed = h.speed?.() ?? NO_MEASUREMENTS;
+    const reference = referencePhases({
+      format: s.format, width, height, duration: D, fps: s.fps, gifFps: s.gifFps, compress: !isGif && s.compressVideo,
+      scene: exportSceneOf(p.zoomSegments, p.motionBlur),
+    });
+    const expected = { video: 0, gif: 0, compress: 0 };
+    for (const phase of ['video', 'gif', 'compress'] as const) expected[phase] = reference[phase] * phaseRatio(speed, phase);
+    const plan: RunPlan = { reference, expected, pace: 1 };
+    this.plan = plan;
+    let learned = speed;
+    const learn = (phase: ExportPhase, seconds: number) => {
+      learned = learnPhase(learned, phase, seconds, reference[phase]);
+    };
     h.track('export_start', { format: s.format, resolution: s.resolution, has_edits: p.zoomSegments.length > 0 || segments.some((x) => x.speed !== 1) || segments.length > 1 });
 
     let videoElapsed = 0;
@@ -191,11 +219,16 @@ export class ExportRun {
       const exporter = (h.makeExporter ?? ((v, o, c) => new StreamingExporter(v, o, c, { invoke: h.invoke })))(i.videoPath, target, config);
       this.exporter = exporter;
       let lastStateWrite = -Infinity;
-      const pixels = width * height;
+      // Until the first frames are out, the whole run as estimated: never "0s / 0s".
+      h.texts.times(0, Math.ceil(plan.expected.video + plan.expected.gif + plan.expected.compress));
+      const videoClock = new PhaseClock(plan.expected.video);
       const result: ExportResult = await exporter.export((e: ExportProgress) => {
         const shown = isGif ? e.percentage * 0.6 : e.percentage;
-        const remaining = e.fps > 0 ? (e.totalFrames - e.currentFrame) / e.fps : 0;
-        const gifExtra = isGif ? estimateGifSeconds(e.totalFrames, pixels) : 0;
+        const done = e.stage === 'encoding' && e.totalFrames > 0 ? e.currentFrame / e.totalFrames : 1;
+        const remaining = videoClock.remaining(e.elapsed, done);
+        if (e.elapsed >= 1 && done > 0 && done < 1) plan.pace = clampPace(videoClock.pace(e.elapsed, done));
+        // The conversion or the compressed copy after it, at the pace the video keeps.
+        const gifExtra = (plan.expected.gif + plan.expected.compress) * plan.pace;
         videoElapsed = e.elapsed;
         h.texts.badge(`${shown.toFixed(1)}%`, shown >= 100);
         h.texts.times(Math.floor(e.elapsed), Math.ceil(e.elapsed + remaining + gifExtra));
@@ -213,9 +246,19 @@ export class ExportRun {
         }
       });
       resultPath = result.outputPath;
-      if (isGif) resultPath = await this.gifStep(gifSource, outputPath, D, s.gifFps, pixels, videoElapsed);
+      learn('video', (this.now() - started) / 1000);
+      if (isGif) {
+        const g0 = this.now();
+        resultPath = await this.gifStep(gifSource, outputPath, D, s.gifFps, videoElapsed);
+        learn('gif', (this.now() - g0) / 1000);
+      }
       console.log('[useV2Export] compressVideo setting:', s.compressVideo, resultPath);
-      if (!isGif && s.compressVideo) compressedSize = await this.compressStep(resultPath, D);
+      if (!isGif && s.compressVideo) {
+        const c0 = this.now();
+        compressedSize = await this.compressStep(resultPath, D, (this.now() - started) / 1000);
+        if (compressedSize !== null) learn('compress', (this.now() - c0) / 1000);
+      }
+      h.learned?.(learned);
       const warnings = result.warnings.motionBlurDisabled ? ({ motionBlurDisabled: true } as const) : null;
       h.setState((st) => ({
         ...st, isExporting: false, outputPath: resultPath, warnings,
@@ -245,15 +288,16 @@ export class ExportRun {
     if (this.cancelled) throw new Error(EXPORT_CANCELLED);
   }
 
-  private async gifStep(input: string, output: string, D: number, gifFps: number, pixels: number, videoElapsed: number): Promise<string> {
+  private async gifStep(input: string, output: string, D: number, gifFps: number, videoElapsed: number): Promise<string> {
     const h = this.hooks;
     this.throwIfCancelled();
     const g0 = this.now();
     const F = getTotalFrames(D, gifFps);
-    const G = estimateGifSeconds(F, pixels);
+    const G = (this.plan?.expected.gif ?? 0) * (this.plan?.pace ?? 1);
     let f = 0;
     const gifElapsed = () => (this.now() - g0) / 1000;
-    const remaining = () => (f >= 1 ? 0 : f > 0.02 ? (gifElapsed() * (1 - f)) / f : Math.max(0, G - gifElapsed()));
+    const clock = new PhaseClock(G);
+    const remaining = () => clock.remaining(gifElapsed(), f);
     const refresh = () => {
       const all = videoElapsed + gifElapsed();
       h.texts.badge(`${(60 + 40 * f).toFixed(1)}%`, f >= 1);
@@ -279,17 +323,30 @@ export class ExportRun {
   }
 
   // The compressed copy beside the export; a failure leaves the export as the result.
-  private async compressStep(path: string, D: number): Promise<number | null> {
+  private async compressStep(path: string, D: number, before: number): Promise<number | null> {
     const h = this.hooks;
     const out = compressedPathFor(path);
     if (!out) return null;
-    h.setState((st) => ({ ...st, progress: st.progress ? { ...st.progress, stage: 'compressing', percentage: 0 } : st.progress }));
+    const c0 = this.now();
+    const expected = (this.plan?.expected.compress ?? 0) * (this.plan?.pace ?? 1);
+    let f = 0;
+    const elapsed = () => (this.now() - c0) / 1000;
+    const clock = new PhaseClock(expected);
+    const refresh = () => {
+      const all = before + elapsed();
+      h.texts.times(Math.floor(all), Math.ceil(all + clock.remaining(elapsed(), f)));
+    };
+    h.setState((st) => ({ ...st, progress: st.progress ? { ...st.progress, stage: 'compressing', percentage: 0, elapsed: before, estimatedTimeRemaining: expected } : st.progress }));
     h.texts.badge('0%', false);
+    refresh();
+    const timer = setInterval(refresh, 1000);
     const unlisten = h.listen('compress-progress', (payload) => {
       const pct = Number(payload.percentage);
       if (!Number.isFinite(pct)) return;
+      f = Math.max(f, Math.min(1, pct / 100));
       h.texts.badge(`${Math.round(pct)}%`, pct >= 100);
-      h.setState((st) => ({ ...st, progress: st.progress ? { ...st.progress, stage: 'compressing', percentage: pct } : st.progress }));
+      refresh();
+      h.setState((st) => ({ ...st, progress: st.progress ? { ...st.progress, stage: 'compressing', percentage: pct, elapsed: before + elapsed(), estimatedTimeRemaining: clock.remaining(elapsed(), f) } : st.progress }));
     });
     try {
       const written = await h.invoke('compress_video', { inputPath: path, outputPath: out, totalFrames: getTotalFrames(D, 60) });
@@ -299,6 +356,7 @@ export class ExportRun {
       reportError(new Error('compression failed'), 'v2_export_compress');
       return null;
     } finally {
+      clearInterval(timer);
       unlisten();
     }
   }

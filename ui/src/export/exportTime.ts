@@ -4,6 +4,7 @@
 // frame shows the backdrop alone, as the preview does).
 //
 //   getTotalFrames, keyFrameInterval, frameTimeline, frameSourceTime, webcamTimeAt
+//   FrameRange, laneSegments
 import { timelineToSourceTime } from '../editor/timeline/timeMapping';
 import type { VideoSegment } from '../editor/timeline/types';
 
@@ -31,4 +32,22 @@ export function frameSourceTime(segments: readonly VideoSegment[], t: number): n
 // The webcam's own clock at source time u; negative while it had not started.
 export function webcamTimeAt(sourceTime: number, webcamOffset: number): number {
   return sourceTime - webcamOffset;
+}
+
+export interface FrameRange {
+  // First frame and one past the last.
+  start: number;
+  end: number;
+}
+
+// The frames cut into runs of `length` (one key-frame interval each) and dealt
+// out to `lanes` encoders in turn: lane k takes runs k, k + lanes, k + 2 lanes...
+// Each run starts with a key frame, so the runs' streams join in order.
+export function laneSegments(totalFrames: number, length: number, lanes: number): FrameRange[][] {
+  const n = Math.max(0, Math.floor(totalFrames));
+  const size = Math.max(1, Math.floor(length));
+  const count = Math.max(1, Math.min(Math.floor(lanes), Math.ceil(n / size)));
+  const out: FrameRange[][] = Array.from({ length: count }, () => []);
+  for (let start = 0, k = 0; start < n; start += size, k++) out[k % count]!.push({ start, end: Math.min(n, start + size) });
+  return out;
 }

@@ -4,21 +4,33 @@
 // video and mixes the audio in the same pass. Single use: export() once, then
 // dispose().
 //
+// The work is split into lanes (exportLane.ts), each with its own decoder and
+// encoder over every other run of two seconds, sharing the compose workers;
+// the chunk queue puts their chunks back in frame order, and they go to the
+// core while later frames are drawn. A lane may run at most a run ahead of
+// what has been written, so the queue stays small.
+//
 //   ExportProgress, ExportResult, StreamingExporter, waitWithYields
 import { reportError } from '../diagnostics';
 import { invoke as coreInvoke, type Invoke } from '../shell/ipc';
 import { convertFileSrc } from '../shell/assets';
 import { chooseAvcCodec, DEFAULT_EXPORT_BITRATE, type ConfigSupportQuery } from './avcCodec';
-import { ChunkQueue, type QueuedChunk } from './chunkQueue';
+import { ChunkQueue } from './chunkQueue';
+import { openComposeLanes, type ComposeLanes } from './composePool';
 import type { ExportConfig } from './exportConfig';
 import { ExportFrameComposer } from './exportFrame';
-import { frameSourceTime, frameTimeline, getTotalFrames, keyFrameInterval, webcamTimeAt } from './exportTime';
+import { ExportLane, type LaneStats } from './exportLane';
+import { getTotalFrames, keyFrameInterval, laneSegments, webcamTimeAt } from './exportTime';
 import { openMp4Reader, yieldToEventLoop, type Mp4Reader } from './mp4Reader';
 
-export const ENCODER_QUEUE_LIMIT = 10;
+export { ENCODER_QUEUE_LIMIT } from './exportLane';
+// Encoders working side by side, each on its own runs of frames.
+export const EXPORT_LANES = 2;
 export const FLUSH_TIMEOUT_FLOOR_MS = 60_000;
 export const FLUSH_TIMEOUT_PER_CHUNK_MS = 100;
 export const PREVIEW_WIDTH = 320;
+// Chunks wait this long for a full batch: one transport call per batch, not per frame.
+export const CHUNK_GATHER_MS = 250;
 export const EXPORT_CANCELLED = 'Export cancelled';
 export const EXPORT_FAILED = 'Export failed: ';
 
@@ -44,6 +56,7 @@ export interface ExporterDeps {
   invoke?: Invoke;
   openReader?: (url: string) => Promise<Mp4Reader>;
   isConfigSupported?: ConfigSupportQuery;
+  openLanes?: (config: ExportConfig, background: CanvasImageSource | null) => Promise<ComposeLanes>;
 }
 
 export async function waitWithYields(ms: number): Promise<void> {
@@ -57,15 +70,16 @@ export class StreamingExporter {
   private readonly invoke: Invoke;
   private readonly openReader: (url: string) => Promise<Mp4Reader>;
   private readonly isConfigSupported?: ConfigSupportQuery;
+  private readonly openLanes: (config: ExportConfig, background: CanvasImageSource | null) => Promise<ComposeLanes>;
   private readonly composer: ExportFrameComposer;
-  private screen: Mp4Reader | null = null;
+  private lanes: ComposeLanes | null = null;
+  private exportLanes: ExportLane[] = [];
   private webcam: Mp4Reader | null = null;
   private lastWebcamFrame: VideoFrame | null = null;
   private webcamCanvas: HTMLCanvasElement | null = null;
-  private encoder: VideoEncoder | null = null;
+  private encoderConfig: VideoEncoderConfig | null = null;
   private sessionId: string | null = null;
   private queue: ChunkQueue | null = null;
-  private chunkCounter = 0;
   private aborted = false;
   // Why the run stopped when it was not the user: an encoder or write failure.
   private failure: string | null = null;
@@ -80,6 +94,7 @@ export class StreamingExporter {
     this.invoke = deps.invoke ?? coreInvoke;
     this.openReader = deps.openReader ?? openMp4Reader;
     this.isConfigSupported = deps.isConfigSupported;
+    this.openLanes = deps.openLanes ?? openComposeLanes;
     this.composer = new ExportFrameComposer(config);
   }
 
@@ -175,22 +190,9 @@ export class StreamingExporter {
         });
         this.stop(`${EXPORT_FAILED}${messageOf(error)}`);
       },
+      { gatherMs: CHUNK_GATHER_MS },
     );
-    this.chunkCounter = 0;
-    const encoder = new VideoEncoder({
-      output: (chunk) => {
-        if (this.aborted || !this.sessionId) return;
-        const buffer = new Uint8Array(chunk.byteLength);
-        chunk.copyTo(buffer);
-        const queued: QueuedChunk = { buffer, isKeyframe: chunk.type === 'key', chunkIndex: this.chunkCounter++, timestamp: chunk.timestamp };
-        this.queue!.push(queued);
-      },
-      error: (e) => {
-        console.error('[StreamingExporter] Encoder error:', e);
-        this.stop(`${EXPORT_FAILED}${messageOf(e)}`);
-      },
-    });
-    encoder.configure({
+    this.encoderConfig = {
       codec: choice.codec,
       width: c.outputWidth,
       height: c.outputHeight,
@@ -200,15 +202,23 @@ export class StreamingExporter {
       bitrateMode: 'variable',
       latencyMode: 'realtime',
       avc: { format: 'annexb' },
-    } as VideoEncoderConfig);
-    this.encoder = encoder;
+    } as VideoEncoderConfig;
   }
 
-  private async waitForEncoderCapacity(): Promise<void> {
-    const e = this.encoder!;
-    while (e.encodeQueueSize > ENCODER_QUEUE_LIMIT && e.state === 'configured' && !this.aborted) {
-      await new Promise<void>((resolve) => e.addEventListener('dequeue', () => resolve(), { once: true }));
-    }
+  // A chunk from any lane, in the queue under its frame's number.
+  private takeChunk(frame: number, chunk: EncodedVideoChunk): void {
+    if (this.aborted || !this.sessionId) return;
+    const buffer = new Uint8Array(chunk.byteLength);
+    chunk.copyTo(buffer);
+    this.queue!.push({ buffer, isKeyframe: chunk.type === 'key', chunkIndex: frame, timestamp: chunk.timestamp });
+  }
+
+  // A lane may start a run once everything up to the run before the lane's
+  // previous one is written: each lane stays within a run of the others.
+  private async mayStart(frame: number, runLength: number, laneCount: number): Promise<void> {
+    const need = frame - (laneCount - 1) * runLength;
+    while (this.queue!.written < need && !this.aborted) await waitWithYields(20);
+    this.throwIfStopped();
   }
 
   private throwIfStopped(): void {
@@ -223,9 +233,8 @@ export class StreamingExporter {
       if (n === 0) throw new Error('Nothing to export');
       if (c.segments.some((s) => !(s.speed > 0) || !Number.isFinite(s.speed))) throw new Error('Export failed: a segment has a speed of 0 or less');
       await this.composer.load();
-      this.screen = await this.openReader(convertFileSrc(this.videoPath));
-      await this.initWebcam();
-      const dt = 1 / c.fps;
+      const [lanes] = await Promise.all([this.openLanes(c, this.composer.backgroundImage), this.initWebcam()]);
+      this.lanes = lanes;
       const K = keyFrameInterval(c.fps);
       await this.openSession(n);
       console.log(`[StreamingExporter] Starting export: ${n} video frames`);
@@ -233,50 +242,53 @@ export class StreamingExporter {
       const elapsed = () => (performance.now() - started) / 1000;
       this.composer.reset();
       const segments = [...c.segments].sort((a, b) => a.startTime - b.startTime);
+      // The webcam's transitions follow the frames in order: one lane then.
+      const hasWebcam = this.webcam !== null;
+      const runs = laneSegments(n, K, hasWebcam ? 1 : EXPORT_LANES);
       let encoded = 0;
-      let skipped = 0;
-      for (let i = 0; i < n; i++) {
-        this.throwIfStopped();
-        const T = frameTimeline(i, c.fps);
-        const S = frameSourceTime(segments, T);
-        let screen: VideoFrame | null = null;
-        if (S !== null) {
-          const tick = await this.screen.tick(Math.round(S * 1_000_000));
-          screen = tick.video ?? null;
-          if (!screen) {
-            skipped++;
-            console.warn(`[StreamingExporter] Frame ${i} skipped - no video from tick (state: ${tick.state}, sourceTime: ${S.toFixed(3)}s)`);
-          }
-        }
-        const webcamFrame = S !== null ? await this.webcamFrameAt(S) : null;
-        await this.waitForEncoderCapacity();
-        this.throwIfStopped();
-        if (S === null || screen) this.composer.compose(screen, { outputTime: T, sourceTime: S }, this.webcamPicture(webcamFrame));
-        screen?.close();
-        const frame = new VideoFrame(this.composer.canvas, { timestamp: Math.round(T * 1_000_000), duration: Math.round(1_000_000 / c.fps) });
-        let preview: ImageBitmap | undefined;
-        if (onProgress && encoded % 60 === 0) {
-          preview = await createImageBitmap(frame, {
+      this.exportLanes = runs.map((mine) => new ExportLane(mine, {
+        config: c,
+        segments,
+        composer: this.composer,
+        lanes,
+        // The workers' frames shared out: more in flight would only be copied.
+        capacity: Math.floor(lanes.capacity / runs.length),
+        encoderConfig: this.encoderConfig!,
+        openReader: () => this.openReader(convertFileSrc(this.videoPath)),
+        webcamAt: async (S) => (await this.webcamFrameAt(S))?.clone() ?? null,
+        webcamPicture: (f) => this.webcamPicture(f),
+        hasWebcam,
+        mayStart: (frame) => this.mayStart(frame, K, runs.length),
+        chunk: (frame, chunk) => this.takeChunk(frame, chunk),
+        encoding: async (frame) => {
+          if (!onProgress || encoded % 60 !== 0) return;
+          const preview = await createImageBitmap(frame, {
             resizeWidth: PREVIEW_WIDTH,
             resizeHeight: Math.max(1, Math.round((c.outputHeight / c.outputWidth) * PREVIEW_WIDTH)),
             resizeQuality: 'low',
           }).catch(() => undefined);
-        }
-        try {
-          this.encoder!.encode(frame, { keyFrame: encoded % K === 0 });
-        } finally {
-          frame.close();
-        }
-        encoded++;
-        if (onProgress && (preview || encoded % 10 === 0)) {
           const e = elapsed();
           onProgress({ currentFrame: encoded, totalFrames: n, percentage: (encoded / n) * 100 * 0.6, stage: 'encoding', fps: e > 0 ? encoded / e : 0, elapsed: e, previewBitmap: preview });
-        }
-        if (encoded % 10 === 0) await yieldToEventLoop();
-      }
-      console.log(`[StreamingExporter] Frame stats - Total: ${n}, Encoded: ${encoded}, Skipped: ${skipped}, Chunks written: ${this.queue!.written}`);
-      if (skipped) console.warn(`[StreamingExporter] WARNING: ${skipped} frames were skipped (${((skipped / n) * 100).toFixed(1)}%)`);
-      await this.encoder!.flush();
+        },
+        encoded: () => {
+          encoded++;
+          if (onProgress && encoded % 10 === 0) {
+            const e = elapsed();
+            onProgress({ currentFrame: encoded, totalFrames: n, percentage: (encoded / n) * 100 * 0.6, stage: 'encoding', fps: e > 0 ? encoded / e : 0, elapsed: e });
+          }
+        },
+        fail: (reason) => this.stop(`${EXPORT_FAILED}${reason}`),
+        throwIfStopped: () => this.throwIfStopped(),
+      }));
+      // A lane that fails stops the others at their next frame.
+      const stats = await Promise.all(this.exportLanes.map((lane) => lane.run().catch((error: unknown) => {
+        this.stop(this.aborted ? null : `${EXPORT_FAILED}${messageOf(error)}`);
+        throw error;
+      })));
+      const total = stats.reduce<LaneStats>((a, b) => ({ skipped: a.skipped + b.skipped, reused: a.reused + b.reused }), { skipped: 0, reused: 0 });
+      this.throwIfStopped();
+      console.log(`[StreamingExporter] Frame stats - Total: ${n}, Encoded: ${encoded}, Skipped: ${total.skipped}, Reused scenes: ${total.reused}, Lanes: ${runs.length}, Chunks written: ${this.queue!.written}`);
+      if (total.skipped) console.warn(`[StreamingExporter] WARNING: ${total.skipped} frames were skipped (${((total.skipped / n) * 100).toFixed(1)}%)`);
       await this.drainQueue(n, elapsed, onProgress);
       this.throwIfStopped();
       onProgress?.({ currentFrame: n, totalFrames: n, percentage: 99, stage: 'muxing', fps: 0, elapsed: elapsed() });
@@ -284,17 +296,20 @@ export class StreamingExporter {
       const outputPath = await this.invoke('finalize_chunk_export', { sessionId: this.sessionId });
       onProgress?.({ currentFrame: n, totalFrames: n, percentage: 100, stage: 'complete', fps: 0, elapsed: elapsed() });
       console.log('[StreamingExporter] Export complete');
-      const lost = this.composer.motionBlurLost;
+      const lost = this.composer.motionBlurLost || lanes.motionBlurLost;
       return { outputPath: outputPath || this.outputPath, warnings: lost ? { motionBlurDisabled: true } : {} };
     } catch (error) {
       console.error('[StreamingExporter] Export failed:', error);
       const stoppedByUser = (this.aborted && !this.failure) || (error instanceof DOMException && error.name === 'AbortError' && !this.failure);
       if (this.sessionId) await this.invoke('cancel_chunk_export', { sessionId: this.sessionId }).catch(() => {});
-      this.closeEncoder();
+      this.closeLanes();
       if (this.failure) throw new Error(this.failure);
       if (stoppedByUser) throw new Error(EXPORT_CANCELLED);
       throw error instanceof Error ? error : new Error(String(error));
     } finally {
+      this.closeLanes();
+      this.lanes?.dispose();
+      this.lanes = null;
       this.lastWebcamFrame?.close();
       this.lastWebcamFrame = null;
     }
@@ -308,7 +323,7 @@ export class StreamingExporter {
     const start = performance.now();
     let lastReport = 0;
     while ((q.pending > 0 || q.queued > 0) && !this.aborted) {
-      if (q.queued > 0 && !q.isWriting) await q.process();
+      if (q.queued > 0 && !q.isWriting) await q.flush(true);
       const now = performance.now();
       if (onProgress && c > 0 && now - lastReport > 100) {
         lastReport = now;
@@ -324,37 +339,31 @@ export class StreamingExporter {
     }
   }
 
-  private closeEncoder(): void {
-    if (this.encoder && this.encoder.state !== 'closed') {
-      try {
-        this.encoder.close();
-      } catch {
-        // already closed by an error
-      }
-    }
+  private closeLanes(): void {
+    for (const lane of this.exportLanes) lane.close();
+    this.exportLanes = [];
   }
 
   // Stops a running export at its next step; a finalize already under way completes.
   cancel(): void {
     if (this.finalizing) return;
     this.aborted = true;
-    this.closeEncoder();
+    this.closeLanes();
     this.queue?.stop();
     if (this.sessionId) void this.invoke('cancel_chunk_export', { sessionId: this.sessionId }).catch(() => {});
   }
 
   dispose(): void {
     this.cancel();
-    this.screen?.destroy();
+    this.lanes?.dispose();
+    this.lanes = null;
     this.webcam?.destroy();
-    this.screen = null;
     this.webcam = null;
     this.lastWebcamFrame?.close();
     this.lastWebcamFrame = null;
     if (this.webcamCanvas) this.webcamCanvas.width = this.webcamCanvas.height = 0;
     this.webcamCanvas = null;
     this.composer.dispose();
-    this.encoder = null;
     this.queue?.clear();
   }
 }

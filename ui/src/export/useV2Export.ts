@@ -7,9 +7,11 @@ import { reportError } from '../diagnostics';
 import { platformName } from '../editor/platform';
 import { invoke, listen as shellListen } from '../shell';
 import type { ShellEventName } from '../shell/commandMap';
+import { calibrateExportSpeed } from './exportCalibration';
 import { getTimelineDuration } from './exportConfig';
+import { estimateRunSeconds, readMachineSpeed, writeMachineSpeed, type MachineSpeed } from './exportEstimate';
 import {
-  applySettingsChange, durationParts, estimateExportSeconds, estimateFileSizeMb, exportSceneOf, fileSizeText, getOutputDimensions,
+  applySettingsChange, durationParts, estimateFileSizeMb, exportSceneOf, fileSizeText, getOutputDimensions,
   INITIAL_EXPORT_SETTINGS, RESOLUTION_PRESETS, type ExportSettings,
 } from './exportSizes';
 import { ExportRun, IDLE_RUN_STATE, type ExportRunState, type ProgressTexts, type RunInputs } from './exportRun';
@@ -52,6 +54,14 @@ const domTexts: ProgressTexts = {
   },
 };
 
+const storage = (): Storage | null => {
+  try {
+    return typeof localStorage === 'undefined' ? null : localStorage;
+  } catch {
+    return null;
+  }
+};
+
 export function hasWebCodecs(): boolean {
   return typeof VideoEncoder !== 'undefined' && typeof VideoDecoder !== 'undefined';
 }
@@ -63,6 +73,20 @@ export function useV2Export(inputs: ExportInputsFromEditor, onComplete?: () => v
   const inputsRef = useRef(inputs);
   inputsRef.current = inputs;
   const gifRun = useRef(false);
+  // Earlier runs' measurements, then this machine's speed right now.
+  const [speed, setSpeed] = useState<MachineSpeed>(() => readMachineSpeed(storage()));
+  const speedRef = useRef(speed);
+  speedRef.current = speed;
+
+  useEffect(() => {
+    let live = true;
+    void calibrateExportSpeed().then((ms) => {
+      if (live && ms) setSpeed((s) => ({ ...s, calibrationMs: ms }));
+    });
+    return () => {
+      live = false;
+    };
+  }, []);
 
   // The core's finalize progress, for the whole life of the dialog; events of
   // another window's export carry another session and are not ours.
@@ -110,7 +134,10 @@ export function useV2Export(inputs: ExportInputsFromEditor, onComplete?: () => v
   const getOutputDimensionsNow = useCallback(() => size, [size.width, size.height]);
   const estimatedSize = fileSizeText(estimateFileSizeMb(settings.format, size.width, size.height, duration, settings.gifFps));
   const scene = exportSceneOf(inputs.project.zoomSegments, inputs.project.motionBlur);
-  const estimatedTime = durationParts(estimateExportSeconds(settings.format, size.width, size.height, duration, settings.fps, settings.gifFps, scene));
+  const estimatedTime = durationParts(estimateRunSeconds({
+    format: settings.format, width: size.width, height: size.height, duration, fps: settings.fps, gifFps: settings.gifFps,
+    compress: settings.format === 'mp4' && settings.compressVideo, scene,
+  }, speed));
 
   const startExport = useCallback(async (outputPath: string) => {
     if (run.current && state.isExporting) return;
@@ -125,6 +152,11 @@ export function useV2Export(inputs: ExportInputsFromEditor, onComplete?: () => v
       apiBase: () => invoke('plugin:app|api_base'),
       platform: platformName,
       hasWebCodecs,
+      speed: () => speedRef.current,
+      learned: (next) => {
+        writeMachineSpeed(storage(), next);
+        setSpeed((s) => ({ ...next, calibrationMs: s.calibrationMs }));
+      },
     });
     run.current = r;
     let finished = false;

@@ -19,6 +19,9 @@ import * as exportFrame from '../export/exportFrame';
 import * as mp4Reader from '../export/mp4Reader';
 import * as avcCodec from '../export/avcCodec';
 import * as streamingExporter from '../export/streamingExporter';
+import * as composePool from '../export/composePool';
+import * as exportCalibration from '../export/exportCalibration';
+import * as exportEstimate from '../export/exportEstimate';
 import * as exportTime from '../export/exportTime';
 import { initInterfaceLanguages } from '../i18n';
 import { ThemeRoot } from '../theme/ThemeRoot';
@@ -91,7 +94,7 @@ async function openDialog(fixture: ExportFixture): Promise<void> {
   );
 }
 
-const exportHarness = { openDialog, closes, exportConfig, clickTrack, exportFrame, mp4Reader, avcCodec, streamingExporter, exportTime, newProjectDefaults };
+const exportHarness = { openDialog, closes, exportConfig, clickTrack, exportFrame, mp4Reader, avcCodec, streamingExporter, composePool, exportCalibration, exportEstimate, exportTime, newProjectDefaults };
 
 declare global {
   interface Window {

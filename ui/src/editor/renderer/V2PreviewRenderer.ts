@@ -3,7 +3,7 @@
 // cursor, then the zoom over that whole scene, and last the webcam and the
 // texts, which are never zoomed. The preview, the styled thumbnail and the
 // export all draw through this one path; the export's differences are options.
-import type { CursorSnapshot } from '../cursor/types';
+import type { CursorPosition, CursorSnapshot } from '../cursor/types';
 import { drawCursor, type CursorSettings } from '../cursor/drawCursor';
 import { clickEffectAt, clickScaleAt } from '../cursor/clickEffects';
 import { isSmoothingEnabled, nearestSampleIndex, smoothedCursorAt, type ProcessedCursorData } from '../cursor/smoothing';
@@ -11,6 +11,7 @@ import { cursorMotionGhosts } from '../cursor/trail';
 import type { MotionBlurSettings } from '../state/project';
 import { simpleZoomAtTime, type SimpleZoom, type ZoomRegionInput, type ZoomState } from '../zoom/zoomCurve';
 import { BackgroundPainter, backgroundCacheKey, drawShadow, type BackgroundSpec } from './background';
+import { context2d, createCanvas, type DrawingCanvas } from './canvas';
 import { fitContent, frameScaleFactor, zoomViewport, type PixelRect } from './layout';
 import {
   isWebGLSupported, motionBlurParams, transformVelocity, WebGLMotionBlur,
@@ -91,38 +92,74 @@ function isReady(video: VideoSource | null | undefined): video is VideoSource {
   return rs === undefined || rs >= 2;
 }
 
-function context2d(canvas: HTMLCanvasElement, alpha: boolean, error: string): CanvasRenderingContext2D {
-  const ctx = canvas.getContext('2d', { alpha });
-  if (!ctx) throw new Error(error);
-  return ctx;
+// What the cursor layer draws at one moment, in the samples' coordinates: the
+// cursor (or, while it moves fast, its ghost trail, which holds the cursor)
+// and its click. Two moments with equal plans draw the same cursor.
+export interface CursorLayerPlan {
+  position: CursorPosition;
+  ghosts: ReturnType<typeof cursorMotionGhosts>;
+  clickScale: number;
+  effect: { type: string; progress: number; active: boolean };
+}
+
+export function cursorLayerPlan(p: RenderParams): CursorLayerPlan | null {
+  const samples = p.cursorData;
+  if (!p.showCursor || !samples?.length) return null;
+  const tc = p.cursorSourceTime ?? p.currentTime;
+  const processed = p.processedCursorData;
+  const smoothing = !!processed && isSmoothingEnabled(processed.preset);
+  const rawIndex = nearestSampleIndex(samples, tc);
+  const position = smoothing ? smoothedCursorAt(processed!, tc)?.position : samples[rawIndex];
+  if (!position) return null;
+  const animation = p.clickAnimationType ?? 'wave';
+  const fx = clickEffectAt(samples, rawIndex, tc, animation);
+  return {
+    position,
+    ghosts: smoothing ? cursorMotionGhosts(processed!, tc) : [],
+    clickScale: clickScaleAt(samples, rawIndex, tc, animation),
+    effect: { type: animation, progress: fx.progress, active: fx.active },
+  };
 }
 
 export class V2PreviewRenderer {
-  private readonly canvas: HTMLCanvasElement;
-  private readonly ctx: CanvasRenderingContext2D;
-  private readonly sceneCanvas: HTMLCanvasElement;
+  private canvas: DrawingCanvas;
+  private ctx: CanvasRenderingContext2D;
+  private readonly sceneCanvas: DrawingCanvas;
   private readonly sceneCtx: CanvasRenderingContext2D;
+  // Where this frame's scene is drawn: the scene canvas, or in an export frame
+  // without zoom at scale 1 the output itself (the copy would change nothing).
+  private drawCtx: CanvasRenderingContext2D;
   private webglBlur: WebGLMotionBlur | null = null;
   private motionBlurFailCount = 0;
   private readonly background = new BackgroundPainter();
   private readonly webcam: WebcamOverlay;
-  private readonly webcamCache: HTMLCanvasElement;
+  private readonly webcamCache: DrawingCanvas;
   private readonly webcamCacheCtx: CanvasRenderingContext2D;
   private webcamCacheValid = false;
-  private backdrop: HTMLCanvasElement | null = null;
+  private backdrop: DrawingCanvas | null = null;
   private backdropKey: string | null = null;
   private readonly clock: () => number;
 
-  constructor(canvas: HTMLCanvasElement, options: { clock?: () => number; webgl?: boolean } = {}) {
+  constructor(canvas: DrawingCanvas, options: { clock?: () => number; webgl?: boolean } = {}) {
     this.canvas = canvas;
     this.clock = options.clock ?? (() => performance.now());
     this.ctx = context2d(canvas, false, 'Failed to get 2D context');
-    this.sceneCanvas = document.createElement('canvas');
+    this.sceneCanvas = createCanvas();
     this.sceneCtx = context2d(this.sceneCanvas, false, 'Failed to get scene 2D context');
-    if ((options.webgl ?? true) && isWebGLSupported()) this.webglBlur = new WebGLMotionBlur(document.createElement('canvas'));
-    this.webcamCache = document.createElement('canvas');
+    this.drawCtx = this.sceneCtx;
+    if ((options.webgl ?? true) && isWebGLSupported()) this.webglBlur = new WebGLMotionBlur(createCanvas());
+    this.webcamCache = createCanvas();
     this.webcamCacheCtx = context2d(this.webcamCache, true, 'Failed to get webcam cache 2D context');
     this.webcam = new WebcamOverlay(this.clock);
+  }
+
+  // Draws the next frames onto another canvas (an export worker takes turns
+  // between a few, so that one still being encoded is never copied).
+  setOutputCanvas(canvas: DrawingCanvas): void {
+    if (canvas === this.canvas) return;
+    this.ctx = context2d(canvas, false, 'Failed to get 2D context');
+    this.canvas = canvas;
+    this.drawCtx = this.sceneCtx;
   }
 
   // For tests and diagnostics: whether the blur pass is still in use and how
@@ -151,9 +188,6 @@ export class V2PreviewRenderer {
       c.imageSmoothingEnabled = true;
       c.imageSmoothingQuality = 'high';
     }
-    const ctx = this.sceneCtx;
-    ctx.setTransform(Z * V, 0, 0, Z * V, 0, 0);
-
     // Layout.
     const frame = decodedSize(video);
     const fw = frame.w || p.videoWidth;
@@ -172,6 +206,11 @@ export class V2PreviewRenderer {
     const zoom: ZoomState = p.zoomState ?? simpleZoomAtTime(p.currentTime, p.zoomRegions ?? [], p.zoomEaseIn ?? 0, p.zoomEaseOut ?? 0, p.zoomEasing);
     const transform: RenderTransform = { scale: zoom.scale, translateX: 0, translateY: 0, targetX: zoom.targetX, targetY: zoom.targetY, zoomLevel: zoom.scale };
     const velocity = transformVelocity(transform, p.prevTransform, p.now ?? this.clock());
+    const view = zoomViewport(zoom, rect, W, H, p.videoWidth, p.videoHeight, crop);
+    const direct = exportMode && V === 1 && !view;
+    const ctx = direct ? this.ctx : this.sceneCtx;
+    this.drawCtx = ctx;
+    ctx.setTransform(Z * V, 0, 0, Z * V, 0, 0);
 
     // Scene: backdrop, shadow, clipped video.
     ctx.clearRect(0, 0, W, H);
@@ -193,15 +232,25 @@ export class V2PreviewRenderer {
     // The zoom copy onto the output canvas, in device pixels.
     const out = this.ctx;
     out.setTransform(1, 0, 0, 1, 0, 0);
-    const view = zoomViewport(zoom, rect, W, H, p.videoWidth, p.videoHeight, crop);
     const kk = Z * V;
-    if (view) {
+    if (direct) {
+      // Already there.
+    } else if (view) {
       out.drawImage(this.sceneCanvas, Math.round(view.x * kk), Math.round(view.y * kk), Math.round(view.width * kk), Math.round(view.height * kk), 0, 0, this.canvas.width, this.canvas.height);
     } else {
       out.drawImage(this.sceneCanvas, 0, 0, this.sceneCanvas.width, this.sceneCanvas.height, 0, 0, this.canvas.width, this.canvas.height);
     }
     out.setTransform(Z, 0, 0, Z, 0, 0);
+    this.drawOverlays(p, zoom.scale, k, refHeight);
+    return { transform, velocity };
+  }
 
+  // The layers above the zoom, never zoomed themselves: the webcam and the
+  // texts, drawn in drawing units.
+  private drawOverlays(p: RenderParams, zoomScale: number, k: number, refHeight: number): void {
+    const out = this.ctx;
+    const W = p.canvasWidth;
+    const H = p.canvasHeight;
     if (p.webcamVideo && p.webcamSegments?.length) {
       const source = this.webcamSource(p.webcamVideo);
       if (source) {
@@ -211,7 +260,7 @@ export class V2PreviewRenderer {
           time: p.currentTime,
           area: { x: 0, y: 0, width: W, height: H },
           margin: 20 * k,
-          zoomScale: zoom.scale,
+          zoomScale,
           zoomRegions: p.zoomRegions,
           boostFactor: p.webcamZoomBoostFactor,
           motionBlur: p.motionBlur,
@@ -219,7 +268,18 @@ export class V2PreviewRenderer {
       }
     }
     drawTextOverlays(out, p.textLanes, p.currentTime, W, H, refHeight);
-    return { transform, velocity };
+  }
+
+  // An export that composed the zoomed scene elsewhere (a worker, with no
+  // webcam and no texts) and copied it onto this canvas: the overlays on top,
+  // exactly as render() would have drawn them after its zoom copy.
+  renderOverlays(p: RenderParams): void {
+    const crop = p.cropRegion ?? null;
+    const refHeight = crop ? crop.height : p.videoHeight;
+    const k = p.exportMode === true && refHeight > 0 ? p.canvasHeight / refHeight : 1;
+    const zoom: ZoomState = p.zoomState ?? simpleZoomAtTime(p.currentTime, p.zoomRegions ?? [], p.zoomEaseIn ?? 0, p.zoomEaseOut ?? 0, p.zoomEasing);
+    this.ctx.setTransform(1, 0, 0, 1, 0, 0);
+    this.drawOverlays(p, zoom.scale, k, refHeight);
   }
 
   // An export's backdrop and shadow are the same on every frame (its images
@@ -231,7 +291,7 @@ export class V2PreviewRenderer {
     const cw = this.sceneCanvas.width;
     const ch = this.sceneCanvas.height;
     if (!this.backdrop || this.backdropKey !== key || this.backdrop.width !== cw || this.backdrop.height !== ch) {
-      this.backdrop ??= document.createElement('canvas');
+      this.backdrop ??= createCanvas();
       this.backdrop.width = cw;
       this.backdrop.height = ch;
       const bctx = context2d(this.backdrop, false, 'Failed to get backdrop 2D context');
@@ -240,14 +300,14 @@ export class V2PreviewRenderer {
       drawShadow(bctx, bg.shadow, rect, radius);
       this.backdropKey = key;
     }
-    const ctx = this.sceneCtx;
+    const ctx = this.drawCtx;
     ctx.save();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.drawImage(this.backdrop, 0, 0);
     ctx.restore();
   }
 
-  private resize(canvas: HTMLCanvasElement, w: number, h: number): void {
+  private resize(canvas: DrawingCanvas, w: number, h: number): void {
     if (canvas.width !== w) canvas.width = w;
     if (canvas.height !== h) canvas.height = h;
   }
@@ -272,7 +332,7 @@ export class V2PreviewRenderer {
     passScale: number,
     exportMode: boolean,
   ): void {
-    const ctx = this.sceneCtx;
+    const ctx = this.drawCtx;
     const pass = this.webglBlur;
     const wanted = exportMode ? !!p.motionBlur?.enabled && velocity.magnitude > 0.1 : true;
     if (pass && wanted && pass.isAvailable()) {
@@ -318,13 +378,9 @@ export class V2PreviewRenderer {
   }
 
   private drawCursorLayer(p: RenderParams, rect: PixelRect, contentWidth: number, exportMode: boolean): void {
-    const samples = p.cursorData!;
-    const tc = p.cursorSourceTime ?? p.currentTime;
-    const processed = p.processedCursorData;
-    const smoothing = !!processed && isSmoothingEnabled(processed.preset);
-    const rawIndex = nearestSampleIndex(samples, tc);
-    const position = smoothing ? smoothedCursorAt(processed!, tc)?.position : samples[rawIndex];
-    if (!position) return;
+    const plan = cursorLayerPlan(p);
+    if (!plan) return;
+    const { position, ghosts, clickScale, effect } = plan;
     const b = p.cursorBounds;
     const bw = b && b.maxX - b.minX ? b.maxX - b.minX : p.videoWidth;
     const bh = b && b.maxY - b.minY ? b.maxY - b.minY : p.videoHeight;
@@ -340,10 +396,6 @@ export class V2PreviewRenderer {
     };
     const inside = ({ u, v }: { u: number; v: number }) => u >= 0 && u <= 1 && v >= 0 && v <= 1;
     const size = ((p.cursorSize ?? 96) * rect.width) / (contentWidth || 1);
-    const animation = p.clickAnimationType ?? 'wave';
-    const clickScale = clickScaleAt(samples, rawIndex, tc, animation);
-    const fx = clickEffectAt(samples, rawIndex, tc, animation);
-    const effect = { type: animation, progress: fx.progress, active: fx.active };
     const settings: CursorSettings = {
       cursorMode: p.cursorMode ?? 'fixed',
       cursorPresetId: p.cursorPresetId ?? 'default',
@@ -351,13 +403,12 @@ export class V2PreviewRenderer {
       cursorTypeMappings: p.cursorTypeMappings ?? {},
     };
     const at = (uv: { u: number; v: number }) => ({ x: rect.x + uv.u * rect.width, y: rect.y + uv.v * rect.height });
-    const ghosts = smoothing ? cursorMotionGhosts(processed!, tc) : [];
     if (exportMode && !inside(toUV(position.x, position.y))) return;
     if (ghosts.length) {
       for (const g of ghosts) {
         const uv = toUV(g.x, g.y);
         if (!inside(uv)) continue;
-        drawCursor(this.sceneCtx, settings, {
+        drawCursor(this.drawCtx, settings, {
           ...at(uv), cursorType: g.cursor_type, size, opacity: g.opacity,
           ...(exportMode ? {} : { clickScale, effect }),
         });
@@ -365,7 +416,7 @@ export class V2PreviewRenderer {
       return;
     }
     const uv = toUV(position.x, position.y);
-    if (inside(uv)) drawCursor(this.sceneCtx, settings, { ...at(uv), cursorType: position.cursor_type, size, clickScale, effect });
+    if (inside(uv)) drawCursor(this.drawCtx, settings, { ...at(uv), cursorType: position.cursor_type, size, clickScale, effect });
   }
 
   // A stalled webcam element keeps its last good frame on screen.

@@ -2,6 +2,7 @@
 // an optional blur computed once per look and size, and the frame's shadow.
 //
 //   GRADIENT_PRESETS, BackgroundSpec, BackgroundPainter, drawShadow
+import { context2d, createCanvas, type DrawingCanvas } from './canvas';
 import { blurCanvasInPlace } from './stackBlur';
 import { roundedRect } from './shapes';
 import { cachedWallpaper } from './wallpapers';
@@ -95,7 +96,8 @@ function drawContent(ctx: CanvasRenderingContext2D, bg: BackgroundSpec, width: n
       return true;
     case 'wallpaper': {
       const img = bg.wallpaperImage ?? cachedWallpaper(bg.wallpaperId);
-      if (!img || (img instanceof HTMLImageElement && !isLoaded(img))) {
+      // A worker has no image elements; it gets its picture as a bitmap.
+      if (!img || (typeof HTMLImageElement !== 'undefined' && img instanceof HTMLImageElement && !isLoaded(img))) {
         ctx.fillStyle = EMPTY_BACKGROUND;
         ctx.fillRect(0, 0, width, height);
         return false;
@@ -136,7 +138,7 @@ export function backgroundCacheKey(bg: BackgroundSpec, width: number, height: nu
 // The blurred background is costly (a CPU pass over every pixel); it is kept
 // while the look and the size stay the same.
 export class BackgroundPainter {
-  private cache: HTMLCanvasElement | null = null;
+  private cache: DrawingCanvas | null = null;
   private cacheKey: string | null = null;
   blurPasses = 0;
 
@@ -151,11 +153,15 @@ export class BackgroundPainter {
     const h = Math.max(1, Math.round(height));
     const key = backgroundCacheKey(bg, w, h);
     if (!this.cache || this.cacheKey !== key || this.cache.width !== w || this.cache.height !== h) {
-      this.cache ??= document.createElement('canvas');
+      this.cache ??= createCanvas();
       this.cache.width = w;
       this.cache.height = h;
-      const cctx = this.cache.getContext('2d');
-      if (!cctx) return;
+      let cctx: CanvasRenderingContext2D;
+      try {
+        cctx = context2d(this.cache, true);
+      } catch {
+        return;
+      }
       const complete = drawContent(cctx, bg, w, h, options);
       blurCanvasInPlace(this.cache, blurRadiusFor(blur));
       this.blurPasses++;

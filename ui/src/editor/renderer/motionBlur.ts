@@ -5,6 +5,7 @@
 //   MotionBlurParams, TransformVelocity, motionBlurParams, transformVelocity
 //   WebGLMotionBlur, isWebGLSupported
 import type { MotionBlurSettings } from '../state/project';
+import { createCanvas, type DrawingCanvas } from './canvas';
 
 export interface MotionBlurParams {
   center: { x: number; y: number };
@@ -75,9 +76,9 @@ export function shaderSampleCount(samples: number): number {
 
 export function isWebGLSupported(): boolean {
   try {
-    if (typeof document === 'undefined') return false;
-    const c = document.createElement('canvas');
-    return !!(c.getContext('webgl') || c.getContext('experimental-webgl'));
+    if (typeof document === 'undefined' && typeof OffscreenCanvas === 'undefined') return false;
+    const c = createCanvas(1, 1) as HTMLCanvasElement;
+    return !!(c.getContext('webgl') || (typeof document !== 'undefined' && c.getContext('experimental-webgl')));
   } catch {
     return false;
   }
@@ -148,7 +149,7 @@ function sourceSize(source: Source): { w: number; h: number } {
 }
 
 export class WebGLMotionBlur {
-  readonly canvas: HTMLCanvasElement;
+  readonly canvas: DrawingCanvas;
   private gl: GL | null = null;
   private isWebGL2 = false;
   private program: WebGLProgram | null = null;
@@ -167,15 +168,16 @@ export class WebGLMotionBlur {
   private readonly onRestored = () => this.handleRestored();
 
   constructor(
-    canvas: HTMLCanvasElement,
+    canvas: DrawingCanvas,
     private readonly callbacks: { onContextLost?: () => void; onContextRestored?: () => void } = {},
   ) {
     this.canvas = canvas;
     canvas.addEventListener('webglcontextlost', this.onLost);
     canvas.addEventListener('webglcontextrestored', this.onRestored);
     const options = { premultipliedAlpha: false, preserveDrawingBuffer: true };
-    const gl2 = canvas.getContext('webgl2', options) as WebGL2RenderingContext | null;
-    this.gl = gl2 ?? (canvas.getContext('webgl', options) as WebGLRenderingContext | null);
+    const c = canvas as HTMLCanvasElement;
+    const gl2 = c.getContext('webgl2', options) as WebGL2RenderingContext | null;
+    this.gl = gl2 ?? (c.getContext('webgl', options) as WebGLRenderingContext | null);
     this.isWebGL2 = !!gl2;
     if (!this.gl) {
       console.error('[WebGLMotionBlur] WebGL not supported');

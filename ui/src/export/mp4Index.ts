@@ -1,0 +1,297 @@
+// Where a capture's video samples lie, without reading the file whole: the
+// top-level boxes are walked by their headers, only "ftyp" and "moov" are
+// read, and mp4box (a general MP4 parser) turns the movie box into the video
+// track's sample table (stts, ctts, stsz, stsc, stco or co64, stss) and its
+// avcC. The samples' bytes are then read in windows of a few MiB, in decode
+// order, as the decoder needs them.
+//
+//   ByteSource, bytesSource, urlByteSource, Mp4Sample, Mp4Index, indexFromMovie,
+//   indexWholeFile, readMp4Index, SampleWindow, planSampleWindows, SampleLoader
+import { createFile, DataStream, Endianness, MP4BoxBuffer, type Sample } from 'mp4box';
+
+export interface ByteSource {
+  readonly size: number;
+  read(offset: number, length: number): Promise<Uint8Array>;
+}
+
+export function bytesSource(bytes: Uint8Array): ByteSource {
+  return { size: bytes.byteLength, read: async (offset, length) => bytes.subarray(offset, Math.min(bytes.byteLength, offset + length)) };
+}
+
+// The asset route answers at most about a megabyte per range; larger reads
+// ask for their parts at once and take what each answer holds.
+export const RANGE_PART_BYTES = 1_000_000;
+
+// A file served with byte ranges (the asset route); its size comes from the first answer.
+export async function urlByteSource(url: string, init: { fetch?: typeof fetch } = {}): Promise<ByteSource> {
+  const get = init.fetch ?? fetch;
+  // Bytes from `offset` on, as many as the answer holds (at most `length`).
+  const ranged = async (offset: number, length: number): Promise<{ bytes: Uint8Array; total: number | null }> => {
+    const res = await get(url, { headers: { Range: `bytes=${offset}-${offset + length - 1}` } });
+    if (res.status !== 206 && res.status !== 200) throw new Error(`Failed to fetch video file: ${res.statusText || res.status}`);
+    const body = new Uint8Array(await res.arrayBuffer());
+    if (res.status === 200) return { bytes: body.subarray(offset, offset + length), total: body.byteLength };
+    const m = /bytes\s+(\d+)-(\d+)\/(\d+|\*)/.exec(res.headers.get('Content-Range') ?? '');
+    if (m && Number(m[1]) !== offset) throw new Error('Failed to fetch video file: the server answered another range');
+    return { bytes: body.subarray(0, Math.min(length, body.byteLength)), total: m && m[3] !== '*' ? Number(m[3]) : null };
+  };
+  const probe = await ranged(0, 16);
+  const size = probe.total;
+  if (size === null || !(size >= 0)) throw new Error('Failed to fetch video file: unknown size');
+  const part = async (offset: number, length: number): Promise<Uint8Array> => {
+    const out = new Uint8Array(length);
+    let done = 0;
+    while (done < length) {
+      const { bytes } = await ranged(offset + done, length - done);
+      if (bytes.byteLength === 0) throw new Error('Failed to fetch video file: the answer was empty');
+      out.set(bytes, done);
+      done += bytes.byteLength;
+    }
+    return out;
+  };
+  return {
+    size,
+    async read(offset, length) {
+      const n = Math.max(0, Math.min(length, size - offset));
+      if (n <= RANGE_PART_BYTES) return n === 0 ? new Uint8Array(0) : part(offset, n);
+      const starts: number[] = [];
+      for (let at = 0; at < n; at += RANGE_PART_BYTES) starts.push(at);
+      const parts = await Promise.all(starts.map((at) => part(offset + at, Math.min(RANGE_PART_BYTES, n - at))));
+      const out = new Uint8Array(n);
+      starts.forEach((at, i) => out.set(parts[i]!, at));
+      return out;
+    },
+  };
+}
+
+export interface Mp4Sample {
+  // Byte position and length in the file.
+  offset: number;
+  size: number;
+  // Presentation time and length, microseconds from the first presented frame.
+  pts: number;
+  duration: number;
+  key: boolean;
+}
+
+export interface Mp4Index {
+  codec: string;
+  width: number;
+  height: number;
+  description?: Uint8Array;
+  // In decode order.
+  samples: Mp4Sample[];
+  durationUs: number;
+}
+
+interface TopBox {
+  type: string;
+  start: number;
+  size: number;
+}
+
+const u32 = (b: Uint8Array, at: number) => ((b[at]! << 24) | (b[at + 1]! << 16) | (b[at + 2]! << 8) | b[at + 3]!) >>> 0;
+const fourcc = (b: Uint8Array, at: number) => String.fromCharCode(b[at]!, b[at + 1]!, b[at + 2]!, b[at + 3]!);
+
+async function topLevelBoxes(source: ByteSource, wanted: readonly string[]): Promise<TopBox[]> {
+  const found: TopBox[] = [];
+  let pos = 0;
+  while (pos + 8 <= source.size && !wanted.every((w) => found.some((b) => b.type === w))) {
+    const head = await source.read(pos, 16);
+    if (head.byteLength < 8) break;
+    let size = u32(head, 0);
+    const type = fourcc(head, 4);
+    if (size === 1) {
+      if (head.byteLength < 16) throw new Error('Not an MP4 file: a box header is cut short');
+      size = u32(head, 8) * 2 ** 32 + u32(head, 12);
+    } else if (size === 0) {
+      size = source.size - pos;
+    }
+    if (size < 8 || !/^[\x20-\x7e]{4}$/.test(type)) throw new Error('Not an MP4 file: unreadable box at ' + pos);
+    found.push({ type, start: pos, size });
+    pos += size;
+  }
+  return found;
+}
+
+function avcDescription(file: ReturnType<typeof createFile>, trackId: number): Uint8Array | undefined {
+  const trak = file.getTrackById(trackId);
+  for (const entry of trak.mdia.minf.stbl.stsd.entries) {
+    const boxes = entry as unknown as Record<string, { write(s: DataStream): void } | undefined>;
+    const box = boxes.avcC ?? boxes.hvcC;
+    if (box) {
+      const stream = new DataStream(undefined, 0, Endianness.BIG_ENDIAN);
+      box.write(stream);
+      return new Uint8Array(stream.buffer, 8);
+    }
+  }
+  return undefined;
+}
+
+type Mp4File = ReturnType<typeof createFile>;
+interface VideoTrackInfo {
+  id: number;
+  codec: string;
+  nb_samples: number;
+  video?: { width: number; height: number };
+  track_width: number;
+  track_height: number;
+}
+
+function parse(bytes: ArrayBuffer, onReady: (file: Mp4File, info: { isFragmented: boolean; videoTracks: VideoTrackInfo[] }) => void): Mp4File {
+  const file = createFile();
+  let failure: unknown = null;
+  let ready = false;
+  file.onError = (_module: string, message: string) => {
+    failure = new Error(message);
+  };
+  file.onReady = (info) => {
+    ready = true;
+    onReady(file, info as unknown as { isFragmented: boolean; videoTracks: VideoTrackInfo[] });
+  };
+  file.appendBuffer(MP4BoxBuffer.fromArrayBuffer(bytes, 0), true);
+  file.flush();
+  if (failure) throw failure;
+  if (!ready) throw new Error('Not an MP4 file: no movie box');
+  return file;
+}
+
+function trackIndex(file: Mp4File, track: VideoTrackInfo, raw: readonly Sample[]): Mp4Index {
+  const first = raw.reduce((m, s) => Math.min(m, s.cts), Infinity);
+  const samples: Mp4Sample[] = raw.map((s) => ({
+    offset: s.offset,
+    size: s.size,
+    pts: Math.round(((s.cts - first) * 1_000_000) / s.timescale),
+    duration: Math.round((s.duration * 1_000_000) / s.timescale),
+    key: s.is_sync,
+  }));
+  return {
+    codec: track.codec,
+    width: track.video?.width ?? track.track_width,
+    height: track.video?.height ?? track.track_height,
+    description: avcDescription(file, track.id),
+    samples,
+    durationUs: samples.reduce((m, s) => Math.max(m, s.pts + s.duration), 0),
+  };
+}
+
+// The movie box parsed (after its "ftyp"); a file whose samples sit in
+// fragments gives null: read it whole instead.
+export function indexFromMovie(movie: Uint8Array): Mp4Index | null {
+  let result: Mp4Index | null | undefined;
+  parse(movie.slice().buffer, (file, info) => {
+    if (info.isFragmented) {
+      result = null;
+      return;
+    }
+    const track = info.videoTracks[0];
+    if (!track) throw new Error('No video track in the file');
+    result = trackIndex(file, track, file.getTrackSamplesInfo(track.id));
+  });
+  if (result === undefined) throw new Error('Not an MP4 file: no movie box');
+  return result;
+}
+
+// A whole file in memory, fragments and all.
+export function indexWholeFile(data: ArrayBuffer): Mp4Index {
+  const collected: Sample[] = [];
+  let track: VideoTrackInfo | null = null;
+  const file = parse(data, (f, info) => {
+    track = info.videoTracks[0] ?? null;
+    if (!track) return;
+    f.onSamples = (_id, _user, samples) => {
+      collected.push(...samples);
+    };
+    f.setExtractionOptions(track.id, null, { nbSamples: Math.max(1, track.nb_samples) });
+    f.start();
+  });
+  const found = track as VideoTrackInfo | null;
+  if (!found) throw new Error('No video track in the file');
+  return trackIndex(file, found, collected);
+}
+
+// Reads the boxes before the samples, wherever the movie box sits (FFmpeg puts it last).
+export async function readMp4Index(source: ByteSource): Promise<Mp4Index | null> {
+  const boxes = await topLevelBoxes(source, ['ftyp', 'moov']);
+  const ftyp = boxes.find((b) => b.type === 'ftyp');
+  const moov = boxes.find((b) => b.type === 'moov');
+  if (!ftyp || !moov) throw new Error('Not an MP4 file: no movie box');
+  const [head, movie] = await Promise.all([source.read(ftyp.start, ftyp.size), source.read(moov.start, moov.size)]);
+  const both = new Uint8Array(head.byteLength + movie.byteLength);
+  both.set(head, 0);
+  both.set(movie, head.byteLength);
+  return indexFromMovie(both);
+}
+
+// A run of samples, in decode order, read with one request.
+export interface SampleWindow {
+  first: number;
+  end: number;
+  offset: number;
+  length: number;
+}
+
+export const SAMPLE_WINDOW_BYTES = 4 * 1024 * 1024;
+
+// Consecutive samples share a window while their bytes follow on within the
+// limit; a sample larger than the limit gets a window of its own.
+export function planSampleWindows(samples: readonly Pick<Mp4Sample, 'offset' | 'size'>[], limit = SAMPLE_WINDOW_BYTES): SampleWindow[] {
+  const windows: SampleWindow[] = [];
+  let w: SampleWindow | null = null;
+  for (let i = 0; i < samples.length; i++) {
+    const s = samples[i]!;
+    const end = s.offset + s.size;
+    if (w && s.offset >= w.offset && Math.max(end, w.offset + w.length) - w.offset <= limit) {
+      w.end = i + 1;
+      w.length = Math.max(w.length, end - w.offset);
+      continue;
+    }
+    w = { first: i, end: i + 1, offset: s.offset, length: s.size };
+    windows.push(w);
+  }
+  return windows;
+}
+
+// The samples' bytes, window by window, with the next window read ahead.
+export class SampleLoader {
+  private readonly windows: SampleWindow[];
+  private readonly cache = new Map<number, Promise<Uint8Array>>();
+
+  constructor(private readonly source: ByteSource, private readonly samples: readonly Mp4Sample[], limit = SAMPLE_WINDOW_BYTES) {
+    this.windows = planSampleWindows(samples, limit);
+  }
+
+  private windowOf(i: number): number {
+    let lo = 0;
+    let hi = this.windows.length - 1;
+    while (lo < hi) {
+      const mid = (lo + hi + 1) >> 1;
+      if (this.windows[mid]!.first <= i) lo = mid;
+      else hi = mid - 1;
+    }
+    return lo;
+  }
+
+  private load(k: number): Promise<Uint8Array> {
+    let p = this.cache.get(k);
+    if (!p) {
+      const w = this.windows[k]!;
+      p = this.source.read(w.offset, w.length);
+      this.cache.set(k, p);
+    }
+    return p;
+  }
+
+  async sample(i: number): Promise<Uint8Array> {
+    const k = this.windowOf(i);
+    const bytes = this.load(k);
+    // Keep this window and the next; older ones go.
+    if (k + 1 < this.windows.length) this.load(k + 1).catch(() => {});
+    for (const key of this.cache.keys()) if (key !== k && key !== k + 1) this.cache.delete(key);
+    const data = await bytes;
+    const s = this.samples[i]!;
+    const at = s.offset - this.windows[k]!.offset;
+    if (at + s.size > data.byteLength) throw new Error('The video file ends inside a sample');
+    return data.subarray(at, at + s.size);
+  }
+}
