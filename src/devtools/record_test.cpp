@@ -108,7 +108,9 @@ int run_record_test(int argc, char** argv) {
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - stop_asked).count();
   {
     std::lock_guard lock(sync->mutex);
-    if (auto e = write_track_sync_file(out_dir / "track_sync.json", sync->value)) std::fprintf(stderr, "%s\n", e->c_str());
+    if (auto written = write_track_sync_file(out_dir / "track_sync.json", sync->value); !written) {
+      std::fprintf(stderr, "%s\n", written.error().c_str());
+    }
   }
   std::printf("frames_written=%llu size=%ux%u fps=%u stop_ms=%lld\n",
               static_cast<unsigned long long>(recorder->frames_written()), recorder->width(), recorder->height(),
