@@ -131,9 +131,8 @@ CommandAnswer analyze_silence(CommandCall& call) {
   const auto duration = probe_video_duration(capture->video);
   if (!duration) return CommandAnswer::error(duration.error());
   const auto periods = analyze(*capture, find_capture_audio(capture->folder, *duration), threshold);
-  if (!periods) return CommandAnswer::error(periods.error());
-  EDITOR_LOG_INFO("Found {} silence periods", periods->size());
-  return CommandAnswer::ok(to_json_value(*periods));
+  if (periods) EDITOR_LOG_INFO("Found {} silence periods", periods->size());
+  return CommandAnswer::from(periods);
 }
 
 CommandAnswer apply_trimming(CommandCall& call) {
