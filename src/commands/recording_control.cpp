@@ -50,7 +50,9 @@ CommandAnswer set_window_capture_exclusion(CommandCall& call) {
   LOG_INFO("[CAPTURE_EXCLUSION] Setting capture exclusion for window '{}': {}", label, exclude);
   auto window = find_window(call.app(), label);
   if (!window) return CommandAnswer::error("Window '" + label + "' not found");
-  if (auto e = window->set_capture_excluded(exclude)) return CommandAnswer::error("Failed to get HWND: " + *e);
+  if (auto e = window->set_capture_excluded(exclude); !e) {
+    return CommandAnswer::error("Failed to get HWND: " + e.error());
+  }
   LOG_INFO("[CAPTURE_EXCLUSION] Window {} capture exclusion set to: {}",
            native_handle_text(window->snapshot().native_window), exclude);
   return CommandAnswer::ok();

@@ -39,6 +39,6 @@ void close_area_selectors(ShellBackend& shell);
 // "HWND(0x…)": a native window id as the overlay log lines write it.
 std::string native_handle_text(unsigned long id);
 // Keep-above, out of the taskbar and pager, raised; the log line names the X window.
-ShellResult configure_overlay_window(ShellWindow& window);
+Status configure_overlay_window(ShellWindow& window);
 
 }  // namespace vantelor

@@ -98,7 +98,7 @@ std::optional<std::string> build_tray(App& app) {
   {
     std::lock_guard lock(app.shell->tray_handle_mutex);
     if (app.shell->tray_built) return std::nullopt;
-    if (auto e = app.platform.shell->create_tray({tray_icon_png(), "Vantelor", menu})) return e;
+    if (auto e = app.platform.shell->create_tray({tray_icon_png(), "Vantelor", menu}); !e) return e.error();
     app.shell->tray_built = true;
   }
   app.events.listen("language-changed", [&app](const Json& payload, const std::string&) {
@@ -133,8 +133,8 @@ void update_tray_language(App& app, const std::string& code) {
       LOG_WARN("Tray icon not found in app state");
       return;
     }
-    if (auto e = app.platform.shell->set_tray_menu(menu)) {
-      LOG_ERROR("Failed to set tray menu: {}", *e);
+    if (auto e = app.platform.shell->set_tray_menu(menu); !e) {
+      LOG_ERROR("Failed to set tray menu: {}", e.error());
       return;
     }
   }

@@ -160,7 +160,7 @@ TEST_F(RevealFallback, WithoutFileManagerXdgOpenOpensTheFolder) {
   ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", bus.address());
   auto opener = make_file_opener(std::nullopt);
 
-  ASSERT_EQ(show_in_file_manager(*opener, (capture_ / "recording.mp4").string(), capture_.string()), std::nullopt);
+  ASSERT_TRUE(show_in_file_manager(*opener, (capture_ / "recording.mp4").string(), capture_.string()).ok());
   // The handler finished before xdg-open answered.
   EXPECT_EQ(handled(), capture_.string() + "\n");
 }
@@ -173,10 +173,11 @@ TEST_F(RevealFallback, NoBusAndNoXdgOpenSayWhyBothFailed) {
   ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir_ / "no-bus").string());
   auto opener = make_file_opener(std::nullopt);
 
-  const auto error = show_in_file_manager(*opener, (capture_ / "recording.mp4").string(), capture_.string());
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->rfind(std::string(kNoFolderOpener) + " (file manager: ", 0), 0u) << *error;
-  EXPECT_NE(error->find("; xdg-open: No such file or directory"), std::string::npos) << *error;
+  const auto shown = show_in_file_manager(*opener, (capture_ / "recording.mp4").string(), capture_.string());
+  ASSERT_FALSE(shown.ok());
+  const std::string& error = shown.error();
+  EXPECT_EQ(error.rfind(std::string(kNoFolderOpener) + " (file manager: ", 0), 0u) << error;
+  EXPECT_NE(error.find("; xdg-open: No such file or directory"), std::string::npos) << error;
   EXPECT_EQ(handled(), "");
 }
 
