@@ -203,12 +203,12 @@ CaptureLevelMeters::~CaptureLevelMeters() { stop(); }
 std::optional<std::string> CaptureLevelMeters::start_mic_level_thread(const std::string& device_name) {
   LOG_INFO("[MIC_LEVEL] Starting mic level thread for: {}", device_name);
   std::thread t;
-  if (auto e = spawn_named("windows-mic-level",
-                           [b = backend_, emit = emit_, device_name, stop = level_stop_] {
-                             mic_level_loop(b, emit, device_name, stop);
-                           },
-                           t)) {
-    return e;
+  if (auto spawned = spawn_named(
+          "windows-mic-level",
+          [b = backend_, emit = emit_, device_name, stop = level_stop_] { mic_level_loop(b, emit, device_name, stop); },
+          t);
+      !spawned) {
+    return spawned.error();
   }
   mic_level_threads_.push_back(std::move(t));
   return std::nullopt;
@@ -217,10 +217,11 @@ std::optional<std::string> CaptureLevelMeters::start_mic_level_thread(const std:
 std::optional<std::string> CaptureLevelMeters::start_system_audio_level_thread() {
   LOG_INFO("[SYSTEM_AUDIO_LEVEL] Starting system audio level thread");
   std::thread t;
-  if (auto e = spawn_named("windows-system-audio-level",
-                           [b = backend_, emit = emit_, stop = level_stop_] { system_audio_level_loop(b, emit, stop); },
-                           t)) {
-    return e;
+  if (auto spawned = spawn_named(
+          "windows-system-audio-level",
+          [b = backend_, emit = emit_, stop = level_stop_] { system_audio_level_loop(b, emit, stop); }, t);
+      !spawned) {
+    return spawned.error();
   }
   system_level_threads_.push_back(std::move(t));
   return std::nullopt;
@@ -243,12 +244,13 @@ std::optional<std::string> AudioPreview::start(std::shared_ptr<AudioBackend> bac
   auto running = std::make_shared<std::atomic<bool>>(true);
   auto [ready_tx, ready_rx] = make_channel<std::optional<std::string>>();
   std::thread t;
-  if (auto e = spawn_named("audio-preview",
-                           [backend, emit, running, ready = std::move(ready_tx)]() mutable {
-                             audio_preview_loop(backend, emit, running, std::move(ready));
-                           },
-                           t)) {
-    return "Failed to spawn preview thread: " + *e;
+  if (auto spawned = spawn_named("audio-preview",
+                                 [backend, emit, running, ready = std::move(ready_tx)]() mutable {
+                                   audio_preview_loop(backend, emit, running, std::move(ready));
+                                 },
+                                 t);
+      !spawned) {
+    return "Failed to spawn preview thread: " + spawned.error();
   }
   preview_running_ = running;
   preview_thread_ = std::move(t);

@@ -234,9 +234,9 @@ std::optional<std::string> MicFileRecorder::prepare(std::chrono::milliseconds li
     inputs->started.reset();
     inputs->start.reset();
   };
-  if (auto e = spawn_named("mic-file-record", std::move(body), thread_)) {
+  if (auto spawned = spawn_named("mic-file-record", std::move(body), thread_); !spawned) {
     stop_flag_->store(true);
-    return e;
+    return spawned.error();
   }
   start_sender_ = std::move(start_tx);
   started_receiver_ = std::move(started_rx);

@@ -257,9 +257,9 @@ Outcome<Receiver<AudioChunk>> WasapiLoopback::start_loopback_capture() {
     }
     capturing->store(false);
   };
-  if (auto e = spawn_named("wasapi-loopback-capture", std::move(body), capture_thread_)) {
+  if (auto spawned = spawn_named("wasapi-loopback-capture", std::move(body), capture_thread_); !spawned) {
     capturing_->store(false);
-    return fail("Failed to spawn capture thread: " + *e);
+    return fail("Failed to spawn capture thread: " + spawned.error());
   }
   capture_ready_receiver_ = std::move(ready_rx);
   return std::move(chunk_rx);
@@ -297,9 +297,9 @@ std::optional<std::string> WasapiLoopback::prepare_file_recording(const std::fil
     inputs->ready.reset();
     inputs->started.reset();
   };
-  if (auto e = spawn_named("wasapi-file-record", std::move(body), file_record_thread_)) {
+  if (auto spawned = spawn_named("wasapi-file-record", std::move(body), file_record_thread_); !spawned) {
     file_recording_->store(false);
-    return "Failed to spawn file record thread: " + *e;
+    return "Failed to spawn file record thread: " + spawned.error();
   }
   file_start_sender_ = std::move(start_tx);
   file_ready_receiver_ = std::move(ready_rx);
@@ -323,8 +323,8 @@ Outcome<SteadyTime> WasapiLoopback::signal_file_recording_start() {
   auto body = [backend = backend_, stop = keepalive_stop_] {
     if (auto e = silent_render_keepalive_loop(*backend, *stop)) LOG_WARN("[WASAPI KEEPALIVE] Loop error: {}", *e);
   };
-  if (auto e = spawn_named("wasapi-silent-render-keepalive", std::move(body), keepalive_thread_)) {
-    LOG_WARN("[WASAPI] Silent render keep-alive unavailable: Failed to spawn silent render thread: {} (silence may be trimmed)", *e);
+  if (auto spawned = spawn_named("wasapi-silent-render-keepalive", std::move(body), keepalive_thread_); !spawned) {
+    LOG_WARN("[WASAPI] Silent render keep-alive unavailable: Failed to spawn silent render thread: {} (silence may be trimmed)", spawned.error());
   }
   if (!start.try_send(true)) return fail("Failed to send start signal");
   start.reset();

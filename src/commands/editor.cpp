@@ -18,7 +18,7 @@ namespace {
 CommandAnswer analyze_cursor(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
   EDITOR_LOG_INFO("Analyzing cursor for recording: {}", id);
-  if (auto rejection = validate_recording_id(id)) return CommandAnswer::error(*rejection);
+  if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
   auto loaded = load_cursor_snapshots(call.app().state.recordings_root / id);
   if (!loaded) {
     EDITOR_LOG_WARN("Failed to load cursor data for {}: {}", id, loaded.error());
@@ -35,7 +35,7 @@ CommandAnswer analyze_cursor(CommandCall& call) {
 // Any failure of the loader gives the default data: the editor opens either way.
 CommandAnswer load_cursor_data(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
-  if (auto rejection = validate_recording_id(id)) return CommandAnswer::error(*rejection);
+  if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
   // The answer is the reply's text, written straight from the samples: an hour of
   // them is 20 MB of JSON, which a JSON tree would take several times over.
   auto loaded = load_cursor_data_text(call.app().state.recordings_root / id);
@@ -51,7 +51,7 @@ CommandAnswer load_cursor_data(CommandCall& call) {
 
 CommandAnswer load_keyboard_data(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
-  if (auto rejection = validate_recording_id(id)) return CommandAnswer::error(*rejection);
+  if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
   const std::filesystem::path path = call.app().state.recordings_root / id / kMetadataFileName;
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);

@@ -33,7 +33,7 @@ std::string path_text(const std::filesystem::path& p) { return utf8_lossy(p.stri
 
 // The preamble every edit command runs before it reads or writes anything.
 Outcome<OpenCapture> open_capture(CommandCall& call, const std::string& id) {
-  if (auto rejection = validate_recording_id(id)) return fail(*rejection);
+  if (auto valid = validate_recording_id(id); !valid) return fail(valid.error());
   const auto folder = call.app().state.recordings_root / id;
   const auto video = folder / "recording.mp4";
   std::error_code ec;

@@ -42,7 +42,7 @@ CommandAnswer list_recordings_command(CommandCall& call) {
 
 CommandAnswer get_recording_info_command(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
-  if (auto refused = validate_recording_id(id)) return CommandAnswer::error(*refused);
+  if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
   App& app = call.app();
   auto info = get_recording_info(app.state.recordings_root, id, active_capture_id(app.state),
                                  [&app](const std::filesystem::path& video) { return duration_on_blocking_pool(app, video); });
@@ -51,7 +51,7 @@ CommandAnswer get_recording_info_command(CommandCall& call) {
 
 CommandAnswer get_recording_duration_command(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
-  if (auto refused = validate_recording_id(id)) return CommandAnswer::error(*refused);
+  if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
   const auto video = call.app().state.recordings_root / id / "recording.mp4";
   std::error_code ec;
   if (!std::filesystem::exists(video, ec)) return CommandAnswer::error("Recording not found: " + id);

@@ -29,7 +29,7 @@ void register_recording_commands(CommandTable& t) {
   });
   t.add("is_recording_marked_failed", K::Sync, [](CommandCall& c) {
     const auto id = c.arg<std::string>("recordingId");
-    if (auto refused = validate_recording_id(id)) return CommandAnswer::error(*refused);
+    if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
     return CommandAnswer::ok(read_failure_marker(c.app().state.recordings_root / id).present);
   });
 }

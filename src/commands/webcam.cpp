@@ -51,7 +51,7 @@ CommandAnswer append_chunk(CommandCall& c, const WebcamUploadSettings& settings)
   if (!header) return CommandAnswer::error(header.error());
   const std::string id = percent_decode_lenient(*header);
   if (auto bad = utf8_error(id)) return CommandAnswer::error("Invalid x-recording-id header: " + *bad);
-  if (auto refused = validate_recording_id(id)) return CommandAnswer::error(*refused);
+  if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
   auto offset_header = read_required_header(request.headers, "x-chunk-offset");
   if (!offset_header) return CommandAnswer::error(offset_header.error());
   auto offset = parse_chunk_offset(*offset_header);
@@ -73,7 +73,7 @@ CommandAnswer save_blob(CommandCall& c, const WebcamUploadSettings& settings) {
   // Both texts come from the page and are logged before anything checks them.
   LOG_INFO("[WEBCAM_BLOB] Saving webcam blob for recording {}, mime_type: {}, data_len: {}, offset_ms: {}",
            log_text(id), log_text(mime_type), total_bytes, offset_ms ? std::to_string(*offset_ms) : "None");
-  if (auto refused = validate_recording_id(id)) return CommandAnswer::error(*refused);
+  if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
   if (auto refused = refuse_foreign_upload(c.app(), id)) return CommandAnswer::error(*refused);
   if (total_bytes > settings.max_bytes) {
     return CommandAnswer::error("Webcam upload is larger than the limit of " + std::to_string(settings.max_bytes) +

@@ -78,8 +78,8 @@ int run_record_test(int argc, char** argv) {
   }
   if (!target) return usage();
 
-  if (auto invalid = validate_capture_request(fps, *target)) {
-    std::fprintf(stderr, "%s\n", invalid->c_str());
+  if (auto valid = validate_capture_request(fps, *target); !valid) {
+    std::fprintf(stderr, "%s\n", valid.error().c_str());
     return 2;
   }
   std::error_code ec;

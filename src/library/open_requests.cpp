@@ -47,7 +47,7 @@ std::optional<std::string> refusal_to_open(const fs::path& canonical, const Path
 }  // namespace
 
 Status open_recording_folder(const fs::path& root, const std::string& id, FileOpener& opener, IdCheck check_id) {
-  if (auto refused = check_id(id)) return fail(*refused);
+  if (auto valid = check_id(id); !valid) return fail(valid.error());
   LOG_INFO("Opening folder for recording: {}", id);
   const fs::path folder = root / id;
   std::error_code ec;

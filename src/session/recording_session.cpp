@@ -184,7 +184,7 @@ Outcome<FoundTarget> find_capture_target(App& app, const RecordingOptions& optio
   ResolvedTarget resolved = std::move(*resolution);
   CaptureTarget target = to_recorder_target(resolved, options.capture_mode, options.windows_hwnd);
   // Refused here, before a folder exists, rather than by the recorder after.
-  if (auto invalid = validate_capture_request(options.fps, target)) return fail(*invalid);
+  if (auto valid = validate_capture_request(options.fps, target); !valid) return fail(valid.error());
   return FoundTarget{std::move(resolved), std::move(target)};
 }
 

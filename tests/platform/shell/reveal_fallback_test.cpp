@@ -145,7 +145,7 @@ TEST_F(RevealFallback, AnsweringFileManagerShowsTheVideoAndNothingElseRuns) {
   auto opener = make_file_opener(std::nullopt);
 
   const fs::path root = capture_.parent_path();
-  const IdCheck any_id = [](std::string_view) { return std::optional<std::string>(); };
+  const IdCheck any_id = [](std::string_view) { return done(); };
   ASSERT_TRUE(open_recording_folder(root, capture_.filename().string(), *opener, any_id)) << "open folder";
   const PathAllowance in_root = [&](const fs::path& p) { return p.string().rfind(fs::canonical(root).string() + "/", 0) == 0; };
   ASSERT_TRUE(reveal_file_in_folder((capture_ / "recording.mp4").string(), in_root, *opener)) << "reveal";
