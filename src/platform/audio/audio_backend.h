@@ -58,7 +58,7 @@ class AudioCaptureStream {
   virtual ~AudioCaptureStream() = default;
   virtual const AudioFormat& format() const = 0;
   // Nothing is delivered before start(), so the costly set-up can happen before the
-  // start signal. Returns an error text, or nothing when packets now flow.
+  // start signal. Done when packets now flow, else the error text.
   virtual Status start() = 0;
   // The next packet, waiting at most `limit`.
   virtual AudioRead read(std::chrono::milliseconds limit) = 0;
