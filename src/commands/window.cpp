@@ -123,7 +123,7 @@ CommandAnswer open_main_window_from_terms(CommandCall& call) {
   App& app = call.app();
   LOG_INFO("[TERMS] Opening main window from terms (Windows async)");
   try {
-    if (auto error = build_main_window_after_terms(app)) return CommandAnswer::error(*error);
+    if (auto built = build_main_window_after_terms(app); !built) return CommandAnswer::error(built.error());
   } catch (const std::exception& e) {
     return CommandAnswer::error(std::string("Task error: ") + e.what());
   }

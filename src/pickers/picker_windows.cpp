@@ -164,7 +164,7 @@ Status configure_overlay_window(ShellWindow& window) {
   return done();
 }
 
-std::optional<std::string> open_pickers(PickerHost& host, PickerKind kind, const PickerParams& params) {
+Status open_pickers(PickerHost& host, PickerKind kind, const PickerParams& params) {
   const PickerKindInfo& info = picker_kind_info(kind);
   switch (kind) {
     case PickerKind::Window:
@@ -183,7 +183,7 @@ std::optional<std::string> open_pickers(PickerHost& host, PickerKind kind, const
   const std::vector<PickerMonitor> monitors = picker_monitors(host.monitors());
   LOG_INFO("{} Found {} monitors", info.tag, monitors.size());
   print_line(info, fmt::format("{} Found {} monitors", info.tag, monitors.size()));
-  if (monitors.empty()) return std::string("No monitors found");
+  if (monitors.empty()) return fail("No monitors found");
   auto main = host.shell.get_window("main");
   if (main) {
     LOG_INFO("{} Hiding main window", info.tag);
@@ -195,7 +195,7 @@ std::optional<std::string> open_pickers(PickerHost& host, PickerKind kind, const
     for (const PickerMonitor& m : monitors) any_window = create_picker_window(host, info, m, params) || any_window;
   } catch (const std::exception& e) {
     if (main) show_main(host.shell, "[SAFE_CLOSE] Showing main window");
-    return std::string("Task join error: ") + e.what();
+    return fail(std::string("Task join error: ") + e.what());
   }
   if (!any_window && main) {
     (void)main->show();
@@ -207,7 +207,7 @@ std::optional<std::string> open_pickers(PickerHost& host, PickerKind kind, const
     print_line(info, fmt::format("{} Windows {} picker setup complete", info.tag,
                                  kind == PickerKind::Window ? "window" : "monitor"));
   }
-  return std::nullopt;
+  return done();
 }
 
 void close_other_pickers(ShellBackend& shell, PickerKind kind) {

@@ -25,8 +25,8 @@ struct PickerHost {
   std::function<void(const PickerMonitor& monitor)> before_show;
 };
 
-// The open sequence; nullopt once every monitor was handled, else the error text.
-std::optional<std::string> open_pickers(PickerHost& host, PickerKind kind, const PickerParams& params);
+// The open sequence; done once every monitor was handled, else the error text.
+Status open_pickers(PickerHost& host, PickerKind kind, const PickerParams& params);
 
 // Destroys every window of the two other kinds.
 void close_other_pickers(ShellBackend& shell, PickerKind kind);

@@ -222,7 +222,7 @@ LogicalPoint compute_recording_control_position(const RecordingControlArgs& a, c
   return out;
 }
 
-std::optional<std::string> open_recording_control(RecordingControlHost& host, const RecordingControlArgs& a) {
+Status open_recording_control(RecordingControlHost& host, const RecordingControlArgs& a) {
   LOG_INFO(
       "[RECORDING_CONTROL] Opening recording control window (Windows async): mode={}, monitor={}, monitor_id={}, "
       "hwnd={}, title={}, area={}, mic={}, camera={}",
@@ -231,7 +231,7 @@ std::optional<std::string> open_recording_control(RecordingControlHost& host, co
       debug_optional(a.mic_device), debug_optional(a.camera_device));
   if (auto old = host.shell.get_window(kRecordingControlLabel)) {
     // The bar owns the running capture; a second bar would start a second one.
-    if (host.capture_active && host.capture_active()) return std::string("A recording is already in progress");
+    if (host.capture_active && host.capture_active()) return fail("A recording is already in progress");
     retire_old_bar(host.shell, old, host.old_bar_wait);
   }
   close_picker_windows(host.shell);
@@ -241,17 +241,15 @@ std::optional<std::string> open_recording_control(RecordingControlHost& host, co
   LOG_INFO("[RECORDING_CONTROL] Window size: {}x{} (camera: {}, mic: {}, system_audio: {})", size.width, size.height,
            a.camera_device.has_value(), a.mic_device.has_value(), a.system_audio_enabled);
   const LogicalPoint where = compute_recording_control_position(a, size, host.monitors());
-  auto built = build_bar_window(host.shell, host.address(url, kRecordingControlLabel), size, where);
-  if (!built) return built.error();
-  return std::nullopt;
+  return build_bar_window(host.shell, host.address(url, kRecordingControlLabel), size, where);
 }
 
-std::optional<std::string> resize_recording_control_for_error(ShellBackend& shell,
+Status resize_recording_control_for_error(ShellBackend& shell,
                                                               const std::vector<MonitorInfo>& monitors) {
   auto bar = shell.get_window(kRecordingControlLabel);
   if (!bar) {
     LOG_INFO("[RECORDING_CONTROL] Error resize skipped: window not found");
-    return std::nullopt;
+    return done();
   }
   const WindowSnapshot s = bar->snapshot();
   // The bar's monitor: the one holding its centre.
@@ -269,12 +267,12 @@ std::optional<std::string> resize_recording_control_for_error(ShellBackend& shel
   const std::int32_t target = saturate_i32(std::round(scale * kErrorHeight));
   const std::int32_t delta = saturate_i32(double(target) - double(h));
   if (auto e = bar->set_size({kBarWidth, kErrorHeight}); !e) {
-    return "Failed to resize recording control window: " + e.error();
+    return fail("Failed to resize recording control window: " + e.error());
   }
   LOG_INFO("[RECORDING_CONTROL] Error resize: position=({}, {}), size={}x{} -> target_height={} (scale_factor={}), "
            "delta={}",
            x, y, saturate_i32(std::round(s.size.width * scale)), h, target, scale, delta);
-  if (delta <= 0) return std::nullopt;
+  if (delta <= 0) return done();
   std::int64_t new_y = std::int64_t(y) - delta;
   if (!current) {
     LOG_WARN("[RECORDING_CONTROL] Error resize: no current monitor, skipping top clamp");
@@ -284,10 +282,10 @@ std::optional<std::string> resize_recording_control_for_error(ShellBackend& shel
   }
   const WindowPosition logical{int(std::lround(x / scale)), int(std::lround(double(new_y) / scale))};
   if (auto e = bar->set_position(logical); !e) {
-    return "Failed to reposition recording control window: " + e.error();
+    return fail("Failed to reposition recording control window: " + e.error());
   }
   LOG_INFO("[RECORDING_CONTROL] Error resize: repositioned to ({}, {})", x, new_y);
-  return std::nullopt;
+  return done();
 }
 
 }  // namespace vantelor

@@ -174,22 +174,22 @@ WindowOutcome create_editor_window(App& app, const std::string& recording_id, co
   return finish(app, build(app, o), "editor", "Failed to create editor window: ");
 }
 
-std::optional<std::string> build_main_window_after_terms(App& app) {
-  if (!terms_agreed(app)) return std::string("Terms of service not agreed");
+Status build_main_window_after_terms(App& app) {
+  if (!terms_agreed(app)) return fail("Terms of service not agreed");
   // A main window already there (a second launch raced us) is reused, not duplicated.
   ShellWindowPtr main = find_window(app, "main");
   if (!main) {
     WindowOutcome out = create_main_window(app, MainWindowHook::OverlayTitlebar);
-    if (!out.window) return "Failed to create main window: " + out.error;
+    if (!out.window) return fail("Failed to create main window: " + out.error);
     main = out.window;
   }
-  if (auto e = main->show(); !e) return "Failed to show main window: " + e.error();
-  if (auto e = main->set_focus(); !e) return "Failed to focus main window: " + e.error();
+  if (auto e = main->show(); !e) return fail("Failed to show main window: " + e.error());
+  if (auto e = main->set_focus(); !e) return fail("Failed to focus main window: " + e.error());
   if (auto terms = find_window(app, "terms")) {
-    if (auto e = terms->close(); !e) return "Failed to close terms window: " + e.error();
+    if (auto e = terms->close(); !e) return fail("Failed to close terms window: " + e.error());
   }
-  if (auto e = build_tray(app)) LOG_ERROR("Failed to create system tray: {}", *e);
-  return std::nullopt;
+  if (auto e = build_tray(app); !e) LOG_ERROR("Failed to create system tray: {}", e.error());
+  return done();
 }
 
 }  // namespace vantelor

@@ -80,10 +80,10 @@ std::vector<TrayMenuItem> tray_menu(const TrayLabels& l) {
           {"quit", l.quit, false}};
 }
 
-std::optional<std::string> build_tray(App& app) {
+Status build_tray(App& app) {
   {
     std::lock_guard lock(app.shell->tray_handle_mutex);
-    if (app.shell->tray_built) return std::nullopt;  // one tray per run
+    if (app.shell->tray_built) return done();  // one tray per run
   }
   LOG_INFO("Creating system tray...");
   {
@@ -93,19 +93,19 @@ std::optional<std::string> build_tray(App& app) {
   const auto menu = tray_menu(tray_labels("en"));
   LOG_INFO("Loading tray icon...");
   const auto icon = decode_tray_pixmap(tray_icon_png());
-  if (!icon) return std::string("Failed to load tray icon from icons/32x32.png");
+  if (!icon) return fail("Failed to load tray icon from icons/32x32.png");
   LOG_INFO("Tray icon loaded: {}x{}", icon->width, icon->height);
   {
     std::lock_guard lock(app.shell->tray_handle_mutex);
-    if (app.shell->tray_built) return std::nullopt;
-    if (auto e = app.platform.shell->create_tray({tray_icon_png(), "Vantelor", menu}); !e) return e.error();
+    if (app.shell->tray_built) return done();
+    if (auto e = app.platform.shell->create_tray({tray_icon_png(), "Vantelor", menu}); !e) return e;
     app.shell->tray_built = true;
   }
   app.events.listen("language-changed", [&app](const Json& payload, const std::string&) {
     on_tray_language_changed(app, payload);
   });
   LOG_INFO("System tray icon built and registered successfully");
-  return std::nullopt;
+  return done();
 }
 
 void on_tray_language_changed(App& app, const Json& payload) {
