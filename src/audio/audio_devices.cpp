@@ -4,21 +4,19 @@
 
 namespace vantelor {
 
-std::variant<std::vector<AudioDevice>, std::string> list_audio_devices(AudioBackend& backend) {
+Outcome<std::vector<AudioDevice>> list_audio_devices(AudioBackend& backend) {
   LOG_INFO("Listing audio devices via PulseAudio sources and monitors");
   auto listed = backend.list_sources();
-  if (auto e = std::get_if<std::string>(&listed)) return "Failed to list sound server sources: " + *e;
+  if (!listed) return fail("Failed to list sound server sources: " + listed.error());
   AudioServerDefaults defaults;
-  const auto asked = backend.defaults();
-  if (auto* d = std::get_if<AudioServerDefaults>(&asked)) defaults = *d;
+  if (const auto asked = backend.defaults()) defaults = *asked;
   std::string default_monitor;
   if (!defaults.default_sink.empty()) {
-    auto sink = backend.sink_info(defaults.default_sink);
-    if (auto* s = std::get_if<AudioSinkInfo>(&sink)) default_monitor = s->monitor_source;
+    if (const auto sink = backend.sink_info(defaults.default_sink)) default_monitor = sink->monitor_source;
   }
   std::vector<AudioDevice> inputs, outputs;
   std::size_t mics = 0;
-  for (const auto& src : std::get<std::vector<AudioSourceInfo>>(listed)) {
+  for (const auto& src : *listed) {
     if (src.description.empty()) continue;  // nothing a user could pick or a recorder match
     AudioDevice d;
     d.id = "audio=" + src.description;

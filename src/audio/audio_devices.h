@@ -19,6 +19,6 @@ struct AudioDevice {
 
 // Inputs first, then outputs, each in the server's order; the error text of the
 // listing otherwise.
-std::variant<std::vector<AudioDevice>, std::string> list_audio_devices(AudioBackend& backend);
+Outcome<std::vector<AudioDevice>> list_audio_devices(AudioBackend& backend);
 
 }  // namespace vantelor

@@ -42,28 +42,28 @@ void mic_level_loop(std::shared_ptr<AudioBackend> backend, AudioEventEmitter emi
                     std::shared_ptr<std::atomic<bool>> stop) {
   LOG_INFO("[MIC_LEVEL] Mic level loop started");
   auto chosen = select_input_device(*backend, device_name, "[MIC_LEVEL]", DeviceListFailure::UseDefault);
-  if (auto e = std::get_if<std::string>(&chosen)) {
-    LOG_ERROR("[MIC_LEVEL] {}", *e);
+  if (!chosen) {
+    LOG_ERROR("[MIC_LEVEL] {}", chosen.error());
     return;
   }
-  const AudioSourceInfo& device = std::get<AudioSourceInfo>(chosen);
+  const AudioSourceInfo& device = *chosen;
   const AudioFormat config = default_input_config(device);
   LOG_INFO("[MIC_LEVEL] Input config: {} channels, {}Hz, {}", config.channels, config.sample_rate,
            sample_format_name(config.format));
   auto last_emit = Clock::now();
   auto opened = backend->open_capture(device.name, config, "Vantelor microphone level");
-  if (auto e = std::get_if<std::string>(&opened)) {
-    LOG_ERROR("[MIC_LEVEL] Failed to build input stream: {}", *e);
+  if (!opened) {
+    LOG_ERROR("[MIC_LEVEL] Failed to build input stream: {}", opened.error());
     return;
   }
-  auto& stream = std::get<std::unique_ptr<AudioCaptureStream>>(opened);
+  auto& stream = *opened;
   const AudioFormat format = stream->format();
   if (format.format != SampleFormat::I16 && format.format != SampleFormat::F32) {
     LOG_ERROR("[MIC_LEVEL] Unsupported sample format: {}", sample_format_name(format.format));
     return;
   }
-  if (auto e = stream->start()) {
-    LOG_ERROR("[MIC_LEVEL] Failed to start stream: {}", *e);
+  if (auto s = stream->start(); !s) {
+    LOG_ERROR("[MIC_LEVEL] Failed to start stream: {}", s.error());
     return;
   }
   LOG_INFO("[MIC_LEVEL] Stream started, waiting for stop signal...");
@@ -91,11 +91,11 @@ void system_audio_level_loop(std::shared_ptr<AudioBackend> backend, AudioEventEm
   LOG_INFO("[SYSTEM_AUDIO_LEVEL] System audio level loop started");
   WasapiLoopback loopback(backend);
   auto started = loopback.start_loopback_capture();
-  if (auto e = std::get_if<std::string>(&started)) {
-    LOG_ERROR("[SYSTEM_AUDIO_LEVEL] Failed to start WASAPI capture: {}", *e);
+  if (!started) {
+    LOG_ERROR("[SYSTEM_AUDIO_LEVEL] Failed to start WASAPI capture: {}", started.error());
     return;
   }
-  auto& chunks = std::get<Receiver<AudioChunk>>(started);
+  auto& chunks = *started;
   LOG_INFO("[SYSTEM_AUDIO_LEVEL] WASAPI loopback started, processing audio...");
   auto last_emit = Clock::now();
   while (!stop->load()) {
@@ -120,7 +120,7 @@ void audio_preview_loop(std::shared_ptr<AudioBackend> backend, AudioEventEmitter
   WasapiLoopback loopback(backend);
   auto started = loopback.start_loopback_capture();
   std::optional<std::string> error;
-  if (auto e = std::get_if<std::string>(&started)) error = *e;
+  if (!started) error = started.error();
   if (!error) error = loopback.wait_capture_ready(3000ms);
   if (error) {
     LOG_ERROR("[AUDIO_PREVIEW] Failed to start capture: {}", *error);
@@ -129,7 +129,7 @@ void audio_preview_loop(std::shared_ptr<AudioBackend> backend, AudioEventEmitter
   }
   ready.try_send(std::nullopt);
   ready.reset();
-  auto& chunks = std::get<Receiver<AudioChunk>>(started);
+  auto& chunks = *started;
   std::vector<float> buffer;
   auto noted = Clock::now();
   while (running->load()) {
@@ -203,12 +203,12 @@ CaptureLevelMeters::~CaptureLevelMeters() { stop(); }
 std::optional<std::string> CaptureLevelMeters::start_mic_level_thread(const std::string& device_name) {
   LOG_INFO("[MIC_LEVEL] Starting mic level thread for: {}", device_name);
   std::thread t;
-  if (auto e = spawn_named("windows-mic-level",
-                           [b = backend_, emit = emit_, device_name, stop = level_stop_] {
-                             mic_level_loop(b, emit, device_name, stop);
-                           },
-                           t)) {
-    return e;
+  if (auto spawned = spawn_named(
+          "windows-mic-level",
+          [b = backend_, emit = emit_, device_name, stop = level_stop_] { mic_level_loop(b, emit, device_name, stop); },
+          t);
+      !spawned) {
+    return spawned.error();
   }
   mic_level_threads_.push_back(std::move(t));
   return std::nullopt;
@@ -217,10 +217,11 @@ std::optional<std::string> CaptureLevelMeters::start_mic_level_thread(const std:
 std::optional<std::string> CaptureLevelMeters::start_system_audio_level_thread() {
   LOG_INFO("[SYSTEM_AUDIO_LEVEL] Starting system audio level thread");
   std::thread t;
-  if (auto e = spawn_named("windows-system-audio-level",
-                           [b = backend_, emit = emit_, stop = level_stop_] { system_audio_level_loop(b, emit, stop); },
-                           t)) {
-    return e;
+  if (auto spawned = spawn_named(
+          "windows-system-audio-level",
+          [b = backend_, emit = emit_, stop = level_stop_] { system_audio_level_loop(b, emit, stop); }, t);
+      !spawned) {
+    return spawned.error();
   }
   system_level_threads_.push_back(std::move(t));
   return std::nullopt;
@@ -243,12 +244,13 @@ std::optional<std::string> AudioPreview::start(std::shared_ptr<AudioBackend> bac
   auto running = std::make_shared<std::atomic<bool>>(true);
   auto [ready_tx, ready_rx] = make_channel<std::optional<std::string>>();
   std::thread t;
-  if (auto e = spawn_named("audio-preview",
-                           [backend, emit, running, ready = std::move(ready_tx)]() mutable {
-                             audio_preview_loop(backend, emit, running, std::move(ready));
-                           },
-                           t)) {
-    return "Failed to spawn preview thread: " + *e;
+  if (auto spawned = spawn_named("audio-preview",
+                                 [backend, emit, running, ready = std::move(ready_tx)]() mutable {
+                                   audio_preview_loop(backend, emit, running, std::move(ready));
+                                 },
+                                 t);
+      !spawned) {
+    return "Failed to spawn preview thread: " + spawned.error();
   }
   preview_running_ = running;
   preview_thread_ = std::move(t);

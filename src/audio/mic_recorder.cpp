@@ -17,10 +17,9 @@ using namespace std::chrono_literals;
 constexpr std::string_view kIdPrefix = "audio=";
 
 std::optional<AudioSourceInfo> default_input_device(AudioBackend& backend, const std::vector<AudioSourceInfo>& list) {
-  auto defaults = backend.defaults();
-  if (auto* d = std::get_if<AudioServerDefaults>(&defaults)) {
+  if (auto defaults = backend.defaults()) {
     for (const auto& s : list) {
-      if (s.name == d->default_source) return s;
+      if (s.name == defaults->default_source) return s;
     }
   }
   return std::nullopt;
@@ -33,7 +32,7 @@ struct MicThreadInputs {
   std::shared_ptr<std::atomic<bool>> stop;
   Sender<std::optional<std::string>> ready;
   Receiver<bool> start;
-  Sender<AudioStartResult> started;
+  Sender<Outcome<SteadyTime>> started;
   std::shared_ptr<AudioLossReport> loss;
 };
 
@@ -75,17 +74,17 @@ std::optional<std::string> mic_file_recorder_loop(MicThreadInputs& in) {
   };
   LOG_INFO("[MIC_FILE] Starting initialization to: {}", quoted_path(in.path.string()));
   auto chosen = select_input_device(*in.backend, in.device_name, "[MIC_FILE]", DeviceListFailure::Fail);
-  if (auto e = std::get_if<std::string>(&chosen)) return fail_ready(*e);
-  const AudioSourceInfo device = std::get<AudioSourceInfo>(chosen);
+  if (!chosen) return fail_ready(chosen.error());
+  const AudioSourceInfo device = *chosen;
   const AudioFormat config = default_input_config(device);
   LOG_INFO("[MIC_FILE] Recording config: {}Hz, {} channels, {}", config.sample_rate, config.channels,
            sample_format_name(config.format));
   auto created = WavWriter::create(in.path, config.sample_rate, config.channels);
-  if (auto e = std::get_if<std::string>(&created)) return fail_ready("Failed to create WAV file: " + *e);
-  WavWriter wav = std::move(std::get<WavWriter>(created));
+  if (!created) return fail_ready("Failed to create WAV file: " + created.error());
+  WavWriter wav = std::move(*created);
   auto opened = in.backend->open_capture(device.name, config, "Vantelor microphone");
-  if (auto e = std::get_if<std::string>(&opened)) return fail_ready("Failed to build input stream: " + *e);
-  auto stream = std::move(std::get<std::unique_ptr<AudioCaptureStream>>(opened));
+  if (!opened) return fail_ready("Failed to build input stream: " + opened.error());
+  auto stream = std::move(*opened);
   const AudioFormat format = stream->format();
   if (format.format != SampleFormat::I16 && format.format != SampleFormat::F32) {
     return fail_ready(std::string("Unsupported sample format: ") + sample_format_name(format.format));
@@ -108,9 +107,9 @@ std::optional<std::string> mic_file_recorder_loop(MicThreadInputs& in) {
     }
   }
   LOG_INFO("[MIC_FILE] Start signal received!");
-  if (auto e = stream->start()) {
-    const std::string text = "Failed to start stream: " + *e;
-    in.started.try_send(text);
+  if (auto s = stream->start(); !s) {
+    const std::string text = "Failed to start stream: " + s.error();
+    in.started.try_send(fail(text));
     wav.finish();
     return text;
   }
@@ -123,13 +122,13 @@ std::optional<std::string> mic_file_recorder_loop(MicThreadInputs& in) {
   // The same microphone in the same layout, once the sound server is back.
   auto reopen = [&]() -> std::unique_ptr<AudioCaptureStream> {
     auto again = select_input_device(*in.backend, in.device_name, "[MIC_FILE]", DeviceListFailure::Fail);
-    if (std::holds_alternative<std::string>(again)) return nullptr;
-    auto reopened = in.backend->open_capture(std::get<AudioSourceInfo>(again).name, config, "Vantelor microphone");
-    if (std::holds_alternative<std::string>(reopened)) return nullptr;
-    auto next = std::move(std::get<std::unique_ptr<AudioCaptureStream>>(reopened));
+    if (!again) return nullptr;
+    auto reopened = in.backend->open_capture(again->name, config, "Vantelor microphone");
+    if (!reopened) return nullptr;
+    auto next = std::move(*reopened);
     const AudioFormat& f = next->format();
     if (f.sample_rate != format.sample_rate || f.channels != format.channels ||
-        (f.format != SampleFormat::I16 && f.format != SampleFormat::F32) || next->start()) {
+        (f.format != SampleFormat::I16 && f.format != SampleFormat::F32) || !next->start()) {
       return nullptr;
     }
     return next;
@@ -170,18 +169,18 @@ std::optional<std::string> mic_file_recorder_loop(MicThreadInputs& in) {
 
 }  // namespace
 
-std::variant<AudioSourceInfo, std::string> select_input_device(AudioBackend& backend, const std::string& device_name,
-                                                               const char* tag, DeviceListFailure on_list_failure) {
+Outcome<AudioSourceInfo> select_input_device(AudioBackend& backend, const std::string& device_name, const char* tag,
+                                             DeviceListFailure on_list_failure) {
   std::string wanted = device_name;
   if (wanted.starts_with(kIdPrefix)) wanted.erase(0, kIdPrefix.size());
   LOG_INFO("{} Looking for device: {}", tag, wanted);
   auto listed = backend.list_sources();
   std::vector<AudioSourceInfo> devices;
-  if (auto e = std::get_if<std::string>(&listed)) {
-    if (on_list_failure == DeviceListFailure::Fail) return "Failed to enumerate devices: " + *e;
-    LOG_ERROR("{} Failed to enumerate devices: {}", tag, *e);
+  if (!listed) {
+    if (on_list_failure == DeviceListFailure::Fail) return fail("Failed to enumerate devices: " + listed.error());
+    LOG_ERROR("{} Failed to enumerate devices: {}", tag, listed.error());
   } else {
-    devices = std::get<std::vector<AudioSourceInfo>>(listed);
+    devices = *listed;
   }
   const AudioSourceInfo* match = nullptr;
   for (const auto& d : devices) {
@@ -201,7 +200,7 @@ std::variant<AudioSourceInfo, std::string> select_input_device(AudioBackend& bac
   }
   LOG_WARN("{} Device not found by name, using default", tag);
   if (auto d = default_input_device(backend, devices)) return *d;
-  return std::string("No input device available");
+  return fail("No input device available");
 }
 
 AudioFormat default_input_config(const AudioSourceInfo& device) {
@@ -224,7 +223,7 @@ std::optional<std::string> MicFileRecorder::prepare(std::chrono::milliseconds li
   LOG_INFO("[MIC_FILE] Preparing mic file recording to: {}", quoted_path(path_.string()));
   auto [ready_tx, ready_rx] = make_channel<std::optional<std::string>>();
   auto [start_tx, start_rx] = make_channel<bool>();
-  auto [started_tx, started_rx] = make_channel<AudioStartResult>();
+  auto [started_tx, started_rx] = make_channel<Outcome<SteadyTime>>();
   stop_flag_->store(false);
   auto inputs = std::make_shared<MicThreadInputs>(MicThreadInputs{
       backend_, device_name_, path_, stop_flag_, std::move(ready_tx), std::move(start_rx), std::move(started_tx),
@@ -235,9 +234,9 @@ std::optional<std::string> MicFileRecorder::prepare(std::chrono::milliseconds li
     inputs->started.reset();
     inputs->start.reset();
   };
-  if (auto e = spawn_named("mic-file-record", std::move(body), thread_)) {
+  if (auto spawned = spawn_named("mic-file-record", std::move(body), thread_); !spawned) {
     stop_flag_->store(true);
-    return e;
+    return spawned.error();
   }
   start_sender_ = std::move(start_tx);
   started_receiver_ = std::move(started_rx);
@@ -256,15 +255,15 @@ std::optional<std::string> MicFileRecorder::prepare(std::chrono::milliseconds li
   return error;
 }
 
-AudioStartResult MicFileRecorder::start() {
+Outcome<SteadyTime> MicFileRecorder::start() {
   Sender<bool> start = std::move(start_sender_);
-  if (!start || stop_flag_->load() || !start.try_send(true)) return std::string("Failed to send mic start signal");
+  if (!start || stop_flag_->load() || !start.try_send(true)) return fail("Failed to send mic start signal");
   start.reset();
-  Receiver<AudioStartResult> started = std::move(started_receiver_);
+  Receiver<Outcome<SteadyTime>> started = std::move(started_receiver_);
   auto r = started.recv_for(3000ms);
   if (r.status == RecvStatus::Value) return std::move(*r.value);
-  if (r.status == RecvStatus::Timeout) return std::string("Timeout waiting for mic start");
-  return std::string("Mic thread ended before starting");
+  if (r.status == RecvStatus::Timeout) return fail("Timeout waiting for mic start");
+  return fail("Mic thread ended before starting");
 }
 
 void MicFileRecorder::stop() {

@@ -26,8 +26,8 @@ enum class DeviceListFailure { Fail, UseDefault };
 // (the description the device list shows) equals it, else the first whose name
 // contains it or is contained in it; empty names never match. Without a match the
 // default input device is taken (with a warning). `tag` leads the log lines.
-std::variant<AudioSourceInfo, std::string> select_input_device(AudioBackend& backend, const std::string& wanted,
-                                                               const char* tag, DeviceListFailure on_list_failure);
+Outcome<AudioSourceInfo> select_input_device(AudioBackend& backend, const std::string& wanted, const char* tag,
+                                             DeviceListFailure on_list_failure);
 
 // The microphone's stream layout: the device's rate and channels; its own samples
 // when they are 16-bit or float, else floats converted by the server.
@@ -48,7 +48,7 @@ class MicFileRecorder {
   std::optional<std::string> prepare(std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
   // Sends the start signal and waits for the stream to run: its start instant, or
   // "Failed to send mic start signal" / the reason it did not start.
-  AudioStartResult start();
+  Outcome<SteadyTime> start();
   // Raises the stop flag and joins the thread (at most 5 s); once it has joined the
   // header states exactly what the file holds.
   void stop();
@@ -65,7 +65,7 @@ class MicFileRecorder {
   std::shared_ptr<std::atomic<bool>> stop_flag_;
   std::thread thread_;
   Sender<bool> start_sender_;
-  Receiver<AudioStartResult> started_receiver_;
+  Receiver<Outcome<SteadyTime>> started_receiver_;
   bool prepared_ = false;
   std::shared_ptr<AudioLossReport> loss_ = std::make_shared<AudioLossReport>();
 };

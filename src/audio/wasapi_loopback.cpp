@@ -14,17 +14,12 @@ using namespace std::chrono_literals;
 
 constexpr std::uint32_t kKeepaliveMaxErrors = 50;
 
-template <class T>
-const std::string* error_of(const AudioResult<T>& r) {
-  return std::get_if<std::string>(&r);
-}
-
 // The default playback device: its mix format and the source that carries it.
-AudioResult<AudioSinkInfo> default_render_device(AudioBackend& backend) {
+Outcome<AudioSinkInfo> default_render_device(AudioBackend& backend) {
   auto defaults = backend.defaults();
-  if (auto e = error_of(defaults)) return *e;
-  const std::string& sink = std::get<AudioServerDefaults>(defaults).default_sink;
-  if (sink.empty()) return std::string("No default playback device");
+  if (!defaults) return fail(defaults.error());
+  const std::string& sink = defaults->default_sink;
+  if (sink.empty()) return fail("No default playback device");
   return backend.sink_info(sink);
 }
 
@@ -38,13 +33,13 @@ std::optional<std::string> loopback_capture_loop(AudioBackend& backend, std::ato
                                                  Sender<AudioChunk>& chunks,
                                                  Sender<std::optional<std::string>>& ready) {
   auto device = default_render_device(backend);
-  if (auto e = error_of(device)) return "Failed to get default render device: " + *e;
-  const AudioSinkInfo& sink = std::get<AudioSinkInfo>(device);
+  if (!device) return "Failed to get default render device: " + device.error();
+  const AudioSinkInfo& sink = *device;
   LOG_INFO("[WASAPI] Format: {}", format_text(sink.format));
   auto opened = backend.open_capture(sink.monitor_source, sink.format, "Vantelor system audio");
-  if (auto e = error_of(opened)) return "Failed to initialize audio client: " + *e;
-  auto& stream = std::get<std::unique_ptr<AudioCaptureStream>>(opened);
-  if (auto e = stream->start()) return "Failed to start audio client: " + *e;
+  if (!opened) return "Failed to initialize audio client: " + opened.error();
+  auto& stream = *opened;
+  if (auto s = stream->start(); !s) return "Failed to start audio client: " + s.error();
   ready.try_send(std::nullopt);
   ready.reset();
   const AudioFormat format = stream->format();
@@ -69,7 +64,7 @@ struct FileThreadInputs {
   std::shared_ptr<std::atomic<bool>> file_recording;
   Sender<std::optional<std::string>> ready;
   Receiver<bool> start;
-  Sender<AudioStartResult> started;
+  Sender<Outcome<SteadyTime>> started;
   std::shared_ptr<AudioLossReport> loss;
 };
 
@@ -101,17 +96,17 @@ std::optional<std::string> loopback_file_record_loop(FileThreadInputs& in) {
     return std::optional<std::string>(std::move(text));
   };
   auto device = default_render_device(*in.backend);
-  if (auto e = error_of(device)) return fail_ready("Failed to get default render device: " + *e);
-  const AudioSinkInfo& sink = std::get<AudioSinkInfo>(device);
+  if (!device) return fail_ready("Failed to get default render device: " + device.error());
+  const AudioSinkInfo& sink = *device;
   LOG_INFO("[WASAPI FILE] Device: {}", sink.description);
   LOG_INFO("[WASAPI FILE] Format: {}", format_text(sink.format));
   auto opened = in.backend->open_capture(sink.monitor_source, sink.format, "Vantelor system audio file");
-  if (auto e = error_of(opened)) return fail_ready("Failed to initialize audio client: " + *e);
-  auto stream = std::move(std::get<std::unique_ptr<AudioCaptureStream>>(opened));
+  if (!opened) return fail_ready("Failed to initialize audio client: " + opened.error());
+  auto stream = std::move(*opened);
   const AudioFormat format = stream->format();
   auto created = WavWriter::create(in.path, format.sample_rate, format.channels);
-  if (auto e = std::get_if<std::string>(&created)) return fail_ready("Failed to create WAV file: " + *e);
-  WavWriter wav = std::move(std::get<WavWriter>(created));
+  if (!created) return fail_ready("Failed to create WAV file: " + created.error());
+  WavWriter wav = std::move(*created);
   in.ready.try_send(std::nullopt);
   in.ready.reset();
 
@@ -124,9 +119,9 @@ std::optional<std::string> loopback_file_record_loop(FileThreadInputs& in) {
   }
   if (!go || !in.file_recording->load()) return wav.finish();  // a 44-byte file, data size 0
 
-  if (auto e = stream->start()) {
-    const std::string text = "Failed to start audio client: " + *e;
-    in.started.try_send(text);
+  if (auto s = stream->start(); !s) {
+    const std::string text = "Failed to start audio client: " + s.error();
+    in.started.try_send(fail(text));
     wav.finish();
     return text;
   }
@@ -140,13 +135,13 @@ std::optional<std::string> loopback_file_record_loop(FileThreadInputs& in) {
   // The same device in the same layout, once the sound server is back.
   auto reopen = [&]() -> std::unique_ptr<AudioCaptureStream> {
     auto again = default_render_device(*in.backend);
-    if (error_of(again)) return nullptr;
-    const AudioSinkInfo& now_sink = std::get<AudioSinkInfo>(again);
+    if (!again) return nullptr;
+    const AudioSinkInfo& now_sink = *again;
     auto reopened = in.backend->open_capture(now_sink.monitor_source, sink.format, "Vantelor system audio file");
-    if (error_of(reopened)) return nullptr;
-    auto next = std::move(std::get<std::unique_ptr<AudioCaptureStream>>(reopened));
+    if (!reopened) return nullptr;
+    auto next = std::move(*reopened);
     const AudioFormat& f = next->format();
-    if (f.sample_rate != format.sample_rate || f.channels != format.channels || next->start()) return nullptr;
+    if (f.sample_rate != format.sample_rate || f.channels != format.channels || !next->start()) return nullptr;
     return next;
   };
   StreamLoss loss("[WASAPI FILE]", std::chrono::steady_clock::now(), format.sample_rate, format.channels, reopen,
@@ -201,11 +196,11 @@ std::optional<std::string> loopback_file_record_loop(FileThreadInputs& in) {
 
 std::optional<std::string> silent_render_keepalive_loop(AudioBackend& backend, std::atomic<bool>& stop) {
   auto device = default_render_device(backend);
-  if (auto e = error_of(device)) return "Failed to get default render device: " + *e;
-  const AudioSinkInfo& sink = std::get<AudioSinkInfo>(device);
+  if (!device) return "Failed to get default render device: " + device.error();
+  const AudioSinkInfo& sink = *device;
   auto opened = backend.open_render(sink.name, sink.format);
-  if (auto e = error_of(opened)) return "Failed to initialize render client: " + *e;
-  auto& render = std::get<std::unique_ptr<AudioRenderStream>>(opened);
+  if (!opened) return "Failed to initialize render client: " + opened.error();
+  auto& render = *opened;
   std::uint32_t errors = 0;
   auto count_error = [&](const char* what, const std::string& text) {
     ++errors;
@@ -221,14 +216,14 @@ std::optional<std::string> silent_render_keepalive_loop(AudioBackend& backend, s
     render->wait(100ms);
     if (stop.load()) break;
     auto available = render->available_frames();
-    if (auto e = std::get_if<std::string>(&available)) {
-      if (!count_error("get_available_space", *e)) break;
+    if (!available) {
+      if (!count_error("get_available_space", available.error())) break;
       continue;
     }
-    const std::uint32_t frames = std::get<std::uint32_t>(available);
+    const std::uint32_t frames = *available;
     if (frames == 0) continue;
-    if (auto e = render->write_silence(frames)) {
-      if (!count_error("write_to_device", *e)) break;
+    if (auto written = render->write_silence(frames); !written) {
+      if (!count_error("write_to_device", written.error())) break;
       continue;
     }
     errors = 0;
@@ -249,8 +244,8 @@ WasapiLoopback::~WasapiLoopback() {
   stop_file_recording();
 }
 
-std::variant<Receiver<AudioChunk>, std::string> WasapiLoopback::start_loopback_capture() {
-  if (capturing_->load()) return std::string("Already capturing");
+Outcome<Receiver<AudioChunk>> WasapiLoopback::start_loopback_capture() {
+  if (capturing_->load()) return fail("Already capturing");
   auto [chunk_tx, chunk_rx] = make_channel<AudioChunk>(kLoopbackQueueChunks);
   auto [ready_tx, ready_rx] = make_channel<std::optional<std::string>>();
   capturing_->store(true);
@@ -262,9 +257,9 @@ std::variant<Receiver<AudioChunk>, std::string> WasapiLoopback::start_loopback_c
     }
     capturing->store(false);
   };
-  if (auto e = spawn_named("wasapi-loopback-capture", std::move(body), capture_thread_)) {
+  if (auto spawned = spawn_named("wasapi-loopback-capture", std::move(body), capture_thread_); !spawned) {
     capturing_->store(false);
-    return "Failed to spawn capture thread: " + *e;
+    return fail("Failed to spawn capture thread: " + spawned.error());
   }
   capture_ready_receiver_ = std::move(ready_rx);
   return std::move(chunk_rx);
@@ -290,7 +285,7 @@ std::optional<std::string> WasapiLoopback::prepare_file_recording(const std::fil
   keepalive_stop_->store(false);
   auto [ready_tx, ready_rx] = make_channel<std::optional<std::string>>();
   auto [start_tx, start_rx] = make_channel<bool>();
-  auto [started_tx, started_rx] = make_channel<AudioStartResult>();
+  auto [started_tx, started_rx] = make_channel<Outcome<SteadyTime>>();
   file_recording_->store(true);
   auto inputs = std::make_shared<FileThreadInputs>(
       FileThreadInputs{backend_, path, file_recording_, std::move(ready_tx), std::move(start_rx), std::move(started_tx),
@@ -302,9 +297,9 @@ std::optional<std::string> WasapiLoopback::prepare_file_recording(const std::fil
     inputs->ready.reset();
     inputs->started.reset();
   };
-  if (auto e = spawn_named("wasapi-file-record", std::move(body), file_record_thread_)) {
+  if (auto spawned = spawn_named("wasapi-file-record", std::move(body), file_record_thread_); !spawned) {
     file_recording_->store(false);
-    return "Failed to spawn file record thread: " + *e;
+    return "Failed to spawn file record thread: " + spawned.error();
   }
   file_start_sender_ = std::move(start_tx);
   file_ready_receiver_ = std::move(ready_rx);
@@ -321,24 +316,24 @@ std::optional<std::string> WasapiLoopback::wait_file_recording_ready(std::uint64
   return std::string("WASAPI thread disconnected during initialization");
 }
 
-AudioStartResult WasapiLoopback::signal_file_recording_start() {
+Outcome<SteadyTime> WasapiLoopback::signal_file_recording_start() {
   Sender<bool> start = std::move(file_start_sender_);
-  if (!start) return std::string("No pending preparation or already started");
-  if (keepalive_stop_->load()) return std::string("signal_file_recording_start called without a fresh prepare_file_recording");
+  if (!start) return fail("No pending preparation or already started");
+  if (keepalive_stop_->load()) return fail("signal_file_recording_start called without a fresh prepare_file_recording");
   auto body = [backend = backend_, stop = keepalive_stop_] {
     if (auto e = silent_render_keepalive_loop(*backend, *stop)) LOG_WARN("[WASAPI KEEPALIVE] Loop error: {}", *e);
   };
-  if (auto e = spawn_named("wasapi-silent-render-keepalive", std::move(body), keepalive_thread_)) {
-    LOG_WARN("[WASAPI] Silent render keep-alive unavailable: Failed to spawn silent render thread: {} (silence may be trimmed)", *e);
+  if (auto spawned = spawn_named("wasapi-silent-render-keepalive", std::move(body), keepalive_thread_); !spawned) {
+    LOG_WARN("[WASAPI] Silent render keep-alive unavailable: Failed to spawn silent render thread: {} (silence may be trimmed)", spawned.error());
   }
-  if (!start.try_send(true)) return std::string("Failed to send start signal");
+  if (!start.try_send(true)) return fail("Failed to send start signal");
   start.reset();
   // Only a stream that really started gets a start instant (and so an offset).
-  Receiver<AudioStartResult> started = std::move(file_started_receiver_);
+  Receiver<Outcome<SteadyTime>> started = std::move(file_started_receiver_);
   auto r = started.recv_for(3000ms);
   if (r.status == RecvStatus::Value) return std::move(*r.value);
-  if (r.status == RecvStatus::Timeout) return std::string("Timeout waiting for WASAPI start");
-  return std::string("WASAPI thread ended before starting");
+  if (r.status == RecvStatus::Timeout) return fail("Timeout waiting for WASAPI start");
+  return fail("WASAPI thread ended before starting");
 }
 
 void WasapiLoopback::stop_file_recording() {
@@ -363,7 +358,7 @@ std::optional<std::string> SystemAudioFileRecorder::prepare(std::chrono::millise
   return std::nullopt;
 }
 
-AudioStartResult SystemAudioFileRecorder::start() { return loopback_.signal_file_recording_start(); }
+Outcome<SteadyTime> SystemAudioFileRecorder::start() { return loopback_.signal_file_recording_start(); }
 
 void SystemAudioFileRecorder::stop() { loopback_.stop_file_recording(); }
 

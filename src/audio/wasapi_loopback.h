@@ -25,8 +25,6 @@ namespace vantelor {
 
 using AudioChunk = std::vector<float>;
 using SteadyTime = std::chrono::steady_clock::time_point;
-// A started stream's instant, or the reason it did not start.
-using AudioStartResult = std::variant<SteadyTime, std::string>;
 
 inline constexpr std::size_t kLoopbackQueueChunks = 32;
 
@@ -39,7 +37,7 @@ class WasapiLoopback {
 
   // Returns at once; a device failure shows as the queue's disconnection (and in
   // wait_capture_ready). "Already capturing" while a capture thread is asked to run.
-  std::variant<Receiver<AudioChunk>, std::string> start_loopback_capture();
+  Outcome<Receiver<AudioChunk>> start_loopback_capture();
   // The capture thread's set-up result, waited for at most `limit`.
   std::optional<std::string> wait_capture_ready(std::chrono::milliseconds limit);
   // Asks the capture thread to stop and waits for it at most 2 s.
@@ -49,7 +47,7 @@ class WasapiLoopback {
   std::optional<std::string> wait_file_recording_ready(std::uint64_t limit_ms);
   // Starts the keep-alive, sends the start signal and waits for the stream to run:
   // the instant it started, or why it did not.
-  AudioStartResult signal_file_recording_start();
+  Outcome<SteadyTime> signal_file_recording_start();
   // Ends the file thread (at most 3 s) and the keep-alive (at most 2 s).
   void stop_file_recording();
   // How the file recording lost its source, if it did ("" otherwise).
@@ -67,7 +65,7 @@ class WasapiLoopback {
   Receiver<std::optional<std::string>> capture_ready_receiver_;
   Sender<bool> file_start_sender_;
   Receiver<std::optional<std::string>> file_ready_receiver_;
-  Receiver<AudioStartResult> file_started_receiver_;
+  Receiver<Outcome<SteadyTime>> file_started_receiver_;
   std::shared_ptr<AudioLossReport> file_loss_ = std::make_shared<AudioLossReport>();
 };
 
@@ -78,7 +76,7 @@ class SystemAudioFileRecorder {
   // Opens the device and creates the file; nothing when ready, else the reason
   // (the recording is then stopped, leaving at most a 44-byte file).
   std::optional<std::string> prepare(std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
-  AudioStartResult start();
+  Outcome<SteadyTime> start();
   void stop();
   const std::filesystem::path& path() const { return path_; }
 

@@ -34,7 +34,7 @@ enum class WavAppend { Ok, LimitReached, Failed };
 class WavWriter {
  public:
   // Creates (or truncates) the file and puts a header with data size 0 in front.
-  static std::variant<WavWriter, std::string> create(const std::filesystem::path& path, std::uint32_t sample_rate,
+  static Outcome<WavWriter> create(const std::filesystem::path& path, std::uint32_t sample_rate,
                                                     std::uint16_t channels);
   WavWriter(WavWriter&& other) noexcept;
   WavWriter& operator=(WavWriter&&) = delete;

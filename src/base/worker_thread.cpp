@@ -14,7 +14,7 @@ namespace vantelor {
 
 std::string thread_name_for_os(std::string_view name) { return std::string(name.substr(0, 15)); }
 
-std::optional<std::string> spawn_named(std::string_view name, std::function<void()> body, std::thread& out) {
+Status spawn_named(std::string_view name, std::function<void()> body, std::thread& out) {
   try {
     std::thread t([n = thread_name_for_os(name), body = std::move(body)] {
       pthread_setname_np(pthread_self(), n.c_str());
@@ -22,9 +22,9 @@ std::optional<std::string> spawn_named(std::string_view name, std::function<void
     });
     if (out.joinable()) out.detach();  // a handle already there is released
     out = std::move(t);
-    return std::nullopt;
+    return done();
   } catch (const std::system_error& e) {
-    return os_error_text(e.code());
+    return fail(os_error_text(e.code()));
   }
 }
 

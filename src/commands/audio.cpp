@@ -26,9 +26,9 @@ void register_audio_commands(CommandTable& t) {
   t.add("get_audio_devices", K::Async, [](CommandCall& c) {
     LOG_INFO("Fetching audio devices via PulseAudio");
     auto listed = list_audio_devices(*c.app().platform.audio);
-    if (auto e = std::get_if<std::string>(&listed)) return CommandAnswer::error("Failed to list audio devices: " + *e);
+    if (!listed) return CommandAnswer::error("Failed to list audio devices: " + listed.error());
     Json out = Json::array();
-    for (const auto& d : std::get<std::vector<AudioDevice>>(listed)) out.push_back(device_json(d));
+    for (const auto& d : *listed) out.push_back(device_json(d));
     return CommandAnswer::ok(std::move(out));
   });
   t.add("set_audio_input", K::Async, [](CommandCall& c) {

@@ -4,6 +4,7 @@
 // through CommandCall::arg, calls its subsystem, and answers once.
 #include "base/decode.h"
 #include "base/json_duplicates.h"
+#include "base/outcome.h"
 #include "base/unique_fd.h"
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <variant>
 
@@ -52,6 +54,23 @@ struct CommandAnswer {
   }
   // JSON already laid out by its owner, answered byte for byte.
   static CommandAnswer json_text(std::string text) { return {Kind::JsonText, nullptr, std::move(text), nullptr, 0}; }
+
+  // A subsystem's result as the page sees it: its error text unchanged, or the value
+  // in its JSON form (null for a bare success). `to_json` picks another form.
+  template <class T>
+  static CommandAnswer from(const Outcome<T>& outcome) {
+    if (!outcome) return error(outcome.error());
+    if constexpr (std::is_same_v<T, Done>) {
+      return ok();
+    } else {
+      return ok(to_json_value(*outcome));
+    }
+  }
+  template <class T, class ToJson>
+  static CommandAnswer from(const Outcome<T>& outcome, ToJson&& to_json) {
+    if (!outcome) return error(outcome.error());
+    return ok(to_json(*outcome));
+  }
 };
 
 // Thrown by CommandCall::arg and caught by the dispatcher, which forms the full

@@ -18,16 +18,15 @@ namespace {
 CommandAnswer analyze_cursor(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
   EDITOR_LOG_INFO("Analyzing cursor for recording: {}", id);
-  if (auto rejection = validate_recording_id(id)) return CommandAnswer::error(*rejection);
+  if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
   auto loaded = load_cursor_snapshots(call.app().state.recordings_root / id);
-  auto* data = std::get_if<CursorData>(&loaded);
-  if (!data) {
-    EDITOR_LOG_WARN("Failed to load cursor data for {}: {}", id, std::get<std::string>(loaded));
+  if (!loaded) {
+    EDITOR_LOG_WARN("Failed to load cursor data for {}: {}", id, loaded.error());
     return CommandAnswer::error("No cursor data found. This recording may not have cursor tracking enabled.");
   }
-  const CursorMetadata& m = data->metadata;
-  EDITOR_LOG_INFO("Loaded {} cursor positions (video: {}x{})", data->snapshots.size(), m.video_width, m.video_height);
-  const auto regions = generate_zoom_regions(data->snapshots, static_cast<float>(m.video_width),
+  const CursorMetadata& m = loaded->metadata;
+  EDITOR_LOG_INFO("Loaded {} cursor positions (video: {}x{})", loaded->snapshots.size(), m.video_width, m.video_height);
+  const auto regions = generate_zoom_regions(loaded->snapshots, static_cast<float>(m.video_width),
                                              static_cast<float>(m.video_height));
   EDITOR_LOG_INFO("Generated {} zoom regions from cursor analysis", regions.size());
   return CommandAnswer::ok(to_json_value(regions));
@@ -36,23 +35,23 @@ CommandAnswer analyze_cursor(CommandCall& call) {
 // Any failure of the loader gives the default data: the editor opens either way.
 CommandAnswer load_cursor_data(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
-  if (auto rejection = validate_recording_id(id)) return CommandAnswer::error(*rejection);
+  if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
   // The answer is the reply's text, written straight from the samples: an hour of
   // them is 20 MB of JSON, which a JSON tree would take several times over.
   auto loaded = load_cursor_data_text(call.app().state.recordings_root / id);
-  if (auto* data = std::get_if<CursorDataText>(&loaded)) {
-    const CursorMetadata& m = data->metadata;
-    EDITOR_LOG_INFO("Loaded {} cursor positions for recording {} (video: {}x{}, capture: {}x{})", data->snapshots, id,
+  if (loaded) {
+    const CursorMetadata& m = loaded->metadata;
+    EDITOR_LOG_INFO("Loaded {} cursor positions for recording {} (video: {}x{}, capture: {}x{})", loaded->snapshots, id,
              m.video_width, m.video_height, m.capture_width, m.capture_height);
-    return CommandAnswer::json_text(std::move(data->json));
+    return CommandAnswer::json_text(std::move(loaded->json));
   }
-  EDITOR_LOG_WARN("No cursor data found for recording {}: {}. Returning empty data.", id, std::get<std::string>(loaded));
+  EDITOR_LOG_WARN("No cursor data found for recording {}: {}. Returning empty data.", id, loaded.error());
   return CommandAnswer::json_text(cursor_data_to_json(CursorData{}));
 }
 
 CommandAnswer load_keyboard_data(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
-  if (auto rejection = validate_recording_id(id)) return CommandAnswer::error(*rejection);
+  if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
   const std::filesystem::path path = call.app().state.recordings_root / id / kMetadataFileName;
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
@@ -61,8 +60,8 @@ CommandAnswer load_keyboard_data(CommandCall& call) {
     return CommandAnswer::ok(nullptr);
   }
   auto bytes = read_whole_file(path);
-  if (bytes.index() == 1) return CommandAnswer::error("Failed to read metadata.msgpack: " + std::get<1>(bytes));
-  auto decoded = decode_metadata_v2(std::get<0>(bytes));
+  if (!bytes) return CommandAnswer::error("Failed to read metadata.msgpack: " + bytes.error());
+  auto decoded = decode_metadata_v2(*bytes);
   if (auto* e = std::get_if<DecodeError>(&decoded)) {
     return CommandAnswer::error("Failed to parse metadata.msgpack: " + e->message);
   }

@@ -33,7 +33,7 @@ std::string path_text(const std::filesystem::path& p) { return utf8_lossy(p.stri
 
 // The preamble every edit command runs before it reads or writes anything.
 Outcome<OpenCapture> open_capture(CommandCall& call, const std::string& id) {
-  if (auto rejection = validate_recording_id(id)) return fail(*rejection);
+  if (auto valid = validate_recording_id(id); !valid) return fail(valid.error());
   const auto folder = call.app().state.recordings_root / id;
   const auto video = folder / "recording.mp4";
   std::error_code ec;
@@ -131,9 +131,8 @@ CommandAnswer analyze_silence(CommandCall& call) {
   const auto duration = probe_video_duration(capture->video);
   if (!duration) return CommandAnswer::error(duration.error());
   const auto periods = analyze(*capture, find_capture_audio(capture->folder, *duration), threshold);
-  if (!periods) return CommandAnswer::error(periods.error());
-  EDITOR_LOG_INFO("Found {} silence periods", periods->size());
-  return CommandAnswer::ok(to_json_value(*periods));
+  if (periods) EDITOR_LOG_INFO("Found {} silence periods", periods->size());
+  return CommandAnswer::from(periods);
 }
 
 CommandAnswer apply_trimming(CommandCall& call) {

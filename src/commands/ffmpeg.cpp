@@ -6,27 +6,17 @@
 
 namespace vantelor {
 
-namespace {
-
-template <class T>
-CommandAnswer probe_answer(const Outcome<T>& outcome) {
-  if (!outcome) return CommandAnswer::error(outcome.error());
-  return CommandAnswer::ok(to_json_value(*outcome));
-}
-
-}  // namespace
-
 // The probes start a child with a time limit; they run as tasks, not on the event
 // loop, so a hung FFmpeg can't freeze the windows. Each still answers once.
 void register_ffmpeg_commands(CommandTable& t) {
   using K = CommandKind;
-  t.add("check_ffmpeg", K::Async, [](CommandCall&) { return probe_answer(check_ffmpeg()); });
+  t.add("check_ffmpeg", K::Async, [](CommandCall&) { return CommandAnswer::from(check_ffmpeg()); });
   t.add("get_ffmpeg_info", K::Async, [](CommandCall&) { return CommandAnswer::ok(to_json_value(get_ffmpeg_info())); });
   t.add("ensure_ffmpeg_available", K::Async, [](CommandCall& call) {
-    return probe_answer(ensure_ffmpeg_available(call.app().events.emitter(), default_download_settings()));
+    return CommandAnswer::from(ensure_ffmpeg_available(call.app().events.emitter(), default_download_settings()));
   });
   t.add("install_ffmpeg", K::Async, [](CommandCall& call) {
-    return probe_answer(install_ffmpeg(call.app().events.emitter(), default_download_settings()));
+    return CommandAnswer::from(install_ffmpeg(call.app().events.emitter(), default_download_settings()));
   });
 }
 

@@ -20,13 +20,6 @@ std::string_view as_text(const Bytes& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-CommandAnswer file_answer(const Status& status) {
-  return status ? CommandAnswer::ok() : CommandAnswer::error(status.error());
-}
-
-CommandAnswer answer_text(const Outcome<std::string>& text) {
-  return text ? CommandAnswer::ok(Json(*text)) : CommandAnswer::error(text.error());
-}
 
 // The system reads a path only up to its first NUL, so "notes.txt\0.json" would
 // check one name and open another; refused as the export paths are.
@@ -60,43 +53,43 @@ void register_file_commands(CommandTable& t) {
   t.add("read_file_string", K::Async, [](CommandCall& c) {
     const auto path = c.arg<std::string>("path");
     if (auto refused = refuse_nul({path})) return *refused;
-    return answer_text(read_file_string(path, c.app().paths.allowed_root));
+    return CommandAnswer::from(read_file_string(path, c.app().paths.allowed_root));
   });
   t.add("read_text_file", K::Async, [](CommandCall& c) {
     const auto path = c.arg<std::string>("path");
     if (auto refused = refuse_nul({path})) return *refused;
-    return answer_text(read_text_file(path, c.app().paths.allowed_root));
+    return CommandAnswer::from(read_text_file(path, c.app().paths.allowed_root));
   });
   t.add("write_file", K::Async, [](CommandCall& c) {
     const auto path = c.arg<std::string>("path");
     if (auto refused = refuse_nul({path})) return *refused;
     const auto contents = c.arg<Bytes>("contents");
-    return file_answer(write_file(path, as_text(contents), file_access(c.app())));
+    return CommandAnswer::from(write_file(path, as_text(contents), file_access(c.app())));
   });
   t.add("write_file_chunk", K::Async, [](CommandCall& c) {
     const auto path = c.arg<std::string>("path");
     if (auto refused = refuse_nul({path})) return *refused;
     const auto contents = c.arg<Bytes>("contents");
     const auto append = c.arg<bool>("append");
-    return file_answer(write_file_chunk(path, as_text(contents), append, file_access(c.app())));
+    return CommandAnswer::from(write_file_chunk(path, as_text(contents), append, file_access(c.app())));
   });
   t.add("write_text_file", K::Async, [](CommandCall& c) {
     const auto path = c.arg<std::string>("path");
     if (auto refused = refuse_nul({path})) return *refused;
     const auto content = c.arg<std::string>("content");
-    return file_answer(write_text_file(path, content, file_access(c.app())));
+    return CommandAnswer::from(write_text_file(path, content, file_access(c.app())));
   });
   t.add("rename_file", K::Async, [](CommandCall& c) {
     const auto from = c.arg<std::string>("from");
     const auto to = c.arg<std::string>("to");
     if (auto refused = refuse_nul({from, to})) return *refused;
-    return file_answer(rename_file(from, to, file_access(c.app())));
+    return CommandAnswer::from(rename_file(from, to, file_access(c.app())));
   });
   t.add("get_file_size", K::Async, [](CommandCall& c) {
     const auto path = c.arg<std::string>("path");
     if (auto refused = refuse_nul({path})) return *refused;
     auto size = get_file_size(path, file_access(c.app()));
-    return size ? CommandAnswer::ok(Json(*size)) : CommandAnswer::error(size.error());
+    return CommandAnswer::from(size);
   });
 }
 

@@ -46,9 +46,6 @@ namespace {
 
 using O = std::optional<std::string>;
 
-CommandAnswer frame_answer(const Outcome<std::string>& result) {
-  return result ? CommandAnswer::ok(*result) : CommandAnswer::error(result.error());
-}
 
 std::function<void(const ExportProgress&)> emitter(App& app, const char* event) {
   return [&app, event](const ExportProgress& p) { app.events.emit(event, to_json_value(p)); };
@@ -75,13 +72,13 @@ void register_frame_export_commands(CommandTable& t) {
   t.add("init_chunk_export", K::Async, [](CommandCall& call) {
     InitRequest request{call.arg<ChunkExportSettings>("settings"), call.arg<std::uint32_t>("totalChunks"),
                         call.arg<O>("sessionId"), call.window_label(), file_access(call.app())};
-    return frame_answer(init_chunk_export(request));
+    return CommandAnswer::from(init_chunk_export(request));
   });
   t.add("write_encoded_chunk", K::Async, [](CommandCall& call) {
     const ChunkBytes bytes = call.arg<ChunkBytes>("chunkData");
     const bool keyframe = call.arg<bool>("isKeyframe");
     const Status written = write_encoded_chunk(call.arg<O>("sessionId"), bytes.view(keyframe));
-    return written ? CommandAnswer::ok() : CommandAnswer::error(written.error());
+    return CommandAnswer::from(written);
   });
   t.add("write_encoded_chunks_batch", K::Async, [](CommandCall& call) {
     const auto chunks = call.arg<std::vector<std::pair<ChunkBytes, bool>>>("chunks");
@@ -90,25 +87,25 @@ void register_frame_export_commands(CommandTable& t) {
     views.reserve(chunks.size());
     for (const auto& [bytes, keyframe] : chunks) views.push_back(bytes.view(keyframe));
     const auto written = write_encoded_chunks_batch(id, views);
-    return written ? CommandAnswer::ok(*written) : CommandAnswer::error(written.error());
+    return CommandAnswer::from(written);
   });
   t.add("finalize_chunk_export", K::Async, [](CommandCall& call) {
-    return frame_answer(finalize_chunk_export(call.arg<O>("sessionId"), emitter(call.app(), "export-progress")));
+    return CommandAnswer::from(finalize_chunk_export(call.arg<O>("sessionId"), emitter(call.app(), "export-progress")));
   });
   t.add("cancel_chunk_export", K::Sync, [](CommandCall& call) {
     cancel_chunk_export(call.window_label(), call.arg<O>("sessionId"));
     return CommandAnswer::ok();
   });
   t.add("mux_audio", K::Async, [](CommandCall& call) {
-    return frame_answer(mux_audio(call.arg<std::string>("videoPath"), call.arg<std::string>("audioPath"),
+    return CommandAnswer::from(mux_audio(call.arg<std::string>("videoPath"), call.arg<std::string>("audioPath"),
                                   call.arg<std::string>("outputPath"), file_access(call.app())));
   });
   t.add("extract_audio", K::Async, [](CommandCall& call) {
-    return frame_answer(extract_audio(call.arg<std::string>("videoPath"), call.arg<std::string>("outputPath"),
+    return CommandAnswer::from(extract_audio(call.arg<std::string>("videoPath"), call.arg<std::string>("outputPath"),
                                       file_access(call.app())));
   });
   t.add("compress_video", K::Async, [](CommandCall& call) {
-    return frame_answer(compress_video(call.arg<std::string>("inputPath"), call.arg<std::string>("outputPath"),
+    return CommandAnswer::from(compress_video(call.arg<std::string>("inputPath"), call.arg<std::string>("outputPath"),
                                        call.arg<std::uint32_t>("totalFrames"), caller_emitter(call, "compress-progress"),
                                        file_access(call.app())));
   });
@@ -116,7 +113,7 @@ void register_frame_export_commands(CommandTable& t) {
     RemuxRequest request{call.arg<std::string>("audioPath"), call.arg<std::string>("renderedVideoPath"),
                          call.arg<std::string>("outputPath"), call.arg<AudioEditOptions>("editOptions"),
                          file_access(call.app())};
-    return frame_answer(mux_audio_with_edits(request));
+    return CommandAnswer::from(mux_audio_with_edits(request));
   });
   t.add("convert_to_gif", K::AsyncPool, [](CommandCall& call) {
     App& app = call.app();
@@ -129,11 +126,11 @@ void register_frame_export_commands(CommandTable& t) {
     env.start_task = [&app](std::function<void()> task) {
       app.runtime.post_blocking(std::move(task));
     };
-    return frame_answer(convert_to_gif(request, env));
+    return CommandAnswer::from(convert_to_gif(request, env));
   });
   t.add("cleanup_gif_source", K::Sync, [](CommandCall& call) {
     const Status cleaned = cleanup_gif_source(call.arg<std::string>("inputPath"), call.app().state.recordings_root);
-    return cleaned ? CommandAnswer::ok() : CommandAnswer::error(cleaned.error());
+    return CommandAnswer::from(cleaned);
   });
 }
 

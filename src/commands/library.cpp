@@ -26,16 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <class T>
-CommandAnswer answer_outcome(const Outcome<T>& outcome, Json (*to_json)(const T&)) {
-  if (!outcome) return CommandAnswer::error(outcome.error());
-  return CommandAnswer::ok(to_json(*outcome));
-}
-
-CommandAnswer answer_status(const Status& status) {
-  if (!status) return CommandAnswer::error(status.error());
-  return CommandAnswer::ok(nullptr);
-}
 
 Outcome<double> duration_on_blocking_pool(App& app, const std::filesystem::path& video) {
   return app.runtime.run_blocking([video] { return read_ffmpeg_duration(video, find_ffmpeg_path().string()); });
@@ -52,41 +42,39 @@ CommandAnswer list_recordings_command(CommandCall& call) {
 
 CommandAnswer get_recording_info_command(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
-  if (auto refused = validate_recording_id(id)) return CommandAnswer::error(*refused);
+  if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
   App& app = call.app();
   auto info = get_recording_info(app.state.recordings_root, id, active_capture_id(app.state),
                                  [&app](const std::filesystem::path& video) { return duration_on_blocking_pool(app, video); });
-  return answer_outcome<RecordingEntry>(info, recording_entry_to_json);
+  return CommandAnswer::from(info, recording_entry_to_json);
 }
 
 CommandAnswer get_recording_duration_command(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
-  if (auto refused = validate_recording_id(id)) return CommandAnswer::error(*refused);
+  if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
   const auto video = call.app().state.recordings_root / id / "recording.mp4";
   std::error_code ec;
   if (!std::filesystem::exists(video, ec)) return CommandAnswer::error("Recording not found: " + id);
   auto duration = duration_on_blocking_pool(call.app(), video);
-  if (!duration) return CommandAnswer::error(duration.error());
-  return CommandAnswer::ok(*duration);
+  return CommandAnswer::from(duration);
 }
 
 CommandAnswer rename_recording_command(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
   const auto new_name = call.arg<std::string>("newName");
   auto renamed = rename_recording(call.app().state, id, new_name, validate_recording_id);
-  if (!renamed) return CommandAnswer::error(renamed.error());
-  return CommandAnswer::ok(*renamed);
+  return CommandAnswer::from(renamed);
 }
 
 CommandAnswer delete_recording_command(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
-  return answer_status(delete_recording(call.app().state, id, validate_recording_id));
+  return CommandAnswer::from(delete_recording(call.app().state, id, validate_recording_id));
 }
 
 CommandAnswer open_recording_folder_command(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
   auto opener = make_file_opener(call.app().platform.opener_record_file);
-  return answer_status(open_recording_folder(call.app().state.recordings_root, id, *opener, validate_recording_id));
+  return CommandAnswer::from(open_recording_folder(call.app().state.recordings_root, id, *opener, validate_recording_id));
 }
 
 CommandAnswer reveal_file_in_folder_command(CommandCall& call) {
@@ -94,13 +82,13 @@ CommandAnswer reveal_file_in_folder_command(CommandCall& call) {
   auto opener = make_file_opener(call.app().platform.opener_record_file);
   const FileAccess access = file_access(call.app());
   const PathAllowance allowed = [access](const fs::path& canonical) { return in_recordings_or_granted(canonical, access); };
-  return answer_status(reveal_file_in_folder(path, allowed, *opener));
+  return CommandAnswer::from(reveal_file_in_folder(path, allowed, *opener));
 }
 
 CommandAnswer open_file_with_default_app_command(CommandCall& call) {
   const auto path = call.arg<std::string>("path");
   auto opener = make_file_opener(call.app().platform.opener_record_file);
-  return answer_status(open_file_with_default_app(path, file_access(call.app()).is_granted, *opener));
+  return CommandAnswer::from(open_file_with_default_app(path, file_access(call.app()).is_granted, *opener));
 }
 
 CommandAnswer generate_thumbnail_command(CommandCall& call) {
@@ -110,8 +98,7 @@ CommandAnswer generate_thumbnail_command(CommandCall& call) {
   if (job->existing) return CommandAnswer::ok(*job->existing);
   auto made = call.app().runtime.run_blocking(
       [video = job->video, thumbnail = job->thumbnail] { return grab_thumbnail_frame(video, thumbnail, find_ffmpeg_path().string()); });
-  if (!made) return CommandAnswer::error(made.error());
-  return CommandAnswer::ok(*made);
+  return CommandAnswer::from(made);
 }
 
 }  // namespace

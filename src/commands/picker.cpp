@@ -55,7 +55,7 @@ CommandBody open_command(PickerKind kind) {
                         call.arg<std::optional<std::string>>("cameraDevice"),
                         call.arg<bool>("systemAudioEnabled")};
     PickerHost host = picker_host(call.app());
-    if (auto e = open_pickers(host, kind, params)) return CommandAnswer::error(*e);
+    if (auto e = open_pickers(host, kind, params); !e) return CommandAnswer::error(e.error());
     return CommandAnswer::ok();
   };
 }

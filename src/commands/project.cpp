@@ -7,9 +7,6 @@
 namespace vantelor {
 namespace {
 
-CommandAnswer project_answer(const Status& status) {
-  return status ? CommandAnswer::ok() : CommandAnswer::error(status.error());
-}
 
 // The record is read here, not by the generic decoder, so that it follows the
 // project file's own rules (and its depth limit) before the body runs.
@@ -18,13 +15,13 @@ CommandAnswer save_project_command(CommandCall& call) {
   const auto value = call.arg<Json>("projectData");
   auto project = project_from_json_value(value);
   if (!project) throw ArgumentError{"projectData", project.error()};
-  if (auto rejection = validate_recording_id(id)) return CommandAnswer::error(*rejection);
-  return project_answer(save_project(call.app().state.recordings_root, id, std::move(*project), system_wall_clock()));
+  if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
+  return CommandAnswer::from(save_project(call.app().state.recordings_root, id, std::move(*project), system_wall_clock()));
 }
 
 CommandAnswer load_project_command(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
-  if (auto rejection = validate_recording_id(id)) return CommandAnswer::error(*rejection);
+  if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
   auto text = load_project(call.app().state.recordings_root, id);
   if (!text) return CommandAnswer::error(text.error());
   return CommandAnswer::json_text(text->value_or("null"));
@@ -32,16 +29,15 @@ CommandAnswer load_project_command(CommandCall& call) {
 
 CommandAnswer reset_project_command(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
-  if (auto rejection = validate_recording_id(id)) return CommandAnswer::error(*rejection);
-  return project_answer(reset_project(call.app().state.recordings_root, id));
+  if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
+  return CommandAnswer::from(reset_project(call.app().state.recordings_root, id));
 }
 
 CommandAnswer duplicate_recording_command(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
-  if (auto rejection = validate_recording_id(id)) return CommandAnswer::error(*rejection);
+  if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
   auto new_id = duplicate_recording(call.app().state, id, system_wall_clock());
-  if (!new_id) return CommandAnswer::error(new_id.error());
-  return CommandAnswer::ok(Json(*new_id));
+  return CommandAnswer::from(new_id);
 }
 
 }  // namespace

@@ -8,30 +8,16 @@
 
 namespace vantelor {
 
-namespace {
-
-template <class T>
-CommandAnswer session_answer(SessionOutcome<T> outcome) {
-  if (auto* error = std::get_if<std::string>(&outcome)) return CommandAnswer::error(*error);
-  if constexpr (std::is_same_v<T, std::monostate>) {
-    return CommandAnswer::ok();
-  } else {
-    return CommandAnswer::ok(to_json_value(std::get<T>(outcome)));
-  }
-}
-
-}  // namespace
-
 void register_recording_commands(CommandTable& t) {
   using K = CommandKind;
   t.add("start_recording", K::AsyncPool, [](CommandCall& c) {
-    return session_answer(start_recording(c.app(), c.arg<RecordingOptions>("options")));
+    return CommandAnswer::from(start_recording(c.app(), c.arg<RecordingOptions>("options")));
   });
   t.add("stop_recording", K::AsyncPool, [](CommandCall& c) {
-    return session_answer(stop_recording(c.app(), c.arg<std::string>("recordingId")));
+    return CommandAnswer::from(stop_recording(c.app(), c.arg<std::string>("recordingId")));
   });
   t.add("cancel_recording", K::AsyncPool, [](CommandCall& c) {
-    return session_answer(cancel_recording(c.app(), c.arg<std::string>("recordingId")));
+    return CommandAnswer::from(cancel_recording(c.app(), c.arg<std::string>("recordingId")));
   });
   t.add("pause_recording", K::Async, [](CommandCall& c) {
     (void)c.arg<std::string>("recordingId");
@@ -43,7 +29,7 @@ void register_recording_commands(CommandTable& t) {
   });
   t.add("is_recording_marked_failed", K::Sync, [](CommandCall& c) {
     const auto id = c.arg<std::string>("recordingId");
-    if (auto refused = validate_recording_id(id)) return CommandAnswer::error(*refused);
+    if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
     return CommandAnswer::ok(read_failure_marker(c.app().state.recordings_root / id).present);
   });
 }

@@ -36,7 +36,7 @@ CommandAnswer open_bar(CommandCall& call) {
         std::lock_guard lock(app.state.active_recording_mutex);
         return app.state.active_recording != nullptr;
       }};
-  if (auto e = open_recording_control(host, args)) return CommandAnswer::error(*e);
+  if (auto e = open_recording_control(host, args); !e) return CommandAnswer::error(e.error());
   return CommandAnswer::ok();
 }
 
@@ -50,7 +50,9 @@ CommandAnswer set_window_capture_exclusion(CommandCall& call) {
   LOG_INFO("[CAPTURE_EXCLUSION] Setting capture exclusion for window '{}': {}", label, exclude);
   auto window = find_window(call.app(), label);
   if (!window) return CommandAnswer::error("Window '" + label + "' not found");
-  if (auto e = window->set_capture_excluded(exclude)) return CommandAnswer::error("Failed to get HWND: " + *e);
+  if (auto e = window->set_capture_excluded(exclude); !e) {
+    return CommandAnswer::error("Failed to get HWND: " + e.error());
+  }
   LOG_INFO("[CAPTURE_EXCLUSION] Window {} capture exclusion set to: {}",
            native_handle_text(window->snapshot().native_window), exclude);
   return CommandAnswer::ok();
@@ -63,10 +65,8 @@ void register_recording_control_commands(CommandTable& t) {
   t.add("open_recording_control", K::AsyncPool, open_bar);
   t.add("resize_recording_control_for_error", K::Async, [](CommandCall& call) {
     App& app = call.app();
-    if (auto e = resize_recording_control_for_error(*app.platform.shell, app.platform.system->enumerate_monitors())) {
-      return CommandAnswer::error(*e);
-    }
-    return CommandAnswer::ok();
+    return CommandAnswer::from(
+        resize_recording_control_for_error(*app.platform.shell, app.platform.system->enumerate_monitors()));
   });
   t.add("set_window_capture_exclusion", K::Sync, set_window_capture_exclusion);
   // Linux stand-in: no acrylic behind a browser window; the bar dims its own

@@ -32,15 +32,11 @@ ShellWindowPtr target_window(CommandCall& call) {
   return find_window(call.app(), label ? *label : call.window_label());
 }
 
-CommandAnswer shell_answer(ShellResult result) {
-  return result ? CommandAnswer::error(*result) : CommandAnswer::ok();
-}
-
-Operation on_window(std::function<ShellResult(ShellWindow&)> step) {
+Operation on_window(std::function<Status(ShellWindow&)> step) {
   return [step](CommandCall& call) {
     auto w = target_window(call);
     if (!w) return CommandAnswer::error(kWindowGone);
-    return shell_answer(step(*w));
+    return CommandAnswer::from(step(*w));
   };
 }
 
@@ -104,16 +100,16 @@ const std::map<std::string, Operation>& operations() {
        on_window([](ShellWindow& w) { return w.snapshot().maximized ? w.unmaximize() : w.maximize(); })},
       {"plugin:window|internal_toggle_maximize",
        on_window([](ShellWindow& w) { return w.snapshot().maximized ? w.unmaximize() : w.maximize(); })},
-      {"plugin:window|start_dragging", on_window([](ShellWindow&) -> ShellResult {
+      {"plugin:window|start_dragging", on_window([](ShellWindow&) -> Status {
          // Stand-in: the window manager's own frame moves windows here.
-         return std::nullopt;
+         return done();
        })},
       {"plugin:window|set_title",
        [](CommandCall& call) {
          const auto title = call.arg<std::string>("value");
          auto w = target_window(call);
          if (!w) return CommandAnswer::error(kWindowGone);
-         return shell_answer(w->set_title(title));
+         return CommandAnswer::from(w->set_title(title));
        }},
       {"plugin:window|title", query([](const WindowSnapshot& s) { return Json(s.title); })},
       {"plugin:window|is_maximized", query([](const WindowSnapshot& s) { return Json(s.maximized); })},
@@ -192,19 +188,19 @@ const std::map<std::string, Operation>& operations() {
        [](CommandCall& call) {
          const auto url = call.arg<std::string>("url");
          if (!opener_url_allowed(url)) return CommandAnswer::error("Not allowed to open url " + url);
-         return shell_answer(call.app().platform.shell->open_url(url));
+         return CommandAnswer::from(call.app().platform.shell->open_url(url));
        }},
       {"plugin:opener|open_path",
        [](CommandCall& call) {
          const auto path = call.arg<std::string>("path");
          if (auto refused = openable_file(call.app(), path)) return CommandAnswer::error(*refused);
-         return shell_answer(call.app().platform.shell->open_path(path));
+         return CommandAnswer::from(call.app().platform.shell->open_path(path));
        }},
       {"plugin:opener|reveal_item_in_dir",
        [](CommandCall& call) {
          const auto path = call.arg<std::string>("path");
          if (auto refused = openable_file(call.app(), path)) return CommandAnswer::error(*refused);
-         return shell_answer(call.app().platform.shell->reveal_path(path));
+         return CommandAnswer::from(call.app().platform.shell->reveal_path(path));
        }},
   };
   return table;

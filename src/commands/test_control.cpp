@@ -54,8 +54,7 @@ void register_test_control(CommandTable& t) {
     const auto label = call.arg<std::string>("label");
     auto w = find_window(call.app(), label);
     if (!w) return CommandAnswer::error("Window not found: " + label);
-    auto e = w->close();
-    return e ? CommandAnswer::error(*e) : CommandAnswer::ok();
+    return CommandAnswer::from(w->close());
   });
   // What a window's page says (the real shell only): layout and permission checks.
   t.add("test:evaluate", K::Async, [](CommandCall& call) {

@@ -48,20 +48,20 @@ CommandAnswer append_chunk(CommandCall& c, const WebcamUploadSettings& settings)
     }
   }
   auto header = read_required_header(request.headers, "x-recording-id");
-  if (auto* error = std::get_if<1>(&header)) return CommandAnswer::error(*error);
-  const std::string id = percent_decode_lenient(std::get<0>(header));
+  if (!header) return CommandAnswer::error(header.error());
+  const std::string id = percent_decode_lenient(*header);
   if (auto bad = utf8_error(id)) return CommandAnswer::error("Invalid x-recording-id header: " + *bad);
-  if (auto refused = validate_recording_id(id)) return CommandAnswer::error(*refused);
+  if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
   auto offset_header = read_required_header(request.headers, "x-chunk-offset");
-  if (auto* error = std::get_if<1>(&offset_header)) return CommandAnswer::error(*error);
-  auto offset = parse_chunk_offset(std::get<0>(offset_header));
-  if (auto* error = std::get_if<1>(&offset)) return CommandAnswer::error(*error);
+  if (!offset_header) return CommandAnswer::error(offset_header.error());
+  auto offset = parse_chunk_offset(*offset_header);
+  if (!offset) return CommandAnswer::error(offset.error());
   if (auto refused = refuse_foreign_upload(c.app(), id)) return CommandAnswer::error(*refused);
   const auto upload = c.app().state.recordings_root / id / "webcam_upload.part";
   auto written = c.app().runtime.run_blocking([&] {
-    return append_webcam_chunk_blocking(upload, std::get<std::uint64_t>(offset), *bytes, settings.max_bytes);
+    return append_webcam_chunk_blocking(upload, *offset, *bytes, settings.max_bytes);
   });
-  if (auto* error = std::get_if<1>(&written)) return CommandAnswer::error(*error);
+  if (!written) return CommandAnswer::error(written.error());
   return CommandAnswer::ok();
 }
 
@@ -73,7 +73,7 @@ CommandAnswer save_blob(CommandCall& c, const WebcamUploadSettings& settings) {
   // Both texts come from the page and are logged before anything checks them.
   LOG_INFO("[WEBCAM_BLOB] Saving webcam blob for recording {}, mime_type: {}, data_len: {}, offset_ms: {}",
            log_text(id), log_text(mime_type), total_bytes, offset_ms ? std::to_string(*offset_ms) : "None");
-  if (auto refused = validate_recording_id(id)) return CommandAnswer::error(*refused);
+  if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
   if (auto refused = refuse_foreign_upload(c.app(), id)) return CommandAnswer::error(*refused);
   if (total_bytes > settings.max_bytes) {
     return CommandAnswer::error("Webcam upload is larger than the limit of " + std::to_string(settings.max_bytes) +
@@ -82,8 +82,7 @@ CommandAnswer save_blob(CommandCall& c, const WebcamUploadSettings& settings) {
   const auto folder = c.app().state.recordings_root / id;
   auto saved = c.app().runtime.run_blocking(
       [&] { return save_webcam_video(folder, mime_type, total_bytes, offset_ms); });
-  if (auto* error = std::get_if<1>(&saved)) return CommandAnswer::error(*error);
-  return CommandAnswer::ok(std::get<0>(saved));
+  return CommandAnswer::from(saved);
 }
 
 }  // namespace

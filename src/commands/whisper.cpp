@@ -9,13 +9,6 @@ namespace vantelor {
 
 namespace {
 
-
-template <class T>
-CommandAnswer whisper_answer(const Outcome<T>& outcome) {
-  if (!outcome) return CommandAnswer::error(outcome.error());
-  return CommandAnswer::ok(Json(*outcome));
-}
-
 CommandAnswer model_status_answer(CommandCall& call) {
   const auto name = call.arg<std::string>("model");
   const auto model = parse_model_type(name);
@@ -63,10 +56,10 @@ CommandAnswer cancel_answer(CommandCall&) {
 void register_whisper_commands(CommandTable& t) {
   using K = CommandKind;
   t.add("transcribe_audio", K::AsyncPool, [](CommandCall& call) {
-    return whisper_answer(transcribe_audio(call.app().events, call.arg<std::string>("audioPath"), call.arg<std::string>("model")));
+    return CommandAnswer::from(transcribe_audio(call.app().events, call.arg<std::string>("audioPath"), call.arg<std::string>("model")));
   });
   t.add("download_whisper_model", K::AsyncPool, [](CommandCall& call) {
-    return whisper_answer(download_whisper_model(call.app().events, call.arg<std::string>("model"), call.window_label()));
+    return CommandAnswer::from(download_whisper_model(call.app().events, call.arg<std::string>("model"), call.window_label()));
   });
   t.add("cancel_whisper_download", K::Sync, cancel_answer);
   t.add("check_whisper_model_installed", K::Sync, installed_answer);

@@ -15,8 +15,8 @@ CommandAnswer show_main_window(CommandCall& call) {
   LOG_INFO("[MAIN_WINDOW] show_main_window called");
   auto main = find_window(app, "main");
   if (!main) return CommandAnswer::error("Main window not found");
-  if (auto e = main->show()) return CommandAnswer::error("Failed to show main window: " + *e);
-  if (auto e = main->set_focus()) return CommandAnswer::error("Failed to focus main window: " + *e);
+  if (auto e = main->show(); !e) return CommandAnswer::error("Failed to show main window: " + e.error());
+  if (auto e = main->set_focus(); !e) return CommandAnswer::error("Failed to focus main window: " + e.error());
   LOG_INFO("[MAIN_WINDOW] Main window shown");
   return CommandAnswer::ok();
 }
@@ -112,9 +112,9 @@ CommandAnswer close_window(CommandCall& call) {
     return CommandAnswer::ok();
   }
   if (label == "library" || label == "settings") show_main_if_present(app);
-  if (auto e = window->destroy()) {
-    LOG_ERROR("Failed to destroy window {}: {}", label, *e);
-    return CommandAnswer::error("Failed to destroy window: " + *e);
+  if (auto e = window->destroy(); !e) {
+    LOG_ERROR("Failed to destroy window {}: {}", label, e.error());
+    return CommandAnswer::error("Failed to destroy window: " + e.error());
   }
   return CommandAnswer::ok();
 }
@@ -123,7 +123,7 @@ CommandAnswer open_main_window_from_terms(CommandCall& call) {
   App& app = call.app();
   LOG_INFO("[TERMS] Opening main window from terms (Windows async)");
   try {
-    if (auto error = build_main_window_after_terms(app)) return CommandAnswer::error(*error);
+    if (auto built = build_main_window_after_terms(app); !built) return CommandAnswer::error(built.error());
   } catch (const std::exception& e) {
     return CommandAnswer::error(std::string("Task error: ") + e.what());
   }

@@ -68,13 +68,13 @@ int run_record_audio(int argc, char** argv) {
     mic_rec->prepare();
   }
   nlohmann::ordered_json summary;
-  auto offset = [&](const AudioStartResult& r, const char* field) {
-    if (auto* t = std::get_if<SteadyTime>(&r)) {
-      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(*t - sync_reference).count();
+  auto offset = [&](const Outcome<SteadyTime>& r, const char* field) {
+    if (r) {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(*r - sync_reference).count();
       LOG_INFO("[SYNC] {} = {} ms", field, ms);
       summary[field] = ms;
     } else {
-      LOG_WARN("[SYNC] {} not recorded: {}", field, std::get<std::string>(r));
+      LOG_WARN("[SYNC] {} not recorded: {}", field, r.error());
     }
   };
   if (sys_rec) offset(sys_rec->start(), "system_audio_start_offset_ms");

@@ -78,8 +78,8 @@ int run_record_test(int argc, char** argv) {
   }
   if (!target) return usage();
 
-  if (auto invalid = validate_capture_request(fps, *target)) {
-    std::fprintf(stderr, "%s\n", invalid->c_str());
+  if (auto valid = validate_capture_request(fps, *target); !valid) {
+    std::fprintf(stderr, "%s\n", valid.error().c_str());
     return 2;
   }
   std::error_code ec;
@@ -108,7 +108,9 @@ int run_record_test(int argc, char** argv) {
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - stop_asked).count();
   {
     std::lock_guard lock(sync->mutex);
-    if (auto e = write_track_sync_file(out_dir / "track_sync.json", sync->value)) std::fprintf(stderr, "%s\n", e->c_str());
+    if (auto written = write_track_sync_file(out_dir / "track_sync.json", sync->value); !written) {
+      std::fprintf(stderr, "%s\n", written.error().c_str());
+    }
   }
   std::printf("frames_written=%llu size=%ux%u fps=%u stop_ms=%lld\n",
               static_cast<unsigned long long>(recorder->frames_written()), recorder->width(), recorder->height(),

@@ -54,8 +54,8 @@ int run_track_input(int argc, char** argv) {
   RecordingMetadataV2 metadata = cursor.build_metadata_v2();
   const std::vector<KeyboardEvent> events = keyboard.stop();
   if (!events.empty()) metadata.keyboard = KeyboardData{events};
-  if (auto err = write_metadata_file(out, metadata)) {
-    std::fprintf(stderr, "%s\n", err->c_str());
+  if (auto written = write_metadata_file(out, metadata); !written) {
+    std::fprintf(stderr, "%s\n", written.error().c_str());
     return 1;
   }
   std::printf("%s: %zu cursor changes, %zu key events\n", (out / kMetadataFileName).c_str(),

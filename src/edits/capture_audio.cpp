@@ -16,8 +16,8 @@ std::optional<TrackSyncMetadata> read_track_sync(const std::filesystem::path& fo
   auto text = read_regular_file(folder / "track_sync.json", SIZE_MAX);
   if (!text) return std::nullopt;
   auto parsed = track_sync_from_json(*text);
-  if (auto* sync = std::get_if<TrackSyncMetadata>(&parsed)) return *sync;
-  return std::nullopt;
+  if (!parsed) return std::nullopt;
+  return *parsed;
 }
 
 bool is_file(const std::filesystem::path& p) {

@@ -142,7 +142,7 @@ WallpaperImport import_custom_wallpaper(const fs::path& recordings_root, std::st
                                         std::string_view src_path) {
   // A page's id must not steer the "backgrounds" folder out of the recordings root,
   // nor bring back a capture that was deleted.
-  if (auto rejected = validate_recording_id(recording_id)) return error(Kind::WriteFailed, *rejected);
+  if (auto valid = validate_recording_id(recording_id); !valid) return error(Kind::WriteFailed, valid.error());
   const fs::path capture_folder = recordings_root / std::string(recording_id);
   std::error_code ec;
   if (!fs::is_directory(capture_folder, ec)) {

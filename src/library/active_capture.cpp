@@ -13,10 +13,10 @@ std::optional<std::string> active_capture_id(AppState& state) {
   return state.active_recording->recording_id;
 }
 
-std::optional<std::string> refuse_active_capture(AppState& state, const std::string& id) {
+Status refuse_active_capture(AppState& state, const std::string& id) {
   const auto active = active_capture_id(state);
-  if (active && *active == id) return "Recording is in progress: " + id;
-  return std::nullopt;
+  if (active && *active == id) return fail("Recording is in progress: " + id);
+  return done();
 }
 
 }  // namespace vantelor

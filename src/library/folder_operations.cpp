@@ -49,12 +49,12 @@ std::string sanitize_recording_name(std::string_view name) {
 
 Outcome<std::string> rename_recording(AppState& state, const std::string& id, const std::string& new_name,
                                       IdCheck check_id) {
-  if (auto refused = check_id(id)) return fail(*refused);
+  if (auto valid = check_id(id); !valid) return fail(valid.error());
   LOG_INFO("Renaming recording {} to {}", id, log_text(new_name));
   if (new_name.empty()) return fail("New name cannot be empty");
   const std::string target = sanitize_recording_name(new_name);
-  if (auto refused = check_id(target)) return fail(*refused);
-  if (auto refused = refuse_active_capture(state, id)) return fail(*refused);
+  if (auto valid = check_id(target); !valid) return fail(valid.error());
+  if (auto allowed = refuse_active_capture(state, id); !allowed) return fail(allowed.error());
 
   const fs::path root = state.recordings_root;
   struct stat info{};
@@ -73,12 +73,12 @@ Outcome<std::string> rename_recording(AppState& state, const std::string& id, co
 }
 
 Status delete_recording(AppState& state, const std::string& id, IdCheck check_id) {
-  if (auto refused = check_id(id)) return fail(*refused);
+  if (auto valid = check_id(id); !valid) return fail(valid.error());
   LOG_INFO("Deleting recording: {}", id);
   const fs::path folder = state.recordings_root / id;
   struct stat info{};
   if (::lstat(folder.c_str(), &info) != 0) return fail("Recording not found: " + id);
-  if (auto refused = refuse_active_capture(state, id)) return fail(*refused);
+  if (auto allowed = refuse_active_capture(state, id); !allowed) return fail(allowed.error());
   std::error_code ec;
   if (S_ISLNK(info.st_mode)) {
     // A capture entry that links elsewhere goes as a link: what it points to lies

@@ -8,7 +8,7 @@ namespace vantelor {
 namespace fs = std::filesystem;
 
 Outcome<ThumbnailJob> prepare_thumbnail(const fs::path& root, const std::string& id, IdCheck check_id) {
-  if (auto refused = check_id(id)) return fail(*refused);
+  if (auto valid = check_id(id); !valid) return fail(valid.error());
   LOG_INFO("Generating thumbnail for recording: {}", id);
   ThumbnailJob job{root / id / "recording.mp4", root / id / "thumbnail.jpg", std::nullopt};
   std::error_code ec;

@@ -47,7 +47,7 @@ std::optional<std::string> refusal_to_open(const fs::path& canonical, const Path
 }  // namespace
 
 Status open_recording_folder(const fs::path& root, const std::string& id, FileOpener& opener, IdCheck check_id) {
-  if (auto refused = check_id(id)) return fail(*refused);
+  if (auto valid = check_id(id); !valid) return fail(valid.error());
   LOG_INFO("Opening folder for recording: {}", id);
   const fs::path folder = root / id;
   std::error_code ec;
@@ -58,8 +58,8 @@ Status open_recording_folder(const fs::path& root, const std::string& id, FileOp
   // one is shown where it lies.
   const fs::path video = canonical / "recording.mp4";
   const fs::path item = fs::exists(video, ec) ? video : canonical;
-  if (auto error = show_in_file_manager(opener, item.string(), canonical.string())) {
-    return fail("Failed to open folder: " + *error);
+  if (auto shown = show_in_file_manager(opener, item.string(), canonical.string()); !shown) {
+    return fail("Failed to open folder: " + shown.error());
   }
   return done();
 }
@@ -82,7 +82,9 @@ Status reveal_file_in_folder(const std::string& path, const PathAllowance& allow
   if (ec || !(fs::is_regular_file(status) || fs::is_directory(status))) {
     return fail("Failed to reveal file: only files and folders can be shown");
   }
-  if (auto error = reveal_with_file_manager(opener, canonical.string())) return fail("Failed to reveal file: " + *error);
+  if (auto shown = reveal_with_file_manager(opener, canonical.string()); !shown) {
+    return fail("Failed to reveal file: " + shown.error());
+  }
   return done();
 }
 
@@ -93,7 +95,9 @@ Status open_file_with_default_app(const std::string& path, const PathAllowance& 
   const fs::path canonical = fs::canonical(fs::absolute(path, ec), ec);
   if (ec) return fail("Failed to open file: " + os_error_text(ec.value()));
   if (auto refused = refusal_to_open(canonical, picked)) return fail("Failed to open file: " + *refused);
-  if (auto error = open_with_default_handler(opener, canonical.string())) return fail("Failed to open file: " + *error);
+  if (auto opened = open_with_default_handler(opener, canonical.string()); !opened) {
+    return fail("Failed to open file: " + opened.error());
+  }
   return done();
 }
 

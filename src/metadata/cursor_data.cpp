@@ -180,20 +180,20 @@ CursorMetadata read_metadata(JsonPull& p, const JsonHead& head) {
 }
 
 template <class T, class Read>
-std::variant<T, std::string> parse_whole(std::string_view text, Read&& read) {
+Outcome<T> parse_whole(std::string_view text, Read&& read) {
   try {
     JsonPull p(text);
     T out = read(p, p.value());
     p.finish();
     return out;
   } catch (JsonError& e) {
-    return std::move(e.message);
+    return fail(std::move(e.message));
   }
 }
 
 }  // namespace
 
-std::variant<CursorData, std::string> parse_cursor_data_json(std::string_view text) {
+Outcome<CursorData> parse_cursor_data_json(std::string_view text) {
   return parse_whole<CursorData>(text, [](JsonPull& p, const JsonHead& head) {
     CursorData d;
     read_json_record(p, head, "struct CursorData", kDataFields, [&](std::size_t i, const JsonHead& h) {
@@ -204,7 +204,7 @@ std::variant<CursorData, std::string> parse_cursor_data_json(std::string_view te
   });
 }
 
-std::variant<std::vector<CursorSnapshot>, std::string> parse_cursor_snapshots_json(std::string_view text) {
+Outcome<std::vector<CursorSnapshot>> parse_cursor_snapshots_json(std::string_view text) {
   return parse_whole<std::vector<CursorSnapshot>>(text, read_snapshots);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The full-sample cursor record: the editor's form of a capture's cursor, the
 // contents of the older "cursor_data.json", and the reply of load_cursor_data.
+#include "base/outcome.h"
 #include "platform/input/cursor_shape.h"
 
 #include <nlohmann/json.hpp>
@@ -69,8 +70,8 @@ class CursorJsonWriter {
 
 // Reads the text of "cursor_data.json" as a CursorData (object or array form), or
 // answers the reader's error text, which names the field and the line and column.
-std::variant<CursorData, std::string> parse_cursor_data_json(std::string_view text);
+Outcome<CursorData> parse_cursor_data_json(std::string_view text);
 // Reads the text as a bare array of snapshots.
-std::variant<std::vector<CursorSnapshot>, std::string> parse_cursor_snapshots_json(std::string_view text);
+Outcome<std::vector<CursorSnapshot>> parse_cursor_snapshots_json(std::string_view text);
 
 }  // namespace vantelor

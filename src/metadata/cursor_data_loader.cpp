@@ -42,7 +42,7 @@ CursorData convert_v2_to_legacy(const RecordingMetadataV2& v) {
   return out;
 }
 
-std::variant<CursorData, std::string> load_cursor_snapshots(const std::filesystem::path& folder) {
+Outcome<CursorData> load_cursor_snapshots(const std::filesystem::path& folder) {
   const std::filesystem::path metadata_path = folder / kMetadataFileName;
   const std::filesystem::path legacy_path = folder / kLegacyCursorFileName;
   const bool has_metadata = present(metadata_path);
@@ -53,11 +53,11 @@ std::variant<CursorData, std::string> load_cursor_snapshots(const std::filesyste
     LOG_INFO("Loading V2 metadata from: {}", quoted_path(metadata_path));
     auto bytes = read_whole_file(metadata_path);
     std::string failure;
-    if (bytes.index() == 1) {
-      failure = std::get<1>(bytes);
+    if (!bytes) {
+      failure = bytes.error();
     } else {
       // Replayed as it is decoded: the hour's list of changes is never held.
-      auto decoded = decode_metadata_cursor(std::get<0>(bytes));
+      auto decoded = decode_metadata_cursor(*bytes);
       if (auto* e = std::get_if<DecodeError>(&decoded)) {
         failure = e->message;
       } else {
@@ -74,32 +74,29 @@ std::variant<CursorData, std::string> load_cursor_snapshots(const std::filesyste
 
   if (!has_legacy) {
     LOG_WARN("No cursor data found in: {}", quoted_path(folder));
-    return "No cursor data found in " + quoted_path(folder);
+    return fail("No cursor data found in " + quoted_path(folder));
   }
   LOG_INFO("Loading legacy cursor data from: {}", quoted_path(legacy_path));
   auto text = read_whole_file(legacy_path);
-  if (text.index() == 1) return std::get<1>(text);
-  const std::string& json = std::get<0>(text);
+  if (!text) return fail(text.error());
+  const std::string& json = *text;
   if (const std::size_t fault = utf8_fault(json); fault != std::string_view::npos) {
-    return "stream did not contain valid UTF-8 (invalid sequence at byte " + std::to_string(fault) + ")";
+    return fail("stream did not contain valid UTF-8 (invalid sequence at byte " + std::to_string(fault) + ")");
   }
   auto full = parse_cursor_data_json(json);
-  if (auto* data = std::get_if<CursorData>(&full)) return std::move(*data);
+  if (full) return std::move(*full);
   // Older captures wrote only the list of samples; the first error is dropped.
   auto bare = parse_cursor_snapshots_json(json);
-  if (auto* list = std::get_if<std::vector<CursorSnapshot>>(&bare)) {
-    CursorData data;
-    data.snapshots = std::move(*list);
-    return data;
-  }
-  return std::get<std::string>(bare);
+  if (!bare) return fail(bare.error());
+  CursorData data;
+  data.snapshots = std::move(*bare);
+  return data;
 }
 
-std::variant<CursorDataText, std::string> load_cursor_data_text(const std::filesystem::path& folder) {
+Outcome<CursorDataText> load_cursor_data_text(const std::filesystem::path& folder) {
   auto loaded = load_cursor_snapshots(folder);
-  auto* data = std::get_if<CursorData>(&loaded);
-  if (!data) return std::move(std::get<std::string>(loaded));
-  return CursorDataText{data->metadata, data->snapshots.size(), cursor_data_to_json(*data)};
+  if (!loaded) return fail(loaded.error());
+  return CursorDataText{loaded->metadata, loaded->snapshots.size(), cursor_data_to_json(*loaded)};
 }
 
 }  // namespace vantelor

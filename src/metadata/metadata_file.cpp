@@ -166,26 +166,24 @@ std::variant<CursorData, DecodeError> decode_metadata_cursor(std::string_view by
   return decode_with(bytes, decode_cursor_of_metadata);
 }
 
-std::optional<std::string> write_metadata_file(const std::filesystem::path& folder, const RecordingMetadataV2& value) {
+Status write_metadata_file(const std::filesystem::path& folder, const RecordingMetadataV2& value) {
   auto encoded = encode_metadata_v2(value);
-  if (auto* e = std::get_if<EncodeError>(&encoded)) return "Failed to encode metadata: " + e->message;
+  if (auto* e = std::get_if<EncodeError>(&encoded)) return fail("Failed to encode metadata: " + e->message);
   const std::filesystem::path target = folder / kMetadataFileName;
   const std::string temp_name = quoted_path(TempFile::path_beside(target));
-  const auto write_failed = [&](const std::string& cause) { return "Failed to write " + temp_name + ": " + cause; };
+  const auto write_failed = [&](const std::string& cause) { return fail("Failed to write " + temp_name + ": " + cause); };
   // Whatever fails, the temporary file goes with `temp`.
   auto temp = TempFile::create_beside(target);
   if (!temp) return write_failed(temp.error());
   if (auto s = temp->write_all(std::get<std::string>(encoded)); !s) return write_failed(s.error());
   if (auto s = temp->sync_and_close(); !s) return write_failed(s.error());
-  if (auto s = temp->commit(target); !s) return "Failed to move " + temp_name + " into place: " + s.error();
-  return std::nullopt;
+  if (auto s = temp->commit(target); !s) return fail("Failed to move " + temp_name + " into place: " + s.error());
+  return done();
 }
 
-std::variant<std::string, std::string> read_whole_file(const std::filesystem::path& path) {
+Outcome<std::string> read_whole_file(const std::filesystem::path& path) {
   // The name comes from a capture folder anyone may have put a FIFO into.
-  auto data = read_regular_file(path, SIZE_MAX);
-  if (!data) return std::variant<std::string, std::string>(std::in_place_index<1>, data.error());
-  return std::variant<std::string, std::string>(std::in_place_index<0>, std::move(*data));
+  return read_regular_file(path, SIZE_MAX);
 }
 
 }  // namespace vantelor

@@ -4,6 +4,7 @@
 // "metadata.msgpack": one RecordingMetadataV2 value, nothing around it. Written
 // once at the end of a capture (through "metadata.msgpack.tmp" and a rename, so a
 // crash never leaves a half-written file), read back by the editor's loaders.
+#include "base/outcome.h"
 #include "metadata/cursor_data.h"
 #include "metadata/decode_error.h"
 #include "metadata/types.h"
@@ -33,9 +34,9 @@ std::variant<RecordingMetadataV2, DecodeError> decode_metadata_v2(std::string_vi
 std::variant<CursorData, DecodeError> decode_metadata_cursor(std::string_view bytes);
 
 // Encodes and stores the value as <folder>/metadata.msgpack. Answers the failure text.
-std::optional<std::string> write_metadata_file(const std::filesystem::path& folder, const RecordingMetadataV2& value);
+Status write_metadata_file(const std::filesystem::path& folder, const RecordingMetadataV2& value);
 
 // The whole contents of a file, or the cause of the failure ("... (os error N)").
-std::variant<std::string, std::string> read_whole_file(const std::filesystem::path& path);
+Outcome<std::string> read_whole_file(const std::filesystem::path& path);
 
 }  // namespace vantelor

@@ -87,7 +87,7 @@ std::string track_sync_to_json(const TrackSyncMetadata& s) {
   return out;
 }
 
-std::variant<TrackSyncMetadata, std::string> track_sync_from_json(const std::string& text) {
+Outcome<TrackSyncMetadata> track_sync_from_json(const std::string& text) {
   try {
     // Duplicate keys of the top-level object make the file unreadable.
     std::set<std::string> seen;
@@ -99,7 +99,7 @@ std::variant<TrackSyncMetadata, std::string> track_sync_from_json(const std::str
       return true;
     };
     OJson doc = OJson::parse(text, callback, true, false);
-    if (duplicate) return std::string("duplicate field in track sync metadata");
+    if (duplicate) return fail("duplicate field in track sync metadata");
     const OJson* m[9] = {};
     if (doc.is_object()) {
       for (int i = 0; i < 9; ++i) {
@@ -108,17 +108,17 @@ std::variant<TrackSyncMetadata, std::string> track_sync_from_json(const std::str
       }
     } else if (doc.is_array()) {
       if (doc.size() != 9) {
-        return "invalid length " + std::to_string(doc.size()) + ", expected struct TrackSyncMetadata with 9 elements";
+        return fail("invalid length " + std::to_string(doc.size()) + ", expected struct TrackSyncMetadata with 9 elements");
       }
       for (int i = 0; i < 9; ++i) m[i] = &doc[i];
     } else {
-      return std::string("invalid type: expected struct TrackSyncMetadata");
+      return fail("invalid type: expected struct TrackSyncMetadata");
     }
     return from_members(m);
   } catch (const ReadError& e) {
-    return e.text;
+    return fail(e.text);
   } catch (const std::exception& e) {
-    return std::string(e.what());
+    return fail(e.what());
   }
 }
 
@@ -129,12 +129,12 @@ std::uint64_t duration_ms_from_seconds(double seconds) {
   return static_cast<std::uint64_t>(ms);
 }
 
-std::optional<std::string> write_track_sync_file(const std::filesystem::path& path, const TrackSyncMetadata& sync) {
+Status write_track_sync_file(const std::filesystem::path& path, const TrackSyncMetadata& sync) {
   // On a full disk the temporary file goes, and the file already in place stays whole.
   if (auto failure = write_file_atomically(path, track_sync_to_json(sync))) {
-    return "Failed to write track sync file: " + *failure;
+    return fail("Failed to write track sync file: " + *failure);
   }
-  return std::nullopt;
+  return done();
 }
 
 }  // namespace vantelor

@@ -2,6 +2,8 @@
 // When each track of a capture started and how long it is, so the editor can line
 // them up ("track_sync.json"). One record per capture, shared behind one mutex by
 // the recording session and the recorder.
+#include "base/outcome.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -37,12 +39,12 @@ struct SharedTrackSync {
 std::string track_sync_to_json(const TrackSyncMetadata& sync);
 
 // The parser's error text when the text is not a readable record.
-std::variant<TrackSyncMetadata, std::string> track_sync_from_json(const std::string& text);
+Outcome<TrackSyncMetadata> track_sync_from_json(const std::string& text);
 
 // A length in seconds as whole milliseconds: truncated, 0 for negative or NaN, saturated.
 std::uint64_t duration_ms_from_seconds(double seconds);
 
 // Writes through "<path>.tmp" and a rename, so a crash never leaves half a file.
-std::optional<std::string> write_track_sync_file(const std::filesystem::path& path, const TrackSyncMetadata& sync);
+Status write_track_sync_file(const std::filesystem::path& path, const TrackSyncMetadata& sync);
 
 }  // namespace vantelor

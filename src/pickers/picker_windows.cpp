@@ -107,11 +107,11 @@ bool create_picker_window(PickerHost& host, const PickerKindInfo& info, const Pi
     return false;
   }
   std::this_thread::sleep_for(50ms);
-  if (auto e = configure_overlay_window(*built.window)) {
-    log_error(info, fmt::format("{} Failed to configure overlay: {}", info.tag, *e));
+  if (auto e = configure_overlay_window(*built.window); !e) {
+    log_error(info, fmt::format("{} Failed to configure overlay: {}", info.tag, e.error()));
   }
-  if (auto e = built.window->show()) LOG_ERROR("{} Failed to show window: {}", info.tag, *e);
-  if (auto e = built.window->set_focus()) LOG_ERROR("{} Failed to focus window: {}", info.tag, *e);
+  if (auto e = built.window->show(); !e) LOG_ERROR("{} Failed to show window: {}", info.tag, e.error());
+  if (auto e = built.window->set_focus(); !e) LOG_ERROR("{} Failed to focus window: {}", info.tag, e.error());
   LOG_INFO("{}{} created and shown", kind_noun(info.kind), label);
   print_line(info, fmt::format("{} Window {} created and shown", info.tag, label));
   std::this_thread::sleep_for(100ms);
@@ -148,7 +148,7 @@ void show_main(ShellBackend& shell, const char* log_line) {
 void destroy_all(const std::vector<ShellWindowPtr>& windows, const char* tag) {
   for (auto& w : windows) {
     LOG_INFO("{} Destroying window: {}", tag, w->label());
-    if (auto e = w->destroy()) LOG_WARN("{} Failed to destroy {}: {}", tag, w->label(), *e);
+    if (auto e = w->destroy(); !e) LOG_WARN("{} Failed to destroy {}: {}", tag, w->label(), e.error());
   }
 }
 
@@ -156,15 +156,15 @@ void destroy_all(const std::vector<ShellWindowPtr>& windows, const char* tag) {
 
 std::string native_handle_text(unsigned long id) { return fmt::format("HWND(0x{:x})", id); }
 
-ShellResult configure_overlay_window(ShellWindow& window) {
-  if (!window.alive()) return std::string("Failed to get HWND: ") + kWindowGone;
-  if (auto e = window.configure_overlay()) return "Failed to get HWND: " + *e;
+Status configure_overlay_window(ShellWindow& window) {
+  if (!window.alive()) return fail(std::string("Failed to get HWND: ") + kWindowGone);
+  if (auto e = window.configure_overlay(); !e) return fail("Failed to get HWND: " + e.error());
   LOG_INFO("[WINDOW_OVERLAY] Configured overlay window with HWND: {}",
            native_handle_text(window.snapshot().native_window));
-  return std::nullopt;
+  return done();
 }
 
-std::optional<std::string> open_pickers(PickerHost& host, PickerKind kind, const PickerParams& params) {
+Status open_pickers(PickerHost& host, PickerKind kind, const PickerParams& params) {
   const PickerKindInfo& info = picker_kind_info(kind);
   switch (kind) {
     case PickerKind::Window:
@@ -183,7 +183,7 @@ std::optional<std::string> open_pickers(PickerHost& host, PickerKind kind, const
   const std::vector<PickerMonitor> monitors = picker_monitors(host.monitors());
   LOG_INFO("{} Found {} monitors", info.tag, monitors.size());
   print_line(info, fmt::format("{} Found {} monitors", info.tag, monitors.size()));
-  if (monitors.empty()) return std::string("No monitors found");
+  if (monitors.empty()) return fail("No monitors found");
   auto main = host.shell.get_window("main");
   if (main) {
     LOG_INFO("{} Hiding main window", info.tag);
@@ -195,7 +195,7 @@ std::optional<std::string> open_pickers(PickerHost& host, PickerKind kind, const
     for (const PickerMonitor& m : monitors) any_window = create_picker_window(host, info, m, params) || any_window;
   } catch (const std::exception& e) {
     if (main) show_main(host.shell, "[SAFE_CLOSE] Showing main window");
-    return std::string("Task join error: ") + e.what();
+    return fail(std::string("Task join error: ") + e.what());
   }
   if (!any_window && main) {
     (void)main->show();
@@ -207,7 +207,7 @@ std::optional<std::string> open_pickers(PickerHost& host, PickerKind kind, const
     print_line(info, fmt::format("{} Windows {} picker setup complete", info.tag,
                                  kind == PickerKind::Window ? "window" : "monitor"));
   }
-  return std::nullopt;
+  return done();
 }
 
 void close_other_pickers(ShellBackend& shell, PickerKind kind) {
@@ -216,7 +216,7 @@ void close_other_pickers(ShellBackend& shell, PickerKind kind) {
     const std::string& label = w->label();
     if (!is_picker_label(label) || has_prefix(label, info.label_prefix)) continue;
     LOG_INFO("{} Closing other picker window: {}", info.tag, label);
-    if (auto e = w->destroy()) LOG_WARN("{} Failed to destroy {}: {}", info.tag, label, *e);
+    if (auto e = w->destroy(); !e) LOG_WARN("{} Failed to destroy {}: {}", info.tag, label, e.error());
   }
 }
 

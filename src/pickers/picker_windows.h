@@ -25,8 +25,8 @@ struct PickerHost {
   std::function<void(const PickerMonitor& monitor)> before_show;
 };
 
-// The open sequence; nullopt once every monitor was handled, else the error text.
-std::optional<std::string> open_pickers(PickerHost& host, PickerKind kind, const PickerParams& params);
+// The open sequence; done once every monitor was handled, else the error text.
+Status open_pickers(PickerHost& host, PickerKind kind, const PickerParams& params);
 
 // Destroys every window of the two other kinds.
 void close_other_pickers(ShellBackend& shell, PickerKind kind);
@@ -39,6 +39,6 @@ void close_area_selectors(ShellBackend& shell);
 // "HWND(0x…)": a native window id as the overlay log lines write it.
 std::string native_handle_text(unsigned long id);
 // Keep-above, out of the taskbar and pager, raised; the log line names the X window.
-ShellResult configure_overlay_window(ShellWindow& window);
+Status configure_overlay_window(ShellWindow& window);
 
 }  // namespace vantelor

@@ -110,7 +110,7 @@ PhysicalPoint bottom_right(const MonitorInfo& m, const WindowSize& size) {
           m.y + double(m.height) - s * size.height - kBottomMargin, s};
 }
 
-ShellResult build_bar_window(ShellBackend& shell, const std::string& address, WindowSize size, LogicalPoint where) {
+Status build_bar_window(ShellBackend& shell, const std::string& address, WindowSize size, LogicalPoint where) {
   WindowOptions o;
   o.label = kRecordingControlLabel;
   o.url = address;
@@ -124,24 +124,24 @@ ShellResult build_bar_window(ShellBackend& shell, const std::string& address, Wi
   o.always_on_top = true;
   o.skip_taskbar = false;
   WindowBuild built = shell.create_window(o);
-  if (!built.window) return "Failed to create recording control window: " + built.error;
+  if (!built.window) return fail("Failed to create recording control window: " + built.error);
   ShellWindow& w = *built.window;
   // Linux stand-in: the browser paints its windows opaque, so there is no acrylic
   // to put behind the bar; the page draws its own dark backdrop.
   LOG_DEBUG("[RECORDING_CONTROL] acrylic backdrop (13,13,13,178) is not available here");
   // Linux stand-in: X11 cannot keep a window out of other programs' captures; the
   // flag is recorded so the shell reports it, and the bar may show in a monitor capture.
-  if (auto e = w.set_capture_excluded(true)) {
-    LOG_WARN("[RECORDING_CONTROL] Could not exclude from capture (requires Windows 10 2004+): {}", *e);
+  if (auto e = w.set_capture_excluded(true); !e) {
+    LOG_WARN("[RECORDING_CONTROL] Could not exclude from capture (requires Windows 10 2004+): {}", e.error());
   } else {
     LOG_INFO("[CAPTURE_EXCLUSION] Window {} capture exclusion set to: true",
              native_handle_text(w.snapshot().native_window));
     LOG_INFO("[RECORDING_CONTROL] Window excluded from screen capture");
   }
-  if (auto e = w.show()) LOG_ERROR("[RECORDING_CONTROL] Failed to show window: {}", *e);
-  if (auto e = w.set_focus()) LOG_ERROR("[RECORDING_CONTROL] Failed to focus window: {}", *e);
+  if (auto e = w.show(); !e) LOG_ERROR("[RECORDING_CONTROL] Failed to show window: {}", e.error());
+  if (auto e = w.set_focus(); !e) LOG_ERROR("[RECORDING_CONTROL] Failed to focus window: {}", e.error());
   LOG_INFO("[RECORDING_CONTROL] Recording control window created and shown");
-  return std::nullopt;
+  return done();
 }
 
 void close_picker_windows(ShellBackend& shell) {
@@ -222,7 +222,7 @@ LogicalPoint compute_recording_control_position(const RecordingControlArgs& a, c
   return out;
 }
 
-std::optional<std::string> open_recording_control(RecordingControlHost& host, const RecordingControlArgs& a) {
+Status open_recording_control(RecordingControlHost& host, const RecordingControlArgs& a) {
   LOG_INFO(
       "[RECORDING_CONTROL] Opening recording control window (Windows async): mode={}, monitor={}, monitor_id={}, "
       "hwnd={}, title={}, area={}, mic={}, camera={}",
@@ -231,7 +231,7 @@ std::optional<std::string> open_recording_control(RecordingControlHost& host, co
       debug_optional(a.mic_device), debug_optional(a.camera_device));
   if (auto old = host.shell.get_window(kRecordingControlLabel)) {
     // The bar owns the running capture; a second bar would start a second one.
-    if (host.capture_active && host.capture_active()) return std::string("A recording is already in progress");
+    if (host.capture_active && host.capture_active()) return fail("A recording is already in progress");
     retire_old_bar(host.shell, old, host.old_bar_wait);
   }
   close_picker_windows(host.shell);
@@ -244,12 +244,12 @@ std::optional<std::string> open_recording_control(RecordingControlHost& host, co
   return build_bar_window(host.shell, host.address(url, kRecordingControlLabel), size, where);
 }
 
-std::optional<std::string> resize_recording_control_for_error(ShellBackend& shell,
+Status resize_recording_control_for_error(ShellBackend& shell,
                                                               const std::vector<MonitorInfo>& monitors) {
   auto bar = shell.get_window(kRecordingControlLabel);
   if (!bar) {
     LOG_INFO("[RECORDING_CONTROL] Error resize skipped: window not found");
-    return std::nullopt;
+    return done();
   }
   const WindowSnapshot s = bar->snapshot();
   // The bar's monitor: the one holding its centre.
@@ -266,11 +266,13 @@ std::optional<std::string> resize_recording_control_for_error(ShellBackend& shel
   const std::int32_t h = saturate_i32(std::round(s.size.height * scale));
   const std::int32_t target = saturate_i32(std::round(scale * kErrorHeight));
   const std::int32_t delta = saturate_i32(double(target) - double(h));
-  if (auto e = bar->set_size({kBarWidth, kErrorHeight})) return "Failed to resize recording control window: " + *e;
+  if (auto e = bar->set_size({kBarWidth, kErrorHeight}); !e) {
+    return fail("Failed to resize recording control window: " + e.error());
+  }
   LOG_INFO("[RECORDING_CONTROL] Error resize: position=({}, {}), size={}x{} -> target_height={} (scale_factor={}), "
            "delta={}",
            x, y, saturate_i32(std::round(s.size.width * scale)), h, target, scale, delta);
-  if (delta <= 0) return std::nullopt;
+  if (delta <= 0) return done();
   std::int64_t new_y = std::int64_t(y) - delta;
   if (!current) {
     LOG_WARN("[RECORDING_CONTROL] Error resize: no current monitor, skipping top clamp");
@@ -279,9 +281,11 @@ std::optional<std::string> resize_recording_control_for_error(ShellBackend& shel
     new_y = current->y;
   }
   const WindowPosition logical{int(std::lround(x / scale)), int(std::lround(double(new_y) / scale))};
-  if (auto e = bar->set_position(logical)) return "Failed to reposition recording control window: " + *e;
+  if (auto e = bar->set_position(logical); !e) {
+    return fail("Failed to reposition recording control window: " + e.error());
+  }
   LOG_INFO("[RECORDING_CONTROL] Error resize: repositioned to ({}, {})", x, new_y);
-  return std::nullopt;
+  return done();
 }
 
 }  // namespace vantelor

@@ -55,11 +55,11 @@ struct RecordingControlHost {
   std::chrono::milliseconds old_bar_wait{3000};
 };
 
-std::optional<std::string> open_recording_control(RecordingControlHost& host, const RecordingControlArgs& args);
+Status open_recording_control(RecordingControlHost& host, const RecordingControlArgs& args);
 
 // Grows the bar to 200 x 260 for its error screen, keeping its bottom edge (not
 // above the top of its monitor).
-std::optional<std::string> resize_recording_control_for_error(ShellBackend& shell,
+Status resize_recording_control_for_error(ShellBackend& shell,
                                                               const std::vector<MonitorInfo>& monitors);
 
 // A title as log lines show it: at most 40 characters.

@@ -132,7 +132,7 @@ Outcome<std::string> duplicate_recording(AppState& state, std::string_view id, c
   const auto seconds =
       std::chrono::duration_cast<std::chrono::seconds>(clock().time_since_epoch()).count();
   const std::string new_id = fmt::format("{}_copy_{}", id, seconds);
-  if (auto rejection = validate_recording_id(new_id)) return fail(*rejection);
+  if (auto valid = validate_recording_id(new_id); !valid) return fail(valid.error());
 
   // The exclusive mkdir reserves the name, so two duplicates in one second never
   // copy into one folder.

@@ -55,13 +55,13 @@ class SizeProbeHandler final : public CaptureHandler {
 };
 
 // The window the user picked may have closed since it was listed.
-std::variant<CaptureItem, std::string> checked_window(std::int64_t hwnd, CaptureBackend& capture) {
+Outcome<CaptureItem> checked_window(std::int64_t hwnd, CaptureBackend& capture) {
   LOG_INFO("[SimpleRecorder] Attempting to capture window with HWND: {}", hwnd);
   if (!capture.window_exists(hwnd)) {
     LOG_ERROR("[SimpleRecorder] Window HWND {} is not valid (window may have been closed)", hwnd);
-    return fmt::format("Target window is no longer available (HWND: {}). The window may have been closed. Please "
-                       "select the window again.",
-                       hwnd);
+    return fail(fmt::format("Target window is no longer available (HWND: {}). The window may have been closed. "
+                            "Please select the window again.",
+                            hwnd));
   }
   std::string title = capture.window_title(hwnd);
   if (title.empty()) title = "(no title)";
@@ -69,8 +69,8 @@ std::variant<CaptureItem, std::string> checked_window(std::int64_t hwnd, Capture
            capture.window_visible(hwnd));
   if (!capture.is_capturable_window(hwnd)) {
     LOG_ERROR("[SimpleRecorder] Capture validity test failed for window HWND {}", hwnd);
-    return fmt::format("Failed to initialize window capture for HWND {}. Please try selecting the window again.",
-                       hwnd);
+    return fail(
+        fmt::format("Failed to initialize window capture for HWND {}. Please try selecting the window again.", hwnd));
   }
   LOG_INFO("[SimpleRecorder] Window HWND {} validated successfully", hwnd);
   return CaptureItem{WindowItem{hwnd}};
@@ -100,11 +100,11 @@ const char* target_label(const CaptureTarget& target) {
                     target);
 }
 
-std::variant<CaptureItem, std::string> capture_item_for(const CaptureTarget& target, CaptureBackend& capture) {
-  using Result = std::variant<CaptureItem, std::string>;
+Outcome<CaptureItem> capture_item_for(const CaptureTarget& target, CaptureBackend& capture) {
+  using Result = Outcome<CaptureItem>;
   return std::visit(Overloaded{
                         [](const PrimaryMonitorTarget& t) -> Result {
-                          if (!t.monitor) return std::string("Failed to get monitor");
+                          if (!t.monitor) return fail("Failed to get monitor");
                           return CaptureItem{*t.monitor};
                         },
                         [](const MonitorTarget& t) -> Result {
@@ -118,9 +118,8 @@ std::variant<CaptureItem, std::string> capture_item_for(const CaptureTarget& tar
                     target);
 }
 
-std::variant<std::pair<std::uint32_t, std::uint32_t>, std::string> detect_capture_size(const CaptureTarget& target,
-                                                                                       const CaptureItem& item,
-                                                                                       CaptureBackend& capture) {
+Outcome<std::pair<std::uint32_t, std::uint32_t>> detect_capture_size(const CaptureTarget& target,
+                                                                    const CaptureItem& item, CaptureBackend& capture) {
   auto slot = std::make_shared<SizeProbeHandler::Slot>();
   std::thread probe([slot, item, &capture] {
     SizeProbeHandler handler(slot);
@@ -135,9 +134,9 @@ std::variant<std::pair<std::uint32_t, std::uint32_t>, std::string> detect_captur
   slot->give_up = true;
   probe.join();
   if (!size) {
-    return fmt::format("Failed to detect actual capture size for {}. Possible causes: capture target not ready, "
-                       "permissions issue, or target closed during detection.",
-                       target_description(target));
+    return fail(fmt::format("Failed to detect actual capture size for {}. Possible causes: capture target not ready, "
+                            "permissions issue, or target closed during detection.",
+                            target_description(target)));
   }
   LOG_INFO("[DETECTION] Actual capture size detected: {}x{}", size->first, size->second);
   return *size;

@@ -2,6 +2,7 @@
 // Before FFmpeg starts: the item a capture of the target runs on (a window is
 // checked to be still there and capturable), and the size its frames really have,
 // measured by one short capture run.
+#include "base/outcome.h"
 #include "recorder/capture_target.h"
 #include "platform/capture/capture_backend.h"
 
@@ -19,11 +20,10 @@ const char* target_label(const CaptureTarget& target);
 
 // The monitor captured, or the window after its liveness check; the error text
 // when there is none or the window is gone.
-std::variant<CaptureItem, std::string> capture_item_for(const CaptureTarget& target, CaptureBackend& capture);
+Outcome<CaptureItem> capture_item_for(const CaptureTarget& target, CaptureBackend& capture);
 
 // Width and height of the first frame a capture of `item` delivers, within about 2 s.
-std::variant<std::pair<std::uint32_t, std::uint32_t>, std::string> detect_capture_size(const CaptureTarget& target,
-                                                                                       const CaptureItem& item,
-                                                                                       CaptureBackend& capture);
+Outcome<std::pair<std::uint32_t, std::uint32_t>> detect_capture_size(const CaptureTarget& target,
+                                                                    const CaptureItem& item, CaptureBackend& capture);
 
 }  // namespace vantelor

@@ -29,12 +29,13 @@ std::optional<MonitorInfo> primary_monitor(const std::vector<MonitorInfo>& monit
   return std::nullopt;
 }
 
-std::optional<std::string> validate_capture_request(std::uint32_t fps, const CaptureTarget& target) {
-  if (fps == 0 || fps > kMaxFps) return fmt::format("Invalid fps: {}", fps);
+Status validate_capture_request(std::uint32_t fps, const CaptureTarget& target) {
+  if (fps == 0 || fps > kMaxFps) return fail(fmt::format("Invalid fps: {}", fps));
   const auto* area = std::get_if<AreaTarget>(&target);
-  if (!area) return std::nullopt;
+  if (!area) return done();
   if (area->width < 2 || area->height < 2) {
-    return fmt::format("Invalid capture area: {}x{} is too small (at least 2x2 pixels)", area->width, area->height);
+    return fail(
+        fmt::format("Invalid capture area: {}x{} is too small (at least 2x2 pixels)", area->width, area->height));
   }
   // An area larger than its monitor is captured, with black where the monitor ends.
   // Being mostly on it bounds the frame to twice the monitor's size. 64-bit
@@ -47,10 +48,10 @@ std::optional<std::string> validate_capture_request(std::uint32_t fps, const Cap
   const std::int64_t iw = std::max<std::int64_t>(0, std::min(ax1, mx1) - std::max(ax0, mx0));
   const std::int64_t ih = std::max<std::int64_t>(0, std::min(ay1, my1) - std::max(ay0, my0));
   if (2 * iw * ih < std::int64_t{area->width} * area->height) {
-    return fmt::format("Invalid capture area: {}x{} at ({}, {}) lies mostly outside its monitor", area->width,
-                       area->height, area->x, area->y);
+    return fail(fmt::format("Invalid capture area: {}x{} at ({}, {}) lies mostly outside its monitor", area->width,
+                            area->height, area->x, area->y));
   }
-  return std::nullopt;
+  return done();
 }
 
 }  // namespace vantelor

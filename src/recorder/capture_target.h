@@ -3,6 +3,7 @@
 // its caller from one listing of the monitors and windows: a monitor with its
 // rectangle, an area with the monitor it is cut from, or a window by handle. The
 // recorder looks nothing up again; it only checks that a window still lives.
+#include "base/outcome.h"
 #include "platform/capture/capture_backend.h"
 #include "platform/system/system_backend.h"
 
@@ -45,6 +46,6 @@ std::optional<MonitorInfo> primary_monitor(const std::vector<MonitorInfo>& monit
 // Refuses what would break the pipeline before anything starts: a frame rate of 0
 // or above 240, an area under 2 px or mostly outside its monitor. Whoever builds a
 // recorder asks this first, before it makes a folder for the capture.
-std::optional<std::string> validate_capture_request(std::uint32_t fps, const CaptureTarget& target);
+Status validate_capture_request(std::uint32_t fps, const CaptureTarget& target);
 
 }  // namespace vantelor

@@ -9,8 +9,8 @@
 
 namespace vantelor {
 
-std::variant<std::unique_ptr<EncoderChild>, std::string> EncoderChild::spawn(const std::filesystem::path& program,
-                                                                            const std::vector<std::string>& args) {
+Outcome<std::unique_ptr<EncoderChild>> EncoderChild::spawn(const std::filesystem::path& program,
+                                                           const std::vector<std::string>& args) {
   ChildSpec launch;
   launch.program = program;
   launch.args = args;
@@ -18,7 +18,7 @@ std::variant<std::unique_ptr<EncoderChild>, std::string> EncoderChild::spawn(con
   launch.capture_stdout = false;
   launch.capture_stderr = true;
   Outcome<ChildProcess> spawned = ChildProcess::spawn(launch);
-  if (!spawned) return spawned.error();
+  if (!spawned) return fail(spawned.error());
   std::unique_ptr<EncoderChild> child(new EncoderChild(std::move(*spawned)));
   // Raw 1080p frames are 8 MB; the default 64 KiB pipe costs a quarter of the rate.
   child->child_.raise_stdin_pipe_size(1 << 20);
@@ -39,9 +39,9 @@ UniqueFd EncoderChild::take_stdin() {
   return fd;
 }
 
-std::variant<std::optional<ExitInfo>, std::string> EncoderChild::wait_for(std::chrono::milliseconds limit) {
+Outcome<std::optional<ExitInfo>> EncoderChild::wait_for(std::chrono::milliseconds limit) {
   if (auto info = child_.exit_info()) return info;
-  if (child_.pid() <= 0) return std::string("no child to wait for");
+  if (child_.pid() <= 0) return fail("no child to wait for");
   return child_.wait_for(limit);
 }
 

@@ -2,6 +2,7 @@
 // The recorder's FFmpeg child over the shared process layer: standard input a
 // pipe raised to 1 MiB, standard output to the null device, error output drained
 // into the tail the failure texts carry. Adds what the stall watchdog needs.
+#include "base/outcome.h"
 #include "base/unique_fd.h"
 #include "ffmpeg/ffmpeg_stderr.h"
 #include "process/child_process.h"
@@ -19,8 +20,8 @@ namespace vantelor {
 class EncoderChild {
  public:
   // The OS error text when it cannot be started.
-  static std::variant<std::unique_ptr<EncoderChild>, std::string> spawn(const std::filesystem::path& program,
-                                                                        const std::vector<std::string>& args);
+  static Outcome<std::unique_ptr<EncoderChild>> spawn(const std::filesystem::path& program,
+                                                      const std::vector<std::string>& args);
 
   // The write end of standard input (close-on-exec); invalid once taken.
   UniqueFd take_stdin();
@@ -30,7 +31,7 @@ class EncoderChild {
   // The exit once the child has ended, waiting at most `limit` (woken by the exit
   // itself, not by polling); nothing while it runs; an error text when the
   // question fails.
-  std::variant<std::optional<ExitInfo>, std::string> wait_for(std::chrono::milliseconds limit);
+  Outcome<std::optional<ExitInfo>> wait_for(std::chrono::milliseconds limit);
   bool has_exited() { return child_.exit_info() || child_.wait_for(std::chrono::milliseconds(0)); }
   // Read + write bytes of the process (procfs rchar + wchar); 0 when unreadable.
   std::uint64_t io_bytes() const;

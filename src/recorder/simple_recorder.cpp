@@ -187,11 +187,11 @@ std::variant<std::unique_ptr<SimpleRecorder>, RecorderError> SimpleRecorder::cre
 
 std::optional<RecorderError> SimpleRecorder::measure_capture(const CaptureTarget& target) {
   auto item = capture_item_for(target, *settings_.capture);
-  if (auto* e = std::get_if<std::string>(&item)) return RecorderError{*e, {}};
-  item_ = std::get<CaptureItem>(item);
+  if (!item) return RecorderError{item.error(), {}};
+  item_ = *item;
   auto size = detect_capture_size(target, *item_, *settings_.capture);
-  if (auto* e = std::get_if<std::string>(&size)) return RecorderError{*e, {}};
-  std::tie(source_width_, source_height_) = std::get<std::pair<std::uint32_t, std::uint32_t>>(size);
+  if (!size) return RecorderError{size.error(), {}};
+  std::tie(source_width_, source_height_) = *size;
   LOG_INFO("Source capture size: {}x{}", source_width_, source_height_);
   std::tie(width_, height_) = frame_size_for(crop_, source_width_, source_height_);
   const std::uint32_t we = width_ & ~1u, he = height_ & ~1u;
@@ -207,8 +207,8 @@ std::optional<RecorderError> SimpleRecorder::spawn_encoder(const std::filesystem
   format_ = recording_frame_format(settings_.capture->pixel_order());
   auto spawned = EncoderChild::spawn(
       ffmpeg, recorder_ffmpeg_args(width_, height_, fps_, encoder_args, output_path_.string(), format_));
-  if (auto* e = std::get_if<std::string>(&spawned)) return RecorderError{"Failed to spawn FFmpeg", *e};
-  ffmpeg_ = std::move(std::get<std::unique_ptr<EncoderChild>>(spawned));
+  if (!spawned) return RecorderError{"Failed to spawn FFmpeg", spawned.error()};
+  ffmpeg_ = std::move(*spawned);
   stdin_fd_ = ffmpeg_->take_stdin();
   if (const StderrDrain* drain = ffmpeg_->stderr_drain()) drain_ = *drain;
   return std::nullopt;
@@ -445,7 +445,8 @@ std::optional<std::string> SimpleRecorder::start_frame_threads(Clock::time_point
 // would only turn into an empty file at stop.
 std::optional<std::string> SimpleRecorder::check_encoder_still_running() {
   if (!ffmpeg_ || !ffmpeg_->has_exited()) return std::nullopt;
-  auto exit = std::get<std::optional<ExitInfo>>(ffmpeg_->wait_for(std::chrono::milliseconds(0)));
+  auto waited = ffmpeg_->wait_for(std::chrono::milliseconds(0));
+  const std::optional<ExitInfo> exit = waited ? *waited : std::nullopt;
   release_threads();
   return with_tail("FFmpeg ended at the start of the capture (" +
                    (exit ? exit->text(ExitTextForm::Code) : std::string("unknown")) + ")");
@@ -569,10 +570,8 @@ std::optional<std::string> SimpleRecorder::finalize() {
     for (;;) {
       // Returns the moment FFmpeg exits; the limit only paces the watchdog.
       auto waited = child->wait_for(settings_.watchdog.poll_interval);
-      if (std::holds_alternative<std::string>(waited)) {
-        return finish({Reason::WaitFailed, with_tail("Wait failed")});
-      }
-      if (auto exit = std::get<std::optional<ExitInfo>>(waited)) {
+      if (!waited) return finish({Reason::WaitFailed, with_tail("Wait failed")});
+      if (auto exit = *waited) {
         lent_frames_->clear();  // FFmpeg has read all it will
         if (stalled_) return finish({Reason::EncoderStalled, stall_message});
         LOG_INFO("FFmpeg exited: {}", exit->text(ExitTextForm::Code));

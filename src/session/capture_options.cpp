@@ -6,10 +6,9 @@ namespace vantelor {
 
 namespace {
 
-using Resolution = std::variant<ResolvedTarget, std::string>;
+using Resolution = Outcome<ResolvedTarget>;
 
-Resolution failure(std::string text) { return Resolution(std::in_place_index<1>, std::move(text)); }
-Resolution found(ResolvedTarget target) { return Resolution(std::in_place_index<0>, std::move(target)); }
+Resolution found(ResolvedTarget target) { return target; }
 
 Resolution resolve_monitor(const RecordingOptions& o, const TargetLists& lists) {
   const std::vector<MonitorInfo> monitors = lists.monitors();
@@ -21,45 +20,45 @@ Resolution resolve_monitor(const RecordingOptions& o, const TargetLists& lists) 
         break;
       }
     }
-    if (!chosen) return failure("Monitor with display ID " + std::to_string(*o.target_monitor_id) + " not found");
+    if (!chosen) return fail("Monitor with display ID " + std::to_string(*o.target_monitor_id) + " not found");
   } else if (o.target_monitor) {
     const std::uint64_t index = o.target_monitor->value;
     LOG_WARN("[RECORDING] Using deprecated target_monitor index {}. Please use target_monitor_id instead.", index);
-    if (index >= monitors.size()) return failure("Monitor at index " + std::to_string(index) + " not found");
+    if (index >= monitors.size()) return fail("Monitor at index " + std::to_string(index) + " not found");
     chosen = &monitors[index];
   } else {
-    return failure("Monitor not specified (target_monitor_id or target_monitor required)");
+    return fail("Monitor not specified (target_monitor_id or target_monitor required)");
   }
   return found(ResolvedMonitor{chosen->x, chosen->y, chosen->width, chosen->height, chosen->display_id});
 }
 
 Resolution resolve_window_by_title(const RecordingOptions& o, const TargetLists& lists) {
-  if (!o.target_window) return failure("Window title not specified");
+  if (!o.target_window) return fail("Window title not specified");
   const WindowListResult list = lists.windows();
-  if (list.error) return failure("Failed to get windows: " + *list.error);
+  if (list.error) return fail("Failed to get windows: " + *list.error);
   for (const CaptureWindowInfo& w : list.windows) {
     if (w.title != *o.target_window) continue;
     LOG_INFO("Found window '{}' at ({}, {}) with size {}x{}", w.title, w.x, w.y, w.width, w.height);
     return found(ResolvedWindow{*o.target_window, w.hwnd, w.x, w.y, w.width, w.height});
   }
-  return failure("Window '" + *o.target_window + "' not found");
+  return fail("Window '" + *o.target_window + "' not found");
 }
 
 Resolution resolve_window_by_handle(const RecordingOptions& o, const TargetLists& lists) {
-  if (!o.windows_hwnd) return failure("Windows HWND not specified");
+  if (!o.windows_hwnd) return fail("Windows HWND not specified");
   const WindowListResult list = lists.windows();
-  if (list.error) return failure("Failed to get windows: " + *list.error);
+  if (list.error) return fail("Failed to get windows: " + *list.error);
   for (const CaptureWindowInfo& w : list.windows) {
     if (w.hwnd != o.windows_hwnd->value) continue;
     LOG_INFO("Found window by HWND {} '{}' at ({}, {}) with size {}x{}", w.hwnd, w.title, w.x, w.y, w.width,
              w.height);
     return found(ResolvedWindow{w.title, w.hwnd, w.x, w.y, w.width, w.height});
   }
-  return failure("Window with HWND " + std::to_string(o.windows_hwnd->value) + " not found");
+  return fail("Window with HWND " + std::to_string(o.windows_hwnd->value) + " not found");
 }
 
 Resolution resolve_area(const RecordingOptions& o, const TargetLists& lists) {
-  if (!o.capture_area) return failure("Capture area not specified");
+  if (!o.capture_area) return fail("Capture area not specified");
   const CaptureArea& a = *o.capture_area;
   LOG_INFO("Custom area: ({}, {}) with size {}x{}", a.x, a.y, a.width, a.height);
   const std::vector<MonitorInfo> monitors = lists.monitors();
@@ -67,7 +66,7 @@ Resolution resolve_area(const RecordingOptions& o, const TargetLists& lists) {
   const std::int64_t cx = std::int64_t(a.x) + std::int64_t(a.width / 2);
   const std::int64_t cy = std::int64_t(a.y) + std::int64_t(a.height / 2);
   const auto monitor = find_monitor_at_point(monitors, cx, cy);
-  if (!monitor) return failure("No monitor contains the selected area");
+  if (!monitor) return fail("No monitor contains the selected area");
   LOG_INFO("Area capture: screen coords ({}, {}), monitor '{}' at ({}, {}), HMONITOR={}", a.x, a.y, monitor->name,
            monitor->x, monitor->y, monitor->display_id);
   return found(ResolvedArea{monitor->display_id, monitor->x, monitor->y, monitor->width, monitor->height, a});
@@ -75,8 +74,7 @@ Resolution resolve_area(const RecordingOptions& o, const TargetLists& lists) {
 
 }  // namespace
 
-std::variant<ResolvedTarget, std::string> resolve_capture_target(const RecordingOptions& options,
-                                                                  const TargetLists& lists) {
+Outcome<ResolvedTarget> resolve_capture_target(const RecordingOptions& options, const TargetLists& lists) {
   const std::string& mode = options.capture_mode;
   if (mode == "monitor") return resolve_monitor(options, lists);
   if (mode == "window") return resolve_window_by_title(options, lists);

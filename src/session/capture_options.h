@@ -50,8 +50,7 @@ struct TargetLists {
   std::function<WindowListResult()> windows;
 };
 
-std::variant<ResolvedTarget, std::string> resolve_capture_target(const RecordingOptions& options,
-                                                                  const TargetLists& lists);
+Outcome<ResolvedTarget> resolve_capture_target(const RecordingOptions& options, const TargetLists& lists);
 
 // What the recorder captures, made from the target found: it looks nothing up again.
 CaptureTarget to_recorder_target(const ResolvedTarget& target, const std::string& capture_mode,

@@ -41,7 +41,7 @@ void watch_encoder(App& app, const std::string& id, std::function<bool()> encode
   poll(app, id, std::make_shared<const std::function<bool()>>(std::move(encoder_failed)));
 }
 
-std::optional<SessionOutcome<StopRecordingResult>> take_ended_capture(App& app, const std::string& id) {
+std::optional<Outcome<StopRecordingResult>> take_ended_capture(App& app, const std::string& id) {
   const auto deadline = std::chrono::steady_clock::now() + kEndedWaitLimit;
   for (;;) {
     {

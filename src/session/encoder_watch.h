@@ -18,7 +18,7 @@ namespace vantelor {
 // active_recording_mutex.
 struct EndedCapture {
   std::string id;
-  std::optional<SessionOutcome<StopRecordingResult>> outcome;
+  std::optional<Outcome<StopRecordingResult>> outcome;
 };
 
 // Polls `encoder_failed` while the capture `id` is the active one; returns at once.
@@ -27,6 +27,6 @@ void watch_encoder(App& app, const std::string& id, std::function<bool()> encode
 // For a stop_recording that found no active capture: the outcome of the stop the
 // core made by itself for `id`, waiting for it to finish; nullopt when the core
 // ended no capture of that id. Answered once.
-std::optional<SessionOutcome<StopRecordingResult>> take_ended_capture(App& app, const std::string& id);
+std::optional<Outcome<StopRecordingResult>> take_ended_capture(App& app, const std::string& id);
 
 }  // namespace vantelor

@@ -62,7 +62,7 @@ std::string recording_error_to_json(const RecordingError& error) {
          ",\n  \"phase\": " + json_string(error.phase) + "\n}";
 }
 
-std::variant<RecordingError, std::string> recording_error_from_json(const std::string& text) {
+Outcome<RecordingError> recording_error_from_json(const std::string& text) {
   std::set<std::string> top_keys;
   bool repeated = false;
   OJson value;
@@ -74,17 +74,17 @@ std::variant<RecordingError, std::string> recording_error_from_json(const std::s
       return true;
     });
   } catch (const std::exception& e) {
-    return std::string(e.what());
+    return fail(e.what());
   }
-  if (repeated) return std::string("duplicate field in failure marker");
-  if (!value.is_object()) return std::string("invalid type: expected struct RecordingError");
+  if (repeated) return fail("duplicate field in failure marker");
+  if (!value.is_object()) return fail("invalid type: expected struct RecordingError");
   RecordingError out;
   const std::pair<const char*, std::string*> fields[] = {
       {"message", &out.message}, {"failed_at", &out.failed_at}, {"phase", &out.phase}};
   for (const auto& [key, slot] : fields) {
     auto it = value.find(key);
-    if (it == value.end()) return std::string("missing field `") + key + "`";
-    if (!it->is_string()) return std::string("invalid type for `") + key + "`: expected a string";
+    if (it == value.end()) return fail(std::string("missing field `") + key + "`");
+    if (!it->is_string()) return fail(std::string("invalid type for `") + key + "`: expected a string");
     *slot = it->get<std::string>();
   }
   return out;
@@ -118,7 +118,7 @@ FailureMarker read_failure_marker(const std::filesystem::path& folder) {
     return {true, std::nullopt};
   }
   auto parsed = recording_error_from_json(*text);
-  if (auto* error = std::get_if<RecordingError>(&parsed)) return {true, error->message};
+  if (parsed) return {true, parsed->message};
   return {true, std::nullopt};
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The failure marker "error.json" of a capture whose video could not be finished,
 // and the check for a video that was never finalized (no top-level "moov" box).
+#include "base/outcome.h"
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -20,7 +22,7 @@ std::string format_failed_at(std::chrono::system_clock::time_point when);
 // Five lines, two-space indent, no final line feed.
 std::string recording_error_to_json(const RecordingError& error);
 // The parser's text when the marker is unreadable.
-std::variant<RecordingError, std::string> recording_error_from_json(const std::string& text);
+Outcome<RecordingError> recording_error_from_json(const std::string& text);
 
 // Never fails towards the caller; problems are logged. True when the marker is on disk.
 bool write_failure_marker(const std::filesystem::path& folder, const std::string& phase, const std::string& message);

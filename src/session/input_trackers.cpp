@@ -59,8 +59,8 @@ class CaptureInputTrackers final : public InputTrackers {
     cursor_.reset();
     keyboard_.reset();
     if (!metadata) return;
-    if (auto error = write_metadata_file(folder, *metadata)) {
-      LOG_ERROR("Failed to write V2 metadata file: {}", *error);
+    if (auto written = write_metadata_file(folder, *metadata); !written) {
+      LOG_ERROR("Failed to write V2 metadata file: {}", written.error());
       return;
     }
     LOG_INFO("Saved V2 metadata to: {}", (folder / kMetadataFileName).string());

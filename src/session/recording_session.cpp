@@ -37,11 +37,6 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-template <class T>
-SessionOutcome<T> fail(std::string text) {
-  return SessionOutcome<T>(std::in_place_index<1>, std::move(text));
-}
-
 std::uint64_t unix_ms(std::chrono::system_clock::time_point t) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
   return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
@@ -113,17 +108,17 @@ class FolderUndo {
 
 // Takes the capture out of the slot when its id matches; puts any other back.
 // `ended_by_core`: the core stops it by itself, and keeps the outcome for the page.
-SessionOutcome<std::shared_ptr<ActiveRecording>> take_capture(AppState& state, const std::string& id,
+Outcome<std::shared_ptr<ActiveRecording>> take_capture(AppState& state, const std::string& id,
                                                               const char* tag, bool ended_by_core = false) {
   std::lock_guard lock(state.active_recording_mutex);
   const auto& slot = state.active_recording;
   if (!slot || slot->starting) {
     if (tag) LOG_ERROR("[{}] No active recording found for ID: {}", tag, log_text(id));
-    return fail<std::shared_ptr<ActiveRecording>>("Recording not found: " + id);
+    return fail("Recording not found: " + id);
   }
   if (slot->recording_id != id) {
     if (tag) LOG_ERROR("[{}] ID mismatch! requested={}, active={}", tag, log_text(id), slot->recording_id);
-    return fail<std::shared_ptr<ActiveRecording>>("Different recording is active");
+    return fail("Different recording is active");
   }
   std::shared_ptr<ActiveRecording> capture = std::move(state.active_recording);
   state.active_recording.reset();
@@ -131,7 +126,7 @@ SessionOutcome<std::shared_ptr<ActiveRecording>> take_capture(AppState& state, c
   // it right after the stop, and any older id is someone else's guess.
   state.stopped_recording_ids.assign(1, id);
   if (ended_by_core) state.ended_capture = std::make_shared<EndedCapture>(EndedCapture{id, std::nullopt});
-  return SessionOutcome<std::shared_ptr<ActiveRecording>>(std::in_place_index<0>, std::move(capture));
+  return capture;
 }
 
 // Takes the recorder out; its meters are stopped on the way (they run only as
@@ -178,7 +173,7 @@ struct FoundTarget {
   CaptureTarget target;
 };
 
-SessionOutcome<FoundTarget> find_capture_target(App& app, const RecordingOptions& options) {
+Outcome<FoundTarget> find_capture_target(App& app, const RecordingOptions& options) {
   SystemBackend* system = app.platform.system.get();
   CaptureBackend* capture = app.platform.capture.get();
   TargetLists lists{[&] { return system ? system->enumerate_monitors() : std::vector<MonitorInfo>{}; },
@@ -187,12 +182,12 @@ SessionOutcome<FoundTarget> find_capture_target(App& app, const RecordingOptions
                                      : WindowListResult{{}, std::string("no capture backend")};
                     }};
   auto resolution = resolve_capture_target(options, lists);
-  if (auto* error = std::get_if<std::string>(&resolution)) return fail<FoundTarget>(*error);
-  ResolvedTarget resolved = std::get<ResolvedTarget>(std::move(resolution));
+  if (!resolution) return fail(resolution.error());
+  ResolvedTarget resolved = std::move(*resolution);
   CaptureTarget target = to_recorder_target(resolved, options.capture_mode, options.windows_hwnd);
   // Refused here, before a folder exists, rather than by the recorder after.
-  if (auto invalid = validate_capture_request(options.fps, target)) return fail<FoundTarget>(*invalid);
-  return SessionOutcome<FoundTarget>(std::in_place_index<0>, FoundTarget{std::move(resolved), std::move(target)});
+  if (auto valid = validate_capture_request(options.fps, target); !valid) return fail(valid.error());
+  return FoundTarget{std::move(resolved), std::move(target)};
 }
 
 std::optional<std::string> create_capture_folder(App& app, const std::filesystem::path& folder) {
@@ -211,7 +206,7 @@ struct RunningRecorder {
 
 // Builds the recorder and its meters and starts them. A failed start releases the
 // recorder right here, which ends every thread it or the meters started.
-SessionOutcome<RunningRecorder> start_screen_recorder(App& app, const RecordingOptions& options,
+Outcome<RunningRecorder> start_screen_recorder(App& app, const RecordingOptions& options,
                                                       const ActiveRecording& active, const CaptureTarget& target,
                                                       SteadyClock::time_point sync_reference) {
   const std::optional<std::string> mic_device =
@@ -227,12 +222,12 @@ SessionOutcome<RunningRecorder> start_screen_recorder(App& app, const RecordingO
                                           system_device, target, active.track_sync, sync_reference,
                                           recorder_settings_for(app));
     if (auto* error = std::get_if<RecorderError>(&created)) {
-      return fail<RunningRecorder>("Failed to create recorder: " + recorder_error_text(*error));
+      return fail("Failed to create recorder: " + recorder_error_text(*error));
     }
     RunningRecorder running{std::move(std::get<std::unique_ptr<SimpleRecorder>>(created)), nullptr};
     running.meters = start_level_meters(app, mic_device, options.include_system_audio);
     auto error = running.recorder->start(target);
-    if (!error) return SessionOutcome<RunningRecorder>(std::in_place_index<0>, std::move(running));
+    if (!error) return running;
     if (attempt == 1 && running.recorder->encoder_ended()) {
       // The remembered encoder no longer works with this machine (a driver gone):
       // choose again and start once more.
@@ -240,7 +235,7 @@ SessionOutcome<RunningRecorder> start_screen_recorder(App& app, const RecordingO
       encoder_memory_for(app).forget();
       continue;
     }
-    return fail<RunningRecorder>("Failed to start capture: " + *error);
+    return fail("Failed to start capture: " + *error);
   }
 }
 
@@ -280,21 +275,21 @@ std::uint64_t note_screen_start(SharedTrackSync& track_sync, SteadyClock::time_p
 
 }  // namespace
 
-SessionOutcome<StartRecordingResult> start_recording(App& app, const RecordingOptions& options) {
+Outcome<StartRecordingResult> start_recording(App& app, const RecordingOptions& options) {
   using R = StartRecordingResult;
   log_start_options(options);
   std::unique_ptr<SlotReservation> reservation = reserve_capture_slot(app.state);
-  if (!reservation) return fail<R>("A recording is already in progress");
+  if (!reservation) return fail("A recording is already in progress");
 
   auto found = find_capture_target(app, options);
-  if (auto* error = std::get_if<std::string>(&found)) return fail<R>(*error);
-  const FoundTarget target = std::get<FoundTarget>(std::move(found));
+  if (!found) return fail(found.error());
+  const FoundTarget target = std::move(*found);
 
   const std::string label = folder_label_for(options.capture_mode, resolved_window_title(target.resolved),
                                              options.target_window);
   const std::string id = allocate_recording_id(app.state.recordings_root, label);
   const std::filesystem::path folder = app.state.recordings_root / id;
-  if (auto error = create_capture_folder(app, folder)) return fail<R>("Failed to create output directory: " + *error);
+  if (auto error = create_capture_folder(app, folder)) return fail("Failed to create output directory: " + *error);
   FolderUndo undo(folder);
   app.runtime.run_blocking([&] { write_capture_in_progress(folder, id); });
 
@@ -303,11 +298,11 @@ SessionOutcome<StartRecordingResult> start_recording(App& app, const RecordingOp
   active->recording_id = id;
   active->capture_folder = folder;
   auto started = start_screen_recorder(app, options, *active, target.target, sync_reference);
-  if (auto* error = std::get_if<std::string>(&started)) return fail<R>(*error);
-  RunningRecorder running = std::get<RunningRecorder>(std::move(started));
+  if (!started) return fail(started.error());
+  RunningRecorder running = std::move(*started);
   const std::optional<SteadyClock::time_point> t0 = running.recorder->recording_start();
   const CursorGeometry geometry = cursor_geometry(target.resolved);
-  if (auto error = start_input_trackers(app, *active, geometry, options, t0)) return fail<R>(*error);
+  if (auto error = start_input_trackers(app, *active, geometry, options, t0)) return fail(*error);
   const std::uint64_t start_ms = note_screen_start(*active->track_sync, sync_reference, t0);
 
   std::function<bool()> encoder_failed = running.recorder->encoder_failure();
@@ -321,7 +316,7 @@ SessionOutcome<StartRecordingResult> start_recording(App& app, const RecordingOp
   watch_encoder(app, id, std::move(encoder_failed));
   LOG_INFO("Recording started: {} (FPS: {}, Resolution: {}x{}, start_timestamp_ms: {})", id, options.fps,
            geometry.width, geometry.height, start_ms);
-  return SessionOutcome<R>(std::in_place_index<0>, R{id, start_ms});
+  return R{id, start_ms};
 }
 
 namespace {
@@ -432,8 +427,8 @@ void write_track_timing(SharedTrackSync& track_sync, const std::filesystem::path
   sync.mic_duration_ms = mic_ms;
   sync.system_audio_duration_ms = system_ms;
   const std::filesystem::path path = folder / "track_sync.json";
-  if (auto error = write_track_sync_file(path, sync)) {
-    LOG_ERROR("[STOP] Failed to write track_sync.json: {}", *error);
+  if (auto written = write_track_sync_file(path, sync); !written) {
+    LOG_ERROR("[STOP] Failed to write track_sync.json: {}", written.error());
     return;
   }
   LOG_INFO("[STOP] Saved track_sync.json to {}", path.string());
@@ -454,19 +449,19 @@ void mark_capture_failed(const std::filesystem::path& folder, const std::string&
   }
 }
 
-SessionOutcome<StopRecordingResult> stop_recording_as(App& app, const std::string& recording_id,
+Outcome<StopRecordingResult> stop_recording_as(App& app, const std::string& recording_id,
                                                       bool ended_by_core) {
   using R = StopRecordingResult;
   LOG_INFO("[STOP] Stopping recording - requested ID: {}", log_text(recording_id));
   emit_saving_progress(app, "encoding", 0, 0);
   auto taken = take_capture(app.state, recording_id, "STOP", ended_by_core);
-  if (auto* error = std::get_if<std::string>(&taken)) {
+  if (!taken) {
     if (!ended_by_core) {
       if (auto ended = take_ended_capture(app, recording_id)) return std::move(*ended);
     }
-    return fail<R>(*error);
+    return fail(taken.error());
   }
-  std::shared_ptr<ActiveRecording> capture = std::get<0>(std::move(taken));
+  std::shared_ptr<ActiveRecording> capture = std::move(*taken);
   LOG_INFO("[STOP] Recording ID matched: {}", recording_id);
   emit_saving_progress(app, "encoding", 10, 5);
 
@@ -492,7 +487,7 @@ SessionOutcome<StopRecordingResult> stop_recording_as(App& app, const std::strin
   write_track_timing(*capture->track_sync, folder, video_seconds, mic_ms, system_ms);
   if (finished.failure) {
     mark_capture_failed(folder, *finished.failure);
-    return fail<R>(*finished.failure);
+    return fail(*finished.failure);
   }
 
   emit_saving_progress(app, "finalizing", 0, 60);
@@ -500,29 +495,28 @@ SessionOutcome<StopRecordingResult> stop_recording_as(App& app, const std::strin
   log_recording_thumbnail(folder, still ? still->commit() : Outcome<std::string>(Failure{still.error()}));
   clear_capture_in_progress(folder);
   LOG_INFO("Recording stopped: {}", recording_id);
-  return SessionOutcome<R>(std::in_place_index<0>, R{recording_id, video_seconds, video.string(), 0});
+  return R{recording_id, video_seconds, video.string(), 0};
 }
 
 }  // namespace
 
-SessionOutcome<StopRecordingResult> stop_recording(App& app, const std::string& recording_id) {
+Outcome<StopRecordingResult> stop_recording(App& app, const std::string& recording_id) {
   return stop_recording_as(app, recording_id, false);
 }
 
 void end_recording_after_encoder_loss(App& app, const std::string& recording_id) {
-  SessionOutcome<StopRecordingResult> outcome = stop_recording_as(app, recording_id, true);
+  Outcome<StopRecordingResult> outcome = stop_recording_as(app, recording_id, true);
   std::lock_guard lock(app.state.active_recording_mutex);
   auto& ended = app.state.ended_capture;
   // Unset when the page's own stop took the capture first: it has its answer.
   if (ended && ended->id == recording_id && !ended->outcome) ended->outcome = std::move(outcome);
 }
 
-SessionOutcome<std::monostate> cancel_recording(App& app, const std::string& recording_id) {
-  using R = std::monostate;
+Status cancel_recording(App& app, const std::string& recording_id) {
   LOG_INFO("[CANCEL] Canceling recording: {}", log_text(recording_id));
   auto taken = take_capture(app.state, recording_id, nullptr);
-  if (auto* error = std::get_if<std::string>(&taken)) return fail<R>(*error);
-  std::shared_ptr<ActiveRecording> capture = std::get<0>(std::move(taken));
+  if (!taken) return fail(taken.error());
+  std::shared_ptr<ActiveRecording> capture = std::move(*taken);
   {
     std::lock_guard lock(app.state.active_recording_mutex);
     // A cancelled capture gets no webcam upload.
@@ -541,9 +535,9 @@ SessionOutcome<std::monostate> cancel_recording(App& app, const std::string& rec
     if (ec) return os_error_text(ec);
     return std::nullopt;
   });
-  if (error) return fail<R>("Failed to delete recording files: " + *error);
+  if (error) return fail("Failed to delete recording files: " + *error);
   LOG_INFO("[CANCEL] Recording canceled and files deleted");
-  return SessionOutcome<R>(std::in_place_index<0>);
+  return done();
 }
 
 void stop_active_recording_for_exit(App& app) {
@@ -564,7 +558,7 @@ void stop_active_recording_for_exit(App& app) {
   }
   LOG_INFO("[STOP] Finishing the running capture before exit: {}", id);
   auto result = stop_recording(app, id);
-  if (auto* error = std::get_if<std::string>(&result)) LOG_ERROR("[STOP] Capture stopped at exit failed: {}", *error);
+  if (!result) LOG_ERROR("[STOP] Capture stopped at exit failed: {}", result.error());
 }
 
 bool recording_was_stopped(App& app, const std::string& recording_id) {

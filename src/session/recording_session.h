@@ -4,6 +4,7 @@
 // The one active capture: start fills AppState's slot once the recorder and the
 // trackers run; stop takes the capture out, finalizes the video and writes the
 // sidecar files; cancel takes it out and deletes its folder.
+#include "base/outcome.h"
 #include "session/recording_options.h"
 
 #include <cstdint>
@@ -47,15 +48,12 @@ struct RecordTraits<StopRecordingResult> {
   }
 };
 
-template <class T>
-using SessionOutcome = std::variant<T, std::string>;  // the value, or the error text
-
-SessionOutcome<StartRecordingResult> start_recording(App& app, const RecordingOptions& options);
-SessionOutcome<StopRecordingResult> stop_recording(App& app, const std::string& recording_id);
+Outcome<StartRecordingResult> start_recording(App& app, const RecordingOptions& options);
+Outcome<StopRecordingResult> stop_recording(App& app, const std::string& recording_id);
 // Ends the capture `recording_id` because FFmpeg stopped taking its frames: the
 // ordinary stop, whose outcome waits for the page's stop_recording of that id.
 void end_recording_after_encoder_loss(App& app, const std::string& recording_id);
-SessionOutcome<std::monostate> cancel_recording(App& app, const std::string& recording_id);
+Status cancel_recording(App& app, const std::string& recording_id);
 
 // Before the process exits: a running capture is stopped and finalized so its
 // video stays playable. Waits for a start in progress to settle first.

@@ -15,8 +15,8 @@ namespace vantelor {
 
 namespace {
 
-std::optional<std::string> start_error(const AudioStartResult& result) {
-  if (const auto* error = std::get_if<std::string>(&result)) return *error;
+std::optional<std::string> start_error(const Outcome<SteadyTime>& result) {
+  if (!result) return result.error();
   return std::nullopt;
 }
 

@@ -18,45 +18,41 @@
 
 namespace vantelor {
 
-UploadOutcome<std::string> read_required_header(const std::map<std::string, std::string>& headers, const std::string& name) {
+Outcome<std::string> read_required_header(const std::map<std::string, std::string>& headers, const std::string& name) {
   auto it = headers.find(name);
-  if (it == headers.end()) return UploadOutcome<std::string>(std::in_place_index<1>, "Missing " + name + " header");
+  if (it == headers.end()) return fail("Missing " + name + " header");
   for (unsigned char c : it->second) {
     if (c != '\t' && (c < 0x20 || c > 0x7E)) {
-      return UploadOutcome<std::string>(std::in_place_index<1>,
-                                  "Invalid " + name + " header: failed to convert header to a str");
+      return fail("Invalid " + name + " header: failed to convert header to a str");
     }
   }
-  return UploadOutcome<std::string>(std::in_place_index<0>, it->second);
+  return it->second;
 }
 
-UploadOutcome<std::uint64_t> parse_chunk_offset(const std::string& text) {
-  auto fail = [](const char* why) {
-    return UploadOutcome<std::uint64_t>(std::in_place_index<1>, std::string("Invalid x-chunk-offset header: ") + why);
-  };
+Outcome<std::uint64_t> parse_chunk_offset(const std::string& text) {
+  auto refuse = [](const char* why) { return fail(std::string("Invalid x-chunk-offset header: ") + why); };
   std::size_t i = 0;
   if (!text.empty() && text[0] == '+') i = 1;
   if (i == text.size()) {
-    return text.empty() ? fail("cannot parse integer from empty string") : fail("invalid digit found in string");
+    return refuse(text.empty() ? "cannot parse integer from empty string" : "invalid digit found in string");
   }
   std::uint64_t value = 0;
   bool overflow = false;
   for (; i < text.size(); ++i) {
     const char c = text[i];
-    if (c < '0' || c > '9') return fail("invalid digit found in string");
+    if (c < '0' || c > '9') return refuse("invalid digit found in string");
     const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
     if (value > (UINT64_MAX - digit) / 10) overflow = true;
     value = value * 10 + digit;
   }
-  if (overflow) return fail("number too large to fit in target type");
-  return UploadOutcome<std::uint64_t>(std::in_place_index<0>, value);
+  if (overflow) return refuse("number too large to fit in target type");
+  return value;
 }
 
-UploadOutcome<std::uint64_t> append_webcam_chunk_blocking(const std::filesystem::path& upload, std::uint64_t offset,
+Outcome<std::uint64_t> append_webcam_chunk_blocking(const std::filesystem::path& upload, std::uint64_t offset,
                                                     const std::string& bytes, std::uint64_t max_bytes) {
   // What arrived stays on every failure: the page may send a slice again, and a
   // refusal names the size the upload continues from.
-  auto fail = [](std::string text) { return UploadOutcome<std::uint64_t>(std::in_place_index<1>, std::move(text)); };
   const int flags = offset == 0 ? (O_WRONLY | O_CREAT | O_TRUNC) : O_WRONLY;
   auto fd = open_regular_file(upload, flags, 0644);
   if (!fd) return fail("Failed to open webcam upload " + quoted_path(upload.string()) + ": " + fd.error());
@@ -84,29 +80,27 @@ UploadOutcome<std::uint64_t> append_webcam_chunk_blocking(const std::filesystem:
     done += static_cast<std::size_t>(n);
   }
   if (::close(fd->release()) != 0) return fail("Failed to write webcam chunk: " + errno_text(errno));
-  return UploadOutcome<std::uint64_t>(std::in_place_index<0>, offset + bytes.size());
+  return offset + bytes.size();
 }
 
-UploadOutcome<std::filesystem::path> finish_webcam_upload(const std::filesystem::path& folder, std::uint64_t total_bytes,
+Outcome<std::filesystem::path> finish_webcam_upload(const std::filesystem::path& folder, std::uint64_t total_bytes,
                                                     const std::string& temp_name) {
-  using R = UploadOutcome<std::filesystem::path>;
   const std::filesystem::path upload = folder / "webcam_upload.part";
   struct stat st {};
   if (::stat(upload.c_str(), &st) != 0) {
-    return R(std::in_place_index<1>,
-             "Webcam upload not found at " + quoted_path(upload.string()) + ": " + errno_text(errno));
+    return fail("Webcam upload not found at " + quoted_path(upload.string()) + ": " + errno_text(errno));
   }
   const auto size = static_cast<std::uint64_t>(st.st_size);
   if (size != total_bytes) {
     // Kept, so the slices that are missing can still be sent.
-    return R(std::in_place_index<1>, "Webcam upload is incomplete: " + std::to_string(size) + " of " +
+    return fail("Webcam upload is incomplete: " + std::to_string(size) + " of " +
                                          std::to_string(total_bytes) + " bytes arrived");
   }
   const std::filesystem::path temp = folder / temp_name;
   if (::rename(upload.c_str(), temp.c_str()) != 0) {
-    return R(std::in_place_index<1>, "Failed to move webcam upload into place: " + errno_text(errno));
+    return fail("Failed to move webcam upload into place: " + errno_text(errno));
   }
-  return R(std::in_place_index<0>, temp);
+  return temp;
 }
 
 void update_webcam_track_sync(const std::filesystem::path& folder, std::optional<std::int64_t> offset_ms,
@@ -123,28 +117,27 @@ void update_webcam_track_sync(const std::filesystem::path& folder, std::optional
     return;
   }
   auto parsed = track_sync_from_json(*text);
-  if (auto* error = std::get_if<1>(&parsed)) {
-    LOG_ERROR("[WEBCAM_BLOB] Failed to parse track_sync.json: {}", *error);
+  if (!parsed) {
+    LOG_ERROR("[WEBCAM_BLOB] Failed to parse track_sync.json: {}", parsed.error());
     return;
   }
-  TrackSyncMetadata sync = std::get<TrackSyncMetadata>(parsed);
+  TrackSyncMetadata sync = *parsed;
   sync.webcam_start_offset_ms = offset_ms;
   sync.webcam_duration_ms = duration_ms;
   LOG_INFO("[WEBCAM_BLOB] Updating track_sync.json: webcam_offset={}ms, webcam_duration={}ms",
            offset_ms ? std::to_string(*offset_ms) : "None", duration_ms ? std::to_string(*duration_ms) : "None");
-  if (auto failure = write_track_sync_file(path, sync)) {
-    LOG_ERROR("[WEBCAM_BLOB] Failed to update track_sync.json: {}", *failure);
+  if (auto written = write_track_sync_file(path, sync); !written) {
+    LOG_ERROR("[WEBCAM_BLOB] Failed to update track_sync.json: {}", written.error());
   }
 }
 
-UploadOutcome<std::string> save_webcam_video(const std::filesystem::path& folder, const std::string& mime_type,
+Outcome<std::string> save_webcam_video(const std::filesystem::path& folder, const std::string& mime_type,
                                        std::uint64_t total_bytes, std::optional<std::int64_t> webcam_start_offset_ms) {
-  using R = UploadOutcome<std::string>;
   const bool is_webm = mime_type.find("webm") != std::string::npos;
   const std::string extension = is_webm ? "webm" : "mp4";
   auto finished = finish_webcam_upload(folder, total_bytes, "webcam_temp." + extension);
-  if (auto* error = std::get_if<1>(&finished)) return R(std::in_place_index<1>, *error);
-  const std::filesystem::path temp = std::get<std::filesystem::path>(finished);
+  if (!finished) return fail(finished.error());
+  const std::filesystem::path temp = *finished;
   const std::filesystem::path final_path = folder / "webcam.mp4";
   std::filesystem::path converting = final_path;
   converting += ".tmp";
@@ -174,17 +167,17 @@ UploadOutcome<std::string> save_webcam_video(const std::filesystem::path& folder
   if (!run.started) {
     LOG_ERROR("[WEBCAM_BLOB] Failed to run ffmpeg: {}", run.start_error);
     keep_original();
-    return R(std::in_place_index<1>, "Failed to run ffmpeg: " + run.start_error);
+    return fail("Failed to run ffmpeg: " + run.start_error);
   }
   if (run.exit_code != 0) {
     LOG_ERROR("[WEBCAM_BLOB] FFmpeg failed: {}", run.err);
     keep_original();
-    return R(std::in_place_index<1>, "FFmpeg faststart processing failed: " + run.err);
+    return fail("FFmpeg faststart processing failed: " + run.err);
   }
   if (::rename(converting.c_str(), final_path.c_str()) != 0) {
     const std::string cause = errno_text(errno);
     keep_original();
-    return R(std::in_place_index<1>, "Failed to move webcam video into place: " + cause);
+    return fail("Failed to move webcam video into place: " + cause);
   }
   ::unlink(temp.c_str());
   LOG_INFO("[WEBCAM_BLOB] Webcam saved with faststart optimization to {}", final_path.string());
@@ -192,7 +185,7 @@ UploadOutcome<std::string> save_webcam_video(const std::filesystem::path& folder
   std::optional<std::uint64_t> duration;
   if (auto seconds = probe_media_duration(final_path)) duration = duration_ms_from_seconds(*seconds);
   update_webcam_track_sync(folder, webcam_start_offset_ms, duration);
-  return R(std::in_place_index<0>, final_path.string());
+  return final_path.string();
 }
 
 }  // namespace vantelor

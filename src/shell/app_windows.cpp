@@ -31,13 +31,13 @@ void add_titlebar_hook(const ShellWindowPtr& window, MainWindowHook hook) {
   window->on_page_load([hook](ShellWindow& w, PageLoadStage stage) {
     if (stage != PageLoadStage::Finished) return;
     if (hook == MainWindowHook::InjectTitlebar) {
-      if (auto e = w.run_script("titlebar", kTitlebarScript)) {
-        LOG_ERROR("Failed to inject wimbrel titlebar script for main window: {}", *e);
-        send_crash_message("Failed to inject wimbrel titlebar script for main window: " + *e);
+      if (auto e = w.run_script("titlebar", kTitlebarScript); !e) {
+        LOG_ERROR("Failed to inject wimbrel titlebar script for main window: {}", e.error());
+        send_crash_message("Failed to inject wimbrel titlebar script for main window: " + e.error());
       }
-    } else if (auto e = w.run_script("overlay-titlebar", kOverlayTitlebarScript)) {
-      LOG_ERROR("Failed to create overlay titlebar for main window: {}", *e);
-      send_crash_message("Failed to create overlay titlebar for main window: " + *e);
+    } else if (auto e = w.run_script("overlay-titlebar", kOverlayTitlebarScript); !e) {
+      LOG_ERROR("Failed to create overlay titlebar for main window: {}", e.error());
+      send_crash_message("Failed to create overlay titlebar for main window: " + e.error());
     }
   });
 }
@@ -113,9 +113,9 @@ void apply_window_chrome(App&, const ShellWindowPtr& window, const std::string& 
   // The overlay title bar lives in the page, so it is given again after every load.
   window->on_page_load([name](ShellWindow& w, PageLoadStage stage) {
     if (stage != PageLoadStage::Finished) return;
-    if (auto e = w.run_script("overlay-titlebar", kOverlayTitlebarScript)) {
-      LOG_ERROR("Failed to create overlay titlebar for {} window: {}", name, *e);
-      send_crash_message("Failed to create overlay titlebar for " + name + " window: " + *e);
+    if (auto e = w.run_script("overlay-titlebar", kOverlayTitlebarScript); !e) {
+      LOG_ERROR("Failed to create overlay titlebar for {} window: {}", name, e.error());
+      send_crash_message("Failed to create overlay titlebar for " + name + " window: " + e.error());
     }
   });
   apply_acrylic_stand_in(name);
@@ -174,22 +174,22 @@ WindowOutcome create_editor_window(App& app, const std::string& recording_id, co
   return finish(app, build(app, o), "editor", "Failed to create editor window: ");
 }
 
-std::optional<std::string> build_main_window_after_terms(App& app) {
-  if (!terms_agreed(app)) return std::string("Terms of service not agreed");
+Status build_main_window_after_terms(App& app) {
+  if (!terms_agreed(app)) return fail("Terms of service not agreed");
   // A main window already there (a second launch raced us) is reused, not duplicated.
   ShellWindowPtr main = find_window(app, "main");
   if (!main) {
     WindowOutcome out = create_main_window(app, MainWindowHook::OverlayTitlebar);
-    if (!out.window) return "Failed to create main window: " + out.error;
+    if (!out.window) return fail("Failed to create main window: " + out.error);
     main = out.window;
   }
-  if (auto e = main->show()) return "Failed to show main window: " + *e;
-  if (auto e = main->set_focus()) return "Failed to focus main window: " + *e;
+  if (auto e = main->show(); !e) return fail("Failed to show main window: " + e.error());
+  if (auto e = main->set_focus(); !e) return fail("Failed to focus main window: " + e.error());
   if (auto terms = find_window(app, "terms")) {
-    if (auto e = terms->close()) return "Failed to close terms window: " + *e;
+    if (auto e = terms->close(); !e) return fail("Failed to close terms window: " + e.error());
   }
-  if (auto e = build_tray(app)) LOG_ERROR("Failed to create system tray: {}", *e);
-  return std::nullopt;
+  if (auto e = build_tray(app); !e) LOG_ERROR("Failed to create system tray: {}", e.error());
+  return done();
 }
 
 }  // namespace vantelor

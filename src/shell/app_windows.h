@@ -35,7 +35,7 @@ WindowOutcome create_editor_window(App& app, const std::string& recording_id, co
                                    bool is_v2, const std::string& title);
 
 // The body of open_main_window_from_terms; the error text on failure.
-std::optional<std::string> build_main_window_after_terms(App& app);
+Status build_main_window_after_terms(App& app);
 
 // Overlay title bar (on every page load) and the backdrop stand-in; never fails.
 void apply_window_chrome(App& app, const ShellWindowPtr& window, const std::string& name);

@@ -21,7 +21,7 @@ void setup_app(App& app) {
       LOG_ERROR("Failed to create main window: {}", main.error);
       send_crash_message("Failed to create main window: " + main.error);
     }
-    if (auto e = build_tray(app)) LOG_ERROR("Failed to create system tray: {}", *e);
+    if (auto e = build_tray(app); !e) LOG_ERROR("Failed to create system tray: {}", e.error());
     return;
   }
   WindowOutcome terms = create_terms_window(app);

@@ -81,10 +81,10 @@ std::vector<TrayMenuItem> tray_menu(const TrayLabels& l) {
           {"quit", l.quit, false}};
 }
 
-std::optional<std::string> build_tray(App& app) {
+Status build_tray(App& app) {
   {
     std::lock_guard lock(app.shell->tray_handle_mutex);
-    if (app.shell->tray_built) return std::nullopt;  // one tray per run
+    if (app.shell->tray_built) return done();  // one tray per run
   }
   LOG_INFO("Creating system tray...");
   {
@@ -94,11 +94,11 @@ std::optional<std::string> build_tray(App& app) {
   const auto menu = tray_menu(tray_labels("en"));
   LOG_INFO("Loading tray icon...");
   const auto icon = decode_tray_pixmap(tray_icon_png());
-  if (!icon) return std::string("Failed to load tray icon from icons/32x32.png");
+  if (!icon) return fail("Failed to load tray icon from icons/32x32.png");
   LOG_INFO("Tray icon loaded: {}x{}", icon->width, icon->height);
   {
     std::lock_guard lock(app.shell->tray_handle_mutex);
-    if (app.shell->tray_built) return std::nullopt;
+    if (app.shell->tray_built) return done();
     // Listened for before the desktop can see the item, so a page that relabels it
     // the moment it shows is not missed: the relabel waits on this lock until the
     // tray is built.
@@ -107,11 +107,11 @@ std::optional<std::string> build_tray(App& app) {
         on_tray_language_changed(app, payload);
       });
     }
-    if (auto e = app.platform.shell->create_tray({tray_icon_png(), "Vantelor", menu})) return e;
+    if (auto e = app.platform.shell->create_tray({tray_icon_png(), "Vantelor", menu}); !e) return e;
     app.shell->tray_built = true;
   }
   LOG_INFO("System tray icon built and registered successfully");
-  return std::nullopt;
+  return done();
 }
 
 void on_tray_language_changed(App& app, const Json& payload) {
@@ -139,8 +139,8 @@ void update_tray_language(App& app, const std::string& code) {
       LOG_WARN("Tray icon not found in app state");
       return;
     }
-    if (auto e = app.platform.shell->set_tray_menu(menu)) {
-      LOG_ERROR("Failed to set tray menu: {}", *e);
+    if (auto e = app.platform.shell->set_tray_menu(menu); !e) {
+      LOG_ERROR("Failed to set tray menu: {}", e.error());
       return;
     }
   }

@@ -24,7 +24,7 @@ std::vector<TrayMenuItem> tray_menu(const TrayLabels& labels);
 const std::string& tray_icon_png();
 
 // Once per run; the error text when the tray cannot be built.
-std::optional<std::string> build_tray(App& app);
+Status build_tray(App& app);
 void update_tray_language(App& app, const std::string& code);
 void on_tray_language_changed(App& app, const Json& payload);
 void on_tray_menu_event(App& app, const std::string& id);

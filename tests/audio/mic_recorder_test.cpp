@@ -44,11 +44,11 @@ TEST(SelectInputDevice, ExactThenContainedThenDefault) {
   };
   for (const auto& c : cases) {
     auto r = select_input_device(*backend, c.wanted, "[MIC_FILE]", DeviceListFailure::Fail);
-    ASSERT_TRUE(std::holds_alternative<AudioSourceInfo>(r)) << c.wanted;
-    EXPECT_EQ(std::get<AudioSourceInfo>(r).name, c.chosen) << c.wanted;
+    ASSERT_TRUE(r.ok()) << c.wanted;
+    EXPECT_EQ(r.value().name, c.chosen) << c.wanted;
   }
   auto none = select_input_device(*mics({}, ""), "x", "[MIC_FILE]", DeviceListFailure::Fail);
-  EXPECT_EQ(std::get<std::string>(none), "No input device available");
+  EXPECT_EQ(none.error(), "No input device available");
 }
 
 TEST(MicFile, SamplesWithGainThenStop) {
@@ -57,7 +57,7 @@ TEST(MicFile, SamplesWithGainThenStop) {
   const auto dir = testing::fresh_dir("mic");
   MicFileRecorder rec(mics({src}, "m"), "audio=Mic", dir);
   ASSERT_FALSE(rec.prepare());
-  ASSERT_TRUE(std::holds_alternative<SteadyTime>(rec.start()));
+  ASSERT_TRUE(rec.start().ok());
   std::this_thread::sleep_for(150ms);
   rec.stop();
   const auto wav = testing::read_wav(dir / "mic_audio.wav");
@@ -97,7 +97,7 @@ TEST(MicFile, HandshakePathsLeaveA44ByteFile) {
     MicFileRecorder rec(mics({slow}, "m"), "Mic", dir);
     EXPECT_EQ(*rec.prepare(50ms), "Timeout waiting for mic initialization");
     // The late thread cancels itself; its offset must not be recorded.
-    EXPECT_EQ(std::get<std::string>(rec.start()), "Failed to send mic start signal");
+    EXPECT_EQ(rec.start().error(), "Failed to send mic start signal");
     rec.stop();
     EXPECT_EQ(testing::read_wav(dir / "mic_audio.wav").file_size, 44u);
     EXPECT_TRUE(log.contains("[SYNC] Mic initialization timeout or error: Timeout waiting for mic initialization"));

@@ -34,7 +34,7 @@ testing::WavFile record(const std::shared_ptr<AudioBackend>& backend, const std:
                         std::chrono::milliseconds run = 150ms) {
   SystemAudioFileRecorder rec(backend, dir);
   EXPECT_FALSE(rec.prepare());
-  EXPECT_TRUE(std::holds_alternative<SteadyTime>(rec.start()));
+  EXPECT_TRUE(rec.start().ok());
   std::this_thread::sleep_for(run);
   rec.stop();
   return testing::read_wav(dir / "audio.wav");
@@ -128,8 +128,8 @@ TEST(SystemAudioFile, HandshakeMisuseAndFailures) {
     EXPECT_EQ(*lb.prepare_file_recording(dir / "audio.wav"), "Already recording to file");
     EXPECT_FALSE(lb.wait_file_recording_ready(3000));
     EXPECT_EQ(*lb.wait_file_recording_ready(3000), "No pending preparation");
-    EXPECT_TRUE(std::holds_alternative<SteadyTime>(lb.signal_file_recording_start()));
-    EXPECT_EQ(std::get<std::string>(lb.signal_file_recording_start()), "No pending preparation or already started");
+    EXPECT_TRUE(lb.signal_file_recording_start().ok());
+    EXPECT_EQ(lb.signal_file_recording_start().error(), "No pending preparation or already started");
     lb.stop_file_recording();
     EXPECT_TRUE(testing::wav_is_consistent(testing::read_wav(dir / "audio.wav")));
   }
@@ -180,17 +180,17 @@ TEST(SystemAudioFile, HandshakeMisuseAndFailures) {
   const auto dir = testing::fresh_dir("nostart");
   SystemAudioFileRecorder rec(refuses, dir);
   EXPECT_FALSE(rec.prepare());
-  EXPECT_EQ(std::get<std::string>(rec.start()), "Failed to start audio client: Device busy");
+  EXPECT_EQ(rec.start().error(), "Failed to start audio client: Device busy");
   rec.stop();
   EXPECT_EQ(testing::read_wav(dir / "audio.wav").file_size, 44u);
 }
 
 TEST(SystemAudioFile, KeepaliveGivesUpAfterFiftyConsecutiveErrors) {
   const auto fmt = make_audio_format(SampleFormat::I16, 48000, 2);
-  using Answer = std::variant<std::uint32_t, std::string>;
-  std::vector<Answer> answers(49, Answer(std::string("Broken pipe")));
+  using Answer = Outcome<std::uint32_t>;
+  std::vector<Answer> answers(49, Answer(fail("Broken pipe")));
   answers.push_back(Answer(std::uint32_t(0)));    // neither counts nor resets
-  answers.push_back(Answer(std::string("Broken pipe")));  // the 50th in a row
+  answers.push_back(Answer(fail("Broken pipe")));  // the 50th in a row
   answers.push_back(Answer(std::uint32_t(480)));
   testing::LogCapture log;
   const auto dir = testing::fresh_dir("keepalive");
@@ -209,10 +209,10 @@ TEST(LoopbackCapture, ChunksAreFloatsAndASecondStartIsRefused) {
   const auto fmt = make_audio_format(SampleFormat::I24, 48000, 1);
   WasapiLoopback lb(speaker(fmt, {{synthetic_packet_bytes({0xff, 0xff, 0x7f}, 1), 0ms}, {synthetic_silent_packet(2), 0ms}}));
   auto started = lb.start_loopback_capture();
-  ASSERT_TRUE(std::holds_alternative<Receiver<AudioChunk>>(started));
-  EXPECT_EQ(std::get<std::string>(lb.start_loopback_capture()), "Already capturing");
+  ASSERT_TRUE(started.ok());
+  EXPECT_EQ(lb.start_loopback_capture().error(), "Already capturing");
   EXPECT_FALSE(lb.wait_capture_ready(3000ms));
-  auto& rx = std::get<Receiver<AudioChunk>>(started);
+  auto& rx = started.value();
   auto a = rx.recv_for(1s);
   auto b = rx.recv_for(1s);
   ASSERT_EQ(a.status, RecvStatus::Value);
@@ -226,7 +226,7 @@ TEST(LoopbackCapture, ChunksAreFloatsAndASecondStartIsRefused) {
                               [](SyntheticAudioScript& s) { s.server_error = "Connection refused"; }));
   auto r = none.start_loopback_capture();
   EXPECT_EQ(*none.wait_capture_ready(3000ms), "Failed to get default render device: Connection refused");
-  EXPECT_EQ(std::get<Receiver<AudioChunk>>(r).recv_for(1s).status, RecvStatus::Disconnected);
+  EXPECT_EQ(r.value().recv_for(1s).status, RecvStatus::Disconnected);
 }
 
 }  // namespace

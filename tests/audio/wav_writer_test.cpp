@@ -15,7 +15,7 @@ TEST(WavWriter, HeaderStatesWhatReachedTheFile) {
   const auto dir = testing::fresh_dir("wav");
   {
     auto created = WavWriter::create(dir / "a.wav", 48000, 2);
-    auto& w = std::get<WavWriter>(created);
+    auto& w = created.value();
     std::vector<std::uint8_t> frames(10000 * 4, 7);  // crosses the 8 KiB buffer several times
     EXPECT_EQ(w.append(frames), WavAppend::Ok);
     EXPECT_FALSE(w.finish());
@@ -37,7 +37,7 @@ TEST(WavWriter, HeaderStatesWhatReachedTheFile) {
 TEST(WavWriter, TheHeaderKeepsUpWhileWritingSoAKilledCaptureKeepsItsSound) {
   const auto dir = testing::fresh_dir("wav-live");
   auto created = WavWriter::create(dir / "live.wav", 48000, 2);
-  auto& w = std::get<WavWriter>(created);
+  auto& w = created.value();
   const std::vector<std::uint8_t> tenth(19200, 3);  // 0.1 s
   for (int i = 0; i < 25; ++i) ASSERT_EQ(w.append(tenth), WavAppend::Ok);
   // Read while the writer is still open, as after a kill.
@@ -53,7 +53,7 @@ TEST(WavWriter, StopsAtTheRiffLimitInsteadOfWrapping) {
   const auto dir = testing::fresh_dir("wav-limit");
   {
     auto created = WavWriter::create(dir / "big.wav", 48000, 2);
-    auto& w = std::get<WavWriter>(created);
+    auto& w = created.value();
     w.pretend_written_for_tests(kWavMaxDataBytes - 10);  // room for two whole frames
     std::vector<std::uint8_t> frames(400, 1);
     EXPECT_EQ(w.append(frames), WavAppend::LimitReached);
@@ -114,11 +114,11 @@ TEST(WavWriter, RepairStatesTheWholeFramesTheFileHolds) {
 
 TEST(WavWriter, ErrorsNameTheStep) {
   auto missing = WavWriter::create("/nonexistent-folder/x.wav", 48000, 2);
-  ASSERT_TRUE(std::holds_alternative<std::string>(missing));
-  EXPECT_NE(std::get<std::string>(missing).find("No such file or directory (os error 2)"), std::string::npos);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_NE(missing.error().find("No such file or directory (os error 2)"), std::string::npos);
 
   auto full = WavWriter::create("/dev/full", 48000, 2);
-  auto& w = std::get<WavWriter>(full);
+  auto& w = full.value();
   std::vector<std::uint8_t> frames(16384, 0);
   EXPECT_EQ(w.append(frames), WavAppend::Failed);
   EXPECT_NE(w.last_error().find("No space left on device"), std::string::npos);

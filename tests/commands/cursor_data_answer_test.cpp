@@ -44,7 +44,7 @@ TEST(CursorDataAnswer, ByteForByteTheAnswerOfTheTree) {
   ASSERT_TRUE(core.started());
   const auto root = core.recordings();
   std::filesystem::create_directories(root / "capture");
-  ASSERT_FALSE(write_metadata_file(root / "capture", capture(20000)));
+  ASSERT_TRUE(write_metadata_file(root / "capture", capture(20000)).ok());
   std::filesystem::create_directories(root / "legacy");
   const std::string legacy =
       R"({"metadata":{"video_width":800,"video_height":600,"capture_width":1600,"capture_height":1200,"capture_offset_x":-3},)"
@@ -53,14 +53,14 @@ TEST(CursorDataAnswer, ByteForByteTheAnswerOfTheTree) {
   std::ofstream(root / "legacy" / "cursor_data.json") << legacy;
   std::filesystem::create_directories(root / "none");
 
-  const auto bytes = std::get<0>(read_whole_file(root / "capture" / kMetadataFileName));
+  const auto bytes = read_whole_file(root / "capture" / kMetadataFileName).value();
   const CursorData capture_data = convert_v2_to_legacy(std::get<RecordingMetadataV2>(decode_metadata_v2(bytes)));
   const struct {
     const char* id;
     std::string want;
   } rows[] = {
       {"capture", old_answer(capture_data)},
-      {"legacy", old_answer(std::get<CursorData>(parse_cursor_data_json(legacy)))},
+      {"legacy", old_answer(parse_cursor_data_json(legacy).value())},
       {"none", old_answer(CursorData{})},
   };
   for (const auto& row : rows) {

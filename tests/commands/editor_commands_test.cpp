@@ -59,11 +59,11 @@ class EditorCommands : public ::testing::Test {
       return root / id;
     };
     auto write = [](const std::filesystem::path& p, const std::string& text) { std::ofstream(p) << text; };
-    ASSERT_FALSE(write_metadata_file(folder("v2"), metadata_of(settle_then_click(), true)));
-    ASSERT_FALSE(write_metadata_file(folder("nokeys"), metadata_of(settle_then_click(), false)));
+    ASSERT_TRUE(write_metadata_file(folder("v2"), metadata_of(settle_then_click(), true)).ok());
+    ASSERT_TRUE(write_metadata_file(folder("nokeys"), metadata_of(settle_then_click(), false)).ok());
     RecordingMetadataV2 empty_keys = metadata_of(settle_then_click(), false);
     empty_keys.keyboard = KeyboardData{};
-    ASSERT_FALSE(write_metadata_file(folder("emptykeys"), empty_keys));
+    ASSERT_TRUE(write_metadata_file(folder("emptykeys"), empty_keys).ok());
     write(folder("legacy") / "cursor_data.json", legacy_list(settle_then_click()));
     write(folder("corrupt") / "metadata.msgpack", "\x85\xa7version\x02");
     write(root / "corrupt" / "cursor_data.json", legacy_list(settle_then_click()));

@@ -41,7 +41,10 @@ TEST(RecordingId, ValidationTable) {
       {"a\xED\xA0\x80", invalid},
       {"a\xF4\x90\x80\x80", invalid},
   };
-  for (const Case& c : cases) EXPECT_EQ(validate_recording_id(c.id), c.error) << c.id;
+  for (const Case& c : cases) {
+    const Status checked = validate_recording_id(c.id);
+    EXPECT_EQ(checked ? std::nullopt : std::optional<std::string>(checked.error()), c.error) << c.id;
+  }
 }
 
 }  // namespace

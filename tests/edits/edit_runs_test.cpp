@@ -174,7 +174,7 @@ class SilenceRuns : public EditRuns {
     sync.screen_start_offset_ms = 1000;
     if (mic_ms) sync.mic_start_offset_ms = 1000 + *mic_ms;
     if (system_ms) sync.system_audio_start_offset_ms = 1000 + *system_ms;
-    ASSERT_FALSE(write_track_sync_file(capture / "track_sync.json", sync));
+    ASSERT_TRUE(write_track_sync_file(capture / "track_sync.json", sync).ok());
   }
   test::TempDir work;
   std::filesystem::path capture;

@@ -51,18 +51,18 @@ TEST(CursorDataLoader, AFailedMetadataWriteKeepsWhatWasThere) {
   Folder f;
   const fs::path target = f.path() / "metadata.msgpack";
   const fs::path temp = f.path() / "metadata.msgpack.tmp";
-  ASSERT_FALSE(write_metadata_file(f.path(), sample_metadata()).has_value());
+  ASSERT_TRUE(write_metadata_file(f.path(), sample_metadata()).ok());
   const auto size = fs::file_size(target);
   // Every write to the temporary name fails as on a full disk.
   fs::create_symlink("/dev/full", temp);
-  EXPECT_EQ(write_metadata_file(f.path(), sample_metadata()),
+  EXPECT_EQ(write_metadata_file(f.path(), sample_metadata()).error(),
             "Failed to write " + quoted_path(temp) + ": No space left on device (os error 28)");
   EXPECT_EQ(fs::file_size(target), size);
   EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
   // A folder in the file's place: the rename is refused.
   fs::remove(target);
   fs::create_directories(target / "inside");
-  EXPECT_EQ(write_metadata_file(f.path(), sample_metadata()),
+  EXPECT_EQ(write_metadata_file(f.path(), sample_metadata()).error(),
             "Failed to move " + quoted_path(temp) + " into place: Is a directory (os error 21)");
   EXPECT_TRUE(fs::exists(target / "inside"));
   EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
@@ -70,12 +70,12 @@ TEST(CursorDataLoader, AFailedMetadataWriteKeepsWhatWasThere) {
 
 TEST(CursorDataLoader, ReplaysTheMetadataFile) {
   Folder f;
-  ASSERT_FALSE(write_metadata_file(f.path(), sample_metadata()).has_value());
+  ASSERT_TRUE(write_metadata_file(f.path(), sample_metadata()).ok());
   EXPECT_FALSE(std::filesystem::exists(f.path() / "metadata.msgpack.tmp"));
   f.write("cursor_data.json", kLegacy);  // ignored beside a readable metadata file
   const auto loaded = load_cursor_snapshots(f.path());
-  ASSERT_TRUE(std::holds_alternative<CursorData>(loaded)) << std::get<std::string>(loaded);
-  const CursorData& d = std::get<CursorData>(loaded);
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  const CursorData& d = loaded.value();
   EXPECT_EQ(d.metadata, (CursorMetadata{1280, 720, 1280, 720, 0, 0, "v2", "window"}));
   const std::vector<CursorSnapshot> want = {{0.0, 10, 20, false, CursorShape::Arrow},
                                             {0.5, 15, 20, false, CursorShape::Arrow},
@@ -96,9 +96,9 @@ TEST(CursorDataLoader, FallsBackToTheLegacyFile) {
   f.write("metadata.msgpack", "\x83\xa7version");
   f.write("cursor_data.json", kLegacy);
   const auto loaded = load_cursor_snapshots(f.path());
-  ASSERT_TRUE(std::holds_alternative<CursorData>(loaded)) << std::get<std::string>(loaded);
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
   EXPECT_TRUE(log.contains("Failed to load V2 metadata from \"" + (f.path() / "metadata.msgpack").string() + "\": "));
-  const CursorData& d = std::get<CursorData>(loaded);
+  const CursorData& d = loaded.value();
   EXPECT_EQ(d.metadata.video_width, 800u);
   EXPECT_EQ(d.metadata.capture_offset_x, 0);
   ASSERT_EQ(d.snapshots.size(), 3u);
@@ -135,25 +135,25 @@ TEST(CursorDataLoader, LegacyReadingRules) {
     f.write("cursor_data.json", row.text);
     const auto loaded = load_cursor_snapshots(f.path());
     if (!row.error) {
-      EXPECT_TRUE(std::holds_alternative<CursorData>(loaded)) << row.text << ": " << std::get<std::string>(loaded);
+      EXPECT_TRUE(loaded.ok()) << row.text << ": " << loaded.error();
     } else {
-      ASSERT_TRUE(std::holds_alternative<std::string>(loaded)) << row.text;
-      EXPECT_NE(std::get<std::string>(loaded).find(row.error), std::string::npos)
-          << row.text << ": " << std::get<std::string>(loaded);
+      ASSERT_FALSE(loaded.ok()) << row.text;
+      EXPECT_NE(loaded.error().find(row.error), std::string::npos)
+          << row.text << ": " << loaded.error();
     }
   }
   // Deep nesting in a skipped value costs no stack.
   Folder f;
   f.write("cursor_data.json", std::string(R"([{"timestamp":1,"x":1,"y":1,"button_pressed":false,"z":)") +
                                   std::string(200000, '[') + std::string(200000, ']') + "}]");
-  EXPECT_TRUE(std::holds_alternative<CursorData>(load_cursor_snapshots(f.path())));
+  EXPECT_TRUE(load_cursor_snapshots(f.path()).ok());
 }
 
 TEST(CursorDataLoader, NeitherFile) {
   Folder f;
   const auto loaded = load_cursor_snapshots(f.path());
-  ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
-  EXPECT_EQ(std::get<std::string>(loaded), "No cursor data found in \"" + f.path().string() + "\"");
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.error(), "No cursor data found in \"" + f.path().string() + "\"");
 }
 
 TEST(CursorDataLoader, EditorJson) {

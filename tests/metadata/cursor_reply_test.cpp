@@ -300,14 +300,14 @@ class Folder {
 TEST(CursorReplyText, TheLoadersTextIsTheOldAnswer) {
   {
     Folder f;
-    ASSERT_FALSE(write_metadata_file(f.path(), written_metadata()));
+    ASSERT_TRUE(write_metadata_file(f.path(), written_metadata()).ok());
     const auto text = load_cursor_data_text(f.path());
-    ASSERT_TRUE(std::holds_alternative<CursorDataText>(text)) << std::get<std::string>(text);
-    const auto bytes = std::get<0>(read_whole_file(f.path() / kMetadataFileName));
+    ASSERT_TRUE(text.ok()) << text.error();
+    const auto bytes = read_whole_file(f.path() / kMetadataFileName).value();
     const CursorData old = convert_v2_to_legacy(std::get<RecordingMetadataV2>(decode_metadata_v2(bytes)));
-    EXPECT_EQ(std::get<CursorDataText>(text).json, tree_text(old));
-    EXPECT_EQ(std::get<CursorDataText>(text).snapshots, 41u);
-    EXPECT_EQ(std::get<CursorDataText>(text).metadata, old.metadata);
+    EXPECT_EQ(text.value().json, tree_text(old));
+    EXPECT_EQ(text.value().snapshots, 41u);
+    EXPECT_EQ(text.value().metadata, old.metadata);
   }
   {
     Folder f;
@@ -316,14 +316,14 @@ TEST(CursorReplyText, TheLoadersTextIsTheOldAnswer) {
                          R"([1e300, -10, 20, false, "help"]]})";
     f.write("cursor_data.json", legacy);
     const auto text = load_cursor_data_text(f.path());
-    ASSERT_TRUE(std::holds_alternative<CursorDataText>(text)) << std::get<std::string>(text);
-    EXPECT_EQ(std::get<CursorDataText>(text).json, tree_text(std::get<CursorData>(parse_cursor_data_json(legacy))));
+    ASSERT_TRUE(text.ok()) << text.error();
+    EXPECT_EQ(text.value().json, tree_text(parse_cursor_data_json(legacy).value()));
   }
   {
     Folder f;
     const auto text = load_cursor_data_text(f.path());
-    ASSERT_TRUE(std::holds_alternative<std::string>(text));
-    EXPECT_EQ(std::get<std::string>(text), std::get<std::string>(load_cursor_snapshots(f.path())));
+    ASSERT_FALSE(text.ok());
+    EXPECT_EQ(text.error(), load_cursor_snapshots(f.path()).error());
   }
 }
 

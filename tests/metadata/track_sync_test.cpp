@@ -24,11 +24,11 @@ TEST(TrackSync, WritesAllNineKeysInOrderAndReadsThemBack) {
             "  \"webcam_start_offset_ms\": null,\n  \"screen_duration_ms\": null,\n  \"mic_duration_ms\": null,\n"
             "  \"system_audio_duration_ms\": null,\n  \"webcam_duration_ms\": null\n}");
   auto back = track_sync_from_json(track_sync_to_json(s) + " \n");
-  ASSERT_TRUE(std::holds_alternative<TrackSyncMetadata>(back)) << std::get<std::string>(back);
-  EXPECT_EQ(std::get<TrackSyncMetadata>(back), s);
+  ASSERT_TRUE(back.ok()) << back.error();
+  EXPECT_EQ(back.value(), s);
   auto array = track_sync_from_json("[1, 2, null, null, 3, 4, null, null, 5]");
-  ASSERT_TRUE(std::holds_alternative<TrackSyncMetadata>(array));
-  EXPECT_EQ(*std::get<TrackSyncMetadata>(array).webcam_duration_ms, 5u);
+  ASSERT_TRUE(array.ok());
+  EXPECT_EQ(*array.value().webcam_duration_ms, 5u);
 }
 
 TEST(TrackSync, RefusesWhatTheEditorCouldMisread) {
@@ -43,9 +43,9 @@ TEST(TrackSync, RefusesWhatTheEditorCouldMisread) {
            "[1, 2, null]",
            "[1, 2, null, null, null, null, null, null, null, null]",
        }) {
-    EXPECT_TRUE(std::holds_alternative<std::string>(track_sync_from_json(bad))) << bad;
+    EXPECT_FALSE(track_sync_from_json(bad).ok()) << bad;
   }
-  EXPECT_EQ(std::get<std::string>(track_sync_from_json("[1]")),
+  EXPECT_EQ(track_sync_from_json("[1]").error(),
             "invalid length 1, expected struct TrackSyncMetadata with 9 elements");
 }
 
@@ -64,14 +64,14 @@ TEST(TrackSync, AFullDiskLeavesTheFileInPlaceWholeAndNoTemporaryFile) {
   const fs::path file = dir / "track_sync.json";
   TrackSyncMetadata good;
   good.reference_timestamp_ms = 42;
-  ASSERT_FALSE(write_track_sync_file(file, good));
+  ASSERT_TRUE(write_track_sync_file(file, good).ok());
   // Every write to the temporary name now fails as on a full disk.
   fs::create_symlink("/dev/full", dir / "track_sync.json.tmp");
   TrackSyncMetadata newer = good;
   newer.webcam_duration_ms = 7;
   const auto failure = write_track_sync_file(file, newer);
-  ASSERT_TRUE(failure.has_value());
-  EXPECT_NE(failure->find("No space left on device"), std::string::npos) << *failure;
+  ASSERT_FALSE(failure.ok());
+  EXPECT_NE(failure.error().find("No space left on device"), std::string::npos) << failure.error();
   std::ifstream in(file);
   std::stringstream text;
   text << in.rdbuf();

@@ -43,7 +43,7 @@ class PickerWindowsTest : public ::testing::Test {
 TEST_F(PickerWindowsTest, OneHiddenBuiltOverlayPerMonitorThenShown) {
   auto h = host();
   PickerParams params{"Mic (USB Audio)", std::nullopt, false};
-  ASSERT_EQ(open_pickers(h, PickerKind::Area, params), std::nullopt);
+  ASSERT_TRUE(open_pickers(h, PickerKind::Area, params).ok());
   EXPECT_FALSE(snap("main").visible);
   const auto second = snap("area-selector-1");
   EXPECT_EQ(second.url,
@@ -81,12 +81,12 @@ TEST_F(PickerWindowsTest, AddressesEncodeEveryValueAndOmitAbsentOnes) {
 
 TEST_F(PickerWindowsTest, SecondOpenOfTheSameKindReusesAndBroadcastsTheNewParameters) {
   auto h = host();
-  ASSERT_EQ(open_pickers(h, PickerKind::Window, {"A", std::nullopt, false}), std::nullopt);
+  ASSERT_TRUE(open_pickers(h, PickerKind::Window, {"A", std::nullopt, false}).ok());
   (void)shell_->get_window("window-picker-0")->set_position({5, 5});
   (void)shell_->get_window("window-picker-0")->hide();
   const auto before = shell_->windows().size();
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(open_pickers(h, PickerKind::Window, {std::nullopt, "cam", true}), std::nullopt);
+  ASSERT_TRUE(open_pickers(h, PickerKind::Window, {std::nullopt, "cam", true}).ok());
   // No new window and none of the build waits, which come to 250 ms however fast the machine.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
   EXPECT_EQ(shell_->windows().size(), before);
@@ -99,9 +99,9 @@ TEST_F(PickerWindowsTest, SecondOpenOfTheSameKindReusesAndBroadcastsTheNewParame
 
 TEST_F(PickerWindowsTest, OpeningAnotherKindDestroysTheOthersFirst) {
   auto h = host();
-  ASSERT_EQ(open_pickers(h, PickerKind::Area, {}), std::nullopt);
-  ASSERT_EQ(open_pickers(h, PickerKind::Monitor, {}), std::nullopt);
-  ASSERT_EQ(open_pickers(h, PickerKind::Window, {}), std::nullopt);
+  ASSERT_TRUE(open_pickers(h, PickerKind::Area, {}).ok());
+  ASSERT_TRUE(open_pickers(h, PickerKind::Monitor, {}).ok());
+  ASSERT_TRUE(open_pickers(h, PickerKind::Window, {}).ok());
   for (auto& w : shell_->windows()) {
     EXPECT_TRUE(w->label() == "main" || w->label().rfind("window-picker-", 0) == 0) << w->label();
   }
@@ -111,7 +111,7 @@ TEST_F(PickerWindowsTest, OpeningAnotherKindDestroysTheOthersFirst) {
 TEST_F(PickerWindowsTest, NoMonitorsKeepsMainOnScreen) {
   monitors_.clear();
   auto h = host();
-  EXPECT_EQ(open_pickers(h, PickerKind::Monitor, {}), "No monitors found");
+  EXPECT_EQ(open_pickers(h, PickerKind::Monitor, {}).error(), "No monitors found");
   EXPECT_TRUE(snap("main").visible);
 }
 
@@ -121,14 +121,14 @@ TEST_F(PickerWindowsTest, AFailedTaskShowsMainAgain) {
     if (label == "area-selector-0") throw std::runtime_error("page address unavailable");
     return "x";
   };
-  EXPECT_EQ(open_pickers(h, PickerKind::Area, {}), "Task join error: page address unavailable");
+  EXPECT_EQ(open_pickers(h, PickerKind::Area, {}).error(), "Task join error: page address unavailable");
   EXPECT_TRUE(snap("main").visible);  // main comes back on a failure
 }
 
 TEST_F(PickerWindowsTest, CloseCommandsOrderMainAndDestroys) {
   auto h = host();
   LogCapture log;
-  ASSERT_EQ(open_pickers(h, PickerKind::Area, {}), std::nullopt);
+  ASSERT_TRUE(open_pickers(h, PickerKind::Area, {}).ok());
   WindowOptions bare;
   bare.label = "area-selector-";  // the prefix alone belongs to the kind too
   ASSERT_TRUE(shell_->create_window(bare).window);
@@ -138,7 +138,7 @@ TEST_F(PickerWindowsTest, CloseCommandsOrderMainAndDestroys) {
   EXPECT_TRUE(log.contains("[AREA_SELECTOR] Found 3 area selector windows to close"));
   // The area selector shows main last; the window picker shows it first.
   EXPECT_LT(log.index_of("Destroying window: area-selector-0"), log.index_of("[AREA_SELECTOR] Showing main window"));
-  ASSERT_EQ(open_pickers(h, PickerKind::Window, {}), std::nullopt);
+  ASSERT_TRUE(open_pickers(h, PickerKind::Window, {}).ok());
   close_window_pickers(*shell_);
   EXPECT_LT(log.index_of("[SAFE_CLOSE] Showing main window"), log.index_of("Destroying window: window-picker-0"));
   close_monitor_pickers(*shell_);
@@ -148,7 +148,7 @@ TEST_F(PickerWindowsTest, CloseCommandsOrderMainAndDestroys) {
 TEST_F(PickerWindowsTest, DuplicateCloseWhileOneRunsIsIgnored) {
   // A window whose destroy blocks holds the first close inside its loop.
   auto h = host();
-  ASSERT_EQ(open_pickers(h, PickerKind::Area, {}), std::nullopt);
+  ASSERT_TRUE(open_pickers(h, PickerKind::Area, {}).ok());
   LogCapture log;
   std::promise<void> entered;
   std::promise<void> release;

@@ -120,7 +120,7 @@ TEST_F(BarWindowTest, BuiltShownFocusedExcludedAndInTheTaskbar) {
   RecordingControlArgs a = mode("monitor");
   a.target_monitor = 0;
   a.mic_device = "m";
-  ASSERT_EQ(open_recording_control(h, a), std::nullopt);
+  ASSERT_TRUE(open_recording_control(h, a).ok());
   const auto s = shell_->get_window(kRecordingControlLabel)->snapshot();
   EXPECT_EQ(s.title, "Recording");
   EXPECT_EQ(s.size, (WindowSize{200, 108}));
@@ -133,33 +133,33 @@ TEST_F(BarWindowTest, BuiltShownFocusedExcludedAndInTheTaskbar) {
 
 TEST_F(BarWindowTest, RebuildReplacesAnIdleBarAndRefusesDuringACapture) {
   auto h = host();
-  ASSERT_EQ(open_recording_control(h, mode("monitor")), std::nullopt);
+  ASSERT_TRUE(open_recording_control(h, mode("monitor")).ok());
   auto first = shell_->get_window(kRecordingControlLabel);
-  ASSERT_EQ(open_recording_control(h, mode("area")), std::nullopt);
+  ASSERT_TRUE(open_recording_control(h, mode("area")).ok());
   EXPECT_FALSE(first->alive());
   EXPECT_NE(shell_->get_window(kRecordingControlLabel), first);
   capturing_ = true;
-  EXPECT_EQ(open_recording_control(h, mode("monitor")), "A recording is already in progress");
+  EXPECT_EQ(open_recording_control(h, mode("monitor")).error(), "A recording is already in progress");
   EXPECT_TRUE(shell_->get_window(kRecordingControlLabel)->alive());
 }
 
 TEST_F(BarWindowTest, ErrorResizeKeepsTheBottomAndClampsToTheTop) {
-  EXPECT_EQ(resize_recording_control_for_error(*shell_, kTwo), std::nullopt);  // no bar: skipped
+  EXPECT_TRUE(resize_recording_control_for_error(*shell_, kTwo).ok());  // no bar: skipped
   WindowOptions o;
   o.label = kRecordingControlLabel;
   o.size = {200, 48};
   o.position = WindowPosition{1680, 972};
   auto bar = shell_->create_window(o).window;
-  ASSERT_EQ(resize_recording_control_for_error(*shell_, kTwo), std::nullopt);
+  ASSERT_TRUE(resize_recording_control_for_error(*shell_, kTwo).ok());
   EXPECT_EQ(bar->snapshot().size, (WindowSize{200, 260}));
   EXPECT_EQ(bar->snapshot().position, (WindowPosition{1680, 972 - 212}));
   // Already 260 high: nothing moves.
-  ASSERT_EQ(resize_recording_control_for_error(*shell_, kTwo), std::nullopt);
+  ASSERT_TRUE(resize_recording_control_for_error(*shell_, kTwo).ok());
   EXPECT_EQ(bar->snapshot().position, (WindowPosition{1680, 760}));
   // 100 px below the top: the growth would pass the top, so it stops there.
   (void)bar->set_size({200, 48});
   (void)bar->set_position({10, 100});
-  ASSERT_EQ(resize_recording_control_for_error(*shell_, kTwo), std::nullopt);
+  ASSERT_TRUE(resize_recording_control_for_error(*shell_, kTwo).ok());
   EXPECT_EQ(bar->snapshot().position, (WindowPosition{10, 0}));
 }
 

@@ -66,7 +66,7 @@ struct RecorderFixture {
 
   // Checked first, as the session checks a request before it builds a recorder.
   std::variant<std::unique_ptr<SimpleRecorder>, RecorderError> create(std::uint32_t fps, const CaptureTarget& target) {
-    if (auto invalid = validate_capture_request(fps, target)) return RecorderError{*invalid, {}};
+    if (auto valid = validate_capture_request(fps, target); !valid) return RecorderError{valid.error(), {}};
     capture = make_synthetic_capture_backend(script, stats);
     settings.capture = capture.get();
     return SimpleRecorder::create(dir / "recording.mp4", fps, std::nullopt, std::nullopt, target, sync,

@@ -64,7 +64,7 @@ TEST(TargetResolution, MonitorsAreasAndWindows) {
   CaptureWindowInfo a{"Notes", "x", 5, 10, 20, 300, 200, std::nullopt};
   CaptureWindowInfo b{"Notes", "x", 6, 50, 60, 100, 100, std::nullopt};
   TargetLists lists{two_monitors, [&] { return WindowListResult{{a, b}, std::nullopt}; }};
-  auto text = [&](const RecordingOptions& o) { return std::get<std::string>(resolve_capture_target(o, lists)); };
+  auto text = [&](const RecordingOptions& o) { return resolve_capture_target(o, lists).error(); };
 
   RecordingOptions m = options_for("monitor");
   m.target_monitor_id = 99;
@@ -76,14 +76,14 @@ TEST(TargetResolution, MonitorsAreasAndWindows) {
   m.target_monitor.reset();
   EXPECT_EQ(text(m), "Monitor not specified (target_monitor_id or target_monitor required)");
   m.target_monitor_id = 11;
-  EXPECT_EQ(std::get<ResolvedMonitor>(std::get<ResolvedTarget>(resolve_capture_target(m, lists))).x, -1920);
+  EXPECT_EQ(std::get<ResolvedMonitor>(resolve_capture_target(m, lists).value()).x, -1920);
 
   RecordingOptions area = options_for("area");
   EXPECT_EQ(text(area), "Capture area not specified");
   area.capture_area = CaptureArea{-100, 0, 300, 100};  // straddles; centre at x = 50
-  EXPECT_EQ(std::get<ResolvedArea>(std::get<ResolvedTarget>(resolve_capture_target(area, lists))).display_id, 22u);
+  EXPECT_EQ(std::get<ResolvedArea>(resolve_capture_target(area, lists).value()).display_id, 22u);
   area.capture_area = CaptureArea{-1800, 100, 200, 100};
-  auto left = std::get<ResolvedArea>(std::get<ResolvedTarget>(resolve_capture_target(area, lists)));
+  auto left = std::get<ResolvedArea>(resolve_capture_target(area, lists).value());
   EXPECT_EQ(left.display_id, 11u);
   const auto target = std::get<AreaTarget>(to_recorder_target(left, "area", std::nullopt));
   EXPECT_EQ(target.monitor.x, -1920);
@@ -101,7 +101,7 @@ TEST(TargetResolution, MonitorsAreasAndWindows) {
   w.target_window = "notes";
   EXPECT_EQ(text(w), "Window 'notes' not found");
   w.target_window = "Notes";
-  const auto first = std::get<ResolvedWindow>(std::get<ResolvedTarget>(resolve_capture_target(w, lists)));
+  const auto first = std::get<ResolvedWindow>(resolve_capture_target(w, lists).value());
   EXPECT_EQ(first.hwnd, 5);
   // Found by title once, then captured by that handle.
   EXPECT_EQ(std::get<WindowByHwndTarget>(to_recorder_target(first, "window", std::nullopt)).hwnd, 5);
@@ -114,11 +114,11 @@ TEST(TargetResolution, MonitorsAreasAndWindows) {
   EXPECT_EQ(text(h), "Window with HWND 7 not found");
   TargetLists broken{two_monitors, [] { return WindowListResult{{}, std::string("BadWindow")}; }};
   h.windows_hwnd = Isize{5};
-  EXPECT_EQ(std::get<std::string>(resolve_capture_target(h, broken)), "Failed to get windows: BadWindow");
+  EXPECT_EQ(resolve_capture_target(h, broken).error(), "Failed to get windows: BadWindow");
 
   RecordingOptions full = options_for("fullscreen");
   full.target_monitor_id = 11;
-  auto fallback = std::get<ResolvedTarget>(resolve_capture_target(full, lists));
+  auto fallback = resolve_capture_target(full, lists).value();
   EXPECT_TRUE(std::holds_alternative<PrimaryMonitorTarget>(to_recorder_target(fallback, "fullscreen", std::nullopt)));
   EXPECT_EQ(cursor_geometry(fallback).width, 1920u);
 }
@@ -185,10 +185,10 @@ TEST(UnfinishedRecording, TopLevelBoxWalk) {
 TEST(WebcamUploadPieces, HeadersAndPercentDecoding) {
   EXPECT_EQ(percent_decode_lenient("%C3%A9cran%2b+x%zz%4"), "écran+" "+x%zz%4");
   const std::map<std::string, std::string> headers = {{"x-recording-id", "caf\xc3\xa9"}, {"x-ok", "a\tb"}};
-  EXPECT_EQ(std::get<1>(read_required_header(headers, "x-recording-id")),
+  EXPECT_EQ(read_required_header(headers, "x-recording-id").error(),
             "Invalid x-recording-id header: failed to convert header to a str");
-  EXPECT_EQ(std::get<0>(read_required_header(headers, "x-ok")), "a\tb");
-  EXPECT_EQ(std::get<std::uint64_t>(parse_chunk_offset("18446744073709551615")), UINT64_MAX);
+  EXPECT_EQ(read_required_header(headers, "x-ok").value(), "a\tb");
+  EXPECT_EQ(parse_chunk_offset("18446744073709551615").value(), UINT64_MAX);
 }
 
 }  // namespace

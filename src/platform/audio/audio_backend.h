@@ -4,6 +4,8 @@
 // keep-alive, and the device list. A stream is pulled by its owner thread: packets
 // are queued by the backend's own thread and taken with read(), so no backend
 // callback ever runs code of ours above the seam.
+#include "base/outcome.h"
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -56,8 +58,8 @@ class AudioCaptureStream {
   virtual ~AudioCaptureStream() = default;
   virtual const AudioFormat& format() const = 0;
   // Nothing is delivered before start(), so the costly set-up can happen before the
-  // start signal. Returns an error text, or nothing when packets now flow.
-  virtual std::optional<std::string> start() = 0;
+  // start signal. Done when packets now flow, else the error text.
+  virtual Status start() = 0;
   // The next packet, waiting at most `limit`.
   virtual AudioRead read(std::chrono::milliseconds limit) = 0;
   // Ends the capture at this instant and hands over what it still owes: packets
@@ -73,9 +75,9 @@ class AudioRenderStream {
   // Waits up to `limit` for room in the buffer (a time-out is not an error).
   virtual void wait(std::chrono::milliseconds limit) = 0;
   // Frames that can be written now, or an error text.
-  virtual std::variant<std::uint32_t, std::string> available_frames() = 0;
+  virtual Outcome<std::uint32_t> available_frames() = 0;
   // Appends `frames` frames of silence; an error text on failure.
-  virtual std::optional<std::string> write_silence(std::uint32_t frames) = 0;
+  virtual Status write_silence(std::uint32_t frames) = 0;
 };
 
 struct AudioSourceInfo {
@@ -97,21 +99,18 @@ struct AudioServerDefaults {
   std::string default_source;  // empty when the server has none
 };
 
-template <class T>
-using AudioResult = std::variant<T, std::string>;  // the value, or an error text
-
 class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
-  virtual AudioResult<std::vector<AudioSourceInfo>> list_sources() = 0;
-  virtual AudioResult<AudioServerDefaults> defaults() = 0;
-  virtual AudioResult<AudioSinkInfo> sink_info(const std::string& sink_name) = 0;
+  virtual Outcome<std::vector<AudioSourceInfo>> list_sources() = 0;
+  virtual Outcome<AudioServerDefaults> defaults() = 0;
+  virtual Outcome<AudioSinkInfo> sink_info(const std::string& sink_name) = 0;
   // A paused capture stream on the named source, in the wanted format.
-  virtual AudioResult<std::unique_ptr<AudioCaptureStream>> open_capture(const std::string& source_name,
+  virtual Outcome<std::unique_ptr<AudioCaptureStream>> open_capture(const std::string& source_name,
                                                                          const AudioFormat& format,
                                                                          const std::string& stream_name) = 0;
   // A running render stream on the named sink, in the wanted format.
-  virtual AudioResult<std::unique_ptr<AudioRenderStream>> open_render(const std::string& sink_name,
+  virtual Outcome<std::unique_ptr<AudioRenderStream>> open_render(const std::string& sink_name,
                                                                        const AudioFormat& format) = 0;
 };
 

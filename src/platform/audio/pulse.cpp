@@ -88,23 +88,23 @@ class PulseCore {
   };
 
   // Lock held. Connects, or reconnects after the server went away.
-  std::optional<std::string> connect_locked() {
-    if (context_ && pa_context_get_state(context_) == PA_CONTEXT_READY) return std::nullopt;
+  Status connect_locked() {
+    if (context_ && pa_context_get_state(context_) == PA_CONTEXT_READY) return done();
     drop_context_locked();
     context_ = pa_context_new(pa_threaded_mainloop_get_api(mainloop_), "Vantelor");
-    if (!context_) return std::string("Failed to create a PulseAudio context");
+    if (!context_) return fail("Failed to create a PulseAudio context");
     pa_context_set_state_callback(context_, [](pa_context*, void* self) { static_cast<PulseCore*>(self)->signal(); },
                                   this);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return error_text();
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return fail(error_text());
     const bool settled = wait_locked(
         [this] {
           const auto s = pa_context_get_state(context_);
           return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
         },
         kRequestLimit);
-    if (!settled) return std::string("Timed out connecting to the sound server");
-    if (pa_context_get_state(context_) != PA_CONTEXT_READY) return error_text();
-    return std::nullopt;
+    if (!settled) return fail("Timed out connecting to the sound server");
+    if (pa_context_get_state(context_) != PA_CONTEXT_READY) return fail(error_text());
+    return done();
   }
 
   // Lock held. Waits for done() or the limit; false on time-out. A mainloop timer
@@ -220,12 +220,12 @@ class PulseCapture final : public AudioCaptureStream {
 
   const AudioFormat& format() const override { return format_; }
 
-  std::optional<std::string> start() override {
+  Status start() override {
     std::lock_guard lock(mutex_);
-    if (ended_) return *ended_;
+    if (ended_) return fail(*ended_);
     started_ = true;
     start_time_ = std::chrono::steady_clock::now();
-    return std::nullopt;
+    return done();
   }
 
   std::vector<AudioPacket> finish() override {
@@ -379,22 +379,22 @@ class PulseRender final : public AudioRenderStream {
     woken_ = false;
   }
 
-  std::variant<std::uint32_t, std::string> available_frames() override {
+  Outcome<std::uint32_t> available_frames() override {
     PulseCore::Lock lock(*core_);
-    if (pa_stream_get_state(stream_) != PA_STREAM_READY) return stream_failure(stream_);
+    if (pa_stream_get_state(stream_) != PA_STREAM_READY) return fail(stream_failure(stream_));
     const std::size_t n = pa_stream_writable_size(stream_);
-    if (n == static_cast<std::size_t>(-1)) return stream_failure(stream_);
+    if (n == static_cast<std::size_t>(-1)) return fail(stream_failure(stream_));
     return static_cast<std::uint32_t>(n / frame_bytes_);
   }
 
-  std::optional<std::string> write_silence(std::uint32_t frames) override {
+  Status write_silence(std::uint32_t frames) override {
     const std::size_t bytes = std::size_t(frames) * frame_bytes_;
     if (zeros_.size() < bytes) zeros_.resize(bytes, 0);  // reused; only grows
     PulseCore::Lock lock(*core_);
     if (pa_stream_write(stream_, zeros_.data(), bytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
-      return stream_failure(stream_);
+      return fail(stream_failure(stream_));
     }
-    return std::nullopt;
+    return done();
   }
 
  private:
@@ -422,9 +422,9 @@ class PulseBackend final : public AudioBackend {
  public:
   PulseBackend() : core_(std::make_shared<PulseCore>()) {}
 
-  AudioResult<std::vector<AudioSourceInfo>> list_sources() override {
+  Outcome<std::vector<AudioSourceInfo>> list_sources() override {
     PulseCore::Lock lock(*core_);
-    if (auto e = core_->connect_locked()) return *e;
+    if (auto s = core_->connect_locked(); !s) return fail(s.error());
     struct Acc {
       PulseCore* core;
       std::vector<AudioSourceInfo> out;
@@ -444,15 +444,15 @@ class PulseBackend final : public AudioBackend {
           a->out.push_back(std::move(info));
         },
         &acc);
-    if (!op) return core_->error_text();
-    if (!core_->wait_operation(op)) return std::string("Timed out listing the sound server's sources");
-    if (acc.failed) return core_->error_text();
+    if (!op) return fail(core_->error_text());
+    if (!core_->wait_operation(op)) return fail("Timed out listing the sound server's sources");
+    if (acc.failed) return fail(core_->error_text());
     return std::move(acc.out);
   }
 
-  AudioResult<AudioServerDefaults> defaults() override {
+  Outcome<AudioServerDefaults> defaults() override {
     PulseCore::Lock lock(*core_);
-    if (auto e = core_->connect_locked()) return *e;
+    if (auto s = core_->connect_locked(); !s) return fail(s.error());
     struct Acc {
       PulseCore* core;
       AudioServerDefaults out;
@@ -470,15 +470,15 @@ class PulseBackend final : public AudioBackend {
           a->core->signal();
         },
         &acc);
-    if (!op) return core_->error_text();
-    if (!core_->wait_operation(op)) return std::string("Timed out asking the sound server");
-    if (!acc.answered) return core_->error_text();
+    if (!op) return fail(core_->error_text());
+    if (!core_->wait_operation(op)) return fail("Timed out asking the sound server");
+    if (!acc.answered) return fail(core_->error_text());
     return acc.out;
   }
 
-  AudioResult<AudioSinkInfo> sink_info(const std::string& sink_name) override {
+  Outcome<AudioSinkInfo> sink_info(const std::string& sink_name) override {
     PulseCore::Lock lock(*core_);
-    if (auto e = core_->connect_locked()) return *e;
+    if (auto s = core_->connect_locked(); !s) return fail(s.error());
     struct Acc {
       PulseCore* core;
       std::optional<AudioSinkInfo> out;
@@ -498,31 +498,31 @@ class PulseBackend final : public AudioBackend {
           a->core->signal();
         },
         &acc);
-    if (!op) return core_->error_text();
-    if (!core_->wait_operation(op)) return std::string("Timed out asking the sound server");
-    if (!acc.out) return core_->error_text();
+    if (!op) return fail(core_->error_text());
+    if (!core_->wait_operation(op)) return fail("Timed out asking the sound server");
+    if (!acc.out) return fail(core_->error_text());
     return std::move(*acc.out);
   }
 
-  AudioResult<std::unique_ptr<AudioCaptureStream>> open_capture(const std::string& source_name,
+  Outcome<std::unique_ptr<AudioCaptureStream>> open_capture(const std::string& source_name,
                                                                  const AudioFormat& format,
                                                                  const std::string& stream_name) override {
     auto stream = std::make_unique<PulseCapture>(core_, format);
     {
       PulseCore::Lock lock(*core_);
-      if (auto e = core_->connect_locked()) return *e;
-      if (auto e = stream->open_locked(source_name, stream_name)) return *e;
+      if (auto s = core_->connect_locked(); !s) return fail(s.error());
+      if (auto e = stream->open_locked(source_name, stream_name)) return fail(*e);
     }
     return std::unique_ptr<AudioCaptureStream>(std::move(stream));
   }
 
-  AudioResult<std::unique_ptr<AudioRenderStream>> open_render(const std::string& sink_name,
+  Outcome<std::unique_ptr<AudioRenderStream>> open_render(const std::string& sink_name,
                                                                const AudioFormat& format) override {
     auto stream = std::make_unique<PulseRender>(core_, format);
     {
       PulseCore::Lock lock(*core_);
-      if (auto e = core_->connect_locked()) return *e;
-      if (auto e = stream->open_locked(sink_name)) return *e;
+      if (auto s = core_->connect_locked(); !s) return fail(s.error());
+      if (auto e = stream->open_locked(sink_name)) return fail(*e);
     }
     return std::unique_ptr<AudioRenderStream>(std::move(stream));
   }

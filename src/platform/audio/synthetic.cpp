@@ -55,11 +55,11 @@ class SyntheticCapture final : public AudioCaptureStream {
 
   const AudioFormat& format() const override { return format_; }
 
-  std::optional<std::string> start() override {
-    if (source_.start_error) return source_.start_error;
+  Status start() override {
+    if (source_.start_error) return fail(*source_.start_error);
     started_ = true;
     last_ = Clock::now();
-    return std::nullopt;
+    return done();
   }
 
   AudioRead read(std::chrono::milliseconds limit) override {
@@ -118,20 +118,20 @@ class SyntheticCapture final : public AudioCaptureStream {
 
 class SyntheticRender final : public AudioRenderStream {
  public:
-  SyntheticRender(std::vector<std::variant<std::uint32_t, std::string>> answers, AudioFormat format)
+  SyntheticRender(std::vector<Outcome<std::uint32_t>> answers, AudioFormat format)
       : answers_(std::move(answers)), format_(format) {}
   const AudioFormat& format() const override { return format_; }
   void wait(std::chrono::milliseconds limit) override {
     std::this_thread::sleep_for(std::min(limit, std::chrono::milliseconds(10)));
   }
-  std::variant<std::uint32_t, std::string> available_frames() override {
+  Outcome<std::uint32_t> available_frames() override {
     if (next_ < answers_.size()) return answers_[next_++];
     return std::uint32_t{480};
   }
-  std::optional<std::string> write_silence(std::uint32_t) override { return std::nullopt; }
+  Status write_silence(std::uint32_t) override { return done(); }
 
  private:
-  const std::vector<std::variant<std::uint32_t, std::string>> answers_;
+  const std::vector<Outcome<std::uint32_t>> answers_;
   const AudioFormat format_;
   std::size_t next_ = 0;  // owner thread only
 };
@@ -140,43 +140,43 @@ class SyntheticBackend final : public AudioBackend {
  public:
   explicit SyntheticBackend(std::shared_ptr<const SyntheticAudioScript> script) : script_(std::move(script)) {}
 
-  AudioResult<std::vector<AudioSourceInfo>> list_sources() override {
-    if (script_->server_error) return *script_->server_error;
+  Outcome<std::vector<AudioSourceInfo>> list_sources() override {
+    if (script_->server_error) return fail(*script_->server_error);
     std::vector<AudioSourceInfo> out;
     for (const auto& s : script_->sources) out.push_back(s.info);
     return out;
   }
 
-  AudioResult<AudioServerDefaults> defaults() override {
-    if (script_->server_error) return *script_->server_error;
+  Outcome<AudioServerDefaults> defaults() override {
+    if (script_->server_error) return fail(*script_->server_error);
     return AudioServerDefaults{script_->default_sink, script_->default_source};
   }
 
-  AudioResult<AudioSinkInfo> sink_info(const std::string& name) override {
-    if (script_->server_error) return *script_->server_error;
+  Outcome<AudioSinkInfo> sink_info(const std::string& name) override {
+    if (script_->server_error) return fail(*script_->server_error);
     for (const auto& s : script_->sinks) {
       if (s.name == name) return s;
     }
-    return std::string("No such entity");
+    return fail("No such entity");
   }
 
-  AudioResult<std::unique_ptr<AudioCaptureStream>> open_capture(const std::string& source_name,
+  Outcome<std::unique_ptr<AudioCaptureStream>> open_capture(const std::string& source_name,
                                                                  const AudioFormat& format,
                                                                  const std::string&) override {
-    if (script_->server_error) return *script_->server_error;
+    if (script_->server_error) return fail(*script_->server_error);
     for (const auto& s : script_->sources) {
       if (s.info.name != source_name) continue;
       std::this_thread::sleep_for(s.open_delay);
-      if (s.open_error) return *s.open_error;
+      if (s.open_error) return fail(*s.open_error);
       return std::unique_ptr<AudioCaptureStream>(
           std::make_unique<SyntheticCapture>(s, s.fixed_format.value_or(format)));
     }
-    return std::string("No such entity");
+    return fail("No such entity");
   }
 
-  AudioResult<std::unique_ptr<AudioRenderStream>> open_render(const std::string&, const AudioFormat& format) override {
-    if (script_->server_error) return *script_->server_error;
-    if (script_->render_open_error) return *script_->render_open_error;
+  Outcome<std::unique_ptr<AudioRenderStream>> open_render(const std::string&, const AudioFormat& format) override {
+    if (script_->server_error) return fail(*script_->server_error);
+    if (script_->render_open_error) return fail(*script_->render_open_error);
     return std::unique_ptr<AudioRenderStream>(std::make_unique<SyntheticRender>(script_->render_available, format));
   }
 

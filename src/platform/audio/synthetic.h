@@ -35,7 +35,7 @@ struct SyntheticAudioScript {
   std::optional<std::string> render_open_error;
   // Answers of the render stream's available_frames(), in order: frames or an error
   // text; afterwards 480 frames every time.
-  std::vector<std::variant<std::uint32_t, std::string>> render_available;
+  std::vector<Outcome<std::uint32_t>> render_available;
 };
 
 // Interleaved little-endian packets from float samples in [-1, 1] (or raw integers).

@@ -24,17 +24,20 @@
 // and each window is opened once more.
 #include "base/url_codec.h"
 #include "platform/shell/cdp_pipe.h"
-#include "platform/shell/ewmh.h"
 #include "platform/shell/file_dialog.h"
-#include "platform/shell/overlay.h"
 #include "platform/shell/opener.h"
 #include "platform/shell/shell_backend.h"
 #include "platform/shell/status_notifier.h"
-#include "platform/shell/title_guard.h"
 #include "platform/shell/window_registry.h"
-#include "platform/x11_display.h"
 #include "base/logger.h"
 #include "process/stray_processes.h"
+// Last: Xlib names its own result type with a macro `Status`, which would take the
+// place of the window operations' Status below; nothing here uses Xlib's.
+#include "platform/shell/ewmh.h"
+#include "platform/shell/overlay.h"
+#include "platform/shell/title_guard.h"
+#include "platform/x11_display.h"
+#undef Status
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
@@ -47,6 +50,12 @@
 
 namespace vantelor {
 namespace {
+
+// A DevTools reply's error as the outcome of the window operation that sent it.
+Status reply_status(const std::optional<std::string>& error) {
+  if (error) return fail(*error);
+  return done();
+}
 
 using CdpJson = nlohmann::json;
 
@@ -86,16 +95,16 @@ class ChromiumWindow final : public RecordedWindow {
   void set_opening(bool on) { opening_ = on; }
 
  protected:
-  ShellResult apply_show() override;
-  ShellResult apply_hide() override;
-  ShellResult apply_focus() override;
-  ShellResult apply_bounds(WindowPosition p, WindowSize s) override;
-  ShellResult apply_title(const std::string& title) override;
-  ShellResult apply_always_on_top(bool on) override;
-  ShellResult apply_overlay() override;
-  ShellResult apply_minimized(bool on) override;
-  ShellResult apply_maximized(bool on) override;
-  ShellResult apply_script(const std::string& source) override;
+  Status apply_show() override;
+  Status apply_hide() override;
+  Status apply_focus() override;
+  Status apply_bounds(WindowPosition p, WindowSize s) override;
+  Status apply_title(const std::string& title) override;
+  Status apply_always_on_top(bool on) override;
+  Status apply_overlay() override;
+  Status apply_minimized(bool on) override;
+  Status apply_maximized(bool on) override;
+  Status apply_script(const std::string& source) override;
   void apply_destroy() override;
 
  private:
@@ -131,10 +140,10 @@ class ChromiumShell final : public ShellBackend {
 
   WindowBuild create_window(const WindowOptions& options) override {
     auto window = std::make_shared<ChromiumWindow>(options, registry_, *this);
-    if (auto error = registry_.add(window)) return {nullptr, *error};
-    if (auto error = open_app_window(*window)) {
+    if (auto added = registry_.add(window); !added) return {nullptr, added.error()};
+    if (auto opened = open_app_window(*window); !opened) {
       registry_.remove(window.get());
-      return {nullptr, *error};
+      return {nullptr, opened.error()};
     }
     // The window is answered once its page exists in the browser, so what the
     // caller does next (closing the window this one replaces) finds it there.
@@ -149,23 +158,23 @@ class ChromiumShell final : public ShellBackend {
 
   // The tray is kept as a model (what the core and the control surface read) and
   // shown as a StatusNotifierItem where the desktop has a tray host.
-  ShellResult create_tray(const TrayOptions& options) override {
+  Status create_tray(const TrayOptions& options) override {
     {
       std::lock_guard lock(mutex_);
-      if (tray_.exists) return std::string("tray exists");
+      if (tray_.exists) return fail("tray exists");
       tray_ = {true, false, options.tooltip, options.menu, std::nullopt};
     }
     auto item = std::make_unique<StatusNotifierTray>(options, tray_events());
     std::lock_guard lock(mutex_);
     tray_item_ = std::move(item);
-    return std::nullopt;
+    return done();
   }
-  ShellResult set_tray_menu(const std::vector<TrayMenuItem>& menu) override {
+  Status set_tray_menu(const std::vector<TrayMenuItem>& menu) override {
     std::lock_guard lock(mutex_);
-    if (!tray_.exists) return std::string("tray not found");
+    if (!tray_.exists) return fail("tray not found");
     tray_.menu = menu;
     if (tray_item_) tray_item_->set_menu(menu);
-    return std::nullopt;
+    return done();
   }
   TraySnapshot tray() override {
     std::lock_guard lock(mutex_);
@@ -199,9 +208,9 @@ class ChromiumShell final : public ShellBackend {
     return r.result["gpu"].value("featureStatus", CdpJson::object()).dump();
   }
 
-  ShellResult open_url(const std::string& url) override { return open_with_default_handler(*opener_, url); }
-  ShellResult open_path(const std::string& path) override { return open_with_default_handler(*opener_, path); }
-  ShellResult reveal_path(const std::string& path) override { return reveal_with_file_manager(*opener_, path); }
+  Status open_url(const std::string& url) override { return open_with_default_handler(*opener_, url); }
+  Status open_path(const std::string& path) override { return open_with_default_handler(*opener_, path); }
+  Status reveal_path(const std::string& path) override { return reveal_with_file_manager(*opener_, path); }
 
   void shutdown() override {
     if (shut_down_.exchange(true)) return;
@@ -253,20 +262,20 @@ class ChromiumShell final : public ShellBackend {
 
   // Opens the record's app window: a hand-over launch into the browser, which is
   // started first when it does not run.
-  ShellResult open_app_window(ChromiumWindow& window) {
+  Status open_app_window(ChromiumWindow& window) {
     const WindowSnapshot s = window.snapshot();
     window.set_opening(true);
-    if (auto error = ensure_browser()) {
+    if (auto running = ensure_browser(); !running) {
       window.set_opening(false);
-      return error;
+      return running;
     }
     // The browser drops its session cookies when its last window closes, though it
     // runs on: each window is given the session again before it opens.
     if (auto pipe = current_pipe()) {
-      if (auto error = apply_page_session(*pipe)) {
+      if (auto session = apply_page_session(*pipe); !session) {
         window.set_opening(false);
-        LOG_ERROR("[SHELL] {}", *error);
-        return error;
+        LOG_ERROR("[SHELL] {}", session.error());
+        return session;
       }
     }
     std::vector<std::string> argv = {options_.executable};
@@ -287,13 +296,13 @@ class ChromiumShell final : public ShellBackend {
     });
     if (!launched || !*launched) {
       window.set_opening(false);
-      if (!launched) return std::string("shell is shutting down");
-      return "Failed to start " + options_.executable + ": " + launched->error();
+      if (!launched) return fail("shell is shutting down");
+      return fail("Failed to start " + options_.executable + ": " + launched->error());
     }
     std::lock_guard lock(mutex_);
     reap_handovers();
     handovers_.push_back({std::move(**launched), std::chrono::steady_clock::now()});
-    return std::nullopt;
+    return done();
   }
 
   // Until the window's page target exists (or the window is gone, or the limit).
@@ -365,12 +374,12 @@ class ChromiumShell final : public ShellBackend {
 
   // Starts the browser unless it runs: no window of its own, kept alive without
   // windows, ready once it answers over the pipe.
-  ShellResult ensure_browser() {
+  Status ensure_browser() {
     std::lock_guard start(start_mutex_);
     {
       std::lock_guard lock(mutex_);
-      if (shut_down_) return std::string("shell is shutting down");
-      if (pipe_ && pipe_->running()) return std::nullopt;
+      if (shut_down_) return fail("shell is shutting down");
+      if (pipe_ && pipe_->running()) return done();
     }
     if (const std::size_t n = end_processes_with_argument(profile_argument(), std::chrono::seconds(3))) {
       LOG_WARN("[SHELL] Ended {} browser processes left holding the profile", n);
@@ -386,57 +395,57 @@ class ChromiumShell final : public ShellBackend {
     const auto flags = browser_flags();
     argv.insert(argv.end(), flags.begin(), flags.end());
     auto started = on_launcher([&] { return pipe->start(argv, options_.profile_dir + "/browser.log"); });
-    if (!started) return std::string("shell is shutting down");
+    if (!started) return fail("shell is shutting down");
     if (*started) {
       LOG_ERROR("[SHELL] {}", **started);
-      return *started;
+      return fail(**started);
     }
     auto ready = pipe->call("Browser.getVersion", CdpJson::object(), {}, kBrowserReadyLimit);
     if (ready.error) {
       pipe->stop();
       LOG_ERROR("[SHELL] Chromium did not start: {}", *ready.error);
-      return "Chromium did not start: " + *ready.error;
+      return fail("Chromium did not start: " + *ready.error);
     }
     if (auto r = pipe->call("Target.setDiscoverTargets", {{"discover", true}}); r.error) {
       LOG_WARN("[SHELL] Target discovery failed: {}", *r.error);
     }
-    if (auto error = apply_page_session(*pipe)) {
+    if (auto session = apply_page_session(*pipe); !session) {
       pipe->stop();
-      LOG_ERROR("[SHELL] {}", *error);
-      return error;
+      LOG_ERROR("[SHELL] {}", session.error());
+      return session;
     }
     std::unique_lock lock(mutex_);
     if (shut_down_) {
       lock.unlock();
       pipe->stop();
-      return std::string("shell is shutting down");
+      return fail("shell is shutting down");
     }
     if (title_guard_) title_guard_->set_browser_pid(pipe->pid());
     pipe_ = std::move(pipe);
-    return std::nullopt;
+    return done();
   }
 
   // Before any window opens: its first request already carries the cookie, so no
   // address needs the token; and the pages' own origin, no other, may use the
   // microphone and camera without the browser's prompt, which a small window would
   // cut off.
-  ShellResult apply_page_session(CdpPipe& pipe) {
+  Status apply_page_session(CdpPipe& pipe) {
     PageSession session;
     {
       std::lock_guard lock(mutex_);
       session = session_;
     }
-    if (session.origin.empty()) return std::nullopt;  // pages of no server of ours
+    if (session.origin.empty()) return done();  // pages of no server of ours
     const CdpJson cookie = {{"name", session.cookie_name}, {"value", session.cookie_value},
                             {"url", session.origin + "/"}, {"path", "/"},
                             {"httpOnly", true}, {"secure", false}, {"sameSite", "Strict"}};
     if (auto r = pipe.call("Storage.setCookies", {{"cookies", CdpJson::array({cookie})}}); r.error) {
-      return "The browser did not take the session cookie: " + *r.error;
+      return fail("The browser did not take the session cookie: " + *r.error);
     }
     auto granted = pipe.call("Browser.grantPermissions",
                              {{"origin", session.origin}, {"permissions", {"audioCapture", "videoCapture"}}});
     if (granted.error) LOG_WARN("[SHELL] Microphone and camera were not granted to the pages: {}", *granted.error);
-    return std::nullopt;
+    return done();
   }
 
   // GL is SwiftShader's, the same on every desktop, for the pages' WebGL (motion
@@ -634,18 +643,19 @@ class ChromiumShell final : public ShellBackend {
   }
 
  public:
-  ShellResult set_bounds(const ChromiumWindow::Link& link, WindowPosition p, WindowSize s) {
-    if (!link.window_id) return std::nullopt;  // applied once attached
+  Status set_bounds(const ChromiumWindow::Link& link, WindowPosition p, WindowSize s) {
+    if (!link.window_id) return done();  // applied once attached
     call("Browser.setWindowBounds", {{"windowId", link.window_id}, {"bounds", {{"windowState", "normal"}}}});
     auto r = call("Browser.setWindowBounds",
                   {{"windowId", link.window_id},
                    {"bounds", {{"left", p.x}, {"top", p.y}, {"width", s.width}, {"height", s.height}}}});
-    return r.error;
+    return reply_status(r.error);
   }
 
-  ShellResult set_state(const ChromiumWindow::Link& link, const char* state) {
-    if (!link.window_id) return std::nullopt;
-    return call("Browser.setWindowBounds", {{"windowId", link.window_id}, {"bounds", {{"windowState", state}}}}).error;
+  Status set_state(const ChromiumWindow::Link& link, const char* state) {
+    if (!link.window_id) return done();
+    return reply_status(
+        call("Browser.setWindowBounds", {{"windowId", link.window_id}, {"bounds", {{"windowState", state}}}}).error);
   }
 
  private:
@@ -698,7 +708,9 @@ class ChromiumShell final : public ShellBackend {
     for (auto& w : open) {
       auto cw = std::static_pointer_cast<ChromiumWindow>(w);
       if (shut_down_ || !cw->alive()) continue;
-      if (auto e = open_app_window(*cw)) LOG_ERROR("[SHELL] Cannot reopen the {} window: {}", cw->label(), *e);
+      if (auto opened = open_app_window(*cw); !opened) {
+        LOG_ERROR("[SHELL] Cannot reopen the {} window: {}", cw->label(), opened.error());
+      }
     }
   }
 
@@ -735,80 +747,81 @@ class ChromiumShell final : public ShellBackend {
   boost::asio::thread_pool launcher_{1};
 };
 
-ShellResult ChromiumWindow::apply_show() {
+Status ChromiumWindow::apply_show() {
   const auto l = link();
   if (l.target_id.empty()) {
     // Still coming: it takes the record's state when it arrives.
-    if (opening()) return std::nullopt;
+    if (opening()) return done();
     // No app window (closed by the user while the core kept it): open it again.
     return shell_.open_app_window(*this);
   }
   const auto s = snapshot();
-  if (auto e = shell_.set_bounds(l, s.position, s.size)) return e;
+  if (auto e = shell_.set_bounds(l, s.position, s.size); !e) return e;
   if (shell_.display() && l.x_window) {
     std::lock_guard lock(shell_.x_mutex());
     ewmh::activate(shell_.display(), l.x_window);  // also lifts an iconified window
   }
-  return std::nullopt;
+  return done();
 }
 
-ShellResult ChromiumWindow::apply_hide() { return shell_.set_state(link(), "minimized"); }
+Status ChromiumWindow::apply_hide() { return shell_.set_state(link(), "minimized"); }
 
-ShellResult ChromiumWindow::apply_focus() {
+Status ChromiumWindow::apply_focus() {
   const auto l = link();
-  if (l.target_id.empty()) return std::nullopt;
+  if (l.target_id.empty()) return done();
   shell_.call("Target.activateTarget", {{"targetId", l.target_id}});
   if (shell_.display() && l.x_window) {
     std::lock_guard lock(shell_.x_mutex());
     ewmh::activate(shell_.display(), l.x_window);
   }
-  return std::nullopt;
+  return done();
 }
 
-ShellResult ChromiumWindow::apply_bounds(WindowPosition p, WindowSize s) { return shell_.set_bounds(link(), p, s); }
+Status ChromiumWindow::apply_bounds(WindowPosition p, WindowSize s) { return shell_.set_bounds(link(), p, s); }
 
-ShellResult ChromiumWindow::apply_title(const std::string& title) {
+Status ChromiumWindow::apply_title(const std::string& title) {
   const auto l = link();
   shell_.name_x_window(l.x_window, title);
-  if (l.session_id.empty()) return std::nullopt;
-  return shell_.call("Runtime.evaluate", {{"expression", "document.title = " + CdpJson(title).dump()}}, l.session_id)
-      .error;
+  if (l.session_id.empty()) return done();
+  return reply_status(
+      shell_.call("Runtime.evaluate", {{"expression", "document.title = " + CdpJson(title).dump()}}, l.session_id)
+          .error);
 }
 
-ShellResult ChromiumWindow::apply_always_on_top(bool on) {
+Status ChromiumWindow::apply_always_on_top(bool on) {
   const auto l = link();
   if (shell_.display() && l.x_window) {
     std::lock_guard lock(shell_.x_mutex());
     ewmh::set_above(shell_.display(), l.x_window, on);
   }
-  return std::nullopt;
+  return done();
 }
 
 // A window still on its way takes the overlay hints with the rest of its record.
-ShellResult ChromiumWindow::apply_overlay() {
+Status ChromiumWindow::apply_overlay() {
   const auto l = link();
   if (shell_.display() && l.x_window) {
     std::lock_guard lock(shell_.x_mutex());
     x11_overlay::configure(shell_.display(), l.x_window);
   }
-  return std::nullopt;
+  return done();
 }
 
-ShellResult ChromiumWindow::apply_minimized(bool on) {
+Status ChromiumWindow::apply_minimized(bool on) {
   return on ? shell_.set_state(link(), "minimized") : shell_.set_state(link(), "normal");
 }
 
-ShellResult ChromiumWindow::apply_maximized(bool on) {
+Status ChromiumWindow::apply_maximized(bool on) {
   return shell_.set_state(link(), on ? "maximized" : "normal");
 }
 
-ShellResult ChromiumWindow::apply_script(const std::string& source) {
+Status ChromiumWindow::apply_script(const std::string& source) {
   const auto l = link();
-  if (l.session_id.empty()) return std::string("page not loaded");
+  if (l.session_id.empty()) return fail("page not loaded");
   auto r = shell_.call("Runtime.evaluate", {{"expression", source}}, l.session_id);
-  if (r.error) return r.error;
-  if (r.result.contains("exceptionDetails")) return r.result["exceptionDetails"].value("text", "script failed");
-  return std::nullopt;
+  if (r.error) return fail(*r.error);
+  if (r.result.contains("exceptionDetails")) return fail(r.result["exceptionDetails"].value("text", "script failed"));
+  return done();
 }
 
 Outcome<std::string> ChromiumWindow::evaluate(const std::string& expression) {

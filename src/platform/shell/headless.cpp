@@ -22,7 +22,7 @@ class HeadlessShell final : public ShellBackend, public ShellBackend::TestHooks 
 
   WindowBuild create_window(const WindowOptions& options) override {
     auto window = std::make_shared<HeadlessWindow>(options, registry_);
-    if (auto error = registry_.add(window)) return {nullptr, *error};
+    if (auto added = registry_.add(window); !added) return {nullptr, added.error()};
     // The record's page "loads" at once; the harness's page may load it again.
     window->page_load(PageLoadStage::Started);
     window->page_load(PageLoadStage::Finished);
@@ -32,20 +32,20 @@ class HeadlessShell final : public ShellBackend, public ShellBackend::TestHooks 
   ShellWindowPtr get_window(const std::string& label) override { return registry_.get(label); }
   std::vector<ShellWindowPtr> windows() override { return registry_.all(); }
 
-  ShellResult create_tray(const TrayOptions& options) override {
+  Status create_tray(const TrayOptions& options) override {
     std::lock_guard lock(mutex_);
     tray_.exists = true;
     tray_.shown_on_screen = false;
     tray_.tooltip = options.tooltip;
     tray_.menu = options.menu;
-    return std::nullopt;
+    return done();
   }
 
-  ShellResult set_tray_menu(const std::vector<TrayMenuItem>& menu) override {
+  Status set_tray_menu(const std::vector<TrayMenuItem>& menu) override {
     std::lock_guard lock(mutex_);
-    if (!tray_.exists) return std::string("tray not found");
+    if (!tray_.exists) return fail("tray not found");
     tray_.menu = menu;
-    return std::nullopt;
+    return done();
   }
 
   TraySnapshot tray() override {
@@ -61,9 +61,9 @@ class HeadlessShell final : public ShellBackend, public ShellBackend::TestHooks 
     return answer;
   }
 
-  ShellResult open_url(const std::string& url) override { return record_open("url " + url); }
-  ShellResult open_path(const std::string& path) override { return record_open("path " + path); }
-  ShellResult reveal_path(const std::string& path) override { return record_open("reveal " + path); }
+  Status open_url(const std::string& url) override { return record_open("url " + url); }
+  Status open_path(const std::string& path) override { return record_open("path " + path); }
+  Status reveal_path(const std::string& path) override { return record_open("reveal " + path); }
 
   void shutdown() override {}
 
@@ -99,10 +99,10 @@ class HeadlessShell final : public ShellBackend, public ShellBackend::TestHooks 
   }
 
  private:
-  ShellResult record_open(std::string what) {
+  Status record_open(std::string what) {
     std::lock_guard lock(mutex_);
     opened_.push_back(std::move(what));
-    return std::nullopt;
+    return done();
   }
 
   WindowRegistry registry_;

@@ -35,24 +35,24 @@ std::string gdbus_reason(const ProbeResult& run) {
 
 class SystemOpener final : public FileOpener {
  public:
-  ShellResult launch_detached(const std::vector<std::string>& argv) override {
+  Status launch_detached(const std::vector<std::string>& argv) override {
     auto started = programs_.start(argv.front(), {argv.begin() + 1, argv.end()});
-    if (!started) return started.error();
-    return std::nullopt;
+    if (!started) return fail(started.error());
+    return done();
   }
-  ShellResult launch_watched(const std::vector<std::string>& argv) override {
+  Status launch_watched(const std::vector<std::string>& argv) override {
     auto started = programs_.start_watched(argv.front(), {argv.begin() + 1, argv.end()}, kOpenerVerdict);
-    if (!started) return started.error();
-    if (*started && !(*started)->success()) return (*started)->text(ExitTextForm::PlainStatus);
-    return std::nullopt;
+    if (!started) return fail(started.error());
+    if (*started && !(*started)->success()) return fail((*started)->text(ExitTextForm::PlainStatus));
+    return done();
   }
-  ShellResult run_to_end(const std::vector<std::string>& argv) override {
+  Status run_to_end(const std::vector<std::string>& argv) override {
     std::vector<std::string> args(argv.begin() + 1, argv.end());
     const ProbeResult run = run_probe(argv.front(), args, probe_options(kShowItemsLimit));
-    if (!run.started()) return run.spawn_error;
-    if (run.timed_out) return std::string("timed out");
-    if (!run.exit.success()) return gdbus_reason(run);
-    return std::nullopt;
+    if (!run.started()) return fail(run.spawn_error);
+    if (run.timed_out) return fail("timed out");
+    if (!run.exit.success()) return fail(gdbus_reason(run));
+    return done();
   }
 
  private:
@@ -62,18 +62,18 @@ class SystemOpener final : public FileOpener {
 class RecordingOpener final : public FileOpener {
  public:
   explicit RecordingOpener(std::string file) : file_(std::move(file)) {}
-  ShellResult launch_detached(const std::vector<std::string>& argv) override { return record(argv); }
-  ShellResult launch_watched(const std::vector<std::string>& argv) override { return record(argv); }
-  ShellResult run_to_end(const std::vector<std::string>& argv) override { return record(argv); }
+  Status launch_detached(const std::vector<std::string>& argv) override { return record(argv); }
+  Status launch_watched(const std::vector<std::string>& argv) override { return record(argv); }
+  Status run_to_end(const std::vector<std::string>& argv) override { return record(argv); }
 
  private:
-  ShellResult record(const std::vector<std::string>& argv) {
+  Status record(const std::vector<std::string>& argv) {
     std::lock_guard lock(mutex_);
     std::ofstream out(file_, std::ios::app | std::ios::binary);
     out << nlohmann::json{{"argv", argv}}.dump() << '\n';
-    if (!out) return "cannot write " + file_;
+    if (!out) return fail("cannot write " + file_);
     LOG_INFO("Opener stand-in recorded: {}", argv.front());
-    return std::nullopt;
+    return done();
   }
   std::mutex mutex_;
   std::string file_;
@@ -98,24 +98,25 @@ std::string file_uri(const std::string& absolute_path) {
   }
 }
 
-ShellResult open_with_default_handler(FileOpener& opener, const std::string& target) {
+Status open_with_default_handler(FileOpener& opener, const std::string& target) {
   return opener.launch_detached({"xdg-open", target});
 }
 
-ShellResult show_in_file_manager(FileOpener& opener, const std::string& item, const std::string& folder) {
-  const ShellResult shown =
+Status show_in_file_manager(FileOpener& opener, const std::string& item, const std::string& folder) {
+  const Status shown =
       opener.run_to_end({"gdbus", "call", "--session", "--dest", "org.freedesktop.FileManager1", "--object-path",
                          "/org/freedesktop/FileManager1", "--method", "org.freedesktop.FileManager1.ShowItems",
                          "['" + file_uri(item) + "']", "''"});
-  if (!shown) return std::nullopt;
-  LOG_WARN("File manager could not show {} ({}); opening {}", item, *shown, folder);
-  const ShellResult opened = opener.launch_watched({"xdg-open", folder});
-  if (!opened) return std::nullopt;
-  LOG_WARN("xdg-open could not open {} ({})", folder, *opened);
-  return std::string(kNoFolderOpener) + " (file manager: " + *shown + "; xdg-open: " + *opened + ")";
+  if (shown) return done();
+  LOG_WARN("File manager could not show {} ({}); opening {}", item, shown.error(), folder);
+  const Status opened = opener.launch_watched({"xdg-open", folder});
+  if (opened) return done();
+  LOG_WARN("xdg-open could not open {} ({})", folder, opened.error());
+  return fail(std::string(kNoFolderOpener) + " (file manager: " + shown.error() + "; xdg-open: " + opened.error() +
+              ")");
 }
 
-ShellResult reveal_with_file_manager(FileOpener& opener, const std::string& absolute_path) {
+Status reveal_with_file_manager(FileOpener& opener, const std::string& absolute_path) {
   return show_in_file_manager(opener, absolute_path, std::filesystem::path(absolute_path).parent_path().string());
 }
 

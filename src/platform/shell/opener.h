@@ -21,24 +21,24 @@ class FileOpener {
  public:
   virtual ~FileOpener() = default;
   // A program that may keep running (a video player) and is never waited for.
-  virtual ShellResult launch_detached(const std::vector<std::string>& argv) = 0;
+  virtual Status launch_detached(const std::vector<std::string>& argv) = 0;
   // The same, watched for a few seconds: a failure it reports by then is the answer;
   // one still running afterwards has started whatever it opens.
-  virtual ShellResult launch_watched(const std::vector<std::string>& argv) = 0;
+  virtual Status launch_watched(const std::vector<std::string>& argv) = 0;
   // A short call whose exit status decides what happens next.
-  virtual ShellResult run_to_end(const std::vector<std::string>& argv) = 0;
+  virtual Status run_to_end(const std::vector<std::string>& argv) = 0;
 };
 
 // With a record file, the stand-in; else the real launcher.
 std::unique_ptr<FileOpener> make_file_opener(const std::optional<std::string>& record_file);
 
 // An address or an absolute path.
-ShellResult open_with_default_handler(FileOpener& opener, const std::string& target);
+Status open_with_default_handler(FileOpener& opener, const std::string& target);
 // Shows `item` selected in the file manager where one answers on the session bus,
 // else opens `folder`; when neither works, the error says why each failed.
-ShellResult show_in_file_manager(FileOpener& opener, const std::string& item, const std::string& folder);
+Status show_in_file_manager(FileOpener& opener, const std::string& item, const std::string& folder);
 // A file or folder shown in the folder that holds it.
-ShellResult reveal_with_file_manager(FileOpener& opener, const std::string& absolute_path);
+Status reveal_with_file_manager(FileOpener& opener, const std::string& absolute_path);
 
 // The start of the error when neither the file manager nor the opener showed anything.
 inline constexpr const char* kNoFolderOpener = "No file manager or folder opener is available";

@@ -17,9 +17,6 @@
 
 namespace vantelor {
 
-// nullopt on success, else the shell's error text.
-using ShellResult = std::optional<std::string>;
-
 // The text of a failed operation on a window that no longer exists.
 inline constexpr const char* kWindowGone = "window not found";
 
@@ -97,30 +94,30 @@ class ShellWindow {
   virtual WindowSnapshot snapshot() const = 0;
 
   // Each fails with "window not found" once the window is gone.
-  virtual ShellResult show() = 0;
-  virtual ShellResult hide() = 0;
-  virtual ShellResult set_focus() = 0;
-  virtual ShellResult set_size(WindowSize size) = 0;
-  virtual ShellResult set_position(WindowPosition position) = 0;
-  virtual ShellResult set_title(const std::string& title) = 0;
-  virtual ShellResult set_always_on_top(bool on) = 0;
+  virtual Status show() = 0;
+  virtual Status hide() = 0;
+  virtual Status set_focus() = 0;
+  virtual Status set_size(WindowSize size) = 0;
+  virtual Status set_position(WindowPosition position) = 0;
+  virtual Status set_title(const std::string& title) = 0;
+  virtual Status set_always_on_top(bool on) = 0;
   // Keeps the window above the others and out of the taskbar and the pager, then
   // raises it: what a picker covering its monitor needs.
-  virtual ShellResult configure_overlay() = 0;
+  virtual Status configure_overlay() = 0;
   // Asks that screen captures leave the window out. X11 has no such request, so
   // on this platform it is recorded (and reported) only.
-  virtual ShellResult set_capture_excluded(bool on) = 0;
-  virtual ShellResult minimize() = 0;
-  virtual ShellResult unminimize() = 0;
-  virtual ShellResult maximize() = 0;
-  virtual ShellResult unmaximize() = 0;
+  virtual Status set_capture_excluded(bool on) = 0;
+  virtual Status minimize() = 0;
+  virtual Status unminimize() = 0;
+  virtual Status maximize() = 0;
+  virtual Status unmaximize() = 0;
   // A close request: it passes through the window-event handler, which may keep the
   // window; the page hears it too when it listens for it.
-  virtual ShellResult close() = 0;
+  virtual Status close() = 0;
   // Removes the window without a close request.
-  virtual ShellResult destroy() = 0;
+  virtual Status destroy() = 0;
   // Runs a script in the window's page; name is what snapshots report.
-  virtual ShellResult run_script(const std::string& name, const std::string& source) = 0;
+  virtual Status run_script(const std::string& name, const std::string& source) = 0;
   // The value of an expression in the window's page (a promise is awaited), as JSON
   // text; for the test control surface. Fails where the shell runs no pages.
   virtual Outcome<std::string> evaluate(const std::string&) { return fail("this shell runs no pages"); }
@@ -232,8 +229,8 @@ class ShellBackend {
   virtual ShellWindowPtr get_window(const std::string& label) = 0;
   virtual std::vector<ShellWindowPtr> windows() = 0;
 
-  virtual ShellResult create_tray(const TrayOptions& options) = 0;
-  virtual ShellResult set_tray_menu(const std::vector<TrayMenuItem>& menu) = 0;
+  virtual Status create_tray(const TrayOptions& options) = 0;
+  virtual Status set_tray_menu(const std::vector<TrayMenuItem>& menu) = 0;
   virtual TraySnapshot tray() = 0;
 
   // Shows a dialog and waits for the user: call it from a worker, never the event
@@ -241,9 +238,9 @@ class ShellBackend {
   virtual DialogAnswer file_dialog(const DialogOptions& options) = 0;
 
   // The opener: a web, mail or telephone address; a file; a file shown in its folder.
-  virtual ShellResult open_url(const std::string& url) = 0;
-  virtual ShellResult open_path(const std::string& path) = 0;
-  virtual ShellResult reveal_path(const std::string& path) = 0;
+  virtual Status open_url(const std::string& url) = 0;
+  virtual Status open_path(const std::string& path) = 0;
+  virtual Status reveal_path(const std::string& path) = 0;
 
   // Ends what the backend started (the browser process); windows are gone after.
   virtual void shutdown() = 0;

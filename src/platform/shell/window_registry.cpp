@@ -6,15 +6,15 @@ namespace vantelor {
 
 void WindowRegistry::set_host(ShellHost host) { host_ = std::move(host); }
 
-ShellResult WindowRegistry::add(const ShellWindowPtr& window) {
+Status WindowRegistry::add(const ShellWindowPtr& window) {
   std::lock_guard lock(mutex_);
   for (auto& w : windows_) {
     if (w->label() == window->label()) {
-      return "a window with label `" + window->label() + "` already exists";
+      return fail("a window with label `" + window->label() + "` already exists");
     }
   }
   windows_.push_back(window);
-  return std::nullopt;
+  return done();
 }
 
 ShellWindowPtr WindowRegistry::get(const std::string& label) {
@@ -109,9 +109,9 @@ WindowSnapshot RecordedWindow::snapshot() const {
   return state_;
 }
 
-ShellResult RecordedWindow::gone() const {
-  if (!alive()) return std::string(kWindowGone);
-  return std::nullopt;
+Status RecordedWindow::gone() const {
+  if (!alive()) return fail(kWindowGone);
+  return done();
 }
 
 WindowSize RecordedWindow::clamp(WindowSize size) const {
@@ -122,34 +122,34 @@ WindowSize RecordedWindow::clamp(WindowSize size) const {
   return size;
 }
 
-ShellResult RecordedWindow::show() {
+Status RecordedWindow::show() {
   std::lock_guard op(op_mutex_);
-  if (auto e = gone()) return e;
-  if (auto e = apply_show()) return e;
+  if (auto e = gone(); !e) return e;
+  if (auto e = apply_show(); !e) return e;
   std::lock_guard lock(mutex_);
   state_.visible = true;
   state_.minimized = false;
-  return std::nullopt;
+  return done();
 }
 
-ShellResult RecordedWindow::hide() {
+Status RecordedWindow::hide() {
   std::lock_guard op(op_mutex_);
-  if (auto e = gone()) return e;
-  if (auto e = apply_hide()) return e;
+  if (auto e = gone(); !e) return e;
+  if (auto e = apply_hide(); !e) return e;
   std::lock_guard lock(mutex_);
   state_.visible = false;
   state_.focused = false;
-  return std::nullopt;
+  return done();
 }
 
-ShellResult RecordedWindow::set_focus() {
-  if (auto e = gone()) return e;
-  if (auto e = apply_focus()) return e;
+Status RecordedWindow::set_focus() {
+  if (auto e = gone(); !e) return e;
+  if (auto e = apply_focus(); !e) return e;
   {
     std::lock_guard lock(mutex_);
     // A hidden window takes the focus only once shown, as on a desktop.
-    if (!state_.visible) return std::nullopt;
-    if (state_.focused) return std::nullopt;
+    if (!state_.visible) return done();
+    if (state_.focused) return done();
     state_.focused = true;
   }
   for (auto& other : registry_.all()) {
@@ -158,130 +158,130 @@ ShellResult RecordedWindow::set_focus() {
     }
   }
   registry_.notify(shared_from_this(), {WindowEventKind::Focused, {}, {}, false});
-  return std::nullopt;
+  return done();
 }
 
-ShellResult RecordedWindow::set_size(WindowSize size) {
+Status RecordedWindow::set_size(WindowSize size) {
   std::unique_lock op(op_mutex_);
-  if (auto e = gone()) return e;
+  if (auto e = gone(); !e) return e;
   WindowPosition position;
   {
     std::lock_guard lock(mutex_);
     size = clamp(size);
     position = state_.position;
   }
-  if (auto e = apply_bounds(position, size)) return e;
+  if (auto e = apply_bounds(position, size); !e) return e;
   {
     std::lock_guard lock(mutex_);
-    if (state_.size == size) return std::nullopt;
+    if (state_.size == size) return done();
     state_.size = size;
   }
   registry_.notify(shared_from_this(), {WindowEventKind::Resized, size, {}, false});
-  return std::nullopt;
+  return done();
 }
 
-ShellResult RecordedWindow::set_position(WindowPosition position) {
+Status RecordedWindow::set_position(WindowPosition position) {
   std::unique_lock op(op_mutex_);
-  if (auto e = gone()) return e;
+  if (auto e = gone(); !e) return e;
   WindowSize size;
   {
     std::lock_guard lock(mutex_);
     size = state_.size;
   }
-  if (auto e = apply_bounds(position, size)) return e;
+  if (auto e = apply_bounds(position, size); !e) return e;
   {
     std::lock_guard lock(mutex_);
-    if (state_.position == position) return std::nullopt;
+    if (state_.position == position) return done();
     state_.position = position;
   }
   registry_.notify(shared_from_this(), {WindowEventKind::Moved, {}, position, false});
-  return std::nullopt;
+  return done();
 }
 
-ShellResult RecordedWindow::set_title(const std::string& title) {
+Status RecordedWindow::set_title(const std::string& title) {
   std::lock_guard op(op_mutex_);
-  if (auto e = gone()) return e;
-  if (auto e = apply_title(title)) return e;
+  if (auto e = gone(); !e) return e;
+  if (auto e = apply_title(title); !e) return e;
   std::lock_guard lock(mutex_);
   state_.title = title;
-  return std::nullopt;
+  return done();
 }
 
-ShellResult RecordedWindow::set_always_on_top(bool on) {
+Status RecordedWindow::set_always_on_top(bool on) {
   std::lock_guard op(op_mutex_);
-  if (auto e = gone()) return e;
-  if (auto e = apply_always_on_top(on)) return e;
+  if (auto e = gone(); !e) return e;
+  if (auto e = apply_always_on_top(on); !e) return e;
   std::lock_guard lock(mutex_);
   state_.always_on_top = on;
-  return std::nullopt;
+  return done();
 }
 
-ShellResult RecordedWindow::configure_overlay() {
+Status RecordedWindow::configure_overlay() {
   std::lock_guard op(op_mutex_);
-  if (auto e = gone()) return e;
-  if (auto e = apply_overlay()) return e;
+  if (auto e = gone(); !e) return e;
+  if (auto e = apply_overlay(); !e) return e;
   std::lock_guard lock(mutex_);
   state_.overlay = true;
   state_.always_on_top = true;
   state_.skip_taskbar = true;
-  return std::nullopt;
+  return done();
 }
 
-ShellResult RecordedWindow::set_capture_excluded(bool on) {
+Status RecordedWindow::set_capture_excluded(bool on) {
   std::lock_guard op(op_mutex_);
-  if (auto e = gone()) return e;
+  if (auto e = gone(); !e) return e;
   std::lock_guard lock(mutex_);
   state_.capture_excluded = on;
-  return std::nullopt;
+  return done();
 }
 
-ShellResult RecordedWindow::minimize() {
+Status RecordedWindow::minimize() {
   std::lock_guard op(op_mutex_);
-  if (auto e = gone()) return e;
-  if (auto e = apply_minimized(true)) return e;
+  if (auto e = gone(); !e) return e;
+  if (auto e = apply_minimized(true); !e) return e;
   std::lock_guard lock(mutex_);
   state_.minimized = true;
   state_.focused = false;
-  return std::nullopt;
+  return done();
 }
 
-ShellResult RecordedWindow::unminimize() {
+Status RecordedWindow::unminimize() {
   std::lock_guard op(op_mutex_);
-  if (auto e = gone()) return e;
-  if (auto e = apply_minimized(false)) return e;
+  if (auto e = gone(); !e) return e;
+  if (auto e = apply_minimized(false); !e) return e;
   std::lock_guard lock(mutex_);
   state_.minimized = false;
-  return std::nullopt;
+  return done();
 }
 
-ShellResult RecordedWindow::maximize() {
+Status RecordedWindow::maximize() {
   std::lock_guard op(op_mutex_);
-  if (auto e = gone()) return e;
-  if (auto e = apply_maximized(true)) return e;
+  if (auto e = gone(); !e) return e;
+  if (auto e = apply_maximized(true); !e) return e;
   std::lock_guard lock(mutex_);
   state_.maximized = true;
-  return std::nullopt;
+  return done();
 }
 
-ShellResult RecordedWindow::unmaximize() {
+Status RecordedWindow::unmaximize() {
   std::lock_guard op(op_mutex_);
-  if (auto e = gone()) return e;
-  if (auto e = apply_maximized(false)) return e;
+  if (auto e = gone(); !e) return e;
+  if (auto e = apply_maximized(false); !e) return e;
   std::lock_guard lock(mutex_);
   state_.maximized = false;
-  return std::nullopt;
+  return done();
 }
 
-ShellResult RecordedWindow::close() {
-  if (auto e = gone()) return e;
+Status RecordedWindow::close() {
+  if (auto e = gone(); !e) return e;
   registry_.request_close(shared_from_this());
-  return std::nullopt;
+  return done();
 }
 
-ShellResult RecordedWindow::destroy() {
+Status RecordedWindow::destroy() {
   {
     std::lock_guard lock(mutex_);
-    if (state_.destroyed) return std::string(kWindowGone);
+    if (state_.destroyed) return fail(kWindowGone);
     state_.destroyed = true;
     state_.visible = false;
     state_.focused = false;
@@ -290,7 +290,7 @@ ShellResult RecordedWindow::destroy() {
   auto self = shared_from_this();
   registry_.remove(this);
   registry_.notify(self, {WindowEventKind::Destroyed, {}, {}, false});
-  return std::nullopt;
+  return done();
 }
 
 void RecordedWindow::vanished() {
@@ -306,13 +306,13 @@ void RecordedWindow::vanished() {
   registry_.notify(self, {WindowEventKind::Destroyed, {}, {}, false});
 }
 
-ShellResult RecordedWindow::run_script(const std::string& name, const std::string& source) {
+Status RecordedWindow::run_script(const std::string& name, const std::string& source) {
   std::lock_guard op(op_mutex_);
-  if (auto e = gone()) return e;
-  if (auto e = apply_script(source)) return e;
+  if (auto e = gone(); !e) return e;
+  if (auto e = apply_script(source); !e) return e;
   std::lock_guard lock(mutex_);
   state_.scripts_run.push_back(name);
-  return std::nullopt;
+  return done();
 }
 
 void RecordedWindow::set_page_handles_close(bool on) {

@@ -15,7 +15,7 @@ class WindowRegistry {
   const ShellHost& host() const { return host_; }
 
   // Fails with the duplicate-label text when a live window has the label.
-  ShellResult add(const ShellWindowPtr& window);
+  Status add(const ShellWindowPtr& window);
   ShellWindowPtr get(const std::string& label);
   std::vector<ShellWindowPtr> all();
   // Drops the window; when it was the last, the host hears so on the shell queue.
@@ -47,22 +47,22 @@ class RecordedWindow : public ShellWindow, public std::enable_shared_from_this<R
   bool alive() const override;
   WindowSnapshot snapshot() const override;
 
-  ShellResult show() override;
-  ShellResult hide() override;
-  ShellResult set_focus() override;
-  ShellResult set_size(WindowSize size) override;
-  ShellResult set_position(WindowPosition position) override;
-  ShellResult set_title(const std::string& title) override;
-  ShellResult set_always_on_top(bool on) override;
-  ShellResult configure_overlay() override;
-  ShellResult set_capture_excluded(bool on) override;
-  ShellResult minimize() override;
-  ShellResult unminimize() override;
-  ShellResult maximize() override;
-  ShellResult unmaximize() override;
-  ShellResult close() override;
-  ShellResult destroy() override;
-  ShellResult run_script(const std::string& name, const std::string& source) override;
+  Status show() override;
+  Status hide() override;
+  Status set_focus() override;
+  Status set_size(WindowSize size) override;
+  Status set_position(WindowPosition position) override;
+  Status set_title(const std::string& title) override;
+  Status set_always_on_top(bool on) override;
+  Status configure_overlay() override;
+  Status set_capture_excluded(bool on) override;
+  Status minimize() override;
+  Status unminimize() override;
+  Status maximize() override;
+  Status unmaximize() override;
+  Status close() override;
+  Status destroy() override;
+  Status run_script(const std::string& name, const std::string& source) override;
   void set_page_handles_close(bool on) override;
   void on_page_load(std::function<void(ShellWindow&, PageLoadStage)> hook) override;
 
@@ -76,16 +76,16 @@ class RecordedWindow : public ShellWindow, public std::enable_shared_from_this<R
 
  protected:
   // Backend steps; the default (headless) does nothing and succeeds.
-  virtual ShellResult apply_show() { return std::nullopt; }
-  virtual ShellResult apply_hide() { return std::nullopt; }
-  virtual ShellResult apply_focus() { return std::nullopt; }
-  virtual ShellResult apply_bounds(WindowPosition, WindowSize) { return std::nullopt; }
-  virtual ShellResult apply_title(const std::string&) { return std::nullopt; }
-  virtual ShellResult apply_always_on_top(bool) { return std::nullopt; }
-  virtual ShellResult apply_overlay() { return std::nullopt; }
-  virtual ShellResult apply_minimized(bool) { return std::nullopt; }
-  virtual ShellResult apply_maximized(bool) { return std::nullopt; }
-  virtual ShellResult apply_script(const std::string&) { return std::nullopt; }
+  virtual Status apply_show() { return done(); }
+  virtual Status apply_hide() { return done(); }
+  virtual Status apply_focus() { return done(); }
+  virtual Status apply_bounds(WindowPosition, WindowSize) { return done(); }
+  virtual Status apply_title(const std::string&) { return done(); }
+  virtual Status apply_always_on_top(bool) { return done(); }
+  virtual Status apply_overlay() { return done(); }
+  virtual Status apply_minimized(bool) { return done(); }
+  virtual Status apply_maximized(bool) { return done(); }
+  virtual Status apply_script(const std::string&) { return done(); }
   virtual void apply_destroy() {}
 
   WindowRegistry& registry_;
@@ -96,7 +96,7 @@ class RecordedWindow : public ShellWindow, public std::enable_shared_from_this<R
   WindowSnapshot state_;  // guarded by mutex_
 
  private:
-  ShellResult gone() const;
+  Status gone() const;
   // Size clamped to the minimum size, like a window manager does.
   WindowSize clamp(WindowSize size) const;
 

@@ -43,8 +43,8 @@ class PulseAudioTest : public ::testing::Test {
 
 TEST_F(PulseAudioTest, DeviceListNamesWhatTheRecorderMatches) {
   auto listed = list_audio_devices(*backend_);
-  ASSERT_TRUE(std::holds_alternative<std::vector<AudioDevice>>(listed)) << std::get<std::string>(listed);
-  const auto& devices = std::get<std::vector<AudioDevice>>(listed);
+  ASSERT_TRUE(listed.ok()) << listed.error();
+  const auto& devices = listed.value();
   auto find = [&](const std::string& id) -> const AudioDevice* {
     for (const auto& d : devices) {
       if (d.id == id) return &d;
@@ -63,15 +63,15 @@ TEST_F(PulseAudioTest, DeviceListNamesWhatTheRecorderMatches) {
   EXPECT_EQ(devices.front().device_type, "input");
 
   auto chosen = select_input_device(*backend_, mic->id, "[MIC_FILE]", DeviceListFailure::Fail);
-  ASSERT_TRUE(std::holds_alternative<AudioSourceInfo>(chosen));
-  EXPECT_EQ(std::get<AudioSourceInfo>(chosen).name, "pipemic");
+  ASSERT_TRUE(chosen.ok());
+  EXPECT_EQ(chosen.value().name, "pipemic");
 }
 
 TEST_F(PulseAudioTest, ToneOnTheSinkIsInAudioWav) {
   const auto dir = testing::fresh_dir("pulse-tone");
   SystemAudioFileRecorder rec(backend_, dir);
   ASSERT_FALSE(rec.prepare());
-  ASSERT_TRUE(std::holds_alternative<SteadyTime>(rec.start()));
+  ASSERT_TRUE(rec.start().ok());
   play_tone(0.6, 1000, 0.5);
   std::this_thread::sleep_for(100ms);
   rec.stop();
@@ -121,9 +121,9 @@ TEST_F(PulseAudioTest, IdleSystemAudioKeepsItsLength) {
     SystemAudioFileRecorder rec(backend_, dir);
     ASSERT_FALSE(rec.prepare());
     const auto started = rec.start();
-    ASSERT_TRUE(std::holds_alternative<SteadyTime>(started));
+    ASSERT_TRUE(started.ok());
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - std::get<SteadyTime>(started)).count();
+    const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - started.value()).count();
     rec.stop();
     const auto wav = testing::read_wav(dir / "audio.wav");
     ASSERT_TRUE(testing::wav_is_consistent(wav));
@@ -140,7 +140,7 @@ TEST_F(PulseAudioTest, PipeMicSamplesComeOutWithTheGain) {
   const auto dir = testing::fresh_dir("pulse-mic");
   MicFileRecorder rec(backend_, "audio=PipeMic", dir);
   ASSERT_FALSE(rec.prepare());
-  ASSERT_TRUE(std::holds_alternative<SteadyTime>(rec.start()));
+  ASSERT_TRUE(rec.start().ok());
   std::vector<std::int16_t> fed(4800);
   for (std::size_t i = 0; i < fed.size(); ++i) fed[i] = std::int16_t(int(i % 600) * 37 - 11000);
   const int fd = ::open(fifo, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -225,8 +225,8 @@ TEST_F(PulseAudioTest, NoServerIsAClearError) {
   auto none = make_pulse_audio_backend();
   auto listed = list_audio_devices(*none);
   setenv("PULSE_SERVER", saved.c_str(), 1);
-  ASSERT_TRUE(std::holds_alternative<std::string>(listed));
-  EXPECT_EQ(std::get<std::string>(listed), "Failed to list sound server sources: Connection refused");
+  ASSERT_FALSE(listed.ok());
+  EXPECT_EQ(listed.error(), "Failed to list sound server sources: Connection refused");
   const auto dir = testing::fresh_dir("pulse-none");
   setenv("PULSE_SERVER", "unix:/nonexistent/native", 1);
   SystemAudioFileRecorder rec(make_pulse_audio_backend(), dir);

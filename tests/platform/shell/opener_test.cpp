@@ -10,41 +10,47 @@ namespace {
 
 class ScriptedOpener : public FileOpener {
  public:
-  ShellResult launch_detached(const std::vector<std::string>& argv) override {
+  Status launch_detached(const std::vector<std::string>& argv) override {
     launched.push_back(argv);
-    return std::nullopt;
+    return done();
   }
-  ShellResult launch_watched(const std::vector<std::string>& argv) override {
+  Status launch_watched(const std::vector<std::string>& argv) override {
     launched.push_back(argv);
-    return opener_error;
+    return answer(opener_error);
   }
-  ShellResult run_to_end(const std::vector<std::string>& argv) override {
+  Status run_to_end(const std::vector<std::string>& argv) override {
     launched.push_back(argv);
-    return dbus_error;
+    return answer(dbus_error);
   }
-  ShellResult dbus_error;
-  ShellResult opener_error;
+  std::optional<std::string> dbus_error;
+  std::optional<std::string> opener_error;
   std::vector<std::vector<std::string>> launched;
+
+ private:
+  static Status answer(const std::optional<std::string>& error) {
+    if (error) return fail(*error);
+    return done();
+  }
 };
 
 TEST(FileOpener, RevealFallsBackToTheParentFolder) {
   ScriptedOpener opener;
   opener.dbus_error = "exit status 1";
-  EXPECT_EQ(reveal_with_file_manager(opener, "/home/u/My Videos/it's.mp4"), std::nullopt);
+  EXPECT_TRUE(reveal_with_file_manager(opener, "/home/u/My Videos/it's.mp4").ok());
   ASSERT_EQ(opener.launched.size(), 2u);
   EXPECT_EQ(opener.launched[0].front(), "gdbus");
   EXPECT_EQ(opener.launched[1], (std::vector<std::string>{"xdg-open", "/home/u/My Videos"}));
 
   opener.launched.clear();
   opener.opener_error = "exit status 3";
-  EXPECT_EQ(show_in_file_manager(opener, "/v/cap/recording.mp4", "/v/cap"),
+  EXPECT_EQ(show_in_file_manager(opener, "/v/cap/recording.mp4", "/v/cap").error(),
             std::string(kNoFolderOpener) + " (file manager: exit status 1; xdg-open: exit status 3)");
   ASSERT_EQ(opener.launched.size(), 2u);
   EXPECT_EQ(opener.launched[1], (std::vector<std::string>{"xdg-open", "/v/cap"}));
 
   opener.launched.clear();
   opener.dbus_error.reset();
-  EXPECT_EQ(show_in_file_manager(opener, "/v/cap/recording.mp4", "/v/cap"), std::nullopt);
+  EXPECT_TRUE(show_in_file_manager(opener, "/v/cap/recording.mp4", "/v/cap").ok());
   EXPECT_EQ(opener.launched.size(), 1u) << "the folder is not opened when the file manager showed it";
 }
 

@@ -145,7 +145,7 @@ TEST_F(RevealFallback, AnsweringFileManagerShowsTheVideoAndNothingElseRuns) {
   auto opener = make_file_opener(std::nullopt);
 
   const fs::path root = capture_.parent_path();
-  const IdCheck any_id = [](std::string_view) { return std::optional<std::string>(); };
+  const IdCheck any_id = [](std::string_view) { return done(); };
   ASSERT_TRUE(open_recording_folder(root, capture_.filename().string(), *opener, any_id)) << "open folder";
   const PathAllowance in_root = [&](const fs::path& p) { return p.string().rfind(fs::canonical(root).string() + "/", 0) == 0; };
   ASSERT_TRUE(reveal_file_in_folder((capture_ / "recording.mp4").string(), in_root, *opener)) << "reveal";
@@ -160,7 +160,7 @@ TEST_F(RevealFallback, WithoutFileManagerXdgOpenOpensTheFolder) {
   ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", bus.address());
   auto opener = make_file_opener(std::nullopt);
 
-  ASSERT_EQ(show_in_file_manager(*opener, (capture_ / "recording.mp4").string(), capture_.string()), std::nullopt);
+  ASSERT_TRUE(show_in_file_manager(*opener, (capture_ / "recording.mp4").string(), capture_.string()).ok());
   // The handler finished before xdg-open answered.
   EXPECT_EQ(handled(), capture_.string() + "\n");
 }
@@ -173,10 +173,11 @@ TEST_F(RevealFallback, NoBusAndNoXdgOpenSayWhyBothFailed) {
   ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir_ / "no-bus").string());
   auto opener = make_file_opener(std::nullopt);
 
-  const auto error = show_in_file_manager(*opener, (capture_ / "recording.mp4").string(), capture_.string());
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->rfind(std::string(kNoFolderOpener) + " (file manager: ", 0), 0u) << *error;
-  EXPECT_NE(error->find("; xdg-open: No such file or directory"), std::string::npos) << *error;
+  const auto shown = show_in_file_manager(*opener, (capture_ / "recording.mp4").string(), capture_.string());
+  ASSERT_FALSE(shown.ok());
+  const std::string& error = shown.error();
+  EXPECT_EQ(error.rfind(std::string(kNoFolderOpener) + " (file manager: ", 0), 0u) << error;
+  EXPECT_NE(error.find("; xdg-open: No such file or directory"), std::string::npos) << error;
   EXPECT_EQ(handled(), "");
 }
 
