@@ -18,8 +18,12 @@ class BenchCore:
         self.recordings = os.path.join(self.home, "Documents", "Vantelor", "Recordings")
 
     def __enter__(self):
-        env = dict(os.environ, HOME=self.home, VANTELOR_PORT=str(self.port), VANTELOR_TOKEN=self.token,
-                   VANTELOR_SHELL="headless", VANTELOR_PLATFORM="synthetic")
+        # A runtime folder of its own: the single-instance socket lives there, so a
+        # core started by another bench (or a running Vantelor) is never handed this launch.
+        run_dir = os.path.join(self.home, "run")
+        os.mkdir(run_dir, 0o700)
+        env = dict(os.environ, HOME=self.home, XDG_RUNTIME_DIR=run_dir, VANTELOR_PORT=str(self.port),
+                   VANTELOR_TOKEN=self.token, VANTELOR_SHELL="headless", VANTELOR_PLATFORM="synthetic")
         env.pop("DISPLAY", None)
         self.log = open(os.path.join(self.home, "core.log"), "w+")
         self.core = subprocess.Popen([self.binary], env=env, stderr=self.log, stdin=subprocess.DEVNULL)

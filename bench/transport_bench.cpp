@@ -1,6 +1,7 @@
 // The transport's costs: a small command's round trip over loopback, large raw
 // bodies through the server, and decoding 1 MiB byte-list arguments as JSON number
-// arrays versus out-of-band multipart.
+// arrays versus out-of-band multipart. The round trip against a minimal Beast server,
+// with the real core process, is bench/transport_pairs.py.
 #include "app/app.h"
 #include "app/app_state.h"
 #include "app/event_hub.h"
@@ -93,134 +94,6 @@ void BM_RoundTrip(benchmark::State& st) {
   st.counters["p99_us"] = us[us.size() * 99 / 100];
 }
 BENCHMARK(BM_RoundTrip)->Iterations(5000);
-
-// The reference: the smallest Beast server that answers the same request with the
-// same body, one thread, nothing between the parser and the write.
-class ReferenceServer {
- public:
-  ReferenceServer() : acceptor_(io_, {net::ip::make_address("127.0.0.1"), 0}) {
-    accept();
-    thread_ = std::thread([this] { io_.run(); });
-  }
-  ~ReferenceServer() {
-    io_.stop();
-    thread_.join();
-  }
-  std::uint16_t port() const { return acceptor_.local_endpoint().port(); }
-
- private:
-  struct Session : std::enable_shared_from_this<Session> {
-    explicit Session(net::ip::tcp::socket s) : stream(std::move(s)) {}
-    beast::tcp_stream stream;
-    beast::flat_buffer buffer;
-    http::request<http::string_body> req;
-    http::response<http::string_body> res;
-    void read() {
-      req = {};
-      http::async_read(stream, buffer, req, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-        if (!ec) self->answer();
-      });
-    }
-    void answer() {
-      res = {http::status::ok, req.version()};
-      res.set(http::field::content_type, "application/json");
-      res.set(http::field::cache_control, "no-store");
-      res.keep_alive(req.keep_alive());
-      res.body() = "[[0,1920,1080]]";
-      res.prepare_payload();
-      http::async_write(stream, res, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-        if (!ec) self->read();
-      });
-    }
-  };
-  void accept() {
-    acceptor_.async_accept([this](beast::error_code ec, net::ip::tcp::socket s) {
-      if (!ec) std::make_shared<Session>(std::move(s))->read();
-      accept();
-    });
-  }
-  net::io_context io_;
-  net::ip::tcp::acceptor acceptor_;
-  std::thread thread_;
-};
-
-// One keep-alive connection sending the small command and timing each round trip.
-class SmallCommandClient {
- public:
-  explicit SmallCommandClient(std::uint16_t port) : stream_(io_) {
-    stream_.connect(net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
-    req_ = {http::verb::post, "/ipc/get_displays", 11};
-    req_.set(http::field::host, "127.0.0.1:" + std::to_string(port));
-    req_.set("X-Vantelor-Token", "benchtoken");
-    req_.set(http::field::content_type, "application/json");
-    req_.body() = "{}";
-    req_.prepare_payload();
-  }
-  double round_trip_us() {
-    const auto t0 = std::chrono::steady_clock::now();
-    http::write(stream_, req_);
-    http::response<http::string_body> res;
-    http::read(stream_, buf_, res);
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-  }
-
- private:
-  net::io_context io_;
-  beast::tcp_stream stream_;
-  http::request<http::string_body> req_;
-  beast::flat_buffer buf_;
-};
-
-double at(std::vector<double>& v, double q) {
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<std::size_t>(q * v.size()))];
-}
-
-// The core against the reference, interleaved request by request (which goes first
-// alternates), so both see the same load from the rest of the machine. Each round
-// is 2000 pairs; the counters are min / median / max over the rounds.
-void BM_RoundTripVsReference(benchmark::State& st) {
-  BenchCore core;
-  ReferenceServer reference;
-  SmallCommandClient to_core(core.server.port()), to_reference(reference.port());
-  constexpr int kPairs = 2000;
-  for (int i = 0; i < 200; ++i) {  // warm both
-    to_core.round_trip_us();
-    to_reference.round_trip_us();
-  }
-  std::vector<double> p50_ratio, p99_ratio, core_p50, core_p99, ref_p50, ref_p99;
-  for (auto _ : st) {
-    std::vector<double> c, r;
-    for (int i = 0; i < kPairs; ++i) {
-      if (i % 2 == 0) {
-        c.push_back(to_core.round_trip_us());
-        r.push_back(to_reference.round_trip_us());
-      } else {
-        r.push_back(to_reference.round_trip_us());
-        c.push_back(to_core.round_trip_us());
-      }
-    }
-    core_p50.push_back(at(c, 0.5));
-    core_p99.push_back(at(c, 0.99));
-    ref_p50.push_back(at(r, 0.5));
-    ref_p99.push_back(at(r, 0.99));
-    p50_ratio.push_back(core_p50.back() / ref_p50.back());
-    p99_ratio.push_back(core_p99.back() / ref_p99.back());
-  }
-  auto spread = [&](const char* name, std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    st.counters[std::string(name) + "_min"] = v.front();
-    st.counters[std::string(name) + "_med"] = v[v.size() / 2];
-    st.counters[std::string(name) + "_max"] = v.back();
-  };
-  spread("p50_ratio", p50_ratio);
-  spread("p99_ratio", p99_ratio);
-  spread("core_p50_us", core_p50);
-  spread("core_p99_us", core_p99);
-  spread("ref_p50_us", ref_p50);
-  spread("ref_p99_us", ref_p99);
-}
-BENCHMARK(BM_RoundTripVsReference)->Iterations(11)->Unit(benchmark::kMillisecond);
 
 // A table with one command that only takes its raw body, so the figure is the
 // transport's own: socket, parser, codec and dispatch to the async runtime.

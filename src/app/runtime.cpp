@@ -2,27 +2,89 @@
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
 
+#include <sched.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 namespace vantelor {
 
 namespace {
 unsigned worker_count() { return std::max(4u, std::thread::hardware_concurrency()); }
+
+int make_wake_fd() {
+  const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), "eventfd for the event loop");
+  return fd;
+}
+
+// The kernel's struct sched_attr (its first version), which glibc does not declare.
+struct SchedAttr {
+  std::uint32_t size;
+  std::uint32_t sched_policy;
+  std::uint64_t sched_flags;
+  std::int32_t sched_nice;
+  std::uint32_t sched_priority;
+  std::uint64_t sched_runtime;  // for ordinary threads: the slice asked for, in ns
+  std::uint64_t sched_deadline;
+  std::uint64_t sched_period;
+};
+constexpr std::uint64_t kResetOnFork = 1;         // SCHED_FLAG_RESET_ON_FORK
+constexpr std::uint64_t kQuickSliceNs = 100'000;  // the shortest the kernel grants
+
+void send_wake(int fd) {
+  const std::uint64_t one = 1;
+  while (::write(fd, &one, sizeof one) < 0 && errno == EINTR) {
+  }
+}
 }  // namespace
 
-// Members end in reverse order: the signal set before the loop it waits on.
+void prefer_quick_wakeups() {
+#if defined(SYS_sched_getattr) && defined(SYS_sched_setattr)
+  SchedAttr attr{};
+  if (::syscall(SYS_sched_getattr, 0, &attr, sizeof attr, 0) != 0) return;
+  if (attr.sched_policy != SCHED_OTHER) return;  // batch, idle or real-time: left as chosen
+  attr.size = sizeof attr;
+  attr.sched_runtime = kQuickSliceNs;
+  attr.sched_flags = kResetOnFork;
+  (void)::syscall(SYS_sched_setattr, 0, &attr, 0);  // the nice value read above stays
+#endif
+}
+
+// The jobs handed to the event loop, and the eventfd that wakes it.
+struct LoopJobs {
+  explicit LoopJobs(boost::asio::io_context& loop) : fd(make_wake_fd()), wake(loop, fd) {}
+  const int fd;                                // the eventfd, written by any thread
+  boost::asio::posix::stream_descriptor wake;  // owns fd; the event loop waits on it
+  std::mutex mutex;
+  std::deque<std::function<void()>> jobs;  // guarded by mutex
+  bool wake_sent = false;                  // guarded by mutex: fd holds a wake not read yet
+};
+
+// Members end in reverse order: the signal set and the wake descriptor before the
+// loop they wait on.
 struct Runtime::Queues {
   boost::asio::io_context event_loop;
   boost::asio::executor_work_guard<boost::asio::io_context::executor_type> keep_alive{
       boost::asio::make_work_guard(event_loop)};
+  LoopJobs loop_jobs{event_loop};
   boost::asio::thread_pool async_pool{worker_count()};
   boost::asio::thread_pool blocking_pool{std::max(8u, 2 * worker_count())};
   boost::asio::thread_pool shell_queue{1};
@@ -30,7 +92,7 @@ struct Runtime::Queues {
   std::atomic<int> exit_code{-1};
 };
 
-Runtime::Runtime() : queues_(std::make_unique<Queues>()) {}
+Runtime::Runtime() : queues_(std::make_unique<Queues>()) { await_event_loop_jobs(); }
 
 Runtime::~Runtime() { stop(); }
 
@@ -50,8 +112,66 @@ void Runtime::stop() {
 }
 
 void Runtime::post_to_event_loop(Job job) {
-  if (queues_) boost::asio::post(queues_->event_loop, std::move(job));
+  if (!queues_) return;
+  LoopJobs& q = queues_->loop_jobs;
+  bool wake;
+  {
+    std::lock_guard lock(q.mutex);
+    q.jobs.push_back(std::move(job));
+    wake = !std::exchange(q.wake_sent, true);
+  }
+  if (wake) send_wake(q.fd);
 }
+
+void Runtime::await_event_loop_jobs() {
+  queues_->loop_jobs.wake.async_wait(boost::asio::posix::stream_descriptor::wait_read,
+                                     [this](const boost::system::error_code& ec) {
+                                       if (!ec) run_event_loop_jobs();
+                                     });
+}
+
+void Runtime::run_event_loop_jobs() {
+  LoopJobs& q = queues_->loop_jobs;
+  std::deque<std::function<void()>> jobs;
+  {
+    std::lock_guard lock(q.mutex);
+    jobs.swap(q.jobs);
+    q.wake_sent = false;
+  }
+  while (!jobs.empty()) {
+    std::function<void()> job = std::move(jobs.front());
+    jobs.pop_front();
+    try {
+      job();
+    } catch (...) {
+      // As a handler's exception leaves run(): the jobs after it keep their turn.
+      {
+        std::lock_guard lock(q.mutex);
+        q.jobs.insert(q.jobs.begin(), std::make_move_iterator(jobs.begin()), std::make_move_iterator(jobs.end()));
+        if (!q.jobs.empty()) {
+          q.wake_sent = true;
+          send_wake(q.fd);
+        }
+      }
+      await_event_loop_jobs();
+      throw;
+    }
+  }
+  // The wake is read once the jobs ran, so an answer never waits for the read. A job
+  // handed over since the swap may have had its wake read here: it gets a new one.
+  std::uint64_t count = 0;
+  while (::read(q.fd, &count, sizeof count) < 0 && errno == EINTR) {
+  }
+  {
+    std::lock_guard lock(q.mutex);
+    if (!q.jobs.empty()) {
+      q.wake_sent = true;
+      send_wake(q.fd);
+    }
+  }
+  await_event_loop_jobs();
+}
+
 void Runtime::post_to_shell_queue(Job job) {
   if (queues_) boost::asio::post(queues_->shell_queue, std::move(job));
 }
@@ -85,6 +205,8 @@ void Runtime::on_exit_signals(std::function<void(int)> on_signal) {
 }
 
 int Runtime::run_event_loop() {
+  // The synchronous commands wait on this thread's wake-up.
+  prefer_quick_wakeups();
   queues_->event_loop.run();
   const int code = queues_->exit_code.load();
   return code < 0 ? 0 : code;

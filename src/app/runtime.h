@@ -15,6 +15,12 @@
 
 namespace vantelor {
 
+// Asks the kernel to run the calling thread soon after it wakes: a short time slice
+// (Linux 6.12's custom slices for ordinary threads; older kernels ignore the request).
+// The thread's share of the processor stays the same; threads and processes it starts
+// later get the default again. For the threads a command's round trip waits on.
+void prefer_quick_wakeups();
+
 class Runtime {
  public:
   using Job = std::function<void()>;
@@ -25,7 +31,10 @@ class Runtime {
   Runtime& operator=(const Runtime&) = delete;
 
   // Each runs `job` once on its queue's threads; the event loop and the shell
-  // queue run jobs one at a time, in the order they were posted.
+  // queue run jobs one at a time, in the order they were posted. The event loop is
+  // woken through an eventfd written outside any lock: a post to the loop's own
+  // queue wakes it while holding that queue's lock, so the loop woke, found the
+  // lock taken and slept once more before it ran the job.
   void post_to_event_loop(Job job);
   void post_to_shell_queue(Job job);
   void post_async(Job job);
@@ -75,6 +84,9 @@ class Runtime {
 
  private:
   struct Queues;
+  void await_event_loop_jobs();
+  void run_event_loop_jobs();
+
   std::unique_ptr<Queues> queues_;
 };
 

@@ -2,20 +2,36 @@
 
 #include <openssl/crypto.h>
 
+#include <charconv>
+#include <initializer_list>
+
 namespace vantelor {
 namespace {
 
 constexpr std::string_view kCookieName = "vantelor_token";
 constexpr std::string_view kQueryName = "vantelor_token";
 
+// `text` is one of the names followed by ":" and the port, checked on every request
+// without building the strings.
+bool is_name_and_port(std::string_view text, std::initializer_list<std::string_view> names, std::uint16_t port) {
+  char digits[8];
+  const auto end = std::to_chars(digits, digits + sizeof digits, port).ptr;
+  const std::string_view p(digits, static_cast<std::size_t>(end - digits));
+  for (const std::string_view name : names) {
+    if (text.size() == name.size() + 1 + p.size() && text.substr(0, name.size()) == name && text[name.size()] == ':' &&
+        text.substr(name.size() + 1) == p) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool host_allowed(std::string_view host, std::uint16_t port) {
-  const std::string p = std::to_string(port);
-  return host == "127.0.0.1:" + p || host == "localhost:" + p;
+  return is_name_and_port(host, {"127.0.0.1", "localhost"}, port);
 }
 
 bool origin_allowed(std::string_view origin, std::uint16_t port) {
-  const std::string p = std::to_string(port);
-  return origin == "http://127.0.0.1:" + p || origin == "http://localhost:" + p;
+  return is_name_and_port(origin, {"http://127.0.0.1", "http://localhost"}, port);
 }
 
 std::string_view cookie_value(std::string_view cookies, std::string_view name) {

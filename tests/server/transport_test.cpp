@@ -1,11 +1,79 @@
 #include "support/core_process.h"
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 
 namespace vantelor::test {
 namespace {
 
 using Json = nlohmann::ordered_json;
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+// One keep-alive connection, written byte by byte as the test says and read one
+// answer at a time.
+class Connection {
+ public:
+  explicit Connection(const CoreProcess& core) : core_(core), stream_(io_) {
+    stream_.expires_after(std::chrono::seconds(30));
+    stream_.connect(net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), core.port()));
+  }
+  // The bytes of a request carrying the token.
+  std::string request(const std::string& method, const std::string& target, const std::string& body = "{}") const {
+    std::string r = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(core_.port()) +
+                    "\r\nX-Vantelor-Token: " + core_.token() + "\r\n";
+    if (method == "POST") {
+      r += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    } else {
+      r += "\r\n";
+    }
+    return r;
+  }
+  void send(const std::string& bytes) { net::write(stream_.socket(), net::buffer(bytes)); }
+  // Sends the bytes and waits until the core has read them off its socket, so that
+  // what follows reaches it as a read of its own.
+  void send_and_see_read(const std::string& bytes) {
+    send(bytes);
+    EXPECT_TRUE(wait_until([&] { return core_receive_queue() == 0; }, std::chrono::seconds(10)));
+  }
+  // Bytes waiting in the core's end of this connection (/proc/net/tcp), -1 when not found.
+  long core_receive_queue() const {
+    char ours[16], theirs[16];
+    std::snprintf(ours, sizeof ours, "0100007F:%04X", static_cast<unsigned>(core_.port()));
+    std::snprintf(theirs, sizeof theirs, "0100007F:%04X",
+                  static_cast<unsigned>(stream_.socket().local_endpoint().port()));
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    while (std::getline(table, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state, queues;
+      fields >> slot >> local >> remote >> state >> queues;
+      if (local == ours && remote == theirs) return std::stol(queues.substr(queues.find(':') + 1), nullptr, 16);
+    }
+    return -1;
+  }
+
+  http::response<http::string_body> answer() {
+    http::response<http::string_body> res;
+    stream_.expires_after(std::chrono::seconds(30));
+    http::read(stream_, buffer_, res);
+    return res;
+  }
+
+ private:
+  const CoreProcess& core_;
+  net::io_context io_;
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+};
 
 class Transport : public ::testing::Test {
  protected:
@@ -145,6 +213,44 @@ TEST_F(Transport, SynchronousAndAsynchronousCommandsOverlap) {
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(ok.load(), 160);
+}
+
+// A command's answer is written by the thread that ran it while the connection's
+// thread already waits for the next request; a caller that sends its requests
+// before their answers (pipelining) must still get every answer, in its order.
+TEST_F(Transport, OneConnectionsRequestsAreAnsweredInTheirOrder) {
+  Connection c(*core_);
+  // Asynchronous, synchronous, unknown, refused by the route and synchronous again,
+  // written at once.
+  c.send(c.request("POST", "/ipc/get_audio_level") + c.request("POST", "/ipc/get_displays") +
+         c.request("POST", "/ipc/no_such_command") + c.request("GET", "/ipc/get_displays") +
+         c.request("POST", "/ipc/get_all_displays"));
+  struct Expected {
+    int status;
+    const char* body_start;
+  };
+  for (const Expected& e : {Expected{200, "0.0"}, Expected{200, "[[0,1920,1080]]"},
+                            Expected{404, "\"Command no_such_command not found\""},
+                            Expected{405, "Commands are sent with POST"}, Expected{200, "[{\"id\":1"}}) {
+    const auto res = c.answer();
+    EXPECT_EQ(res.result_int(), e.status) << e.body_start;
+    EXPECT_EQ(res.body().substr(0, std::string(e.body_start).size()), e.body_start);
+  }
+  // A request whose headers, or whose body, come in pieces after an answer.
+  const std::string split = c.request("POST", "/ipc/get_displays");
+  const std::size_t in_headers = split.find("X-Vantelor-Token") + 5;
+  c.send_and_see_read(split.substr(0, in_headers));
+  c.send(split.substr(in_headers));
+  EXPECT_EQ(c.answer().body(), "[[0,1920,1080]]");
+  const std::string late_body = c.request("POST", "/ipc/get_displays", R"({"unused": true})");
+  c.send_and_see_read(late_body.substr(0, late_body.size() - 4));
+  c.send(late_body.substr(late_body.size() - 4));
+  EXPECT_EQ(c.answer().body(), "[[0,1920,1080]]");
+  // Many in a row on the one connection, as a page's do.
+  for (int i = 0; i < 200; ++i) {
+    c.send(c.request("POST", i % 2 ? "/ipc/get_displays" : "/ipc/get_audio_level"));
+    EXPECT_EQ(c.answer().body(), i % 2 ? "[[0,1920,1080]]" : "0.0") << i;
+  }
 }
 
 }  // namespace
