@@ -49,7 +49,8 @@ struct ShellState {
   std::mutex tray_language_mutex;
   std::optional<std::string> tray_language;  // guarded by tray_language_mutex; set by build_tray
   std::mutex tray_handle_mutex;
-  bool tray_built = false;  // guarded by tray_handle_mutex
+  bool tray_built = false;      // guarded by tray_handle_mutex
+  bool tray_listening = false;  // guarded by tray_handle_mutex: the relabel listener is in
 
   // An exit runs its before-exit hooks once, however many requests arrive.
   std::once_flag exit_once;

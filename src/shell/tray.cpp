@@ -11,6 +11,7 @@
 #include "base/logger.h"
 #include "platform/shell/tray_pixmap.h"
 
+#include <utility>
 
 namespace vantelor {
 namespace {
@@ -98,12 +99,17 @@ std::optional<std::string> build_tray(App& app) {
   {
     std::lock_guard lock(app.shell->tray_handle_mutex);
     if (app.shell->tray_built) return std::nullopt;
+    // Listened for before the desktop can see the item, so a page that relabels it
+    // the moment it shows is not missed: the relabel waits on this lock until the
+    // tray is built.
+    if (!std::exchange(app.shell->tray_listening, true)) {
+      app.events.listen("language-changed", [&app](const Json& payload, const std::string&) {
+        on_tray_language_changed(app, payload);
+      });
+    }
     if (auto e = app.platform.shell->create_tray({tray_icon_png(), "Vantelor", menu})) return e;
     app.shell->tray_built = true;
   }
-  app.events.listen("language-changed", [&app](const Json& payload, const std::string&) {
-    on_tray_language_changed(app, payload);
-  });
   LOG_INFO("System tray icon built and registered successfully");
   return std::nullopt;
 }
