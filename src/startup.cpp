@@ -223,7 +223,10 @@ int run_app(int argc, char** argv, bool& restart) {
   single_instance.reset();
   platform.shell->shutdown();
   runtime.stop_shell_queue();
+  // A job still running may answer its caller through a connection: the server's
+  // threads end first, then the runtime's, so no job outlives what it touches.
   server.stop();
+  runtime.stop();
   restart = app.shell->restart_after_exit.load();
   return code;
 }

@@ -94,18 +94,25 @@ struct Runtime::Queues {
 
 Runtime::Runtime() : queues_(std::make_unique<Queues>()) { await_event_loop_jobs(); }
 
-Runtime::~Runtime() {
+Runtime::~Runtime() { stop(); }
+
+void Runtime::stop() {
+  if (!queues_) return;
   queues_->exit_signals.reset();
   queues_->keep_alive.reset();
   queues_->event_loop.stop();
-  queues_->async_pool.stop();
-  queues_->blocking_pool.stop();
-  queues_->async_pool.join();
-  queues_->blocking_pool.join();
   stop_shell_queue();
+  queues_->async_pool.stop();
+  queues_->async_pool.join();
+  queues_->blocking_pool.stop();
+  queues_->blocking_pool.join();
+  // A stopped queue keeps the jobs it never ran, with whatever they captured (a
+  // connection, a window), until it is destroyed: here, not after their owners.
+  queues_.reset();
 }
 
 void Runtime::post_to_event_loop(Job job) {
+  if (!queues_) return;
   LoopJobs& q = queues_->loop_jobs;
   bool wake;
   {
@@ -165,12 +172,19 @@ void Runtime::run_event_loop_jobs() {
   await_event_loop_jobs();
 }
 
-void Runtime::post_to_shell_queue(Job job) { boost::asio::post(queues_->shell_queue, std::move(job)); }
-void Runtime::post_async(Job job) { boost::asio::post(queues_->async_pool, std::move(job)); }
-void Runtime::post_blocking(Job job) { boost::asio::post(queues_->blocking_pool, std::move(job)); }
+void Runtime::post_to_shell_queue(Job job) {
+  if (queues_) boost::asio::post(queues_->shell_queue, std::move(job));
+}
+void Runtime::post_async(Job job) {
+  if (queues_) boost::asio::post(queues_->async_pool, std::move(job));
+}
+void Runtime::post_blocking(Job job) {
+  if (queues_) boost::asio::post(queues_->blocking_pool, std::move(job));
+}
 
 void Runtime::post_async_after(std::chrono::milliseconds delay, Job job) {
   // The wait's handler owns the timer; a stopped pool drops both.
+  if (!queues_) return;
   auto timer = std::make_shared<boost::asio::steady_timer>(queues_->async_pool, delay);
   timer->async_wait([timer, job = std::move(job)](const boost::system::error_code& ec) {
     if (!ec) job();
@@ -178,6 +192,7 @@ void Runtime::post_async_after(std::chrono::milliseconds delay, Job job) {
 }
 
 void Runtime::stop_shell_queue() {
+  if (!queues_) return;
   queues_->shell_queue.stop();
   queues_->shell_queue.join();
 }
@@ -198,11 +213,13 @@ int Runtime::run_event_loop() {
 }
 
 void Runtime::request_exit(int code) {
+  if (!queues_) return;
   queues_->exit_code.store(code);
   queues_->event_loop.stop();
 }
 
 std::optional<int> Runtime::exit_code() const {
+  if (!queues_) return std::nullopt;
   const int code = queues_->exit_code.load();
   if (code < 0) return std::nullopt;
   return code;

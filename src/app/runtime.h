@@ -47,6 +47,13 @@ class Runtime {
   // once the shell is shut down (so no step still waits on the browser).
   void stop_shell_queue();
 
+  // Ends every queue: waits for the jobs running (an async job may still wait on
+  // the blocking pool, which serves until the async jobs ended) and destroys the
+  // jobs and timers not started, so nothing they hold outlives this call. Posts
+  // from then on are dropped. For the end of a run, once the shell queue and the
+  // server are stopped (no thread posts any more) and before what jobs touch ends.
+  void stop();
+
   // The first SIGTERM or SIGINT from now on calls `on_signal` with its number, on
   // the event loop.
   void on_exit_signals(std::function<void(int signal)> on_signal);
