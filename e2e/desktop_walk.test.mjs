@@ -9,6 +9,8 @@
 // e2e/output/desktop-walk/.
 // scripts/test runs it on its private desktop; by hand: `. scripts/lib/desktop.sh;
 // desktop_start`, then `cd e2e && VANTELOR_BINARY=… node --test ./desktop_walk.test.mjs`.
+// WALK_DEBUG=1 prints each wait with its clock time, WALK_CORE_LOG=<file> appends
+// the core's log there as it comes, to line the two up when a step is slow.
 import { execFileSync, spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { closeSync, constants, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync, writeSync } from 'node:fs';
