@@ -31,7 +31,7 @@ void register_audio_commands(CommandTable& t) {
     for (const auto& d : *listed) out.push_back(device_json(d));
     return CommandAnswer::ok(std::move(out));
   });
-  t.add("set_audio_input", K::Async, [](CommandCall& c) {
+  t.add("set_audio_input", K::Async, {argument<std::string>("deviceId")}, [](CommandCall& c) {
     const auto id = c.arg<std::string>("deviceId");
     LOG_INFO("Setting audio input device: {}", id);
     return CommandAnswer::ok();

@@ -10,9 +10,8 @@ void register_font_commands(CommandTable& t) {
     for (const SystemFont& f : get_system_fonts()) list.push_back(Json{{"name", f.name}, {"family", f.family}});
     return CommandAnswer::ok(std::move(list));
   });
-  t.add("check_font_available", K::Async, [](CommandCall& c) {
-    return CommandAnswer::ok(Json(check_font_available(c.arg<std::string>("fontName"))));
-  });
+  t.add("check_font_available", K::Async, {argument<std::string>("fontName")},
+        [](CommandCall& c) { return CommandAnswer::ok(Json(check_font_available(c.arg<std::string>("fontName")))); });
 }
 
 }  // namespace vantelor

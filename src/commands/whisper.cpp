@@ -55,17 +55,19 @@ CommandAnswer cancel_answer(CommandCall&) {
 
 void register_whisper_commands(CommandTable& t) {
   using K = CommandKind;
-  t.add("transcribe_audio", K::AsyncPool, [](CommandCall& call) {
-    return CommandAnswer::from(transcribe_audio(call.app().events, call.arg<std::string>("audioPath"), call.arg<std::string>("model")));
-  });
-  t.add("download_whisper_model", K::AsyncPool, [](CommandCall& call) {
+  t.add("transcribe_audio", K::AsyncPool, {argument<std::string>("audioPath"), argument<std::string>("model")},
+        [](CommandCall& call) {
+          return CommandAnswer::from(
+              transcribe_audio(call.app().events, call.arg<std::string>("audioPath"), call.arg<std::string>("model")));
+        });
+  t.add("download_whisper_model", K::AsyncPool, {argument<std::string>("model")}, [](CommandCall& call) {
     return CommandAnswer::from(download_whisper_model(call.app().events, call.arg<std::string>("model"), call.window_label()));
   });
   t.add("cancel_whisper_download", K::Sync, cancel_answer);
-  t.add("check_whisper_model_installed", K::Sync, installed_answer);
-  t.add("get_whisper_model_status", K::Sync, model_status_answer);
+  t.add("check_whisper_model_installed", K::Sync, {argument<std::string>("model")}, installed_answer);
+  t.add("get_whisper_model_status", K::Sync, {argument<std::string>("model")}, model_status_answer);
   t.add("get_whisper_models_status", K::Sync, models_status_answer);
-  t.add("delete_whisper_model", K::Sync, delete_answer);
+  t.add("delete_whisper_model", K::Sync, {argument<std::string>("model")}, delete_answer);
 }
 
 }  // namespace vantelor
