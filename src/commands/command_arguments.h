@@ -17,11 +17,12 @@ namespace vantelor {
 
 // Every record of the command surface, by its C++ name (the name the type map gives
 // it: two records share the wire name SpeedRegion).
-#define VANTELOR_COMMAND_RECORDS(X)                                                                              \
-  X(RecordingOptions) X(CaptureArea) X(CameraRecordingConfig) X(StartRecordingResult) X(StopRecordingResult)    \
-  X(ZoomRegion) X(SpeedRegion) X(SilencePeriod) X(ChunkExportSettings) X(AudioMuxConfig) X(AudioEditOptions)    \
-  X(TrimRegion) X(ExportSpeedRegion) X(VolumeSegment) X(SegmentMapping) X(BackgroundMusicConfig)                \
-  X(OutroBgmConfig) X(ClickSoundConfig) X(DialogFilter) X(FfmpegStatus) X(SystemInfo) X(DisplayInfo)
+#define VANTELOR_COMMAND_RECORDS(X)                                                                          \
+  X(RecordingOptions) X(CaptureArea) X(CameraRecordingConfig) X(StartRecordingResult) X(StopRecordingResult) \
+  X(ZoomRegion) X(SpeedRegion) X(SilencePeriod) X(ChunkExportSettings) X(AudioMuxConfig) X(AudioEditOptions) \
+  X(TrimRegion) X(ExportSpeedRegion) X(VolumeSegment) X(SegmentMapping) X(BackgroundMusicConfig)             \
+  X(OutroBgmConfig) X(ClickSoundConfig) X(DialogFilter) X(FfmpegStatus) X(SystemInfo) X(DisplayInfo)         \
+  X(AudioDevice) X(SystemFont) X(WhisperModelStatus) X(ImportedWallpaper)
 
 #define VANTELOR_DECLARE_RECORD(T) struct T;
 VANTELOR_COMMAND_RECORDS(VANTELOR_DECLARE_RECORD)

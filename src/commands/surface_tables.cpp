@@ -1,5 +1,6 @@
 #include "commands/surface_tables.h"
 
+#include "commands/answer_records.h"
 #include "commands/commands.h"
 #include "commands/records.h"
 #include "commands/shell_operations.h"

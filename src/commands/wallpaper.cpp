@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/app_state.h"
+#include "commands/answer_records.h"
 #include "commands/commands.h"
 #include "files/wallpaper_import.h"
 
@@ -12,11 +13,6 @@ Json to_json(const ImportError& e) {
   return j;
 }
 
-Json to_json(const ImportedWallpaper& w) {
-  return Json{{"relative_path", w.relative_path}, {"width", w.width}, {"height", w.height},
-              {"downsampled", w.downsampled}};
-}
-
 }  // namespace
 
 void register_wallpaper_commands(CommandTable& t) {
@@ -26,7 +22,7 @@ void register_wallpaper_commands(CommandTable& t) {
           const auto src_path = c.arg<std::string>("srcPath");
           const WallpaperImport result = import_custom_wallpaper(c.app().state.recordings_root, recording_id, src_path);
           if (const auto* e = std::get_if<ImportError>(&result)) return CommandAnswer::error_value(to_json(*e));
-          return CommandAnswer::ok(to_json(std::get<ImportedWallpaper>(result)));
+          return CommandAnswer::ok(to_json_value(std::get<ImportedWallpaper>(result)));
         });
 }
 

@@ -3,6 +3,7 @@
 #include "captions/model_download.h"
 #include "captions/transcribe_audio.h"
 #include "captions/whisper_models.h"
+#include "commands/answer_records.h"
 #include "commands/commands.h"
 
 namespace vantelor {
@@ -13,15 +14,15 @@ CommandAnswer model_status_answer(CommandCall& call) {
   const auto name = call.arg<std::string>("model");
   const auto model = parse_model_type(name);
   if (!model) return CommandAnswer::error(invalid_model_text(name));
-  return CommandAnswer::ok(to_json(model_status(*model, caption_settings())));
+  return CommandAnswer::ok(to_json_value(model_status(*model, caption_settings())));
 }
 
 CommandAnswer models_status_answer(CommandCall&) {
   VANTELOR_LOG_TARGET(LogLevel::Debug, kWhisperLogTarget, "Getting whisper models status");
   const CaptionSettings settings = caption_settings();
   Json list = Json::array();
-  list.push_back(to_json(model_status(WhisperModel::Small, settings)));
-  list.push_back(to_json(model_status(WhisperModel::Medium, settings)));
+  list.push_back(to_json_value(model_status(WhisperModel::Small, settings)));
+  list.push_back(to_json_value(model_status(WhisperModel::Medium, settings)));
   return CommandAnswer::ok(std::move(list));
 }
 

@@ -1,14 +1,9 @@
 // Each command declares the arguments its body reads, and the front end's type map
 // is generated from those declarations: a body that reads a key it does not declare,
 // or declares a key it never reads, would give the pages a map that lies.
-#include "app/app.h"
-#include "app/app_state.h"
-#include "app/event_hub.h"
-#include "app/runtime.h"
 #include "commands/commands.h"
 #include "commands/shell_operations.h"
-#include "config/app_paths.h"
-#include "platform/platform.h"
+#include "support/synthetic_app.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +12,6 @@
 
 namespace vantelor {
 namespace {
-
-struct Fixture {
-  AppState state{"/tmp/vantelor-test-root"};
-  EventHub events;
-  Platform platform = make_platform({PlatformKind::Synthetic, ShellKind::Headless});
-  AppPaths paths{};
-  Runtime runtime;
-  App app{state, events, platform, paths, runtime, {}};
-};
 
 CommandTable whole_table() {
   CommandTable table = build_command_table();
@@ -63,7 +49,7 @@ Walk walk_reads(const std::string& name, const CommandEntry& entry, App& app) {
 }
 
 TEST(CommandArguments, EveryBodyReadsExactlyTheKeysItsCommandDeclares) {
-  Fixture f;
+  test::SyntheticApp f;
   const CommandTable table = whole_table();
   std::size_t walked = 0;
   for (const std::string& name : table.names()) {
@@ -82,7 +68,7 @@ TEST(CommandArguments, EveryBodyReadsExactlyTheKeysItsCommandDeclares) {
 
 // Drift is refused where it happens, with the key and the command named.
 TEST(CommandArguments, ARefusedReadNamesTheKeyAndTheCommand) {
-  Fixture f;
+  test::SyntheticApp f;
   CommandTable table;
   table.add("probe_me", CommandKind::Sync, {argument<std::string>("path"), argument<std::optional<bool>>("force")},
             [](CommandCall& call) {

@@ -61,6 +61,9 @@ TEST(CommandSurface, PrintsEachFieldWithTheKindAndOptionalityItsDecoderHas) {
       {"AudioEditOptions", "outro_bgm", R"({"optional":{"record":"OutroBgmConfig"}})", false},
       {"SegmentMapping", "timelineStart", R"("f64")", true},
       {"DialogFilter", "extensions", R"({"list":"string"})", true},
+      {"AudioDevice", "is_default", R"("boolean")", true},
+      {"WhisperModelStatus", "path", R"({"optional":"string"})", false},
+      {"WhisperModelStatus", "size_bytes", R"("u64")", true},
   };
   for (const FieldCase& c : cases) {
     const Json* f = field_of(c.record, c.key);

@@ -12,6 +12,12 @@ export type RawBody = Uint8Array | ArrayBuffer;
 export type NoArgs = { readonly [key: string]: never };
 
 // The records, by their C++ names (a comment gives a different wire name).
+export interface AudioDevice {
+  id: string;
+  name: string;
+  is_default: boolean;
+  device_type: string;
+}
 export interface AudioEditOptions {
   trim_regions: readonly TrimRegion[];
   quick_trim_start: number;
@@ -90,6 +96,12 @@ export interface FfmpegStatus {
   version?: string | null;
   path: string;
 }
+export interface ImportedWallpaper {
+  relative_path: string;
+  width: number;
+  height: number;
+  downsampled: boolean;
+}
 export interface OutroBgmConfig {
   path: string;
   duration: number;
@@ -139,6 +151,10 @@ export interface StopRecordingResult {
   file_path: string;
   frame_count: number;
 }
+export interface SystemFont {
+  name: string;
+  family: string;
+}
 export interface SystemInfo {
   cpu_cores: number;
   memory_gb: number;
@@ -156,6 +172,12 @@ export interface VolumeSegment {
   start_time: number;
   end_time: number;
   volume: number;
+}
+export interface WhisperModelStatus {
+  model: string;
+  installed: boolean;
+  size_bytes: number;
+  path?: string | null;
 }
 export interface ZoomRegion {
   start_time: number;
