@@ -140,6 +140,11 @@ std::chrono::steady_clock::time_point next_grab_for(const LatestFrameSlot& slot,
   return std::chrono::steady_clock::time_point(std::chrono::duration_cast<Duration>(std::chrono::nanoseconds(next)));
 }
 
+bool grab_wanted(const LatestFrameSlot& slot, std::chrono::steady_clock::time_point stored,
+                 std::chrono::steady_clock::time_point now) {
+  return slot.sends_before_take.load() <= 1 || now - stored >= kGrabSkipLimit;
+}
+
 FrameHandler::FrameHandler(CaptureContext context)
     : context_(std::move(context)), pool_(std::make_unique<FramePool>()) {}
 
@@ -147,6 +152,15 @@ FrameHandler::~FrameHandler() = default;
 
 std::chrono::steady_clock::time_point FrameHandler::next_grab(std::chrono::steady_clock::time_point last) {
   return next_grab_for(*context_.latest_frame, last, CaptureHandler::next_grab(last) - last);
+}
+
+bool FrameHandler::frame_wanted(std::chrono::steady_clock::time_point now) {
+  return grab_wanted(*context_.latest_frame, stored_, now);
+}
+
+void FrameHandler::store(SharedFrame frame) {
+  store_latest_frame(*context_.latest_frame, *context_.first_frame_ready, std::move(frame));
+  stored_ = std::chrono::steady_clock::now();
 }
 
 SharedFrame FrameHandler::placed_frame(const MappedPixels& m, std::uint32_t w, std::uint32_t h,
@@ -216,7 +230,7 @@ std::optional<std::string> FrameHandler::handle_whole(CaptureFrame& frame) {
              m.row_pitch, row_bytes, m.row_pitch > row_bytes ? m.row_pitch - row_bytes : 0);
   }
   if (w != context_.width || h != context_.height) warn_capture_size_mismatch(context_, "DIMENSION", w, h);
-  store_latest_frame(*context_.latest_frame, *context_.first_frame_ready, placed_frame(m, w, h, 0, 0));
+  store(placed_frame(m, w, h, 0, 0));
   return std::nullopt;
 }
 
@@ -263,8 +277,7 @@ std::optional<std::string> FrameHandler::handle_crop(CaptureFrame& frame, bool& 
              cw, ch, m.row_pitch, row_bytes, m.row_pitch > row_bytes ? m.row_pitch - row_bytes : 0, m.byte_length);
   }
   if (cw != context_.width || ch != context_.height) warn_capture_size_mismatch(context_, "CROP_STRIDE", cw, ch);
-  store_latest_frame(*context_.latest_frame, *context_.first_frame_ready,
-                     placed_frame(m, cw, ch, placement->offset_x, placement->offset_y));
+  store(placed_frame(m, cw, ch, placement->offset_x, placement->offset_y));
   return std::nullopt;
 }
 

@@ -34,7 +34,20 @@ struct LatestFrameSlot {
   // interval before each take, so what the timer takes is one fresh frame.
   std::atomic<std::int64_t> take_interval_ns{0};
   std::atomic<std::int64_t> first_take_ns{0};
+  // Sends the timer still has to make before it next takes from the slot. Behind a
+  // slow encoder it sends the frame it holds many times over, each after a wait,
+  // and a frame grabbed meanwhile would be replaced unseen.
+  std::atomic<std::uint64_t> sends_before_take{0};
 };
+
+// How old the slot's frame may grow while the timer is not taking: the frame it
+// takes when a stop ends its wait is no staler than this.
+inline constexpr std::chrono::milliseconds kGrabSkipLimit{500};
+
+// Whether a frame grabbed now would reach the video: the timer takes within its
+// next send, or the frame stored last (at `stored`) is kGrabSkipLimit old.
+bool grab_wanted(const LatestFrameSlot& slot, std::chrono::steady_clock::time_point stored,
+                 std::chrono::steady_clock::time_point now);
 
 // The instant, after `last`, at which the capture should next grab for the slot's
 // timer; `fallback` past `last` while the timer's rate is unknown.
@@ -115,8 +128,10 @@ class FrameHandler final : public CaptureHandler {
   void on_closed() override;
   bool stop_requested() override;
   std::chrono::steady_clock::time_point next_grab(std::chrono::steady_clock::time_point last) override;
+  bool frame_wanted(std::chrono::steady_clock::time_point now) override;
 
  private:
+  void store(SharedFrame frame);
   std::optional<std::string> handle_whole(CaptureFrame& frame);
   std::optional<std::string> handle_crop(CaptureFrame& frame, bool& stop);
   // The promised size's buffer, filled with a w x h block placed at the offset.
@@ -127,6 +142,7 @@ class FrameHandler final : public CaptureHandler {
   std::unique_ptr<FramePool> pool_;
   // capture thread only
   FrameBytes scratch_;  // a packed frame placed before its conversion, when the capture does not cover it
+  std::chrono::steady_clock::time_point stored_{};  // when the slot last got a frame
   bool first_frame_logged_ = false;
   bool crop_logged_ = false;
   bool buffer_logged_ = false;

@@ -114,16 +114,21 @@ FrameTimerStats frame_timer_loop(Clock::time_point t0, std::shared_ptr<FrameQueu
       continue;
     }
     bool ok = true;
+    // Told to the capture, which grabs nothing the timer would not take.
+    auto& pending = latest_frame->sends_before_take;
+    pending.store(n <= d ? d + 1 - n : 0);
     while (ok && n < d) {
       ok = send(last);
       if (!ok) break;
       if (n > 0 && n < d - 1) ++stats.catch_up;
       ++n;
+      pending.store(d + 1 - n);
     }
     if (ok && n == d) {
       ok = send(last);
       if (ok) ++n;
     }
+    pending.store(0);
     if (!ok) {
       if (!stop_seen) return stats;  // the writer has gone
       break;

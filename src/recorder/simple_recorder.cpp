@@ -43,6 +43,11 @@ class FirstFrameSignal final : public CaptureHandler {
   }
   void on_closed() override { inner_.on_closed(); }
   bool stop_requested() override { return inner_.stop_requested(); }
+  // The grabs keep the recording's own pace, not the backend's default.
+  std::chrono::steady_clock::time_point next_grab(std::chrono::steady_clock::time_point last) override {
+    return inner_.next_grab(last);
+  }
+  bool frame_wanted(std::chrono::steady_clock::time_point now) override { return inner_.frame_wanted(now); }
 
  private:
   CaptureHandler& inner_;

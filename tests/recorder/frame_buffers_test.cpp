@@ -113,6 +113,28 @@ TEST(NextGrab, FallsHalfAnIntervalBeforeEachOfTheTimersTakes) {
   }
 }
 
+// Behind a slow encoder the timer sends the frame it holds over and over and takes
+// a new one only after its last send: a grab before then would be converted for nothing.
+TEST(GrabWanted, OnlyWhenTheTimerTakesWithinItsNextSendOrTheFrameGrowsStale) {
+  LatestFrameSlot slot;
+  const Clock::time_point stored{std::chrono::seconds(1000)};
+  struct Case {
+    std::uint64_t sends_before_take;
+    Clock::duration since_stored;
+    bool wanted;
+  };
+  for (const Case c : {Case{0, 1ms, true}, Case{1, 1ms, true}, Case{2, 1ms, false}, Case{40, 1ms, false},
+                       Case{40, kGrabSkipLimit - 1ms, false}, Case{40, kGrabSkipLimit, true},
+                       Case{2, 10s, true}}) {
+    slot.sends_before_take = c.sends_before_take;
+    EXPECT_EQ(grab_wanted(slot, stored, stored + c.since_stored), c.wanted)
+        << c.sends_before_take << " sends left, frame "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(c.since_stored).count() << " ms old";
+  }
+  slot.sends_before_take = 40;
+  EXPECT_TRUE(grab_wanted(slot, Clock::time_point{}, stored)) << "no frame stored yet";
+}
+
 // The recording's handler writes each frame into a reused buffer: what the frame
 // does not cover must come out black even when the buffer held a full frame before.
 TEST(FrameHandler, AReusedBufferKeepsTheBlackFillOfASmallerFrame) {

@@ -138,6 +138,23 @@ TEST(FrameTimer, SendsEveryFrameDueDuringAStallOnceTheQueueHasRoom) {
   EXPECT_EQ(stats.catch_up, 16u + 28u);
 }
 
+TEST(FrameTimer, TellsTheCaptureHowManySendsAreLeftBeforeItsNextTake) {
+  TimerRun run(4, 60);
+  ASSERT_TRUE(run.at(0ms));
+  EXPECT_EQ(run.slot->sends_before_take.load(), 0u) << "at rest it takes at the next due time";
+  // Frames 1 to 18 fall due; three fit, so it waits to send frame 4 with 15 sends left.
+  run.clock->advance_to(run.t0 + 300ms);
+  ASSERT_TRUE(test::wait_until([&] { return run.queue->size() == 4; }, 30s));
+  ASSERT_TRUE(test::wait_until([&] { return run.slot->sends_before_take.load() == 15; }, 30s));
+  for (int k = 0; k < 14; ++k) run.queue->receive();
+  ASSERT_TRUE(test::wait_until([&] { return run.slot->sends_before_take.load() == 1; }, 30s))
+      << "the last send of the pass: the next grab is taken";
+  run.queue->receive();
+  ASSERT_TRUE(run.clock->wait_for_rest());
+  EXPECT_EQ(run.slot->sends_before_take.load(), 0u);
+  EXPECT_EQ(run.end().frames_sent, 19u);
+}
+
 TEST(FrameTimer, DueTimesAreExactAndMatchTheDueIndex) {
   for (const std::uint32_t fps : {1u, 7u, 24u, 30u, 60u, 144u, 240u}) {
     for (const std::uint64_t k : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{fps - 1}, std::uint64_t{fps},

@@ -82,6 +82,9 @@ class CaptureHandler {
   virtual std::chrono::steady_clock::time_point next_grab(std::chrono::steady_clock::time_point last) {
     return last + std::chrono::microseconds(16'667);
   }
+  // Asked before each look: false while a frame grabbed now would go unused. What
+  // changes meanwhile is still grabbed at the first look that wants it.
+  virtual bool frame_wanted(std::chrono::steady_clock::time_point /*now*/) { return true; }
 };
 
 struct MonitorItem {

@@ -130,7 +130,7 @@ std::optional<std::string> run_monitor(Display* d, const MonitorItem& m, Capture
       XNextEvent(d, &e);
       damage.take_event(e);
     }
-    if (damage.take_change(x0, y0, w, h)) {
+    if (handler.frame_wanted(looked) && damage.take_change(x0, y0, w, h)) {
       GrabbedFrame frame(w, h, [&](const PixelBox& b) {
         return grabber.grab(root, x0 + int(b.start_x), y0 + int(b.start_y), b.end_x - b.start_x, b.end_y - b.start_y);
       });
@@ -238,7 +238,7 @@ std::optional<std::string> run_window(Display* d, const WindowItem& item, Captur
           break;
       }
     }
-    if (mapped && width > 0 && height > 0 && damage.take_change(0, 0, width, height)) {
+    if (mapped && width > 0 && height > 0 && handler.frame_wanted(looked) && damage.take_change(0, 0, width, height)) {
       const Pixmap pixmap = composite.pixmap();
       if (!pixmap) damage.force();  // look again next time
       if (pixmap) {
