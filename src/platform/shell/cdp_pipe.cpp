@@ -19,14 +19,14 @@ CdpPipe::CdpPipe(EventHandler on_event, ExitHandler on_exit)
 
 CdpPipe::~CdpPipe() { stop(); }
 
-std::optional<std::string> CdpPipe::start(const std::vector<std::string>& argv, const std::string& log_path) {
+Status CdpPipe::start(const std::vector<std::string>& argv, const std::string& log_path) {
   int in[2], out[2];  // in: core -> browser (fd 3), out: browser -> core (fd 4)
-  if (pipe2(in, O_CLOEXEC) != 0) return "Failed to start " + argv[0] + ": " + os_error_text(errno);
+  if (pipe2(in, O_CLOEXEC) != 0) return fail("Failed to start " + argv[0] + ": " + os_error_text(errno));
   if (pipe2(out, O_CLOEXEC) != 0) {
     const int e = errno;
     ::close(in[0]);
     ::close(in[1]);
-    return "Failed to start " + argv[0] + ": " + os_error_text(e);
+    return fail("Failed to start " + argv[0] + ": " + os_error_text(e));
   }
   UniqueFd child_read(in[0]);
   UniqueFd child_write(out[1]);
@@ -42,7 +42,7 @@ std::optional<std::string> CdpPipe::start(const std::vector<std::string>& argv, 
   if (!child) {
     ::close(in[1]);
     ::close(out[0]);
-    return "Failed to start " + argv[0] + ": " + child.error();
+    return fail("Failed to start " + argv[0] + ": " + child.error());
   }
   child_ = std::move(*child);
   to_browser_ = in[1];
@@ -50,7 +50,7 @@ std::optional<std::string> CdpPipe::start(const std::vector<std::string>& argv, 
   running_ = true;
   stopping_ = false;
   reader_ = std::thread([this] { read_loop(); });
-  return std::nullopt;
+  return done();
 }
 
 CdpPipe::Reply CdpPipe::call(const std::string& method, Json params, const std::string& session,

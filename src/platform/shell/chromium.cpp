@@ -396,9 +396,9 @@ class ChromiumShell final : public ShellBackend {
     argv.insert(argv.end(), flags.begin(), flags.end());
     auto started = on_launcher([&] { return pipe->start(argv, options_.profile_dir + "/browser.log"); });
     if (!started) return fail("shell is shutting down");
-    if (*started) {
-      LOG_ERROR("[SHELL] {}", **started);
-      return fail(**started);
+    if (!*started) {
+      LOG_ERROR("[SHELL] {}", started->error());
+      return fail(started->error());
     }
     auto ready = pipe->call("Browser.getVersion", CdpJson::object(), {}, kBrowserReadyLimit);
     if (ready.error) {
