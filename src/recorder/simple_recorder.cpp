@@ -328,7 +328,9 @@ void SimpleRecorder::prepare_audio() {
       }
       return done();
     };
-    if (auto prepared = mic_step(); !prepared) LOG_WARN("[SYNC] Failed to prepare mic file recording: {}", prepared.error());
+    if (auto prepared = mic_step(); !prepared) {
+      LOG_WARN("[SYNC] Failed to prepare mic file recording: {}", prepared.error());
+    }
   }
   LOG_INFO("[SYNC] All audio sources pre-initialized, recorder prepared");
 }

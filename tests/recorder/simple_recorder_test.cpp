@@ -311,9 +311,9 @@ TEST(SimpleRecorder, StopReturnsWhileFfmpegHangsAndTheWatchdogEndsIt) {
   EXPECT_LT(took, 60s);
   const Status finalized = recorder->finalize();
   ASSERT_FALSE(finalized.ok());
-  EXPECT_EQ(finalized.error().rfind("FFmpeg stopped making progress (under 1048576 bytes of I/O in 1500ms); FFmpeg was killed "
-                           "and the video is lost. Last output:\n",
-                           0),
+  EXPECT_EQ(finalized.error().rfind("FFmpeg stopped making progress (under 1048576 bytes of I/O in 1500ms); FFmpeg "
+                                    "was killed and the video is lost. Last output:\n",
+                                    0),
             0u)
       << finalized.error();
   EXPECT_EQ(recorder->outcome()->reason, RecordingOutcome::Reason::EncoderStalled);

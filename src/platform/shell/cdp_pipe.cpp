@@ -55,7 +55,7 @@ Status CdpPipe::start(const std::vector<std::string>& argv, const std::string& l
 
 CdpPipe::Reply CdpPipe::call(const std::string& method, Json params, const std::string& session,
                              std::chrono::milliseconds timeout) {
-  if (!running_) return {Json(), std::string("browser ended")};
+  if (!running_) return fail("browser ended");
   std::future<Reply> future;
   int id = 0;
   {
@@ -79,13 +79,13 @@ CdpPipe::Reply CdpPipe::call(const std::string& method, Json params, const std::
     if (done < text.size()) {
       std::lock_guard plock(pending_mutex_);
       pending_.erase(id);
-      return {Json(), std::string("browser ended")};
+      return fail("browser ended");
     }
   }
   if (future.wait_for(timeout) != std::future_status::ready) {
     std::lock_guard lock(pending_mutex_);
     pending_.erase(id);
-    return {Json(), method + " timed out"};
+    return fail(method + " timed out");
   }
   return future.get();
 }
@@ -107,12 +107,9 @@ void CdpPipe::read_loop() {
         std::lock_guard lock(pending_mutex_);
         auto it = pending_.find(id);
         if (it == pending_.end()) continue;
-        Reply reply;
-        if (message.contains("error")) {
-          reply.error = message["error"].value("message", std::string("protocol error"));
-        } else {
-          reply.result = message.value("result", Json::object());
-        }
+        Reply reply = message.contains("error")
+                          ? Reply(fail(message["error"].value("message", std::string("protocol error"))))
+                          : Reply(message.value("result", Json::object()));
         it->second.set_value(std::move(reply));
         pending_.erase(it);
       } else if (on_event_) {
@@ -129,7 +126,7 @@ void CdpPipe::read_loop() {
 
 void CdpPipe::fail_pending(const std::string& why) {
   std::lock_guard lock(pending_mutex_);
-  for (auto& [id, promise] : pending_) promise.set_value({Json(), why});
+  for (auto& [id, promise] : pending_) promise.set_value(fail(why));
   pending_.clear();
 }
 

@@ -42,11 +42,8 @@ class CdpPipe {
   // signal is tied to the starting thread.
   Status start(const std::vector<std::string>& argv, const std::string& log_path);
 
-  // The result, or the error text ("timed out", the protocol's message, "browser ended").
-  struct Reply {
-    Json result;
-    std::optional<std::string> error;
-  };
+  // The result, or the failure ("timed out", the protocol's message, "browser ended").
+  using Reply = Outcome<Json>;
   Reply call(const std::string& method, Json params = Json::object(), const std::string& session = {},
              std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
