@@ -175,7 +175,7 @@ Outcome<FoundTarget> find_capture_target(App& app, const RecordingOptions& optio
   TargetLists lists{[&] { return system ? system->enumerate_monitors() : std::vector<MonitorInfo>{}; },
                     [&] {
                       return capture ? capture->list_capture_windows()
-                                     : WindowListResult{{}, std::string("no capture backend")};
+                                     : WindowListResult(fail("no capture backend"));
                     }};
   auto resolution = resolve_capture_target(options, lists);
   if (!resolution) return fail(resolution.error());

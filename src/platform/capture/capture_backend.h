@@ -98,10 +98,8 @@ struct WindowItem {
 };
 using CaptureItem = std::variant<MonitorItem, WindowItem>;
 
-struct WindowListResult {
-  std::vector<CaptureWindowInfo> windows;
-  std::optional<std::string> error;  // the system's message when the listing failed
-};
+// The windows, or the system's message when the listing failed.
+using WindowListResult = Outcome<std::vector<CaptureWindowInfo>>;
 
 class CaptureBackend {
  public:

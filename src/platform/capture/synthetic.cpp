@@ -93,8 +93,8 @@ class SyntheticScreenCapture final : public CaptureBackend {
   }
 
   WindowListResult list_capture_windows() override {
-    if (script_->list_error) return {{}, script_->list_error};
-    return {script_->windows, std::nullopt};
+    if (script_->list_error) return fail(*script_->list_error);
+    return script_->windows;
   }
   bool window_exists(std::int64_t w) override { return find(w) != nullptr; }
   bool is_capturable_window(std::int64_t w) override { return find(w) != nullptr; }

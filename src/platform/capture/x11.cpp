@@ -287,9 +287,9 @@ class X11Capture final : public CaptureBackend {
 
   WindowListResult list_capture_windows() override {
     X11Display display = X11Display::open();
-    if (!display) return {{}, std::string("cannot open the X display")};
+    if (!display) return fail("cannot open the X display");
     Display* d = display.get();
-    WindowListResult out;
+    std::vector<CaptureWindowInfo> out;
     std::set<std::int64_t> seen;
     for (Window w : x11::top_level_windows(d)) {
       const x11::WindowFacts f = x11::window_facts(d, w);
@@ -304,7 +304,7 @@ class X11Capture final : public CaptureBackend {
       info.height = f.height;
       info.icon = icon_for(d, w);
       seen.insert(info.hwnd);
-      out.windows.push_back(std::move(info));
+      out.push_back(std::move(info));
     }
     evict_icons(seen);
     return out;
