@@ -77,6 +77,21 @@ export function grab(box, file) {
   return { ...image, x: box.x, y: box.y, file };
 }
 
+// The part `region` (image coordinates) of a screenshot, placed on the screen
+// where it is; a region reaching past the image is refused.
+export function crop(image, region) {
+  const { x, y, width, height } = region;
+  if (x < 0 || y < 0 || x + width > image.width || y + height > image.height) {
+    throw new Error(`${width}×${height}+${x}+${y} is not inside the ${image.width}×${image.height} screenshot`);
+  }
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let row = 0; row < height; row++) {
+    const from = ((y + row) * image.width + x) * 3;
+    image.rgb.copy(rgb, row * width * 3, from, from + width * 3);
+  }
+  return { width, height, rgb, x: image.x + x, y: image.y + y, file: image.file };
+}
+
 export function pixel(image, x, y) {
   const i = (Math.round(y) * image.width + Math.round(x)) * 3;
   return [image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]];

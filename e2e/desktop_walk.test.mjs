@@ -9,6 +9,8 @@
 // e2e/output/desktop-walk/.
 // scripts/test runs it on its private desktop; by hand: `. scripts/lib/desktop.sh;
 // desktop_start`, then `cd e2e && VANTELOR_BINARY=… node --test ./desktop_walk.test.mjs`.
+// WALK_DEBUG=1 prints each wait with its clock time, WALK_CORE_LOG=<file> appends
+// the core's log there as it comes, to line the two up when a step is slow.
 import { execFileSync, spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { closeSync, constants, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync, writeSync } from 'node:fs';
@@ -18,7 +20,7 @@ import { fileURLToPath } from 'node:url';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { freePort, profileProcesses } from './harness.mjs';
-import { blobs, grab, near, pixel } from './desktop_image.mjs';
+import { blobs, crop, grab, near, pixel } from './desktop_image.mjs';
 import { clickTrayEntry, startSessionBus, startWatcher, trayMenu } from './fake_tray.mjs';
 
 if (!process.env.DISPLAY) throw new Error('no display: DISPLAY is not set (start a private desktop first)');
@@ -42,7 +44,7 @@ async function until(what, check, ms = 90000) {
   for (let polls = 1; ; polls++) {
     const got = await check();
     if (got) {
-      if (process.env.WALK_DEBUG) console.error(`[walk] ${what}: ${polls} polls, ${Date.now() - begun} ms`);
+      if (process.env.WALK_DEBUG) console.error(`[walk] ${new Date().toISOString()} ${what}: ${polls} polls, ${Date.now() - begun} ms`);
       return got;
     }
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
@@ -126,27 +128,26 @@ const shoot = (window, name) => grab({ ...window, window }, join(SHOTS, `${name}
 // The screen point of a blob found in a window's screenshot.
 const onScreen = (image, b) => ({ x: image.x + b.cx, y: image.y + b.cy });
 
-// Waits until the window's screenshot (or, while waiting, the part `region` of
-// it) has what `find` looks for; the whole window's screenshot is kept as `name`.
+// Waits until the window's screenshot (or the part `region` of it) has what
+// `find` looks for; the whole window's screenshot is kept as `name`. The part is
+// cut from the whole in memory: a screenshot of a window reads all of it anyway.
 async function seen(window, name, what, find, { region = null, ms = 90000 } = {}) {
   let last;
   try {
-    const got = await until(what, () => {
+    return await until(what, () => {
       // Where the window is now: a window may still be placed or sized as it opens.
       const now = { ...window, ...describe(window.id) };
-      const part = region ? { x: now.x + region.x, y: now.y + region.y, width: region.width, height: region.height, window: now } : { ...now, window: now };
       // A window that is being mapped again (a page shown afresh) can't be read for a moment.
+      let part;
       try {
-        last = grab(part, join(SHOTS, `${name}${region ? '-part' : ''}.png`));
+        last = grab({ ...now, window: now }, join(SHOTS, `${name}.png`));
+        part = region ? crop(last, region) : last;
       } catch {
         return null;
       }
-      const found = find(last);
-      return found ? { image: last, found } : null;
+      const found = find(part);
+      return found ? { image: part, found, whole: last } : null;
     }, ms);
-    if (region) rmSync(last.file);
-    const image = region ? shoot({ ...window, ...describe(window.id) }, name) : last;
-    return { image: got.image, found: got.found, whole: image };
   } catch (e) {
     throw new Error(`${e.message} (last screenshot: ${last?.file ?? 'none'})`);
   }
@@ -159,6 +160,16 @@ const accentButton = (region, min = 40) => (image) =>
 function ffprobe(file) {
   const out = execFileSync('ffprobe', ['-v', 'error', '-show_entries', 'stream=codec_type,codec_name:format=duration,format_name', '-of', 'json', file], { encoding: 'utf8' });
   return JSON.parse(out);
+}
+
+// The capture folder that appears next (not one of `known`), and when its video
+// file was made (its birth time; the moment it was noticed where the file system
+// keeps none).
+async function captureBegun(captures, known) {
+  const video = (f) => join(captures, f, 'recording.mp4');
+  const folder = await until('the capture folder', () => (existsSync(captures) ? readdirSync(captures) : []).find((f) => !known.includes(f) && existsSync(video(f))));
+  const birth = statSync(video(folder)).birthtimeMs;
+  return { folder, begun: birth > 0 ? birth : Date.now() };
 }
 
 // A microphone that hears a steady tone: 48 kHz mono samples paced into the
@@ -206,6 +217,11 @@ async function startShell(home, bus) {
   let log = '';
   child.stdout.on('data', (d) => (log += d));
   child.stderr.on('data', (d) => (log += d));
+  if (process.env.WALK_CORE_LOG) {
+    const file = openSync(process.env.WALK_CORE_LOG, 'a');
+    child.stdout.on('data', (d) => writeSync(file, d));
+    child.stderr.on('data', (d) => writeSync(file, d));
+  }
   const exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
   return { child, exited, log: () => log };
 }
@@ -355,24 +371,28 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
       }
     }).catch(failWith);
 
-    let bar;
+    let bar, stopAt, captured;
     await step(`${language}: Start on the lit monitor starts the capture and shows the bar`, async () => {
       const { image, found } = await seen(pickers[0], `picker-1-${language}`, 'the Start button on the lit monitor', accentButton(), { region: { x: 660, y: 400, width: 600, height: 300 } });
       click(onScreen(image, found).x, onScreen(image, found).y);
+      // The capture's file is made as its first frame is written: the moment it began,
+      // looked for beside the bar so the looking does not lengthen the capture.
+      captured = captureBegun(captures, made);
+      captured.catch(() => {});
       bar = await windowOf(profile, 'the bar', (list) => list.find((w) => w.title === 'Recording' && w.width < 800));
       await until('the pickers to go', () => !shownWindows(procs()).some((w) => w.width === 1920));
-      await seen(bar, `bar-${language}`, "the bar's stop button", accentButton({}, 16));
+      // The bar stays where it opened: its stop button is clicked where it was found.
+      const stop = await seen(bar, `bar-${language}`, "the bar's stop button", accentButton({}, 16));
+      stopAt = onScreen(stop.image, stop.found);
     }).catch(failWith);
 
     await step(`${language}: a few seconds of capture, then stop opens the editor`, async () => {
-      const video = (f) => join(captures, f, 'recording.mp4');
-      const folder = await until('the capture folder', () => (existsSync(captures) ? readdirSync(captures) : []).find((f) => !made.includes(f) && existsSync(video(f))));
+      const { folder, begun } = await captured;
       made.push(folder);
-      const started = Date.now();
       // The capture's length is the user's to choose: two seconds of it.
-      await until('two seconds of capture', () => Date.now() - started > 2000, 30000);
-      const { image, found } = await seen(bar, `bar-${language}`, "the bar's stop button", accentButton({}, 16));
-      click(onScreen(image, found).x, onScreen(image, found).y);
+      await until('two seconds of capture', () => Date.now() - begun > 2000, 30000);
+      click(stopAt.x, stopAt.y);
+      t.diagnostic(`${language}: stop clicked ${((Date.now() - begun) / 1000).toFixed(1)} s into the capture`);
     }).catch(failWith);
 
     let editor, exportAt;

@@ -122,15 +122,6 @@ bool is_model_installed(WhisperModel model, const CaptionSettings& settings) {
   return dir && is_pinned_file_present(*dir / model_file_name(model), settings.pinned(model));
 }
 
-Json to_json(const WhisperModelStatus& status) {
-  Json j = Json::object();
-  j["model"] = status.model;
-  j["installed"] = status.installed;
-  j["size_bytes"] = status.size_bytes;
-  j["path"] = status.path ? Json(*status.path) : Json(nullptr);
-  return j;
-}
-
 Status delete_model_file(WhisperModel model) {
   auto dir = whisper_models_dir();
   if (!dir) return done();

@@ -86,7 +86,6 @@ struct WhisperModelStatus {
 
 WhisperModelStatus model_status(WhisperModel model, const CaptionSettings& settings);
 bool is_model_installed(WhisperModel model, const CaptionSettings& settings);
-Json to_json(const WhisperModelStatus& status);
 
 // Removes the model file if it is there; nothing else in the folder is touched.
 Status delete_model_file(WhisperModel model);

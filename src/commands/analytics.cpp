@@ -31,21 +31,26 @@ CommandAnswer track_event_command(CommandCall& call) {
 
 void register_analytics_commands(CommandTable& t) {
   using K = CommandKind;
-  t.add("init_analytics", K::Sync, init_analytics_command);
-  t.add("set_analytics_client_id", K::Sync, [](CommandCall& call) {
+  t.add("init_analytics", K::Sync,
+        {argument<std::string>("measurementId"), argument<std::string>("apiSecret"), argument<bool>("debug")},
+        init_analytics_command);
+  t.add("set_analytics_client_id", K::Sync, {argument<std::string>("clientId")}, [](CommandCall& call) {
     set_analytics_client_id(call.arg<std::string>("clientId"));
     return CommandAnswer::ok();
   });
-  t.add("set_analytics_user_id", K::Sync, [](CommandCall& call) {
+  t.add("set_analytics_user_id", K::Sync, {argument<std::optional<std::string>>("userId")}, [](CommandCall& call) {
     set_analytics_user_id(call.arg<std::optional<std::string>>("userId"));
     return CommandAnswer::ok();
   });
-  t.add("set_analytics_user_properties", K::Sync, [](CommandCall& call) {
+  t.add("set_analytics_user_properties", K::Sync, {argument<TextMap>("properties")}, [](CommandCall& call) {
     set_analytics_user_properties(call.arg<TextMap>("properties"));
     return CommandAnswer::ok();
   });
-  t.add("track_analytics_event", K::AsyncPool, track_event_command);
-  t.add("update_sentry_user_context", K::Sync, [](CommandCall& call) {
+  t.add("track_analytics_event", K::AsyncPool,
+        {argument<std::string>("eventName"), argument<std::optional<JsonObject>>("params"),
+         argument<std::optional<std::int64_t>>("queuedAt")},
+        track_event_command);
+  t.add("update_sentry_user_context", K::Sync, {argument<std::optional<std::string>>("email")}, [](CommandCall& call) {
     update_crash_report_user(device_identifier(), call.arg<std::optional<std::string>>("email"));
     return CommandAnswer::ok();
   });

@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "app/event_hub.h"
 #include "platform/platform.h"
+#include "commands/answer_records.h"
 #include "commands/commands.h"
 #include "audio/audio_devices.h"
 #include "audio/audio_levels.h"
@@ -8,10 +9,6 @@
 
 namespace vantelor {
 namespace {
-
-Json device_json(const AudioDevice& d) {
-  return Json{{"id", d.id}, {"name", d.name}, {"is_default", d.is_default}, {"device_type", d.device_type}};
-}
 
 // One preview for the whole process: its starts and stops are serialised.
 AudioPreview& audio_preview_state() {
@@ -27,11 +24,9 @@ void register_audio_commands(CommandTable& t) {
     LOG_INFO("Fetching audio devices via PulseAudio");
     auto listed = list_audio_devices(*c.app().platform.audio);
     if (!listed) return CommandAnswer::error("Failed to list audio devices: " + listed.error());
-    Json out = Json::array();
-    for (const auto& d : *listed) out.push_back(device_json(d));
-    return CommandAnswer::ok(std::move(out));
+    return CommandAnswer::ok(to_json_value(*listed));
   });
-  t.add("set_audio_input", K::Async, [](CommandCall& c) {
+  t.add("set_audio_input", K::Async, {argument<std::string>("deviceId")}, [](CommandCall& c) {
     const auto id = c.arg<std::string>("deviceId");
     LOG_INFO("Setting audio input device: {}", id);
     return CommandAnswer::ok();

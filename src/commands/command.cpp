@@ -7,6 +7,18 @@
 
 namespace vantelor {
 
+void CommandCall::hold_to_declaration(std::string_view key, std::type_index type) const {
+  if (!declared_) return;
+  const DeclaredArgument* found = declared_->find(key);
+  if (!found) {
+    throw ArgumentError{std::string(key), "command " + request_.name + " does not declare the key " + std::string(key)};
+  }
+  if (found->type != type) {
+    throw ArgumentError{std::string(key),
+                        "command " + request_.name + " declares the key " + std::string(key) + " as another type"};
+  }
+}
+
 const Json* CommandCall::json_body_for(std::string_view key, bool optional) const {
   if (const auto* raw = std::get_if<RawBody>(&request_.body)) {
     (void)raw;
@@ -25,9 +37,13 @@ const Json* CommandCall::json_body_for(std::string_view key, bool optional) cons
 }
 
 void CommandTable::add(std::string name, CommandKind kind, CommandBody body) {
+  add(std::move(name), kind, CommandArguments{}, std::move(body));
+}
+
+void CommandTable::add(std::string name, CommandKind kind, CommandArguments arguments, CommandBody body) {
   shortest_ = std::min(shortest_, name.size());
   longest_ = std::max(longest_, name.size());
-  entries_.insert_or_assign(std::move(name), CommandEntry{kind, std::move(body)});
+  entries_.insert_or_assign(std::move(name), CommandEntry{kind, std::move(body), std::move(arguments)});
 }
 
 const CommandEntry* CommandTable::find(std::string_view name) const {
@@ -48,7 +64,7 @@ CommandAnswer not_available(std::string_view name) {
 }
 
 CommandAnswer run_command(const CommandEntry& entry, const CommandRequest& request, App& app) {
-  CommandCall call(request, app);
+  CommandCall call(request, app, entry.arguments);
   try {
     return entry.body(call);
   } catch (const ArgumentError& e) {

@@ -1,11 +1,13 @@
 #pragma once
 // The command surface: one table from names to bodies, filled at start-up by each
 // feature's register function (commands/commands.h). A body decodes its arguments
-// through CommandCall::arg, calls its subsystem, and answers once.
+// through CommandCall::arg, calls its subsystem, and answers once. Each command
+// declares the arguments it reads (commands/command_arguments.h).
 #include "base/decode.h"
 #include "base/json_duplicates.h"
 #include "base/outcome.h"
 #include "base/unique_fd.h"
+#include "commands/command_arguments.h"
 
 #include <cstdint>
 #include <functional>
@@ -80,12 +82,27 @@ struct ArgumentError {
   std::string reason;
 };
 
+// Walks a body through its reads without letting it act on them: the first
+// `let_through` reads get an empty value and the next one stops the body with
+// ProbeStop. The table's own test holds every body to its declaration this way.
+struct ArgumentProbe {
+  std::size_t let_through = 0;
+  std::vector<std::string> reads;
+};
+struct ProbeStop {};
+
 class CommandCall {
  public:
+  // Outside the table (the decoder's own tests) a call reads any key.
   CommandCall(const CommandRequest& request, App& app) : request_(request), app_(app) {}
+  CommandCall(const CommandRequest& request, App& app, const CommandArguments& declared,
+              ArgumentProbe* probe = nullptr)
+      : request_(request), app_(app), declared_(&declared), probe_(probe) {}
 
   template <class T>
   T arg(std::string_view key) const {
+    hold_to_declaration(key, std::type_index(typeid(T)));
+    if (probe_) return probe_answer<T>(key);
     const Json* body = json_body_for(key, IsOptional<T>::value);
     if (!body) return T{};  // optional and absent
     auto it = body->find(key);
@@ -106,11 +123,21 @@ class CommandCall {
   App& app() const { return app_; }
 
  private:
+  // A read the command did not declare, or declared as another type, is refused.
+  void hold_to_declaration(std::string_view key, std::type_index type) const;
+  template <class T>
+  T probe_answer(std::string_view key) const {
+    probe_->reads.emplace_back(key);
+    if (probe_->reads.size() > probe_->let_through) throw ProbeStop{};
+    return T{};
+  }
   // The object the key is read from; null when an optional key is absent.
   const Json* json_body_for(std::string_view key, bool optional) const;
 
   const CommandRequest& request_;
   App& app_;
+  const CommandArguments* declared_ = nullptr;
+  ArgumentProbe* probe_ = nullptr;
 };
 
 // Sync: the event loop. Window: the shell queue, in arrival order. Async and
@@ -122,11 +149,14 @@ using CommandBody = std::function<CommandAnswer(CommandCall&)>;
 struct CommandEntry {
   CommandKind kind;
   CommandBody body;
+  CommandArguments arguments;
 };
 
 class CommandTable {
  public:
+  // A command that reads no arguments.
   void add(std::string name, CommandKind kind, CommandBody body);
+  void add(std::string name, CommandKind kind, CommandArguments arguments, CommandBody body);
   const CommandEntry* find(std::string_view name) const;
   std::size_t size() const { return entries_.size(); }
   std::vector<std::string> names() const;

@@ -78,9 +78,9 @@ CommandAnswer load_keyboard_data(CommandCall& call) {
 
 void register_editor_commands(CommandTable& t) {
   using K = CommandKind;
-  t.add("analyze_cursor", K::Async, analyze_cursor);
-  t.add("load_cursor_data", K::Async, load_cursor_data);
-  t.add("load_keyboard_data", K::Async, load_keyboard_data);
+  t.add("analyze_cursor", K::Async, {argument<std::string>("recordingId")}, analyze_cursor);
+  t.add("load_cursor_data", K::Async, {argument<std::string>("recordingId")}, load_cursor_data);
+  t.add("load_keyboard_data", K::Async, {argument<std::string>("recordingId")}, load_keyboard_data);
 }
 
 }  // namespace vantelor

@@ -181,13 +181,19 @@ CommandAnswer auto_edit(CommandCall& call) {
 
 void register_edit_commands(CommandTable& t) {
   using K = CommandKind;
-  t.add("trim_video", K::AsyncPool, trim_video);
-  t.add("split_video", K::AsyncPool, split_video);
-  t.add("apply_zoom", K::AsyncPool, apply_zoom);
-  t.add("apply_speed", K::AsyncPool, apply_speed);
-  t.add("analyze_silence", K::Async, analyze_silence);
-  t.add("apply_trimming", K::AsyncPool, apply_trimming);
-  t.add("auto_edit", K::AsyncPool, auto_edit);
+  t.add("trim_video", K::AsyncPool,
+        {argument<std::string>("recordingId"), argument<double>("startTime"), argument<double>("endTime")}, trim_video);
+  t.add("split_video", K::AsyncPool,
+        {argument<std::string>("recordingId"), argument<std::vector<double>>("splitPoints")}, split_video);
+  t.add("apply_zoom", K::AsyncPool,
+        {argument<std::string>("recordingId"), argument<std::vector<ZoomRegion>>("zoomRegions")}, apply_zoom);
+  t.add("apply_speed", K::AsyncPool,
+        {argument<std::string>("recordingId"), argument<std::vector<SpeedRegion>>("speedRegions")}, apply_speed);
+  t.add("analyze_silence", K::Async, {argument<std::string>("recordingId"), argument<double>("thresholdSeconds")},
+        analyze_silence);
+  t.add("apply_trimming", K::AsyncPool,
+        {argument<std::string>("recordingId"), argument<std::vector<SilencePeriod>>("periods")}, apply_trimming);
+  t.add("auto_edit", K::AsyncPool, {argument<std::string>("recordingId")}, auto_edit);
 }
 
 }  // namespace vantelor

@@ -43,49 +43,51 @@ FileAccess file_access(App& app) {
 
 void register_file_commands(CommandTable& t) {
   using K = CommandKind;
-  t.add("read_file_bytes", K::Async, [](CommandCall& c) {
+  t.add("read_file_bytes", K::Async, {argument<std::string>("path")}, [](CommandCall& c) {
     const auto path = c.arg<std::string>("path");
     if (auto refused = refuse_nul({path})) return *refused;
     auto data = open_file_bytes(path, c.app().paths.allowed_root);
     if (!data) return CommandAnswer::error(data.error());
     return CommandAnswer::bytes_from(std::move(data->file), data->size);
   });
-  t.add("read_file_string", K::Async, [](CommandCall& c) {
+  t.add("read_file_string", K::Async, {argument<std::string>("path")}, [](CommandCall& c) {
     const auto path = c.arg<std::string>("path");
     if (auto refused = refuse_nul({path})) return *refused;
     return CommandAnswer::from(read_file_string(path, c.app().paths.allowed_root));
   });
-  t.add("read_text_file", K::Async, [](CommandCall& c) {
+  t.add("read_text_file", K::Async, {argument<std::string>("path")}, [](CommandCall& c) {
     const auto path = c.arg<std::string>("path");
     if (auto refused = refuse_nul({path})) return *refused;
     return CommandAnswer::from(read_text_file(path, c.app().paths.allowed_root));
   });
-  t.add("write_file", K::Async, [](CommandCall& c) {
+  t.add("write_file", K::Async, {argument<std::string>("path"), argument<Bytes>("contents")}, [](CommandCall& c) {
     const auto path = c.arg<std::string>("path");
     if (auto refused = refuse_nul({path})) return *refused;
     const auto contents = c.arg<Bytes>("contents");
     return CommandAnswer::from(write_file(path, as_text(contents), file_access(c.app())));
   });
-  t.add("write_file_chunk", K::Async, [](CommandCall& c) {
-    const auto path = c.arg<std::string>("path");
-    if (auto refused = refuse_nul({path})) return *refused;
-    const auto contents = c.arg<Bytes>("contents");
-    const auto append = c.arg<bool>("append");
-    return CommandAnswer::from(write_file_chunk(path, as_text(contents), append, file_access(c.app())));
-  });
-  t.add("write_text_file", K::Async, [](CommandCall& c) {
-    const auto path = c.arg<std::string>("path");
-    if (auto refused = refuse_nul({path})) return *refused;
-    const auto content = c.arg<std::string>("content");
-    return CommandAnswer::from(write_text_file(path, content, file_access(c.app())));
-  });
-  t.add("rename_file", K::Async, [](CommandCall& c) {
+  t.add("write_file_chunk", K::Async,
+        {argument<std::string>("path"), argument<Bytes>("contents"), argument<bool>("append")}, [](CommandCall& c) {
+          const auto path = c.arg<std::string>("path");
+          if (auto refused = refuse_nul({path})) return *refused;
+          const auto contents = c.arg<Bytes>("contents");
+          const auto append = c.arg<bool>("append");
+          return CommandAnswer::from(write_file_chunk(path, as_text(contents), append, file_access(c.app())));
+        });
+  t.add("write_text_file", K::Async, {argument<std::string>("path"), argument<std::string>("content")},
+        [](CommandCall& c) {
+          const auto path = c.arg<std::string>("path");
+          if (auto refused = refuse_nul({path})) return *refused;
+          const auto content = c.arg<std::string>("content");
+          return CommandAnswer::from(write_text_file(path, content, file_access(c.app())));
+        });
+  t.add("rename_file", K::Async, {argument<std::string>("from"), argument<std::string>("to")}, [](CommandCall& c) {
     const auto from = c.arg<std::string>("from");
     const auto to = c.arg<std::string>("to");
     if (auto refused = refuse_nul({from, to})) return *refused;
     return CommandAnswer::from(rename_file(from, to, file_access(c.app())));
   });
-  t.add("get_file_size", K::Async, [](CommandCall& c) {
+  t.add("get_file_size", K::Async, {argument<std::string>("path")}, [](CommandCall& c) {
     const auto path = c.arg<std::string>("path");
     if (auto refused = refuse_nul({path})) return *refused;
     auto size = get_file_size(path, file_access(c.app()));

@@ -42,6 +42,9 @@ struct Decoder<ChunkBytes> {
   }
 };
 
+template <>
+struct PrintsAsBytes<ChunkBytes> : std::true_type {};
+
 namespace {
 
 using O = std::optional<std::string>;
@@ -69,66 +72,86 @@ void register_frame_export_commands(CommandTable& t) {
   using K = CommandKind;
   // Init probes and waits for FFmpeg, and a write blocks while FFmpeg's pipe is
   // full: none of them may hold up the event loop, or a cancel could not get through.
-  t.add("init_chunk_export", K::Async, [](CommandCall& call) {
-    InitRequest request{call.arg<ChunkExportSettings>("settings"), call.arg<std::uint32_t>("totalChunks"),
-                        call.arg<O>("sessionId"), call.window_label(), file_access(call.app())};
-    return CommandAnswer::from(init_chunk_export(request));
-  });
-  t.add("write_encoded_chunk", K::Async, [](CommandCall& call) {
-    const ChunkBytes bytes = call.arg<ChunkBytes>("chunkData");
-    const bool keyframe = call.arg<bool>("isKeyframe");
-    const Status written = write_encoded_chunk(call.arg<O>("sessionId"), bytes.view(keyframe));
-    return CommandAnswer::from(written);
-  });
-  t.add("write_encoded_chunks_batch", K::Async, [](CommandCall& call) {
-    const auto chunks = call.arg<std::vector<std::pair<ChunkBytes, bool>>>("chunks");
-    const O id = call.arg<O>("sessionId");
-    std::vector<ChunkView> views;
-    views.reserve(chunks.size());
-    for (const auto& [bytes, keyframe] : chunks) views.push_back(bytes.view(keyframe));
-    const auto written = write_encoded_chunks_batch(id, views);
-    return CommandAnswer::from(written);
-  });
-  t.add("finalize_chunk_export", K::Async, [](CommandCall& call) {
+  t.add("init_chunk_export", K::Async,
+        {argument<ChunkExportSettings>("settings"), argument<std::uint32_t>("totalChunks"), argument<O>("sessionId")},
+        [](CommandCall& call) {
+          InitRequest request{call.arg<ChunkExportSettings>("settings"), call.arg<std::uint32_t>("totalChunks"),
+                              call.arg<O>("sessionId"), call.window_label(), file_access(call.app())};
+          return CommandAnswer::from(init_chunk_export(request));
+        });
+  t.add("write_encoded_chunk", K::Async,
+        {argument<ChunkBytes>("chunkData"), argument<bool>("isKeyframe"), argument<O>("sessionId")},
+        [](CommandCall& call) {
+          const ChunkBytes bytes = call.arg<ChunkBytes>("chunkData");
+          const bool keyframe = call.arg<bool>("isKeyframe");
+          const Status written = write_encoded_chunk(call.arg<O>("sessionId"), bytes.view(keyframe));
+          return CommandAnswer::from(written);
+        });
+  t.add("write_encoded_chunks_batch", K::Async,
+        {argument<std::vector<std::pair<ChunkBytes, bool>>>("chunks"), argument<O>("sessionId")},
+        [](CommandCall& call) {
+          const auto chunks = call.arg<std::vector<std::pair<ChunkBytes, bool>>>("chunks");
+          const O id = call.arg<O>("sessionId");
+          std::vector<ChunkView> views;
+          views.reserve(chunks.size());
+          for (const auto& [bytes, keyframe] : chunks) views.push_back(bytes.view(keyframe));
+          const auto written = write_encoded_chunks_batch(id, views);
+          return CommandAnswer::from(written);
+        });
+  t.add("finalize_chunk_export", K::Async, {argument<O>("sessionId")}, [](CommandCall& call) {
     return CommandAnswer::from(finalize_chunk_export(call.arg<O>("sessionId"), emitter(call.app(), "export-progress")));
   });
-  t.add("cancel_chunk_export", K::Sync, [](CommandCall& call) {
+  t.add("cancel_chunk_export", K::Sync, {argument<O>("sessionId")}, [](CommandCall& call) {
     cancel_chunk_export(call.window_label(), call.arg<O>("sessionId"));
     return CommandAnswer::ok();
   });
-  t.add("mux_audio", K::Async, [](CommandCall& call) {
-    return CommandAnswer::from(mux_audio(call.arg<std::string>("videoPath"), call.arg<std::string>("audioPath"),
-                                  call.arg<std::string>("outputPath"), file_access(call.app())));
-  });
-  t.add("extract_audio", K::Async, [](CommandCall& call) {
-    return CommandAnswer::from(extract_audio(call.arg<std::string>("videoPath"), call.arg<std::string>("outputPath"),
-                                      file_access(call.app())));
-  });
-  t.add("compress_video", K::Async, [](CommandCall& call) {
-    return CommandAnswer::from(compress_video(call.arg<std::string>("inputPath"), call.arg<std::string>("outputPath"),
-                                       call.arg<std::uint32_t>("totalFrames"), caller_emitter(call, "compress-progress"),
-                                       file_access(call.app())));
-  });
-  t.add("mux_audio_with_edits", K::Async, [](CommandCall& call) {
-    RemuxRequest request{call.arg<std::string>("audioPath"), call.arg<std::string>("renderedVideoPath"),
-                         call.arg<std::string>("outputPath"), call.arg<AudioEditOptions>("editOptions"),
-                         file_access(call.app())};
-    return CommandAnswer::from(mux_audio_with_edits(request));
-  });
-  t.add("convert_to_gif", K::AsyncPool, [](CommandCall& call) {
-    App& app = call.app();
-    const GifRequest request{call.arg<std::string>("inputPath"), call.arg<std::string>("outputPath"),
-                             call.arg<std::uint32_t>("totalFrames"), call.arg<double>("durationSecs"),
-                             call.arg<bool>("deleteInput"),      call.window_label(),
-                             file_access(app)};
-    GifEnvironment env;
-    env.emit = caller_emitter(call, "gif-progress");
-    env.start_task = [&app](std::function<void()> task) {
-      app.runtime.post_blocking(std::move(task));
-    };
-    return CommandAnswer::from(convert_to_gif(request, env));
-  });
-  t.add("cleanup_gif_source", K::Sync, [](CommandCall& call) {
+  t.add("mux_audio", K::Async,
+        {argument<std::string>("videoPath"), argument<std::string>("audioPath"), argument<std::string>("outputPath")},
+        [](CommandCall& call) {
+          return CommandAnswer::from(mux_audio(call.arg<std::string>("videoPath"), call.arg<std::string>("audioPath"),
+                                               call.arg<std::string>("outputPath"), file_access(call.app())));
+        });
+  t.add("extract_audio", K::Async, {argument<std::string>("videoPath"), argument<std::string>("outputPath")},
+        [](CommandCall& call) {
+          return CommandAnswer::from(extract_audio(call.arg<std::string>("videoPath"),
+                                                   call.arg<std::string>("outputPath"), file_access(call.app())));
+        });
+  t.add(
+      "compress_video", K::Async,
+      {argument<std::string>("inputPath"), argument<std::string>("outputPath"), argument<std::uint32_t>("totalFrames")},
+      [](CommandCall& call) {
+        return CommandAnswer::from(compress_video(call.arg<std::string>("inputPath"),
+                                                  call.arg<std::string>("outputPath"),
+                                                  call.arg<std::uint32_t>("totalFrames"),
+                                                  caller_emitter(call, "compress-progress"), file_access(call.app())));
+      });
+  t.add("mux_audio_with_edits", K::Async,
+        {argument<std::string>("audioPath"), argument<std::string>("renderedVideoPath"),
+         argument<std::string>("outputPath"), argument<AudioEditOptions>("editOptions")},
+        [](CommandCall& call) {
+          RemuxRequest request{call.arg<std::string>("audioPath"), call.arg<std::string>("renderedVideoPath"),
+                               call.arg<std::string>("outputPath"), call.arg<AudioEditOptions>("editOptions"),
+                               file_access(call.app())};
+          return CommandAnswer::from(mux_audio_with_edits(request));
+        });
+  t.add("convert_to_gif", K::AsyncPool,
+        {argument<std::string>("inputPath"), argument<std::string>("outputPath"),
+         argument<std::uint32_t>("totalFrames"), argument<double>("durationSecs"), argument<bool>("deleteInput")},
+        [](CommandCall& call) {
+          App& app = call.app();
+          const GifRequest request{call.arg<std::string>("inputPath"),
+                                   call.arg<std::string>("outputPath"),
+                                   call.arg<std::uint32_t>("totalFrames"),
+                                   call.arg<double>("durationSecs"),
+                                   call.arg<bool>("deleteInput"),
+                                   call.window_label(),
+                                   file_access(app)};
+          GifEnvironment env;
+          env.emit = caller_emitter(call, "gif-progress");
+          env.start_task = [&app](std::function<void()> task) { app.runtime.post_blocking(std::move(task)); };
+          return CommandAnswer::from(convert_to_gif(request, env));
+        });
+  t.add("cleanup_gif_source", K::Sync, {argument<std::string>("inputPath")}, [](CommandCall& call) {
     const Status cleaned = cleanup_gif_source(call.arg<std::string>("inputPath"), call.app().state.recordings_root);
     return CommandAnswer::from(cleaned);
   });

@@ -106,16 +106,17 @@ CommandAnswer generate_thumbnail_command(CommandCall& call) {
 void register_library_commands(CommandTable& t) {
   using K = CommandKind;
   t.add("list_recordings", K::Sync, list_recordings_command);
-  t.add("get_recording_info", K::Async, get_recording_info_command);
-  t.add("get_recording_duration", K::Async, get_recording_duration_command);
-  t.add("rename_recording", K::Sync, rename_recording_command);
-  t.add("delete_recording", K::Sync, delete_recording_command);
+  t.add("get_recording_info", K::Async, {argument<std::string>("recordingId")}, get_recording_info_command);
+  t.add("get_recording_duration", K::Async, {argument<std::string>("recordingId")}, get_recording_duration_command);
+  t.add("rename_recording", K::Sync, {argument<std::string>("recordingId"), argument<std::string>("newName")},
+        rename_recording_command);
+  t.add("delete_recording", K::Sync, {argument<std::string>("recordingId")}, delete_recording_command);
   // The file manager's D-Bus call and the opener's first seconds are waited for:
   // off the event loop.
-  t.add("open_recording_folder", K::Async, open_recording_folder_command);
-  t.add("reveal_file_in_folder", K::Async, reveal_file_in_folder_command);
-  t.add("open_file_with_default_app", K::Sync, open_file_with_default_app_command);
-  t.add("generate_thumbnail", K::Async, generate_thumbnail_command);
+  t.add("open_recording_folder", K::Async, {argument<std::string>("recordingId")}, open_recording_folder_command);
+  t.add("reveal_file_in_folder", K::Async, {argument<std::string>("path")}, reveal_file_in_folder_command);
+  t.add("open_file_with_default_app", K::Sync, {argument<std::string>("path")}, open_file_with_default_app_command);
+  t.add("generate_thumbnail", K::Async, {argument<std::string>("recordingId")}, generate_thumbnail_command);
 }
 
 }  // namespace vantelor

@@ -11,7 +11,11 @@ namespace vantelor {
 template <class... Ts>
 void add_pending(CommandTable& table, const char* name, CommandKind kind,
                  std::array<const char*, sizeof...(Ts)> keys = {}) {
-  table.add(name, kind, [name, keys](CommandCall& call) {
+  CommandArguments declared;
+  std::size_t at = 0;
+  (declared.keys.push_back(argument<Ts>(keys[at++])), ...);
+  (void)at;
+  table.add(name, kind, std::move(declared), [name, keys](CommandCall& call) {
     std::size_t i = 0;
     (static_cast<void>(call.arg<Ts>(keys[i++])), ...);
     (void)i;

@@ -50,6 +50,11 @@ PickerHost picker_host(App& app) {
       }};
 }
 
+CommandArguments picker_arguments() {
+  return {argument<std::optional<std::string>>("micDevice"), argument<std::optional<std::string>>("cameraDevice"),
+          argument<bool>("systemAudioEnabled")};
+}
+
 CommandBody open_command(PickerKind kind) {
   return [kind](CommandCall& call) {
     PickerParams params{call.arg<std::optional<std::string>>("micDevice"),
@@ -83,9 +88,9 @@ CommandAnswer validate_window_hwnd(CommandCall& call) {
 
 void register_picker_commands(CommandTable& t) {
   using K = CommandKind;
-  t.add("open_window_picker", K::AsyncPool, open_command(PickerKind::Window));
-  t.add("open_monitor_picker", K::AsyncPool, open_command(PickerKind::Monitor));
-  t.add("open_area_selector", K::AsyncPool, open_command(PickerKind::Area));
+  t.add("open_window_picker", K::AsyncPool, picker_arguments(), open_command(PickerKind::Window));
+  t.add("open_monitor_picker", K::AsyncPool, picker_arguments(), open_command(PickerKind::Monitor));
+  t.add("open_area_selector", K::AsyncPool, picker_arguments(), open_command(PickerKind::Area));
   t.add("close_window_picker", K::Sync, [](CommandCall& call) {
     close_window_pickers(*call.app().platform.shell);
     return CommandAnswer::ok();
@@ -99,13 +104,13 @@ void register_picker_commands(CommandTable& t) {
     return CommandAnswer::ok();
   });
   t.add("get_mouse_info", K::Sync, get_mouse_info);
-  t.add("get_picker_still", K::Sync, [](CommandCall& call) {
+  t.add("get_picker_still", K::Sync, {argument<std::uint32_t>("display")}, [](CommandCall& call) {
     const auto display = call.arg<std::uint32_t>("display");
     const auto path = monitor_still_path(stills_folder(), display);
     std::error_code ec;
     return CommandAnswer::ok(std::filesystem::exists(path, ec) ? Json(path.string()) : Json());
   });
-  t.add("validate_window_hwnd", K::Sync, validate_window_hwnd);
+  t.add("validate_window_hwnd", K::Sync, {argument<Isize>("hwnd")}, validate_window_hwnd);
 }
 
 }  // namespace vantelor

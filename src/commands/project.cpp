@@ -44,10 +44,11 @@ CommandAnswer duplicate_recording_command(CommandCall& call) {
 
 void register_project_commands(CommandTable& t) {
   using K = CommandKind;
-  t.add("duplicate_recording", K::AsyncPool, duplicate_recording_command);
-  t.add("save_project", K::AsyncPool, save_project_command);
-  t.add("load_project", K::AsyncPool, load_project_command);
-  t.add("reset_project", K::AsyncPool, reset_project_command);
+  t.add("duplicate_recording", K::AsyncPool, {argument<std::string>("recordingId")}, duplicate_recording_command);
+  t.add("save_project", K::AsyncPool, {argument<std::string>("recordingId"), argument<Json>("projectData")},
+        save_project_command);
+  t.add("load_project", K::AsyncPool, {argument<std::string>("recordingId")}, load_project_command);
+  t.add("reset_project", K::AsyncPool, {argument<std::string>("recordingId")}, reset_project_command);
 }
 
 }  // namespace vantelor

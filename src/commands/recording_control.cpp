@@ -62,16 +62,23 @@ CommandAnswer set_window_capture_exclusion(CommandCall& call) {
 
 void register_recording_control_commands(CommandTable& t) {
   using K = CommandKind;
-  t.add("open_recording_control", K::AsyncPool, open_bar);
+  t.add("open_recording_control", K::AsyncPool,
+        {argument<std::string>("captureMode"), argument<std::optional<std::int32_t>>("targetMonitor"),
+         argument<std::optional<std::uint32_t>>("targetMonitorId"), argument<std::optional<Isize>>("targetWindowHwnd"),
+         argument<std::optional<std::string>>("targetWindowTitle"), argument<std::optional<Json>>("captureArea"),
+         argument<std::optional<std::string>>("micDevice"), argument<std::optional<std::string>>("cameraDevice"),
+         argument<std::optional<bool>>("systemAudioEnabled")},
+        open_bar);
   t.add("resize_recording_control_for_error", K::Async, [](CommandCall& call) {
     App& app = call.app();
     return CommandAnswer::from(
         resize_recording_control_for_error(*app.platform.shell, app.platform.system->enumerate_monitors()));
   });
-  t.add("set_window_capture_exclusion", K::Sync, set_window_capture_exclusion);
+  t.add("set_window_capture_exclusion", K::Sync, {argument<std::string>("windowLabel"), argument<bool>("exclude")},
+        set_window_capture_exclusion);
   // Linux stand-in: no acrylic behind a browser window; the bar dims its own
   // backdrop, so the toggle has nothing to change and succeeds.
-  t.add("toggle_recording_control_blur", K::Sync, [](CommandCall& call) {
+  t.add("toggle_recording_control_blur", K::Sync, {argument<bool>("enable")}, [](CommandCall& call) {
     const auto enable = call.arg<bool>("enable");
     if (!find_window(call.app(), kRecordingControlLabel)) {
       return CommandAnswer::error("Recording control window not found");

@@ -24,7 +24,20 @@ namespace vantelor {
 namespace {
 
 namespace fs = std::filesystem;
-using Operation = std::function<CommandAnswer(CommandCall&)>;
+
+// An operation's body and the arguments it reads; most read none.
+struct Operation {
+  CommandArguments arguments;
+  CommandBody body;
+
+  Operation() = default;
+  template <class Body>
+  Operation(Body b) : body(std::move(b)) {}
+  template <class Body>
+  Operation(CommandArguments a, Body b) : arguments(std::move(a)), body(std::move(b)) {}
+};
+
+DeclaredArgument label_argument() { return argument<std::optional<std::string>>("label"); }
 
 // The window an operation acts on: the one named in the call, else the caller.
 ShellWindowPtr target_window(CommandCall& call) {
@@ -33,19 +46,21 @@ ShellWindowPtr target_window(CommandCall& call) {
 }
 
 Operation on_window(std::function<Status(ShellWindow&)> step) {
-  return [step](CommandCall& call) {
+  CommandBody body = [step](CommandCall& call) {
     auto w = target_window(call);
     if (!w) return CommandAnswer::error(kWindowGone);
     return CommandAnswer::from(step(*w));
   };
+  return {{label_argument()}, std::move(body)};
 }
 
 Operation query(std::function<Json(const WindowSnapshot&)> read) {
-  return [read](CommandCall& call) {
+  CommandBody body = [read](CommandCall& call) {
     auto w = target_window(call);
     if (!w) return CommandAnswer::error(kWindowGone);
     return CommandAnswer::ok(read(w->snapshot()));
   };
+  return {{label_argument()}, std::move(body)};
 }
 
 // Files the opener may hand to another program: regular files under the
@@ -62,6 +77,12 @@ Status openable_file(App& app, const std::string& path) {
   if (::access(canonical.c_str(), X_OK) == 0) return fail("Refusing to open a program: " + path);
   if (in_recordings_or_granted(canonical, file_access(app))) return done();
   return fail(kAccessDenied);
+}
+
+CommandArguments dialog_arguments() {
+  return {argument<std::optional<bool>>("multiple"), argument<std::optional<bool>>("directory"),
+          argument<std::optional<std::string>>("title"), argument<std::optional<std::string>>("defaultPath"),
+          argument<std::optional<std::vector<DialogFilter>>>("filters")};
 }
 
 CommandAnswer file_dialog(CommandCall& call, bool save) {
@@ -105,12 +126,12 @@ const std::map<std::string, Operation>& operations() {
          return done();
        })},
       {"plugin:window|set_title",
-       [](CommandCall& call) {
+       {{argument<std::string>("value"), label_argument()}, [](CommandCall& call) {
          const auto title = call.arg<std::string>("value");
          auto w = target_window(call);
          if (!w) return CommandAnswer::error(kWindowGone);
          return CommandAnswer::from(w->set_title(title));
-       }},
+       }}},
       {"plugin:window|title", query([](const WindowSnapshot& s) { return Json(s.title); })},
       {"plugin:window|is_maximized", query([](const WindowSnapshot& s) { return Json(s.maximized); })},
       {"plugin:window|is_minimized", query([](const WindowSnapshot& s) { return Json(s.minimized); })},
@@ -140,68 +161,69 @@ const std::map<std::string, Operation>& operations() {
          return CommandAnswer::ok(labels);
        }},
       {"plugin:event|listen",
-       [](CommandCall& call) {
+       {{argument<std::string>("event")}, [](CommandCall& call) {
          const auto event = call.arg<std::string>("event");
          if (event == "close-requested") {
            if (auto w = find_window(call.app(), call.window_label())) w->set_page_handles_close(true);
          }
          return CommandAnswer::ok(nullptr);
-       }},
+       }}},
       {"plugin:event|unlisten",
-       [](CommandCall& call) {
+       {{argument<std::optional<std::string>>("event")}, [](CommandCall& call) {
          const auto event = call.arg<std::optional<std::string>>("event");
          if (event && *event == "close-requested") {
            if (auto w = find_window(call.app(), call.window_label())) w->set_page_handles_close(false);
          }
          return CommandAnswer::ok(nullptr);
-       }},
+       }}},
       {"plugin:event|emit",
-       [](CommandCall& call) {
+       {{argument<std::string>("event"), argument<std::optional<Json>>("payload")}, [](CommandCall& call) {
          const auto event = call.arg<std::string>("event");
          const auto payload = call.arg<std::optional<Json>>("payload").value_or(Json());
          call.app().events.deliver_from_page(event, payload, call.window_label());
          return CommandAnswer::ok(nullptr);
-       }},
+       }}},
       {"plugin:event|emit_to",
-       [](CommandCall& call) {
+       {{argument<std::string>("target"), argument<std::string>("event"), argument<std::optional<Json>>("payload")},
+        [](CommandCall& call) {
          const auto target = call.arg<std::string>("target");
          const auto event = call.arg<std::string>("event");
          const auto payload = call.arg<std::optional<Json>>("payload").value_or(Json());
          call.app().events.emit_to(target, event, payload);
          return CommandAnswer::ok(nullptr);
-       }},
+       }}},
       {"plugin:updater|check", [](CommandCall& call) { return check_update(call); }},
       {"plugin:updater|download_and_install",
-       [](CommandCall& call) {
+       {{argument<std::uint32_t>("rid"), argument<std::uint64_t>("onEvent")}, [](CommandCall& call) {
          const auto rid = call.arg<std::uint32_t>("rid");
          const auto channel = call.arg<std::uint64_t>("onEvent");
          return download_and_install_update(call, rid, channel);
-       }},
+       }}},
       {"plugin:process|restart", [](CommandCall& call) { return restart_app(call); }},
       {"plugin:app|version", [](CommandCall&) { return CommandAnswer::ok(Json(VANTELOR_VERSION)); }},
       {"plugin:app|morva_version", [](CommandCall&) { return CommandAnswer::ok(Json(VANTELOR_VERSION)); }},
       {"plugin:app|name", [](CommandCall&) { return CommandAnswer::ok(Json("vantelor")); }},
       {"plugin:app|identifier", [](CommandCall&) { return CommandAnswer::ok(Json("app.vantelor")); }},
-      {"plugin:dialog|open", [](CommandCall& call) { return file_dialog(call, false); }},
-      {"plugin:dialog|save", [](CommandCall& call) { return file_dialog(call, true); }},
+      {"plugin:dialog|open", {dialog_arguments(), [](CommandCall& call) { return file_dialog(call, false); }}},
+      {"plugin:dialog|save", {dialog_arguments(), [](CommandCall& call) { return file_dialog(call, true); }}},
       {"plugin:opener|open_url",
-       [](CommandCall& call) {
+       {{argument<std::string>("url")}, [](CommandCall& call) {
          const auto url = call.arg<std::string>("url");
          if (!opener_url_allowed(url)) return CommandAnswer::error("Not allowed to open url " + url);
          return CommandAnswer::from(call.app().platform.shell->open_url(url));
-       }},
+       }}},
       {"plugin:opener|open_path",
-       [](CommandCall& call) {
+       {{argument<std::string>("path")}, [](CommandCall& call) {
          const auto path = call.arg<std::string>("path");
          if (auto openable = openable_file(call.app(), path); !openable) return CommandAnswer::error(openable.error());
          return CommandAnswer::from(call.app().platform.shell->open_path(path));
-       }},
+       }}},
       {"plugin:opener|reveal_item_in_dir",
-       [](CommandCall& call) {
+       {{argument<std::string>("path")}, [](CommandCall& call) {
          const auto path = call.arg<std::string>("path");
          if (auto openable = openable_file(call.app(), path); !openable) return CommandAnswer::error(openable.error());
          return CommandAnswer::from(call.app().platform.shell->reveal_path(path));
-       }},
+       }}},
   };
   return table;
 }
@@ -224,16 +246,17 @@ std::vector<std::string> refused_shell_operations() {
 void register_shell_operations(CommandTable& table) {
   for (const std::string& key : granted_operations()) {
     auto it = operations().find(key);
-    Operation op = it != operations().end() ? it->second : Operation{};
+    const Operation op = it != operations().end() ? it->second : Operation{};
     // Window steps wait on the browser: the shell queue keeps them off the event loop
     // and in order.
     const bool window_step = key.rfind("plugin:window|", 0) == 0;
-    table.add(key, window_step ? CommandKind::Window : CommandKind::Async, [key, op](CommandCall& call) {
+    const CommandKind kind = window_step ? CommandKind::Window : CommandKind::Async;
+    table.add(key, kind, op.arguments, [key, body = op.body](CommandCall& call) {
       if (!operation_allowed(key, call.window_label())) {
         return CommandAnswer::error(key + " not allowed for window " + call.window_label());
       }
-      if (!op) return CommandAnswer::error(key + " is not available on this platform");
-      return op(call);
+      if (!body) return CommandAnswer::error(key + " is not available on this platform");
+      return body(call);
     });
   }
   for (const char* op : kDeniedOs) {

@@ -1,6 +1,7 @@
 #pragma once
-// The command surface as data: every command name a page may invoke, and the
-// field tables of the records the commands decode and answer.
+// The command surface as data: every command name a page may invoke, the
+// arguments each one reads (as its registration declares them), and the field
+// tables of the records the commands decode and answer.
 // `vantelor --print-command-surface` prints them; the front end's type map
 // (tools/gen_command_types.py) is generated from that print, so a page calls the
 // names the core has and sends records with the fields, kinds and optionality the
@@ -11,8 +12,11 @@ namespace vantelor {
 
 // {"commands": ["analyze_cursor", ...], "records": {"RecordingOptions": {"wire_name":
 // "RecordingOptions", "fields": [{"key": "capture_mode", "type": "string", "required": true},
-// ...]}, ...}, "refused": [...]}: the names sorted, test control's included; "refused"
-// the names among them that refuse every call; records keyed by C++ name. A
+// ...]}, ...}, "arguments": {"stop_recording": {"raw": false, "fields": [{"key":
+// "recordingId", "type": "string", "required": true}]}, ...}, "refused": [...]}: the
+// names sorted, test control's included; "refused" the names among them that refuse
+// every call; "arguments" per name, "raw": true for a command that takes its request's
+// bytes whole; records keyed by C++ name. A
 // type is "string", "boolean", a number kind ("u32", "f64", ...), "json" (any value),
 // "object" (any object), "bytes", {"optional": T}, {"list": T}, {"tuple": [A, B]},
 // {"map": T} (string keys) or {"record": NAME}. "required": false is a key the page may

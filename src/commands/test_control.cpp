@@ -50,22 +50,23 @@ void register_test_control(CommandTable& t) {
     for (auto& w : call.app().platform.shell->windows()) out.push_back(snapshot_json(w->snapshot()));
     return CommandAnswer::ok(out);
   });
-  t.add("test:close_request", K::Async, [](CommandCall& call) {
+  t.add("test:close_request", K::Async, {argument<std::string>("label")}, [](CommandCall& call) {
     const auto label = call.arg<std::string>("label");
     auto w = find_window(call.app(), label);
     if (!w) return CommandAnswer::error("Window not found: " + label);
     return CommandAnswer::from(w->close());
   });
   // What a window's page says (the real shell only): layout and permission checks.
-  t.add("test:evaluate", K::Async, [](CommandCall& call) {
-    const auto label = call.arg<std::string>("label");
-    const auto expression = call.arg<std::string>("expression");
-    auto w = find_window(call.app(), label);
-    if (!w) return CommandAnswer::error("Window not found: " + label);
-    auto value = w->evaluate(expression);
-    if (!value) return CommandAnswer::error(value.error());
-    return CommandAnswer::ok(Json::parse(*value));
-  });
+  t.add("test:evaluate", K::Async, {argument<std::string>("label"), argument<std::string>("expression")},
+        [](CommandCall& call) {
+          const auto label = call.arg<std::string>("label");
+          const auto expression = call.arg<std::string>("expression");
+          auto w = find_window(call.app(), label);
+          if (!w) return CommandAnswer::error("Window not found: " + label);
+          auto value = w->evaluate(expression);
+          if (!value) return CommandAnswer::error(value.error());
+          return CommandAnswer::ok(Json::parse(*value));
+        });
   t.add("test:gpu_features", K::Async, [](CommandCall& call) {
     auto features = call.app().platform.shell->gpu_features();
     if (!features) return CommandAnswer::error(features.error());
@@ -90,7 +91,7 @@ void register_test_control(CommandTable& t) {
                                   {"menu", menu},
                                   {"language", language ? Json(*language) : Json()}});
   });
-  t.add("test:tray_click", K::Async, [](CommandCall& call) {
+  t.add("test:tray_click", K::Async, {argument<std::string>("id")}, [](CommandCall& call) {
     const auto id = call.arg<std::string>("id");
     auto* h = hooks(call);
     if (!h) return no_hooks();
@@ -103,16 +104,17 @@ void register_test_control(CommandTable& t) {
     h->tray_icon_event(TrayIconEvent::DoubleClick);
     return CommandAnswer::ok();
   });
-  t.add("test:answer_dialog", K::Async, [](CommandCall& call) {
-    const auto paths = call.arg<std::optional<std::vector<std::string>>>("paths");
-    if (auto* h = hooks(call)) {
-      h->answer_next_dialog(paths);
-      return CommandAnswer::ok();
-    }
-    if (!call.app().platform.shell->script_dialog_answer(paths)) return no_hooks();
-    return CommandAnswer::ok();
-  });
-  t.add("test:page_loaded", K::Async, [](CommandCall& call) {
+  t.add("test:answer_dialog", K::Async, {argument<std::optional<std::vector<std::string>>>("paths")},
+        [](CommandCall& call) {
+          const auto paths = call.arg<std::optional<std::vector<std::string>>>("paths");
+          if (auto* h = hooks(call)) {
+            h->answer_next_dialog(paths);
+            return CommandAnswer::ok();
+          }
+          if (!call.app().platform.shell->script_dialog_answer(paths)) return no_hooks();
+          return CommandAnswer::ok();
+        });
+  t.add("test:page_loaded", K::Async, {argument<std::string>("label")}, [](CommandCall& call) {
     const auto label = call.arg<std::string>("label");
     auto* h = hooks(call);
     if (!h) return no_hooks();

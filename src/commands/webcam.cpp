@@ -90,8 +90,12 @@ CommandAnswer save_blob(CommandCall& c, const WebcamUploadSettings& settings) {
 void register_webcam_commands(CommandTable& t) {
   using K = CommandKind;
   const WebcamUploadSettings settings;
-  t.add("append_webcam_chunk", K::AsyncPool, [settings](CommandCall& c) { return append_chunk(c, settings); });
-  t.add("save_webcam_blob", K::AsyncPool, [settings](CommandCall& c) { return save_blob(c, settings); });
+  t.add("append_webcam_chunk", K::AsyncPool, CommandArguments::raw(),
+        [settings](CommandCall& c) { return append_chunk(c, settings); });
+  t.add("save_webcam_blob", K::AsyncPool,
+        {argument<std::string>("recordingId"), argument<std::string>("mimeType"), argument<std::uint64_t>("totalBytes"),
+         argument<std::optional<std::int64_t>>("webcamStartOffsetMs")},
+        [settings](CommandCall& c) { return save_blob(c, settings); });
 }
 
 }  // namespace vantelor

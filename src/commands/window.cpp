@@ -135,7 +135,7 @@ CommandAnswer open_main_window_from_terms(CommandCall& call) {
 void register_window_commands(CommandTable& t) {
   using K = CommandKind;
   t.add("show_main_window", K::Window, show_main_window);
-  t.add("make_editor_window_visible", K::Window, make_editor_window_visible);
+  t.add("make_editor_window_visible", K::Window, {argument<std::string>("recordingId")}, make_editor_window_visible);
   t.add("make_library_window_visible", K::Window, [](CommandCall& call) {
     return make_visible(call, "library", "Library window not found", "Making library window visible after frontend ready");
   });
@@ -143,10 +143,14 @@ void register_window_commands(CommandTable& t) {
     return make_visible(call, "settings", "Settings window not found",
                         "Making settings window visible after frontend ready");
   });
-  t.add("show_editor_window", K::Window, show_editor_window);
-  t.add("show_library_window", K::Window, show_library_window);
-  t.add("show_settings_window", K::Window, show_settings_window);
-  t.add("close_window", K::Window, close_window);
+  t.add("show_editor_window", K::Window,
+        {argument<std::string>("recordingId"), argument<std::string>("videoPath"), argument<bool>("isV2"),
+         argument<std::string>("title")},
+        show_editor_window);
+  t.add("show_library_window", K::Window, {argument<std::string>("title")}, show_library_window);
+  t.add("show_settings_window", K::Window,
+        {argument<std::string>("title"), argument<std::optional<std::string>>("initialTab")}, show_settings_window);
+  t.add("close_window", K::Window, {argument<std::string>("label")}, close_window);
   t.add("open_main_window_from_terms", K::Window, open_main_window_from_terms);
 }
 

@@ -1,24 +1,13 @@
-#include "app/app.h"
-#include "app/app_state.h"
-#include "app/event_hub.h"
-#include "app/runtime.h"
-#include "config/app_paths.h"
-#include "platform/platform.h"
 #include "commands/commands.h"
 #include "commands/records.h"
+#include "support/synthetic_app.h"
 
 #include <gtest/gtest.h>
 
 namespace vantelor {
 namespace {
 
-struct Fixture {
-  AppState state{"/tmp/vantelor-test-root"};
-  EventHub events;
-  Platform platform = make_platform({PlatformKind::Synthetic, ShellKind::Headless});
-  AppPaths paths{};
-  Runtime runtime;
-  App app{state, events, platform, paths, runtime, {}};
+struct Fixture : test::SyntheticApp {
   CommandTable table = build_command_table();
 
   CommandAnswer call(const std::string& name, Json body) {

@@ -1,14 +1,9 @@
 // The audio commands over the synthetic platform: its speaker plays a tone.
-#include "app/app.h"
-#include "app/app_state.h"
-#include "app/event_hub.h"
-#include "app/runtime.h"
-#include "config/app_paths.h"
-#include "platform/platform.h"
 #include "commands/commands.h"
 
 #include "support/audio_test_support.h"
 #include "support/core_process.h"
+#include "support/synthetic_app.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct AudioCommands : ::testing::Test {
-  AppState state{"/tmp/vantelor-test-root"};
-  EventHub events;
-  Platform platform = make_platform({PlatformKind::Synthetic, ShellKind::Headless});
-  AppPaths paths{};
-  Runtime runtime;
-  App app{state, events, platform, paths, runtime, {}};
+struct AudioCommands : ::testing::Test, test::SyntheticApp {
   CommandTable table = build_command_table();
 
   CommandAnswer call(const std::string& name, Json body = Json::object()) {

@@ -61,6 +61,9 @@ TEST(CommandSurface, PrintsEachFieldWithTheKindAndOptionalityItsDecoderHas) {
       {"AudioEditOptions", "outro_bgm", R"({"optional":{"record":"OutroBgmConfig"}})", false},
       {"SegmentMapping", "timelineStart", R"("f64")", true},
       {"DialogFilter", "extensions", R"({"list":"string"})", true},
+      {"AudioDevice", "is_default", R"("boolean")", true},
+      {"WhisperModelStatus", "path", R"({"optional":"string"})", false},
+      {"WhisperModelStatus", "size_bytes", R"("u64")", true},
   };
   for (const FieldCase& c : cases) {
     const Json* f = field_of(c.record, c.key);
@@ -71,6 +74,33 @@ TEST(CommandSurface, PrintsEachFieldWithTheKindAndOptionalityItsDecoderHas) {
   // Two records share a wire name; the map keeps them apart by their C++ names.
   EXPECT_EQ(surface()["records"]["ExportSpeedRegion"]["wire_name"], "SpeedRegion");
   EXPECT_EQ(surface()["records"]["SpeedRegion"]["wire_name"], "SpeedRegion");
+}
+
+struct ArgumentCase {
+  const char* command;
+  const char* printed;  // the JSON text of the command's printed arguments
+};
+
+// A plain key, optional keys, bytes read in place inside a tuple list, a record, the
+// raw body, a window operation's target, and a command that reads nothing.
+TEST(CommandSurface, PrintsTheArgumentsEachCommandDeclares) {
+  const ArgumentCase cases[] = {
+      {"stop_recording", R"({"raw":false,"fields":[{"key":"recordingId","type":"string","required":true}]})"},
+      {"write_encoded_chunks_batch",
+       R"({"raw":false,"fields":[{"key":"chunks","type":{"list":{"tuple":["bytes","boolean"]}},"required":true},)"
+       R"({"key":"sessionId","type":{"optional":"string"},"required":false}]})"},
+      {"start_recording",
+       R"({"raw":false,"fields":[{"key":"options","type":{"record":"RecordingOptions"},"required":true}]})"},
+      {"append_webcam_chunk", R"({"raw":true,"fields":[]})"},
+      {"plugin:window|show",
+       R"({"raw":false,"fields":[{"key":"label","type":{"optional":"string"},"required":false}]})"},
+      {"exit_app", R"({"raw":false,"fields":[]})"},
+  };
+  for (const ArgumentCase& c : cases) {
+    EXPECT_EQ(surface()["arguments"][c.command].dump(), c.printed) << c.command;
+  }
+  const auto names = surface()["commands"].get<std::vector<std::string>>();
+  EXPECT_EQ(surface()["arguments"].size(), names.size());
 }
 
 }  // namespace

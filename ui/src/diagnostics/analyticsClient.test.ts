@@ -1,6 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { AnalyticsClient, buildTimeConfig, type AnalyticsEnv } from './analyticsClient';
 import { QUEUE_KEY, QUEUE_MAX_AGE_MS, readQueue, type QueuedEvent } from './analyticsQueue';
+import type { JsonObject } from '../shell/json';
+import type { ReportExtra } from './crashReport';
 import { trackButtonClick, trackCardClick, trackDialogClose, trackLinkClick, recordedAnalyticsEvents } from './analytics';
 
 const HOUR = 60 * 60 * 1000;
@@ -8,10 +10,10 @@ const START = Date.UTC(2026, 0, 1);
 
 // A page's surroundings: a storage of its own, an online flag, and the core's
 // answers, with failures only where a case asks for them.
-function makePage(opts: { online?: boolean; failing?: (name: string, args: Record<string, unknown>) => boolean } = {}) {
+function makePage(opts: { online?: boolean; failing?: (name: string, args: JsonObject) => boolean } = {}) {
   const data = new Map<string, string>();
-  const calls: { name: string; args: Record<string, unknown> }[] = [];
-  const reports: { context: string; extra?: Record<string, unknown> }[] = [];
+  const calls: { name: string; args: JsonObject }[] = [];
+  const reports: { context: string; extra?: ReportExtra | undefined }[] = [];
   const onlineHandlers: (() => void)[] = [];
   const state = { online: opts.online ?? true };
   const env: AnalyticsEnv = {

@@ -1,6 +1,7 @@
 // The offline queue of usage events: events that could not be sent wait in the
 // web view's local storage, shared by every page of the origin, until a flush
 // sends them or they are too old to matter.
+import type { JsonObject } from '../shell/json';
 import type { AnalyticsParams } from './analyticsTypes';
 
 export const QUEUE_KEY = 'vantelor_analytics_queue';
@@ -36,7 +37,7 @@ export function browserQueueLock(): QueueLock {
 
 function isEntry(value: unknown): value is QueuedEvent {
   if (value === null || typeof value !== 'object') return false;
-  const e = value as Record<string, unknown>;
+  const e = value as JsonObject;
   return typeof e.name === 'string' && typeof e.timestamp === 'number' && typeof e.params === 'object';
 }
 

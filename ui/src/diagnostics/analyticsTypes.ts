@@ -1,4 +1,7 @@
-export type AnalyticsParams = Record<string, unknown>;
+import type { JsonObject } from '../shell/json';
+
+// An event's parameters: the core passes them on as they are.
+export type AnalyticsParams = JsonObject;
 
 export interface AnalyticsConfig {
   measurementId: string;

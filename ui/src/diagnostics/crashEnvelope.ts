@@ -1,5 +1,8 @@
 // One page crash report as the service reads it: an envelope of three lines
 // posted to the project's envelope address.
+import type { JsonObject } from '../shell/json';
+import type { PageLoadTransaction } from './pageTrace';
+
 export interface CrashDsn {
   publicKey: string;
   host: string;
@@ -35,7 +38,7 @@ export interface PageCrashEvent {
   exception?: { type: string; value: string; stack?: string };
   message?: string;
   tags: Record<string, string>;
-  extra?: Record<string, unknown>;
+  extra?: JsonObject;
   user?: CrashUser | null;
   url?: string;
   // The page's trace, so that a report is found beside the page load it happened in.
@@ -58,16 +61,37 @@ export function stackFrames(stack: string): { function: string; filename: string
   return frames.reverse();
 }
 
-function safeExtra(extra: Record<string, unknown>): Record<string, unknown> {
+function safeExtra(extra: JsonObject): JsonObject {
   try {
-    return JSON.parse(JSON.stringify(extra)) as Record<string, unknown>;
+    return JSON.parse(JSON.stringify(extra)) as JsonObject;
   } catch {
     return Object.fromEntries(Object.keys(extra).map((k) => [k, String(extra[k])]));
   }
 }
 
-export function crashEventJson(e: PageCrashEvent): Record<string, unknown> {
-  const out: Record<string, unknown> = {
+type StackFrame = ReturnType<typeof stackFrames>[number];
+
+// The event as the service reads it.
+export interface CrashEventJson {
+  event_id: string;
+  timestamp: number;
+  platform: 'javascript';
+  level: CrashLevel;
+  logger: string;
+  release: string;
+  environment: string;
+  tags: Record<string, string>;
+  exception?: { values: { type: string; value: string; stacktrace?: { frames: StackFrame[] } }[] };
+  message?: { formatted: string };
+  extra?: JsonObject;
+  user?: CrashUser;
+  request?: { url: string };
+  contexts?: { trace: { trace_id: string; span_id: string } };
+  sdk?: { name: string; version: string };
+}
+
+export function crashEventJson(e: PageCrashEvent): CrashEventJson {
+  const out: CrashEventJson = {
     event_id: e.eventId,
     timestamp: e.timestamp,
     platform: 'javascript',
@@ -78,7 +102,7 @@ export function crashEventJson(e: PageCrashEvent): Record<string, unknown> {
     tags: e.tags,
   };
   if (e.exception) {
-    const value: Record<string, unknown> = { type: e.exception.type, value: e.exception.value };
+    const value: { type: string; value: string; stacktrace?: { frames: StackFrame[] } } = { type: e.exception.type, value: e.exception.value };
     const frames = e.exception.stack ? stackFrames(e.exception.stack) : [];
     if (frames.length > 0) value.stacktrace = { frames };
     out.exception = { values: [value] };
@@ -92,7 +116,7 @@ export function crashEventJson(e: PageCrashEvent): Record<string, unknown> {
   return out;
 }
 
-function envelopeOf(type: 'event' | 'transaction', header: Record<string, unknown>, payload: string): string {
+function envelopeOf(type: 'event' | 'transaction', header: JsonObject, payload: string): string {
   const length = new TextEncoder().encode(payload).length;
   return [JSON.stringify(header), JSON.stringify({ type, length, content_type: 'application/json' }), payload].join('\n') + '\n';
 }
@@ -102,8 +126,8 @@ export function crashEnvelope(e: PageCrashEvent, dsn: string, sentAt: Date): str
 }
 
 // A transaction travels with its trace's sampling facts in the envelope's header.
-export function transactionEnvelope(tx: Record<string, unknown>, dsn: CrashDsn, dsnText: string, sampleRate: number, sentAt: Date): string {
-  const trace = (tx.contexts as { trace: { trace_id: string } }).trace;
+export function transactionEnvelope(tx: PageLoadTransaction, dsn: CrashDsn, dsnText: string, sampleRate: number, sentAt: Date): string {
+  const trace = tx.contexts.trace;
   return envelopeOf('transaction', {
     event_id: tx.event_id,
     dsn: dsnText,

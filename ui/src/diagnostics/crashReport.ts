@@ -9,8 +9,10 @@ import { invoke } from '../shell';
 import { crashEnvelope, crashEnvelopeUrl, newEventId, parseCrashDsn, transactionEnvelope, type CrashDsn, type CrashLevel, type CrashUser, type PageCrashEvent } from './crashEnvelope';
 import { newTraceIds, pageLoadTransaction, TRACES_SAMPLE_RATE, type PageTiming, type TraceIds } from './pageTrace';
 import { reportableExtra, reportableText } from './reportText';
+import type { JsonObject } from '../shell/json';
 
-export type ReportExtra = Record<string, unknown>;
+// Facts beside a report, of any JSON kind.
+export type ReportExtra = JsonObject;
 
 // The web view closing a media stream under a page that is going away: not a fault.
 const IGNORED_MESSAGES = ['AbortError: Close called'];

@@ -78,12 +78,42 @@ export interface TransactionBase {
   user: Record<string, string> | null;
 }
 
+export interface TraceSpan {
+  trace_id: string;
+  span_id: string;
+  parent_span_id: string;
+  op: string;
+  description: string;
+  start_timestamp: number;
+  timestamp: number;
+  origin: string;
+}
+
+export interface PageLoadTransaction {
+  event_id: string;
+  type: 'transaction';
+  platform: 'javascript';
+  transaction: string;
+  transaction_info: { source: 'url' };
+  start_timestamp: number;
+  timestamp: number;
+  release: string;
+  environment: string;
+  tags: Record<string, string>;
+  contexts: { trace: { trace_id: string; span_id: string; op: string; status: string; origin: string } };
+  spans: TraceSpan[];
+  measurements: Record<string, { value: number; unit: string }>;
+  request: { url: string };
+  sdk: { name: string; version: string };
+  user?: Record<string, string>;
+}
+
 // The transaction event of a page that has loaded; null without navigation timing.
-export function pageLoadTransaction(t: PageTiming, ids: TraceIds, base: TransactionBase, spanId: () => string = newSpanId): Record<string, unknown> | null {
+export function pageLoadTransaction(t: PageTiming, ids: TraceIds, base: TransactionBase, spanId: () => string = newSpanId): PageLoadTransaction | null {
   const n = t.navigation;
   if (!n || n.loadEventEnd <= 0) return null;
   const at = (ms: number) => (t.timeOrigin + ms) / 1000;
-  const spans: Record<string, unknown>[] = [];
+  const spans: TraceSpan[] = [];
   const span = (op: string, description: string, start: number, end: number) => {
     if (spans.length >= MAX_SPANS || !(end >= start) || start < 0) return;
     spans.push({
@@ -108,7 +138,7 @@ export function pageLoadTransaction(t: PageTiming, ids: TraceIds, base: Transact
     if (p.name === 'first-contentful-paint') measurements.fcp = { value: p.startTime, unit: 'millisecond' };
   }
   const name = spanDescription(t.pageUrl, t.pageUrl);
-  const out: Record<string, unknown> = {
+  const out: PageLoadTransaction = {
     event_id: base.eventId,
     type: 'transaction',
     platform: 'javascript',

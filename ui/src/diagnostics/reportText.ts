@@ -9,6 +9,8 @@
 const PATH_TOKEN = /[^\s'"`()<>[\]{},;]*(?:[\\/]|%2[fF]|%5[cC])[^\s'"`()<>[\]{},;]*/g;
 const LEFT_OUT = '<path>';
 
+import type { JsonFields, JsonObject } from '../shell/json';
+
 export function reportableText(text: string): string {
   const cut = text.indexOf(': ');
   const kind = cut > 0 ? text.slice(0, cut) : text;
@@ -16,8 +18,8 @@ export function reportableText(text: string): string {
 }
 
 // Extra values keep their kind of value; a text that holds a path loses the path.
-export function reportableExtra(extra: Record<string, unknown>): Record<string, unknown> {
-  const out: Record<string, unknown> = {};
+export function reportableExtra(extra: JsonObject): JsonObject {
+  const out: JsonFields = {};
   for (const [key, value] of Object.entries(extra)) {
     out[key] = typeof value === 'string' ? value.replace(PATH_TOKEN, LEFT_OUT) : value;
   }

@@ -1,9 +1,10 @@
 import { describe, expect, it, vi } from 'vitest';
+import type { AnalyticsParams } from './analyticsTypes';
 import { ScreenViewTracker, type ScreenViewDeps } from './screenView';
 
 function tracker(over: Partial<ScreenViewDeps> = {}) {
   let now = 1_000_000;
-  const events: [string, Record<string, unknown>][] = [];
+  const events: [string, AnalyticsParams][] = [];
   const reports: string[] = [];
   const t = new ScreenViewTracker('main', {
     ensure: async () => {},

@@ -5,6 +5,7 @@
 //
 //   ExportRunState, ExportRunProgress, RunInputs, RunHooks, IDLE_RUN_STATE, ExportRun
 import { reportError } from '../diagnostics';
+import type { AnalyticsParams } from '../diagnostics/analyticsTypes';
 import { processCursorData, type ProcessedCursorData } from '../editor/cursor/smoothing';
 import type { CursorSnapshot } from '../editor/cursor/types';
 import type { EditorProject } from '../editor/state/project';
@@ -19,6 +20,7 @@ import {
   compressedPathFor, exportSceneOf, getOutputDimensions, gifSourcePathFor, isCaptureFilePath,
   type ExportSettings,
 } from './exportSizes';
+import type { ExportProgressPayload } from '../shell/commandMap';
 import { getTotalFrames } from './exportTime';
 import { renderReportBody, sendRenderReport } from './renderReport';
 import { EXPORT_CANCELLED, StreamingExporter, type ExportProgress, type ExportResult, type Invoke } from './streamingExporter';
@@ -68,8 +70,9 @@ export interface ProgressTexts {
   preview(bitmap: ImageBitmap): void;
 }
 
-export type Listen = (event: string, handler: (payload: Record<string, unknown>) => void) => () => void;
-export type Track = (event: string, params: Record<string, unknown>) => void;
+// The progress events of the steps after the video, by their payloads.
+export type Listen = (event: 'gif-progress' | 'compress-progress', handler: (payload: ExportProgressPayload) => void) => () => void;
+export type Track = (event: string, params: AnalyticsParams) => void;
 
 export interface RunHooks {
   invoke: Invoke;

@@ -5,8 +5,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { reportError } from '../diagnostics';
 import { platformName } from '../editor/platform';
-import { invoke, listen as shellListen } from '../shell';
-import type { ShellEventName } from '../shell/commandMap';
+import { invoke, listen } from '../shell';
 import { calibrateExportSpeed } from './exportCalibration';
 import { getTimelineDuration } from './exportConfig';
 import { estimateRunSeconds, readMachineSpeed, writeMachineSpeed, type MachineSpeed } from './exportEstimate';
@@ -22,11 +21,6 @@ export const PROGRESS_IDS = Object.freeze({
   elapsed: 'export-progress-elapsed',
   total: 'export-progress-total',
 });
-
-// The export's progress events, passed through untyped: their payloads are the
-// core's ExportProgress records, read field by field.
-const listen = <P = Record<string, unknown>>(name: string, handler: (event: { payload: P }) => void) =>
-  shellListen(name as ShellEventName, handler as never);
 
 export type ExportInputsFromEditor = Omit<RunInputs, 'settings'>;
 
@@ -93,8 +87,8 @@ export function useV2Export(inputs: ExportInputsFromEditor, onComplete?: () => v
   useEffect(() => {
     let unlisten: (() => void) | null = null;
     try {
-      unlisten = listen<Record<string, unknown>>('export-progress', (event) => {
-        const p = event.payload ?? {};
+      unlisten = listen('export-progress', (event) => {
+        const p = event.payload;
         const ours = run.current?.sessionId;
         if (!ours || p.sessionId !== ours) return;
         const pct = Number(p.percentage);
@@ -145,7 +139,7 @@ export function useV2Export(inputs: ExportInputsFromEditor, onComplete?: () => v
     gifRun.current = settings.format === 'gif';
     const r = new ExportRun({
       invoke,
-      listen: (name, handler) => listen<Record<string, unknown>>(name, (e) => handler(e.payload ?? {})),
+      listen: (name, handler) => listen(name, (e) => handler(e.payload)),
       track: (event, params) => void invoke('track_analytics_event', { eventName: event, params: { screen_name: 'export_dialog', ...params } }).catch(() => {}),
       setState,
       texts: domTexts,

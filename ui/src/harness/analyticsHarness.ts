@@ -1,6 +1,7 @@
 // A test page with the real analytics and crash-report clients of a page, driven
 // from a test: the bundle has no measurement id, so the test hands one in.
 import { AnalyticsClient } from '../diagnostics/analyticsClient';
+import type { AnalyticsParams } from '../diagnostics/analyticsTypes';
 import { QUEUE_KEY } from '../diagnostics/analyticsQueue';
 import { initCrashReporting, reportError, setCrashReportUser } from '../diagnostics/crashReport';
 
@@ -11,7 +12,7 @@ const harness = {
     const client = await AnalyticsClient.init({ measurementId, apiSecret: '', debug: false });
     await client.setClientId(seed);
   },
-  track: (name: string, params: Record<string, unknown>) => AnalyticsClient.getInstance()!.track(name, params),
+  track: (name: string, params: AnalyticsParams) => AnalyticsClient.getInstance()!.track(name, params),
   flush: () => AnalyticsClient.getInstance()!.flushQueue(),
   queue: () => localStorage.getItem(QUEUE_KEY),
   fillQueue: (names: string[]) =>

@@ -23,12 +23,13 @@ import type { SegmentSelection } from '../editor/timeline/edits';
 import { initInterfaceLanguages } from '../i18n';
 import { ToastHost } from '../toast/ToastHost';
 import { convertFileSrc } from '../shell/assets';
+import type { JsonObject } from '../shell/json';
 
 const languages = initInterfaceLanguages();
 const store = createStore();
 
 // The document keys the editor writes, from the state's fields.
-export function savedDocument(p: EditorProject): Record<string, unknown> {
+export function savedDocument(p: EditorProject): JsonObject {
   const { mainVideoSegments, cursorSmoothingPreset, ...rest } = p;
   return JSON.parse(JSON.stringify({ ...rest, videoSegments: mainVideoSegments, cursorSmoothing: cursorSmoothingPreset }));
 }

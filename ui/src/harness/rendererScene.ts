@@ -11,6 +11,7 @@ import { findWallpaper, preloadWallpaper } from '../editor/renderer/wallpapers';
 import { webcamSegmentsFromVideoSegments } from '../editor/renderer/webcam/webcamLayout';
 import type { TimelineTextSegment, VideoSegment } from '../editor/timeline/types';
 import type { ZoomState } from '../editor/zoom/zoomCurve';
+import type { JsonObject } from '../shell/json';
 
 export interface Scene {
   videoPath?: string;
@@ -18,7 +19,7 @@ export interface Scene {
   videoSize?: [number, number];
   // Seconds into the video the frame is taken from.
   videoTime?: number;
-  document?: Record<string, unknown>;
+  document?: JsonObject;
   time?: number;
   canvasWidth?: number;
   canvasHeight?: number;

@@ -17,7 +17,7 @@ import { exportTexts } from './locales/exportTexts';
 import { captionTexts } from './locales/captionTexts';
 import { captureTexts } from './locales/captureTexts';
 import { editorTexts } from './locales/editorTexts';
-import { withPanelTexts } from './locales/panelTexts';
+import { withPanelTexts, type Texts } from './locales/panelTexts';
 import { cursorTypeTexts } from './locales/cursorTypeTexts';
 import { fileDialogTexts } from './locales/fileDialogTexts';
 
@@ -79,7 +79,7 @@ const baseTables: Readonly<Record<SupportedLanguage, TranslationTable>> = {
 // language's block, the editor's title merged into whatever the editor holds.
 export const translationTables: Readonly<Record<SupportedLanguage, TranslationTable>> = Object.fromEntries(
   supportedLanguages.map((code) => {
-    const table = baseTables[code] as TranslationTable & { editor?: Record<string, unknown> };
+    const table = baseTables[code] as TranslationTable & { editor?: Texts };
     const texts = libraryTexts[code] ?? libraryTexts['en']!;
     const caption = captionTexts[code] ?? captionTexts['en']!;
     const capture = captureTexts[code] ?? captureTexts['en']!;

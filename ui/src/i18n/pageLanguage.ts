@@ -1,7 +1,7 @@
 import { emit } from '../shell/events';
 import type { LanguageSources } from './detect';
 import type { SupportedLanguage } from './languages';
-import { createLanguageService, type LanguageScreen, type LanguageService } from './service';
+import { createLanguageService, type LanguageScreen, type LanguageService, type TranslateValues } from './service';
 
 // Reaching local storage itself throws where the web view forbids it.
 function pageStorage(): LanguageSources['storage'] {
@@ -38,7 +38,7 @@ export function languageService(): LanguageService {
   return initInterfaceLanguages();
 }
 
-export const translate = (key: string, values?: Record<string, unknown>): string =>
+export const translate = (key: string, values?: TranslateValues): string =>
   languageService().translate(key, values);
 export const currentLanguage = (): string => languageService().currentLanguage();
 export const resolveSelectorLanguage = (): SupportedLanguage => languageService().resolveSelectorLanguage();

@@ -17,9 +17,12 @@ export interface LanguageServiceEnv extends LanguageSources {
   onSelectorChange?: (screen: LanguageScreen, from: SupportedLanguage, to: string) => void;
 }
 
+// The values a text names in braces.
+export type TranslateValues = { readonly [name: string]: string | number | boolean | null | undefined };
+
 export interface LanguageService {
   readonly i18n: I18n;
-  translate(key: string, values?: Record<string, unknown>): string;
+  translate(key: string, values?: TranslateValues): string;
   currentLanguage(): string;
   resolveSelectorLanguage(): SupportedLanguage;
   changeInterfaceLanguage(code: string, screen: LanguageScreen): Promise<void>;

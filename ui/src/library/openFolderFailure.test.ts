@@ -1,11 +1,12 @@
 import { describe, expect, it } from 'vitest';
+import type { TranslateValues } from '../i18n/service';
 import { openFolderFailureText } from './openFolderFailure';
 
 const texts: Record<string, string> = {
   'library.errors.openFolderFailed': 'Failed to open folder: {{error}}',
   'library.errors.noFolderOpener': 'Install a file manager.',
 };
-const t = (key: string, values?: Record<string, unknown>) =>
+const t = (key: string, values?: TranslateValues) =>
   (texts[key] ?? key).replace('{{error}}', String(values?.error ?? ''));
 
 describe('open folder failure notice', () => {

@@ -1,5 +1,6 @@
 // What a window shows is fixed by the address the core gave it. The page reads
 // it once, at start, and never looks at it again.
+import { definedFields, isJsonObject } from '../shell/json';
 
 export interface CaptureArea {
   x: number;
@@ -62,8 +63,8 @@ function readCaptureArea(text: string | null): CaptureArea | undefined {
   } catch {
     return undefined;
   }
-  if (value === null || typeof value !== 'object' || Array.isArray(value)) return undefined;
-  const { x, y, width, height } = value as Record<string, unknown>;
+  if (!isJsonObject(value)) return undefined;
+  const { x, y, width, height } = value;
   const numbers = [x, y, width, height];
   if (!numbers.every((n) => typeof n === 'number' && Number.isFinite(n))) return undefined;
   return { x: x as number, y: y as number, width: width as number, height: height as number };
@@ -103,10 +104,7 @@ export function parseLaunchParams(address: string | URL): LaunchParams {
     micDevice: optionalText(query, 'micDevice'),
     cameraDevice: optionalText(query, 'cameraDevice'),
   };
-  for (const [key, value] of Object.entries(optional)) {
-    if (value !== undefined) (params as unknown as Record<string, unknown>)[key] = value;
-  }
-  return params;
+  return { ...params, ...definedFields(optional) };
 }
 
 let pageParams: LaunchParams | null = null;

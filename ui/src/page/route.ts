@@ -1,3 +1,4 @@
+import { definedFields } from '../shell/json';
 import type { CaptureArea, IntParam, LaunchParams } from './launchParams';
 
 export interface RecordingControlParams {
@@ -46,10 +47,7 @@ function recordingControlParams(p: LaunchParams): RecordingControlParams {
     micDevice: p.micDevice,
     cameraDevice: p.cameraDevice,
   };
-  for (const [key, value] of Object.entries(optional)) {
-    if (value !== undefined) (out as unknown as Record<string, unknown>)[key] = value;
-  }
-  return out;
+  return { ...out, ...definedFields(optional) };
 }
 
 // First match wins. The picker paths come before every query marker, and the

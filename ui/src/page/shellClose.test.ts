@@ -3,7 +3,7 @@ import { createShellCloseHandler, libraryClose, settingsClose } from './shellClo
 
 function setup(closeWindow: () => Promise<unknown>) {
   const deps = {
-    invoke: vi.fn(async (_command: string, _args?: Record<string, unknown>) => closeWindow()),
+    invoke: vi.fn(async (_command: string, _args?: { label: string }) => closeWindow()),
     trackButtonClick: vi.fn(),
     reportError: vi.fn(),
     destroy: vi.fn(async () => {}),

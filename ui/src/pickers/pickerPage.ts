@@ -1,5 +1,6 @@
 // What the three picker pages share: which monitor a page covers, the media
 // choices it hands on, and the arguments of the hand-over to the bar.
+import type { JsonObject } from '../shell/json';
 import type { CaptureArea } from '../page/launchParams';
 import type { DisplayInfo } from '../shell/commandMap.generated';
 
@@ -33,7 +34,7 @@ export function pickerParamsFromSearch(search: string): PickerParams {
 // The devices are replaced as sent (null included); the switch only when sent.
 export function applyParamsUpdate(current: PickerParams, payload: unknown): PickerParams {
   if (payload === null || typeof payload !== 'object') return current;
-  const p = payload as Record<string, unknown>;
+  const p = payload as JsonObject;
   const text = (v: unknown) => (typeof v === 'string' ? v : null);
   return {
     micDevice: text(p.micDevice),

@@ -1,15 +1,18 @@
 // What each command answers when it succeeds (a refusal rejects with a
 // CommandError). The arguments are generated from the core (commandMap.generated.ts)
 // and so are the records below that the core answers through its field tables
-// (StartRecordingResult, DisplayInfo, ...); the other answers are JSON that the
-// command bodies lay out by hand, so their shapes are kept here, each beside the
-// name of the core function that writes it. commandMap.ts refuses a table that
+// (StartRecordingResult, DisplayInfo, AudioDevice, ...); the other answers are JSON
+// that the command bodies lay out by hand, so their shapes are kept here, each
+// beside the name of the core function that writes it. commandMap.ts refuses a table that
 // misses a command or names one the core does not have.
 //
 // `null`: the command answers nothing. `never`: it always refuses.
 import type {
-  DisplayInfo, FfmpegStatus, SilencePeriod, StartRecordingResult, StopRecordingResult, SystemInfo, ZoomRegion,
+  AudioDevice, DisplayInfo, FfmpegStatus, ImportedWallpaper, SilencePeriod, StartRecordingResult, StopRecordingResult,
+  SystemFont, SystemInfo, WhisperModelStatus, ZoomRegion,
 } from './commandMap.generated';
+
+export type { AudioDevice, ImportedWallpaper, SystemFont, WhisperModelStatus };
 
 export type RecordingStatus = 'ready' | 'failed';
 
@@ -23,14 +26,6 @@ export interface RecordingEntry {
   thumbnail_path: string | null;
   status: RecordingStatus;
   error_message: string | null;
-}
-
-// commands/audio.cpp: device_json.
-export interface AudioDevice {
-  id: string;
-  name: string;
-  is_default: boolean;
-  device_type: string;
 }
 
 // commands/capture.cpp: window_json ("icon" is left out when the window has none).
@@ -58,20 +53,6 @@ export interface CaptureMonitor {
   scale_factor: number;
 }
 
-// commands/fonts.cpp.
-export interface SystemFont {
-  name: string;
-  family: string;
-}
-
-// captions/whisper_models.cpp: to_json(WhisperModelStatus).
-export interface WhisperModelStatus {
-  model: string;
-  installed: boolean;
-  size_bytes: number;
-  path: string | null;
-}
-
 // captions/transcription.cpp: to_json(segments).
 export interface TranscriptionSegment {
   index: number;
@@ -91,14 +72,6 @@ export interface UpdateDescription {
   date: string | null;
   body: string | null;
   rawJson: unknown;
-}
-
-// commands/wallpaper.cpp: to_json(ImportedWallpaper); a refusal's value is the ImportError object.
-export interface ImportedWallpaper {
-  relative_path: string;
-  width: number;
-  height: number;
-  downsampled: boolean;
 }
 
 // metadata/cursor_data.cpp: cursor_data_to_json_value, in capture pixels.
@@ -235,6 +208,7 @@ export interface CommandAnswers {
   'get_whisper_models_status': WhisperModelStatus[];
   'get_windows_windows': CaptureWindow[];
   'has_recording_audio': boolean;
+  // A refusal's value is the ImportError object.
   'import_custom_wallpaper': ImportedWallpaper;
   'init_analytics': null;
   'init_chunk_export': string;

@@ -23,6 +23,14 @@ describe('a command call', () => {
     void invoke('stop_recording', { recordingId: 5 });
     // @ts-expect-error recordingId is required
     void invoke('stop_recording', {});
+    // @ts-expect-error a misspelt key, where the right one is required
+    void invoke('stop_recording', { recordingID: 'r1' });
+    // @ts-expect-error a misspelt key, where the right one may be left out
+    void invoke('cancel_chunk_export', { sessionID: 's1' });
+    // @ts-expect-error a key the command does not read
+    void invoke('stop_recording', { recordingId: 'r1', force: true });
+    // @ts-expect-error the window list reads no target
+    void invoke('plugin:window|get_all_windows', { label: 'main' });
     // @ts-expect-error the arguments are required
     void invoke('stop_recording');
     // @ts-expect-error list_recordings reads no arguments
@@ -58,6 +66,11 @@ describe('an event', () => {
       // @ts-expect-error the payload's fields are typed
       const wrong: string = event.payload.rms;
       void wrong;
+    });
+    listen('export-progress', (event) => {
+      // @ts-expect-error the export's progress may be null (not finite)
+      const pct: number = event.payload.percentage;
+      void pct;
     });
   });
 });

@@ -23,6 +23,16 @@ export interface AudioLevelPayload {
   rms: number | null;
 }
 
+// ffmpeg/ffmpeg_job.cpp: to_json_value(ExportProgress); a float that is not finite is null.
+export interface ExportProgressPayload {
+  currentFrame: number;
+  totalFrames: number;
+  percentage: number | null;
+  stage: string;
+  fps: number | null;
+  sessionId: string | null;
+}
+
 export interface ShellEventPayloads {
   'audio-level': AudioLevelPayload;
   'audio-preview-level': AudioLevelPayload;
@@ -33,9 +43,9 @@ export interface ShellEventPayloads {
   'whisper-download-complete': string;
   'whisper-download-error': string;
   'whisper-transcribe-progress': { progress: number };
-  'gif-progress': { stage: string; progress: number; currentFrame?: number; totalFrames?: number };
-  'export-progress': unknown;
-  'compress-progress': unknown;
+  'gif-progress': ExportProgressPayload;
+  'export-progress': ExportProgressPayload;
+  'compress-progress': ExportProgressPayload;
   'ffmpeg-download-progress': { downloaded: number; total: number; percent: number };
   'ffmpeg-download-complete': string;
   'change-settings-tab': string;

@@ -6,3 +6,4 @@ export { currentWindow, windowHandle, type WindowHandle } from './window';
 export { currentWindowLabel } from './label';
 export { platformFeatures, applyPlatformFeatures, type PlatformFeatures } from './platformFeatures';
 export { openFileDialog, saveFileDialog, fileDialogFailureText, type DialogFilter } from './fileDialogs';
+export { definedFields, isJsonObject, type JsonFields, type JsonObject } from './json';

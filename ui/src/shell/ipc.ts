@@ -1,5 +1,6 @@
 import type { AnswerOf, ArgsOf, CommandName } from './commandMap';
 import type { JsonObject, RawBody } from './commandMap.generated';
+import type { JsonFields } from './json';
 import { currentWindowLabel } from './label';
 
 // What the transport carries: an argument object, or a raw body.
@@ -31,7 +32,7 @@ function extractBuffers(value: unknown, buffers: (Uint8Array | ArrayBuffer)[]): 
   }
   if (Array.isArray(value)) return value.map((item) => extractBuffers(item, buffers));
   if (value !== null && typeof value === 'object' && Object.getPrototypeOf(value) === Object.prototype) {
-    const out: Record<string, unknown> = {};
+    const out: JsonFields = {};
     for (const [key, item] of Object.entries(value)) out[key] = extractBuffers(item, buffers);
     return out;
   }

@@ -6,6 +6,7 @@
 // travel through unchanged, so a newer editor's additions survive a save here.
 //
 //   DOCUMENT_KEYS, EditorDocument, buildDocument, serializeDocument, visualFingerprint
+import type { JsonObject } from '../../shell/json';
 import type { EditorProject } from '../state/project';
 
 export const DOCUMENT_KEYS = [
@@ -30,7 +31,7 @@ function withoutSelection(segments: unknown): unknown {
   if (!Array.isArray(segments)) return segments;
   return segments.map((s) => {
     if (s === null || typeof s !== 'object' || !('selected' in s)) return s;
-    const { selected: _selected, ...rest } = s as Record<string, unknown>;
+    const { selected: _selected, ...rest } = s as JsonObject;
     return rest;
   });
 }

@@ -7,6 +7,7 @@
 // damaged value cannot break every frame and be written back absent again.
 //
 //   DocumentCheck, checkDocumentText, applyDocument
+import { isJsonObject, type JsonFields, type JsonObject } from '../../shell/json';
 import { newProjectDefaults, type EditorProject } from '../state/project';
 import { defaultSegmentAudio } from '../timeline/types';
 import { DOCUMENT_KEYS, FIELD_OF_KEY, type DocumentKey, type EditorDocument } from './editorDocument';
@@ -16,7 +17,7 @@ export type DocumentCheck =
   | { kind: 'noVideo' }
   | { kind: 'damaged'; error: Error };
 
-const isObject = (v: unknown): v is Record<string, unknown> => v !== null && typeof v === 'object' && !Array.isArray(v);
+const isObject = isJsonObject;
 
 export function checkDocumentText(text: string): DocumentCheck {
   let parsed: unknown;
@@ -81,7 +82,8 @@ function unselected<T>(list: unknown): T[] {
 
 export function applyDocument(doc: EditorDocument, base: EditorProject = newProjectDefaults()): EditorProject {
   const project: EditorProject = { ...base, clickAnimationType: 'wave' };
-  const target = project as unknown as Record<string, unknown>;
+  // Each value passed its key's kind check before it is set.
+  const target = project as unknown as JsonFields;
   for (const key of DOCUMENT_KEYS) {
     if (!(key in LOAD_RULES)) continue;
     const [kind, fallback] = LOAD_RULES[key as keyof typeof LOAD_RULES];
@@ -93,7 +95,7 @@ export function applyDocument(doc: EditorDocument, base: EditorProject = newProj
   }
   const gradient = Math.trunc(project.selectedGradient);
   project.selectedGradient = Math.min(GRADIENT_COUNT - 1, Math.max(0, gradient));
-  if ((doc as Record<string, unknown>).wallpaperSource === 'custom') project.backgroundType = 'custom';
+  if ((doc as JsonObject).wallpaperSource === 'custom') project.backgroundType = 'custom';
   project.mainVideoSegments = unselected<EditorProject['mainVideoSegments'][number]>(doc.videoSegments).map((s) =>
     isObject(s.audio) ? s : { ...s, audio: defaultSegmentAudio() },
   );

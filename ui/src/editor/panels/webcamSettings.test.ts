@@ -36,8 +36,7 @@ describe('webcam record edits', () => {
   });
 
   it('shows defaults for a segment without a record and reads an absent split ratio as 0.3', () => {
-    const s = createVideoSegment(0, 2, 0) as unknown as Record<string, unknown>;
-    delete s.webcam;
+    const { webcam: _webcam, ...s } = createVideoSegment(0, 2, 0);
     expect(panelWebcam(s as never)).toMatchObject({ layout: 'pip-bottom-right', size: 0.25, splitRatio: 0.3, autoResizeWithZoom: true });
     const t = createVideoSegment(0, 2, 0);
     const partial = { ...t, webcam: { ...t.webcam, splitRatio: undefined, autoResizeWithZoom: undefined } } as never;

@@ -72,6 +72,10 @@ export class PlaybackController {
   private readonly volumes = new WeakMap<HTMLMediaElement, number>();
   private detach: (() => void) | null = null;
   private starting = false;
+  // Counts the starts asked for and the pauses after them: a start whose number is
+  // no longer the latest was overtaken by a pause (a dialog opened while it
+  // seeked) and must not play.
+  private startRequest = 0;
 
   constructor(media: PlaybackMedia, private readonly hooks: PlaybackHooks) {
     this.media = media;
@@ -131,8 +135,11 @@ export class PlaybackController {
       return;
     }
     this.starting = true;
+    const request = ++this.startRequest;
+    const overtaken = () => request !== this.startRequest;
     try {
       await resumeAudioContext().catch(() => undefined);
+      if (overtaken()) return;
       this.hooks.clearHoverPreview?.();
       let t = this.hooks.timeRef.current;
       let seg = segmentAt(this.media.segments, t);
@@ -151,9 +158,11 @@ export class PlaybackController {
       this.placeWebcam(source, true);
       this.placeMusic(t);
       await seeked;
+      if (overtaken()) return;
       if (!video.paused) {
         this.pauseVideo(video);
         await new Promise((r) => setTimeout(r, START_PAUSE_MS));
+        if (overtaken()) return;
       }
       this.lastStep = 0;
       this.current = null;
@@ -166,14 +175,20 @@ export class PlaybackController {
       try {
         await video.play();
       } catch (error) {
+        // A pause while the video began to play ends that play: no failure.
+        if (overtaken()) return;
         this.hooks.reportError(error, 'v2_editor_play');
         this.wanted = false;
         this.hooks.setIsPlaying(false);
         return;
       }
+      if (overtaken()) {
+        video.pause();
+        return;
+      }
       this.media.music?.play().catch(() => undefined);
     } finally {
-      this.starting = false;
+      if (!overtaken()) this.starting = false;
     }
   }
 
@@ -190,6 +205,9 @@ export class PlaybackController {
   }
 
   pause(): void {
+    // A start still seeking ends there, and a later start need not wait for it.
+    this.startRequest++;
+    this.starting = false;
     this.wanted = false;
     this.cancelLoops();
     this.media.video?.pause();

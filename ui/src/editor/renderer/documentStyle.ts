@@ -4,6 +4,7 @@
 // a custom background path may only name a file under "backgrounds/".
 //
 //   DocumentStyle, documentStyle, safeCustomWallpaperPath, backgroundSpecFor
+import { isJsonObject, type JsonObject } from '../../shell/json';
 import { createDefaultProject, type CropRegion } from '../state/project';
 import { GRADIENT_PRESETS, type BackgroundSpec } from './background';
 
@@ -33,7 +34,7 @@ export function safeCustomWallpaperPath(path: unknown): string | null {
 
 function cropOf(raw: unknown, fallback: CropRegion): CropRegion {
   if (!raw || typeof raw !== 'object') return fallback;
-  const c = raw as Record<string, unknown>;
+  const c = raw as JsonObject;
   const frac = (v: unknown, d: number) => (finite(v) ? Math.min(1, Math.max(0, v)) : d);
   return {
     enabled: c.enabled === true,
@@ -45,7 +46,7 @@ function cropOf(raw: unknown, fallback: CropRegion): CropRegion {
 }
 
 export function documentStyle(doc: unknown): DocumentStyle {
-  const d = (doc && typeof doc === 'object' ? doc : {}) as Record<string, unknown>;
+  const d: JsonObject = isJsonObject(doc) ? doc : {};
   const def = createDefaultProject('macos-006');
   const num = (key: keyof DocumentStyle, fallback: number) => (finite(d[key]) ? (d[key] as number) : fallback);
   const text = (key: keyof DocumentStyle, fallback: string) => (typeof d[key] === 'string' && d[key] !== '' ? (d[key] as string) : fallback);

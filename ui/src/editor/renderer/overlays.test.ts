@@ -1,3 +1,4 @@
+import type { JsonObject } from '../../shell/json';
 import { describe, expect, test } from 'vitest';
 import { motionBlurParams, shaderSampleCount, transformVelocity } from './motionBlur';
 import { calculateTextPosition, calculateTextTransitionProgress, textLanesFromTextSegments, wrapTextLines } from './textOverlays';
@@ -78,7 +79,7 @@ describe('text overlays', () => {
 });
 
 describe('webcam layout', () => {
-  const seg = (webcam: Record<string, unknown>): VideoSegment => ({ id: 's', startTime: 0, endTime: 5, webcam } as unknown as VideoSegment);
+  const seg = (webcam: JsonObject): VideoSegment => ({ id: 's', startTime: 0, endTime: 5, webcam } as unknown as VideoSegment);
 
   test('segments: hidden and disabled drop out; sizes in percent; shadow forms', () => {
     const out = webcamSegmentsFromVideoSegments([

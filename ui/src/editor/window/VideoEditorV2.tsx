@@ -191,15 +191,23 @@ export function VideoEditorV2({ recordingId, videoPath, exportDialog: ExportDial
     restartHistory();
   }, [doc.isLoading, doc.isProjectLoaded, project.mainVideoSegments.length, restartHistory]);
 
-  // Playback is possible once everything is in; it starts by itself the first time.
+  // Playback is possible once everything is in; it starts by itself the first time,
+  // but not behind a dialog that stopped it (an export opened while the capture
+  // loaded would share the machine with a preview nobody sees): then once it closes.
   const canPlay =
     !cursor.loading && !doc.isLoading && media.suggestionsDone && project.mainVideoSegments.length > 0 && !!video && duration > 0 && ready;
+  const dialogOpen = exportOpen || resetOpen;
+  const dialogOpenRef = useRef(dialogOpen);
+  dialogOpenRef.current = dialogOpen;
   const autoStarted = useRef(false);
   useEffect(() => {
-    if (!canPlay || autoStarted.current) return;
+    if (!canPlay || autoStarted.current || dialogOpen) return;
     autoStarted.current = true;
-    requestAnimationFrame(() => void controller.start());
-  }, [canPlay, controller]);
+    requestAnimationFrame(() => {
+      if (dialogOpenRef.current) autoStarted.current = false;
+      else void controller.start();
+    });
+  }, [canPlay, controller, dialogOpen]);
 
   useEffect(() => {
     if (!request) return;

@@ -10,7 +10,7 @@ import { panelTextsSoutheastAsian } from './panelTextsSoutheastAsian';
 
 export type { PanelTexts };
 
-type Texts = { [key: string]: string | Texts };
+export type Texts = { [key: string]: string | Texts };
 
 // Track titles and easing-curve names are names, shown alike in every language.
 const names = {

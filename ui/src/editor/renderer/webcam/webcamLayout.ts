@@ -4,6 +4,7 @@
 //
 //   WebcamOverlaySegment, WebcamRenderState, webcamSegmentsFromVideoSegments
 //   webcamRect, webcamStateFromRect, webcamZoomBoost, shrinkPipForZoom
+import { isJsonObject, type JsonObject } from '../../../shell/json';
 import type { VideoSegment } from '../../timeline/types';
 import type { ZoomRegionInput } from '../../zoom/zoomCurve';
 
@@ -67,7 +68,7 @@ function normalisedShadow(raw: unknown) {
   const f = WEBCAM_STYLE_FALLBACK.shadow;
   if (raw === false) return { ...f, enabled: false };
   if (!raw || typeof raw !== 'object') return { ...f };
-  const s = raw as Record<string, unknown>;
+  const s = raw as JsonObject;
   return {
     enabled: typeof s.enabled === 'boolean' ? s.enabled : f.enabled,
     blur: num(s.blur, f.blur),
@@ -94,12 +95,12 @@ export function webcamSegmentsFromVideoSegments(segments: readonly VideoSegment[
   if (!Array.isArray(segments)) return [];
   const out: WebcamOverlaySegment[] = [];
   for (const seg of segments) {
-    const w = (seg as { webcam?: Record<string, unknown> }).webcam;
+    const w = (seg as { webcam?: JsonObject }).webcam;
     if (!w || w.enabled !== true || w.layout === 'hidden') continue;
     const layout = str(w.layout, 'pip-bottom-right');
     const rawSize = num(w.size, 0.25);
     const size = rawSize > 1 ? rawSize / 100 : rawSize;
-    const style = (w.style && typeof w.style === 'object' ? w.style : {}) as Record<string, unknown>;
+    const style: JsonObject = isJsonObject(w.style) ? w.style : {};
     const f = WEBCAM_STYLE_FALLBACK;
     const borderWidth = num(style.borderWidth, f.borderWidth);
     const shadow = normalisedShadow(style.shadow);
