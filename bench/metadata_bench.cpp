@@ -65,7 +65,7 @@ void BM_EncodeHour(benchmark::State& state) {
   const long before = current_rss_kib();
   for (auto _ : state) {
     auto out = encode_metadata_v2(v);
-    bytes = std::get<std::string>(out).size();
+    bytes = out->size();
     benchmark::DoNotOptimize(out);
   }
   state.counters["file_MiB"] = static_cast<double>(bytes) / (1 << 20);
@@ -74,7 +74,7 @@ void BM_EncodeHour(benchmark::State& state) {
 BENCHMARK(BM_EncodeHour)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeHour(benchmark::State& state) {
-  const std::string bytes = std::get<std::string>(encode_metadata_v2(hour_of_metadata()));
+  const std::string bytes = *encode_metadata_v2(hour_of_metadata());
   reset_peak_rss();
   const long before = current_rss_kib();
   std::size_t value_bytes = 0;
@@ -92,7 +92,7 @@ BENCHMARK(BM_DecodeHour)->Unit(benchmark::kMillisecond);
 
 // A header announcing 2^32 - 1 changes followed by nothing: rejected at once.
 void BM_DecodeHostileHeader(benchmark::State& state) {
-  std::string bytes = std::get<std::string>(encode_metadata_v2(hour_of_metadata())).substr(0, 400);
+  std::string bytes = (*encode_metadata_v2(hour_of_metadata())).substr(0, 400);
   const std::size_t at = bytes.find("changes") + 7;
   bytes = bytes.substr(0, at) + "\xdd\xff\xff\xff\xff";
   for (auto _ : state) benchmark::DoNotOptimize(decode_metadata_v2(bytes));

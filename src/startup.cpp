@@ -194,9 +194,9 @@ int run_app(int argc, char** argv, bool& restart) {
   server_options.entry_page = [&app] { return entry_page(app); };
   app.shell->token = server_options.token;
   Server server(dispatcher, events, *pages, server_options);
-  if (auto error = server.start()) {
-    LOG_ERROR("[SHELL] {}", *error);
-    std::fprintf(stderr, "Failed to build the application: %s\n", error->c_str());
+  if (auto started = server.start(); !started) {
+    LOG_ERROR("[SHELL] {}", started.error());
+    std::fprintf(stderr, "Failed to build the application: %s\n", started.error().c_str());
     return 101;
   }
   app.shell->origin = server.origin();

@@ -143,15 +143,15 @@ QueuedSends& queued_sends() {
   return sends;
 }
 
-std::optional<std::string> send_analytics_event(const AnalyticsState& copy, const std::string& event_name,
-                                                const std::optional<nlohmann::ordered_json>& params) {
+Status send_analytics_event(const AnalyticsState& copy, const std::string& event_name,
+                            const std::optional<nlohmann::ordered_json>& params) {
   if (!copy.configuration) {
     ANALYTICS_LOG(Warn, "[Analytics] Not initialized, skipping event: {}", event_name);
-    return std::nullopt;
+    return done();
   }
   if (copy.client_id.empty()) {
     ANALYTICS_LOG(Warn, "[Analytics] Client ID not set, skipping event: {}", event_name);
-    return std::nullopt;
+    return done();
   }
   const std::string body = analytics_payload(copy, event_name, params.value_or(nlohmann::ordered_json::object()), now_micros());
   const std::string endpoint = analytics_endpoint();
@@ -170,7 +170,7 @@ std::optional<std::string> send_analytics_event(const AnalyticsState& copy, cons
   if (!response) {
     std::string error = redacted(response.failure->text, secret);
     ANALYTICS_LOG(Error, "[Analytics] Failed to send event: {}", error);
-    return error;
+    return fail(std::move(error));
   }
   if (!answer_body.empty()) {
     std::string status = std::to_string(response.answer.status);
@@ -178,14 +178,13 @@ std::optional<std::string> send_analytics_event(const AnalyticsState& copy, cons
     ANALYTICS_LOG(Debug, "[Analytics] Response ({}): {}", status, redacted(answer_body, secret));
   }
   ANALYTICS_LOG(Debug, "[Analytics] Event sent: {}", event_name);
-  return std::nullopt;
+  return done();
 }
 
 }  // namespace
 
-std::optional<std::string> track_analytics_event(const std::string& event_name,
-                                                 const std::optional<nlohmann::ordered_json>& params,
-                                                 std::optional<std::int64_t> queued_at) {
+Status track_analytics_event(const std::string& event_name, const std::optional<nlohmann::ordered_json>& params,
+                             std::optional<std::int64_t> queued_at) {
   const AnalyticsState copy = analytics_state();
   // An event that is skipped (no configuration or client id yet) is not claimed,
   // so the same entry still goes out once the page is set up.
@@ -194,11 +193,11 @@ std::optional<std::string> track_analytics_event(const std::string& event_name,
                           params.value_or(nlohmann::ordered_json::object()).dump();
   if (!queued_sends().claim(key)) {
     ANALYTICS_LOG(Debug, "[Analytics] Queued event already sent: {}", event_name);
-    return std::nullopt;
+    return done();
   }
-  auto error = send_analytics_event(copy, event_name, params);
-  if (error) queued_sends().release(key);
-  return error;
+  Status sent = send_analytics_event(copy, event_name, params);
+  if (!sent) queued_sends().release(key);
+  return sent;
 }
 
 std::string analytics_endpoint() {

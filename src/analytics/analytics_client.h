@@ -2,6 +2,8 @@
 // The core's analytics state: measurement id, secret, client and user ids, user
 // properties. Held behind one reader-writer lock, only to copy or store values,
 // never across a request.
+#include "base/outcome.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -43,13 +45,12 @@ std::string analytics_payload(const AnalyticsState& state, const std::string& ev
 // The collection address with both query values percent-encoded.
 std::string analytics_collect_url(const std::string& endpoint, const AnalyticsConfiguration& configuration);
 
-// One event, one request. Nothing when sent (any status) or skipped; the
-// transport's error text when no answer came. An event from a page's offline
+// One event, one request. Succeeds when sent (any status) or skipped; fails with
+// the transport's error text when no answer came. An event from a page's offline
 // queue carries the time it was queued (ms): the same entry is sent once, however
 // many pages flush it.
-std::optional<std::string> track_analytics_event(const std::string& event_name,
-                                                 const std::optional<nlohmann::ordered_json>& params,
-                                                 std::optional<std::int64_t> queued_at = std::nullopt);
+Status track_analytics_event(const std::string& event_name, const std::optional<nlohmann::ordered_json>& params,
+                             std::optional<std::int64_t> queued_at = std::nullopt);
 
 // How long one request may take in all, so a stalled connection cannot keep a
 // caller waiting. Tests shorten it.

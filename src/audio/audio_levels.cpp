@@ -115,19 +115,17 @@ void system_audio_level_loop(std::shared_ptr<AudioBackend> backend, AudioEventEm
 }
 
 void audio_preview_loop(std::shared_ptr<AudioBackend> backend, AudioEventEmitter emit,
-                        std::shared_ptr<std::atomic<bool>> running, Sender<std::optional<std::string>> ready) {
+                        std::shared_ptr<std::atomic<bool>> running, Sender<Status> ready) {
   LOG_INFO("[AUDIO_PREVIEW] Preview thread started");
   WasapiLoopback loopback(backend);
   auto started = loopback.start_loopback_capture();
-  std::optional<std::string> error;
-  if (!started) error = started.error();
-  if (!error) error = loopback.wait_capture_ready(3000ms);
-  if (error) {
-    LOG_ERROR("[AUDIO_PREVIEW] Failed to start capture: {}", *error);
-    ready.try_send(error);
+  const Status capturing = started ? loopback.wait_capture_ready(3000ms) : Status(fail(started.error()));
+  if (!capturing) {
+    LOG_ERROR("[AUDIO_PREVIEW] Failed to start capture: {}", capturing.error());
+    ready.try_send(capturing);
     return;
   }
-  ready.try_send(std::nullopt);
+  ready.try_send(done());
   ready.reset();
   auto& chunks = *started;
   std::vector<float> buffer;
@@ -200,7 +198,7 @@ CaptureLevelMeters::CaptureLevelMeters(std::shared_ptr<AudioBackend> backend, Au
 
 CaptureLevelMeters::~CaptureLevelMeters() { stop(); }
 
-std::optional<std::string> CaptureLevelMeters::start_mic_level_thread(const std::string& device_name) {
+Status CaptureLevelMeters::start_mic_level_thread(const std::string& device_name) {
   LOG_INFO("[MIC_LEVEL] Starting mic level thread for: {}", device_name);
   std::thread t;
   if (auto spawned = spawn_named(
@@ -208,23 +206,23 @@ std::optional<std::string> CaptureLevelMeters::start_mic_level_thread(const std:
           [b = backend_, emit = emit_, device_name, stop = level_stop_] { mic_level_loop(b, emit, device_name, stop); },
           t);
       !spawned) {
-    return spawned.error();
+    return fail(spawned.error());
   }
   mic_level_threads_.push_back(std::move(t));
-  return std::nullopt;
+  return done();
 }
 
-std::optional<std::string> CaptureLevelMeters::start_system_audio_level_thread() {
+Status CaptureLevelMeters::start_system_audio_level_thread() {
   LOG_INFO("[SYSTEM_AUDIO_LEVEL] Starting system audio level thread");
   std::thread t;
   if (auto spawned = spawn_named(
           "windows-system-audio-level",
           [b = backend_, emit = emit_, stop = level_stop_] { system_audio_level_loop(b, emit, stop); }, t);
       !spawned) {
-    return spawned.error();
+    return fail(spawned.error());
   }
   system_level_threads_.push_back(std::move(t));
-  return std::nullopt;
+  return done();
 }
 
 void CaptureLevelMeters::stop() {
@@ -237,12 +235,12 @@ void CaptureLevelMeters::stop() {
 
 AudioPreview::~AudioPreview() { stop(); }
 
-std::optional<std::string> AudioPreview::start(std::shared_ptr<AudioBackend> backend, AudioEventEmitter emit) {
+Status AudioPreview::start(std::shared_ptr<AudioBackend> backend, AudioEventEmitter emit) {
   std::lock_guard lock(mutex_);
   LOG_INFO("[AUDIO_PREVIEW] Starting system audio preview");
   stop_locked();
   auto running = std::make_shared<std::atomic<bool>>(true);
-  auto [ready_tx, ready_rx] = make_channel<std::optional<std::string>>();
+  auto [ready_tx, ready_rx] = make_channel<Status>();
   std::thread t;
   if (auto spawned = spawn_named("audio-preview",
                                  [backend, emit, running, ready = std::move(ready_tx)]() mutable {
@@ -250,22 +248,22 @@ std::optional<std::string> AudioPreview::start(std::shared_ptr<AudioBackend> bac
                                  },
                                  t);
       !spawned) {
-    return "Failed to spawn preview thread: " + spawned.error();
+    return fail("Failed to spawn preview thread: " + spawned.error());
   }
   preview_running_ = running;
   preview_thread_ = std::move(t);
   // Answer only once the capture really runs, so a failure is not reported as success.
   auto r = ready_rx.recv_for(4000ms);
-  std::optional<std::string> error;
-  if (r.status == RecvStatus::Value) error = *r.value;
-  if (r.status == RecvStatus::Timeout) error = "Timeout waiting for WASAPI initialization";
-  if (r.status == RecvStatus::Disconnected) error = "WASAPI thread disconnected during initialization";
-  if (error) {
+  Status ready = done();
+  if (r.status == RecvStatus::Value) ready = *r.value;
+  if (r.status == RecvStatus::Timeout) ready = fail("Timeout waiting for WASAPI initialization");
+  if (r.status == RecvStatus::Disconnected) ready = fail("WASAPI thread disconnected during initialization");
+  if (!ready) {
     stop_locked();
-    return "Failed to start capture: " + *error;
+    return fail("Failed to start capture: " + ready.error());
   }
   LOG_INFO("[AUDIO_PREVIEW] System audio preview started (Windows)");
-  return std::nullopt;
+  return done();
 }
 
 void AudioPreview::stop() {

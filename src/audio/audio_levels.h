@@ -52,10 +52,10 @@ class CaptureLevelMeters {
   CaptureLevelMeters(const CaptureLevelMeters&) = delete;
   CaptureLevelMeters& operator=(const CaptureLevelMeters&) = delete;
 
-  // The thread start error, if any. A second start of the same meter replaces the
-  // first, which is joined by stop() all the same.
-  std::optional<std::string> start_mic_level_thread(const std::string& device_name);
-  std::optional<std::string> start_system_audio_level_thread();
+  // Fails when the thread cannot start. A second start of the same meter replaces
+  // the first, which is joined by stop() all the same.
+  Status start_mic_level_thread(const std::string& device_name);
+  Status start_system_audio_level_thread();
   // Raises the stop flag and joins every meter thread (each at most 5 s).
   void stop();
 
@@ -75,8 +75,8 @@ class AudioPreview {
  public:
   AudioPreview() = default;
   ~AudioPreview();  // stop()
-  // Nothing once the capture runs; else why it could not start.
-  std::optional<std::string> start(std::shared_ptr<AudioBackend> backend, AudioEventEmitter emit);
+  // Succeeds once the capture runs; else says why it could not start.
+  Status start(std::shared_ptr<AudioBackend> backend, AudioEventEmitter emit);
   void stop();
 
  private:

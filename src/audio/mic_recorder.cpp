@@ -30,7 +30,7 @@ struct MicThreadInputs {
   std::string device_name;
   std::filesystem::path path;
   std::shared_ptr<std::atomic<bool>> stop;
-  Sender<std::optional<std::string>> ready;
+  Sender<Status> ready;
   Receiver<bool> start;
   Sender<Outcome<SteadyTime>> started;
   std::shared_ptr<AudioLossReport> loss;
@@ -67,10 +67,10 @@ bool write_mic_packet(WavWriter& wav, const AudioPacket& packet, const AudioForm
   return false;
 }
 
-std::optional<std::string> mic_file_recorder_loop(MicThreadInputs& in) {
+Status mic_file_recorder_loop(MicThreadInputs& in) {
   auto fail_ready = [&](std::string text) {
-    in.ready.try_send(text);
-    return std::optional<std::string>(std::move(text));
+    in.ready.try_send(fail(text));
+    return Status(fail(std::move(text)));
   };
   LOG_INFO("[MIC_FILE] Starting initialization to: {}", quoted_path(in.path.string()));
   auto chosen = select_input_device(*in.backend, in.device_name, "[MIC_FILE]", DeviceListFailure::Fail);
@@ -90,7 +90,7 @@ std::optional<std::string> mic_file_recorder_loop(MicThreadInputs& in) {
     return fail_ready(std::string("Unsupported sample format: ") + sample_format_name(format.format));
   }
   LOG_INFO("[MIC_FILE] Initialization complete, signaling ready...");
-  in.ready.try_send(std::nullopt);
+  in.ready.try_send(done());
   in.ready.reset();
 
   LOG_INFO("[MIC_FILE] Waiting for start signal...");
@@ -111,7 +111,7 @@ std::optional<std::string> mic_file_recorder_loop(MicThreadInputs& in) {
     const std::string text = "Failed to start stream: " + s.error();
     in.started.try_send(fail(text));
     wav.finish();
-    return text;
+    return fail(text);
   }
   in.started.try_send(std::chrono::steady_clock::now());
   in.started.reset();
@@ -162,9 +162,9 @@ std::optional<std::string> mic_file_recorder_loop(MicThreadInputs& in) {
   stream.reset();
   LOG_INFO("[MIC_FILE] Stream stopped");
   const std::uint64_t bytes = std::min(wav.data_bytes(), kWavMaxDataBytes);
-  if (auto e = wav.finish()) return e;
+  if (auto finished = wav.finish(); !finished) return finished;
   LOG_INFO("[MIC_FILE] Recording finished. Wrote {} samples ({} bytes)", samples, bytes);
-  return std::nullopt;
+  return done();
 }
 
 }  // namespace
@@ -217,11 +217,11 @@ MicFileRecorder::MicFileRecorder(std::shared_ptr<AudioBackend> backend, std::str
 
 MicFileRecorder::~MicFileRecorder() { stop(); }
 
-std::optional<std::string> MicFileRecorder::prepare(std::chrono::milliseconds limit) {
-  if (prepared_) return std::string("Mic file recording already prepared");
+Status MicFileRecorder::prepare(std::chrono::milliseconds limit) {
+  if (prepared_) return fail("Mic file recording already prepared");
   prepared_ = true;
   LOG_INFO("[MIC_FILE] Preparing mic file recording to: {}", quoted_path(path_.string()));
-  auto [ready_tx, ready_rx] = make_channel<std::optional<std::string>>();
+  auto [ready_tx, ready_rx] = make_channel<Status>();
   auto [start_tx, start_rx] = make_channel<bool>();
   auto [started_tx, started_rx] = make_channel<Outcome<SteadyTime>>();
   stop_flag_->store(false);
@@ -229,30 +229,30 @@ std::optional<std::string> MicFileRecorder::prepare(std::chrono::milliseconds li
       backend_, device_name_, path_, stop_flag_, std::move(ready_tx), std::move(start_rx), std::move(started_tx),
       loss_});
   auto body = [inputs] {
-    if (auto e = mic_file_recorder_loop(*inputs)) LOG_ERROR("[MIC_FILE] Recording error: {}", *e);
+    if (auto ran = mic_file_recorder_loop(*inputs); !ran) LOG_ERROR("[MIC_FILE] Recording error: {}", ran.error());
     inputs->ready.reset();
     inputs->started.reset();
     inputs->start.reset();
   };
   if (auto spawned = spawn_named("mic-file-record", std::move(body), thread_); !spawned) {
     stop_flag_->store(true);
-    return spawned.error();
+    return fail(spawned.error());
   }
   start_sender_ = std::move(start_tx);
   started_receiver_ = std::move(started_rx);
   LOG_INFO("[SYNC] Mic file recording prepared, waiting for ready...");
   auto r = ready_rx.recv_for(limit);
-  std::optional<std::string> error;
-  if (r.status == RecvStatus::Value) error = *r.value;
-  if (r.status == RecvStatus::Timeout) error = "Timeout waiting for mic initialization";
-  if (r.status == RecvStatus::Disconnected) error = "Mic thread disconnected during initialization";
-  if (!error) {
+  Status ready = done();
+  if (r.status == RecvStatus::Value) ready = *r.value;
+  if (r.status == RecvStatus::Timeout) ready = fail("Timeout waiting for mic initialization");
+  if (r.status == RecvStatus::Disconnected) ready = fail("Mic thread disconnected during initialization");
+  if (ready) {
     LOG_INFO("[SYNC] Mic ready!");
-    return std::nullopt;
+    return done();
   }
-  LOG_WARN("[SYNC] Mic initialization timeout or error: {}", *error);
+  LOG_WARN("[SYNC] Mic initialization timeout or error: {}", ready.error());
   stop_flag_->store(true);
-  return error;
+  return ready;
 }
 
 Outcome<SteadyTime> MicFileRecorder::start() {

@@ -42,10 +42,10 @@ class MicFileRecorder {
   MicFileRecorder& operator=(const MicFileRecorder&) = delete;
 
   // Starts "mic-file-record" and waits at most `limit` for it to open the device and
-  // create the file. Nothing when ready; else the thread's own error,
-  // "Timeout waiting for mic initialization" or "Mic thread disconnected during
-  // initialization" - and the stop flag is raised, so a late thread cancels itself.
-  std::optional<std::string> prepare(std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
+  // create the file. On failure (the thread's own error, "Timeout waiting for mic
+  // initialization" or "Mic thread disconnected during initialization") the stop
+  // flag is raised, so a late thread cancels itself.
+  Status prepare(std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
   // Sends the start signal and waits for the stream to run: its start instant, or
   // "Failed to send mic start signal" / the reason it did not start.
   Outcome<SteadyTime> start();

@@ -28,24 +28,23 @@ std::string format_text(const AudioFormat& f) {
                      f.block_align());
 }
 
-// Live capture; an error text when the set-up fails or the device goes away.
-std::optional<std::string> loopback_capture_loop(AudioBackend& backend, std::atomic<bool>& capturing,
-                                                 Sender<AudioChunk>& chunks,
-                                                 Sender<std::optional<std::string>>& ready) {
+// Live capture; a failure when the set-up fails or the device goes away.
+Status loopback_capture_loop(AudioBackend& backend, std::atomic<bool>& capturing,
+                             Sender<AudioChunk>& chunks, Sender<Status>& ready) {
   auto device = default_render_device(backend);
-  if (!device) return "Failed to get default render device: " + device.error();
+  if (!device) return fail("Failed to get default render device: " + device.error());
   const AudioSinkInfo& sink = *device;
   LOG_INFO("[WASAPI] Format: {}", format_text(sink.format));
   auto opened = backend.open_capture(sink.monitor_source, sink.format, "Vantelor system audio");
-  if (!opened) return "Failed to initialize audio client: " + opened.error();
+  if (!opened) return fail("Failed to initialize audio client: " + opened.error());
   auto& stream = *opened;
-  if (auto s = stream->start(); !s) return "Failed to start audio client: " + s.error();
-  ready.try_send(std::nullopt);
+  if (auto s = stream->start(); !s) return fail("Failed to start audio client: " + s.error());
+  ready.try_send(done());
   ready.reset();
   const AudioFormat format = stream->format();
   while (capturing.load()) {
     AudioRead r = stream->read(100ms);
-    if (auto* ended = std::get_if<AudioEnded>(&r)) return "Capture stream ended: " + ended->reason;
+    if (auto* ended = std::get_if<AudioEnded>(&r)) return fail("Capture stream ended: " + ended->reason);
     auto* packet = std::get_if<AudioPacket>(&r);
     if (!packet || packet->frames == 0) continue;
     auto samples = packet_to_float_samples(*packet, format);
@@ -55,14 +54,14 @@ std::optional<std::string> loopback_capture_loop(AudioBackend& backend, std::ato
     }
     chunks.try_send(std::move(*samples));  // dropped when 32 wait or the reader is gone
   }
-  return std::nullopt;
+  return done();
 }
 
 struct FileThreadInputs {
   std::shared_ptr<AudioBackend> backend;
   std::filesystem::path path;
   std::shared_ptr<std::atomic<bool>> file_recording;
-  Sender<std::optional<std::string>> ready;
+  Sender<Status> ready;
   Receiver<bool> start;
   Sender<Outcome<SteadyTime>> started;
   std::shared_ptr<AudioLossReport> loss;
@@ -90,10 +89,10 @@ bool write_packet(WavWriter& wav, const AudioPacket& packet, const AudioFormat& 
   return false;
 }
 
-std::optional<std::string> loopback_file_record_loop(FileThreadInputs& in) {
+Status loopback_file_record_loop(FileThreadInputs& in) {
   auto fail_ready = [&](std::string text) {
-    in.ready.try_send(text);
-    return std::optional<std::string>(std::move(text));
+    in.ready.try_send(fail(text));
+    return Status(fail(std::move(text)));
   };
   auto device = default_render_device(*in.backend);
   if (!device) return fail_ready("Failed to get default render device: " + device.error());
@@ -107,7 +106,7 @@ std::optional<std::string> loopback_file_record_loop(FileThreadInputs& in) {
   auto created = WavWriter::create(in.path, format.sample_rate, format.channels);
   if (!created) return fail_ready("Failed to create WAV file: " + created.error());
   WavWriter wav = std::move(*created);
-  in.ready.try_send(std::nullopt);
+  in.ready.try_send(done());
   in.ready.reset();
 
   // Ready: the stream is open but paused; nothing is written until the start signal.
@@ -123,7 +122,7 @@ std::optional<std::string> loopback_file_record_loop(FileThreadInputs& in) {
     const std::string text = "Failed to start audio client: " + s.error();
     in.started.try_send(fail(text));
     wav.finish();
-    return text;
+    return fail(text);
   }
   in.started.try_send(std::chrono::steady_clock::now());
   in.started.reset();
@@ -189,17 +188,17 @@ std::optional<std::string> loopback_file_record_loop(FileThreadInputs& in) {
   }
   stream.reset();
   const std::uint64_t bytes = wav.data_bytes();
-  if (auto e = wav.finish()) return e;
+  if (auto finished = wav.finish(); !finished) return finished;
   LOG_INFO("[WASAPI FILE] Recording stopped. Wrote {} samples ({} bytes)", samples, std::min(bytes, kWavMaxDataBytes));
-  return std::nullopt;
+  return done();
 }
 
-std::optional<std::string> silent_render_keepalive_loop(AudioBackend& backend, std::atomic<bool>& stop) {
+Status silent_render_keepalive_loop(AudioBackend& backend, std::atomic<bool>& stop) {
   auto device = default_render_device(backend);
-  if (!device) return "Failed to get default render device: " + device.error();
+  if (!device) return fail("Failed to get default render device: " + device.error());
   const AudioSinkInfo& sink = *device;
   auto opened = backend.open_render(sink.name, sink.format);
-  if (!opened) return "Failed to initialize render client: " + opened.error();
+  if (!opened) return fail("Failed to initialize render client: " + opened.error());
   auto& render = *opened;
   std::uint32_t errors = 0;
   auto count_error = [&](const char* what, const std::string& text) {
@@ -228,7 +227,7 @@ std::optional<std::string> silent_render_keepalive_loop(AudioBackend& backend, s
     }
     errors = 0;
   }
-  return std::nullopt;
+  return done();
 }
 
 }  // namespace
@@ -247,13 +246,13 @@ WasapiLoopback::~WasapiLoopback() {
 Outcome<Receiver<AudioChunk>> WasapiLoopback::start_loopback_capture() {
   if (capturing_->load()) return fail("Already capturing");
   auto [chunk_tx, chunk_rx] = make_channel<AudioChunk>(kLoopbackQueueChunks);
-  auto [ready_tx, ready_rx] = make_channel<std::optional<std::string>>();
+  auto [ready_tx, ready_rx] = make_channel<Status>();
   capturing_->store(true);
   auto body = [backend = backend_, capturing = capturing_, chunks = std::move(chunk_tx),
                ready = std::move(ready_tx)]() mutable {
-    if (auto e = loopback_capture_loop(*backend, *capturing, chunks, ready)) {
-      LOG_ERROR("[WASAPI] Capture loop error: {}", *e);
-      ready.try_send(*e);
+    if (auto ran = loopback_capture_loop(*backend, *capturing, chunks, ready); !ran) {
+      LOG_ERROR("[WASAPI] Capture loop error: {}", ran.error());
+      ready.try_send(ran);
     }
     capturing->store(false);
   };
@@ -265,13 +264,13 @@ Outcome<Receiver<AudioChunk>> WasapiLoopback::start_loopback_capture() {
   return std::move(chunk_rx);
 }
 
-std::optional<std::string> WasapiLoopback::wait_capture_ready(std::chrono::milliseconds limit) {
-  Receiver<std::optional<std::string>> ready = std::move(capture_ready_receiver_);
-  if (!ready) return std::string("No pending capture");
+Status WasapiLoopback::wait_capture_ready(std::chrono::milliseconds limit) {
+  Receiver<Status> ready = std::move(capture_ready_receiver_);
+  if (!ready) return fail("No pending capture");
   auto r = ready.recv_for(limit);
   if (r.status == RecvStatus::Value) return *r.value;
-  if (r.status == RecvStatus::Timeout) return std::string("Timeout waiting for WASAPI initialization");
-  return std::string("WASAPI thread disconnected during initialization");
+  if (r.status == RecvStatus::Timeout) return fail("Timeout waiting for WASAPI initialization");
+  return fail("WASAPI thread disconnected during initialization");
 }
 
 void WasapiLoopback::stop_loopback_capture() {
@@ -280,10 +279,10 @@ void WasapiLoopback::stop_loopback_capture() {
   join_with_timeout(std::move(capture_thread_), 2000ms, "[WASAPI] Timeout waiting for capture thread, continuing anyway");
 }
 
-std::optional<std::string> WasapiLoopback::prepare_file_recording(const std::filesystem::path& path) {
-  if (file_recording_->load()) return std::string("Already recording to file");
+Status WasapiLoopback::prepare_file_recording(const std::filesystem::path& path) {
+  if (file_recording_->load()) return fail("Already recording to file");
   keepalive_stop_->store(false);
-  auto [ready_tx, ready_rx] = make_channel<std::optional<std::string>>();
+  auto [ready_tx, ready_rx] = make_channel<Status>();
   auto [start_tx, start_rx] = make_channel<bool>();
   auto [started_tx, started_rx] = make_channel<Outcome<SteadyTime>>();
   file_recording_->store(true);
@@ -291,7 +290,9 @@ std::optional<std::string> WasapiLoopback::prepare_file_recording(const std::fil
       FileThreadInputs{backend_, path, file_recording_, std::move(ready_tx), std::move(start_rx), std::move(started_tx),
                        file_loss_});
   auto body = [inputs] {
-    if (auto e = loopback_file_record_loop(*inputs)) LOG_ERROR("[WASAPI] File record loop error: {}", *e);
+    if (auto ran = loopback_file_record_loop(*inputs); !ran) {
+      LOG_ERROR("[WASAPI] File record loop error: {}", ran.error());
+    }
     inputs->file_recording->store(false);
     // Release the channel ends now, so waiters see the end at once.
     inputs->ready.reset();
@@ -299,21 +300,21 @@ std::optional<std::string> WasapiLoopback::prepare_file_recording(const std::fil
   };
   if (auto spawned = spawn_named("wasapi-file-record", std::move(body), file_record_thread_); !spawned) {
     file_recording_->store(false);
-    return "Failed to spawn file record thread: " + spawned.error();
+    return fail("Failed to spawn file record thread: " + spawned.error());
   }
   file_start_sender_ = std::move(start_tx);
   file_ready_receiver_ = std::move(ready_rx);
   file_started_receiver_ = std::move(started_rx);
-  return std::nullopt;
+  return done();
 }
 
-std::optional<std::string> WasapiLoopback::wait_file_recording_ready(std::uint64_t limit_ms) {
-  Receiver<std::optional<std::string>> ready = std::move(file_ready_receiver_);
-  if (!ready) return std::string("No pending preparation");
+Status WasapiLoopback::wait_file_recording_ready(std::uint64_t limit_ms) {
+  Receiver<Status> ready = std::move(file_ready_receiver_);
+  if (!ready) return fail("No pending preparation");
   auto r = ready.recv_for(std::chrono::milliseconds(limit_ms));
   if (r.status == RecvStatus::Value) return *r.value;
-  if (r.status == RecvStatus::Timeout) return std::string("Timeout waiting for WASAPI initialization");
-  return std::string("WASAPI thread disconnected during initialization");
+  if (r.status == RecvStatus::Timeout) return fail("Timeout waiting for WASAPI initialization");
+  return fail("WASAPI thread disconnected during initialization");
 }
 
 Outcome<SteadyTime> WasapiLoopback::signal_file_recording_start() {
@@ -321,7 +322,9 @@ Outcome<SteadyTime> WasapiLoopback::signal_file_recording_start() {
   if (!start) return fail("No pending preparation or already started");
   if (keepalive_stop_->load()) return fail("signal_file_recording_start called without a fresh prepare_file_recording");
   auto body = [backend = backend_, stop = keepalive_stop_] {
-    if (auto e = silent_render_keepalive_loop(*backend, *stop)) LOG_WARN("[WASAPI KEEPALIVE] Loop error: {}", *e);
+    if (auto ran = silent_render_keepalive_loop(*backend, *stop); !ran) {
+      LOG_WARN("[WASAPI KEEPALIVE] Loop error: {}", ran.error());
+    }
   };
   if (auto spawned = spawn_named("wasapi-silent-render-keepalive", std::move(body), keepalive_thread_); !spawned) {
     LOG_WARN("[WASAPI] Silent render keep-alive unavailable: Failed to spawn silent render thread: {} (silence may be trimmed)", spawned.error());
@@ -349,13 +352,13 @@ void WasapiLoopback::stop_file_recording() {
 SystemAudioFileRecorder::SystemAudioFileRecorder(std::shared_ptr<AudioBackend> backend, std::filesystem::path folder)
     : path_(std::move(folder) / "audio.wav"), loopback_(std::move(backend)) {}
 
-std::optional<std::string> SystemAudioFileRecorder::prepare(std::chrono::milliseconds limit) {
-  if (auto e = loopback_.prepare_file_recording(path_)) return e;
-  if (auto e = loopback_.wait_file_recording_ready(std::uint64_t(limit.count()))) {
+Status SystemAudioFileRecorder::prepare(std::chrono::milliseconds limit) {
+  if (auto prepared = loopback_.prepare_file_recording(path_); !prepared) return prepared;
+  if (auto ready = loopback_.wait_file_recording_ready(std::uint64_t(limit.count())); !ready) {
     loopback_.stop_file_recording();
-    return e;
+    return ready;
   }
-  return std::nullopt;
+  return done();
 }
 
 Outcome<SteadyTime> SystemAudioFileRecorder::start() { return loopback_.signal_file_recording_start(); }

@@ -39,12 +39,12 @@ class WasapiLoopback {
   // wait_capture_ready). "Already capturing" while a capture thread is asked to run.
   Outcome<Receiver<AudioChunk>> start_loopback_capture();
   // The capture thread's set-up result, waited for at most `limit`.
-  std::optional<std::string> wait_capture_ready(std::chrono::milliseconds limit);
+  Status wait_capture_ready(std::chrono::milliseconds limit);
   // Asks the capture thread to stop and waits for it at most 2 s.
   void stop_loopback_capture();
 
-  std::optional<std::string> prepare_file_recording(const std::filesystem::path& path);
-  std::optional<std::string> wait_file_recording_ready(std::uint64_t limit_ms);
+  Status prepare_file_recording(const std::filesystem::path& path);
+  Status wait_file_recording_ready(std::uint64_t limit_ms);
   // Starts the keep-alive, sends the start signal and waits for the stream to run:
   // the instant it started, or why it did not.
   Outcome<SteadyTime> signal_file_recording_start();
@@ -62,9 +62,9 @@ class WasapiLoopback {
   std::thread capture_thread_;
   std::thread file_record_thread_;
   std::thread keepalive_thread_;
-  Receiver<std::optional<std::string>> capture_ready_receiver_;
+  Receiver<Status> capture_ready_receiver_;
   Sender<bool> file_start_sender_;
-  Receiver<std::optional<std::string>> file_ready_receiver_;
+  Receiver<Status> file_ready_receiver_;
   Receiver<Outcome<SteadyTime>> file_started_receiver_;
   std::shared_ptr<AudioLossReport> file_loss_ = std::make_shared<AudioLossReport>();
 };
@@ -73,9 +73,9 @@ class WasapiLoopback {
 class SystemAudioFileRecorder {
  public:
   SystemAudioFileRecorder(std::shared_ptr<AudioBackend> backend, std::filesystem::path folder);
-  // Opens the device and creates the file; nothing when ready, else the reason
-  // (the recording is then stopped, leaving at most a 44-byte file).
-  std::optional<std::string> prepare(std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
+  // Opens the device and creates the file; on failure the recording is stopped,
+  // leaving at most a 44-byte file.
+  Status prepare(std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
   Outcome<SteadyTime> start();
   void stop();
   const std::filesystem::path& path() const { return path_; }

@@ -188,14 +188,15 @@ void WavWriter::write_header(std::optional<std::string>* error) {
   header_bytes_ = data;
 }
 
-std::optional<std::string> WavWriter::finish() {
-  if (fd_ < 0) return std::nullopt;
+Status WavWriter::finish() {
+  if (fd_ < 0) return done();
   std::optional<std::string> error;
   if (!flush_buffer()) error = "Failed to flush: " + last_error_;
   write_header(&error);
   if (::close(fd_) != 0 && !error) error = "Failed to close WAV file: " + os_error_text(errno);
   fd_ = -1;
-  return error;
+  if (error) return fail(std::move(*error));
+  return done();
 }
 
 }  // namespace vantelor

@@ -45,8 +45,8 @@ class WavWriter {
   // the frames that still fit and answers LimitReached; later appends write nothing.
   WavAppend append(std::span<const std::uint8_t> bytes);
   // Writes out the buffer, rewrites the header for what reached the file, closes.
-  // The error text of the first failing step; the header is rewritten regardless.
-  std::optional<std::string> finish();
+  // Fails with the text of the first failing step; the header is rewritten regardless.
+  Status finish();
 
   std::uint64_t data_bytes() const;  // sample bytes accepted so far
   const std::string& last_error() const { return last_error_; }

@@ -113,39 +113,39 @@ Status TempFile::commit(const std::filesystem::path& target) {
 
 namespace {
 
-std::optional<std::string> write_beside(int dir, const std::string& name, std::string_view bytes, int open_flags) {
+Status write_beside(int dir, const std::string& name, std::string_view bytes, int open_flags) {
   const std::string tmp = name + ".tmp";
   // A FIFO left under the temporary name would hold the open, and then the write,
   // until a reader came: the open does not wait, and a FIFO is refused (and kept:
   // it is not ours to remove).
   UniqueFd fd(::openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | open_flags, 0644));
-  if (!fd.valid()) return open_error_text(errno);
+  if (!fd.valid()) return fail(open_error_text(errno));
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return errno_text(errno);
-  if (S_ISFIFO(st.st_mode)) return std::string(kNotRegularFileText);
+  if (::fstat(fd.get(), &st) != 0) return fail(errno_text(errno));
+  if (S_ISFIFO(st.st_mode)) return fail(kNotRegularFileText);
   ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
   const auto give_up = [&](std::string cause) {
     fd.reset();
     ::unlinkat(dir, tmp.c_str(), 0);
-    return cause;
+    return Status(fail(std::move(cause)));
   };
   if (auto s = write_all_to_fd(fd.get(), bytes); !s) return give_up(s.error());
   if (::fsync(fd.get()) != 0) return give_up(errno_text(errno));
   if (::close(fd.release()) != 0) return give_up(errno_text(errno));
   if (::renameat(dir, tmp.c_str(), dir, name.c_str()) != 0) return give_up(errno_text(errno));
-  return std::nullopt;
+  return done();
 }
 
 }  // namespace
 
-std::optional<std::string> write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
+Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
   const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   UniqueFd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!dir.valid()) return errno_text(errno);
+  if (!dir.valid()) return fail(errno_text(errno));
   return write_beside(dir.get(), path.filename().string(), bytes, 0);
 }
 
-std::optional<std::string> write_file_atomically_at(int dir, const std::string& name, std::string_view bytes) {
+Status write_file_atomically_at(int dir, const std::string& name, std::string_view bytes) {
   return write_beside(dir, name, bytes, O_NOFOLLOW);
 }
 

@@ -59,12 +59,12 @@ class TempFile {
   UniqueFd fd_;
 };
 
-// nullopt on success, else the cause; the temporary file ("<name>.tmp") is removed
-// on failure.
-std::optional<std::string> write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+// The failure carries the cause; the temporary file ("<name>.tmp") is removed on
+// failure.
+Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
 // The same inside an open folder, `name` being one component of it. A link found
 // at the temporary name is refused, not written through: the folder was opened so
 // that nothing is written outside it.
-std::optional<std::string> write_file_atomically_at(int dir, const std::string& name, std::string_view bytes);
+Status write_file_atomically_at(int dir, const std::string& name, std::string_view bytes);
 
 }  // namespace vantelor

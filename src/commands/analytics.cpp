@@ -23,7 +23,7 @@ CommandAnswer track_event_command(CommandCall& call) {
   std::optional<nlohmann::ordered_json> given;
   if (params) given = params->value;
   const auto queued_at = call.arg<std::optional<std::int64_t>>("queuedAt");
-  if (auto error = track_analytics_event(name, given, queued_at)) return CommandAnswer::error(*error);
+  if (auto sent = track_analytics_event(name, given, queued_at); !sent) return CommandAnswer::error(sent.error());
   return CommandAnswer::ok();
 }
 

@@ -34,7 +34,9 @@ void register_audio_commands(CommandTable& t) {
   t.add("start_audio_preview", K::Async, [](CommandCall& c) {
     EventHub& events = c.app().events;
     auto emit = [&events](const std::string& name, const Json& payload) { events.emit(name, payload); };
-    if (auto e = audio_preview_state().start(c.app().platform.audio, emit)) return CommandAnswer::error(*e);
+    if (auto started = audio_preview_state().start(c.app().platform.audio, emit); !started) {
+      return CommandAnswer::error(started.error());
+    }
     return CommandAnswer::ok();
   });
   t.add("stop_audio_preview", K::Async, [](CommandCall&) {

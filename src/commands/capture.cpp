@@ -22,9 +22,9 @@ Json window_json(const CaptureWindowInfo& w) {
 
 CommandAnswer list_windows(CommandCall& call) {
   WindowListResult list = call.app().platform.capture->list_capture_windows();
-  if (list.error) return CommandAnswer::error("Failed to list windows: " + *list.error);
+  if (!list) return CommandAnswer::error("Failed to list windows: " + list.error());
   Json out = Json::array();
-  for (const auto& w : list.windows) out.push_back(window_json(w));
+  for (const auto& w : *list) out.push_back(window_json(w));
   return CommandAnswer::ok(std::move(out));
 }
 

@@ -104,7 +104,7 @@ CommandAnswer apply_speed(CommandCall& call) {
   auto capture = open_capture(call, id);
   if (!capture) return CommandAnswer::error(capture.error());
   if (regions.empty()) return CommandAnswer::error("No speed regions provided");
-  if (auto invalid = invalid_speed_region(regions)) return CommandAnswer::error(*invalid);
+  if (auto valid = check_speed_regions(regions); !valid) return CommandAnswer::error(valid.error());
   const auto output = capture->folder / "recording_speed.mp4";
   return edit_answer(render_speed_segments(capture->tools, capture->video, output, capture->folder, regions), output);
 }

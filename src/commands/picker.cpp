@@ -43,8 +43,9 @@ PickerHost picker_host(App& app) {
       [&app](const PickerMonitor& m) {
         wait_until_main_off_screen(app);
         const MonitorItem item{m.display_id, m.x, m.y, m.width, m.height};
-        if (auto e = write_monitor_still(*app.platform.capture, item, monitor_still_path(stills_folder(), m.index))) {
-          LOG_WARN("[PICKER] {}", *e);
+        if (auto still = write_monitor_still(*app.platform.capture, item, monitor_still_path(stills_folder(), m.index));
+            !still) {
+          LOG_WARN("[PICKER] {}", still.error());
         }
       }};
 }

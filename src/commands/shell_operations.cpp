@@ -66,17 +66,17 @@ Operation query(std::function<Json(const WindowSnapshot&)> read) {
 // Files the opener may hand to another program: regular files under the
 // recordings root, or files the user chose in a dialog during this run. Never
 // programs, scripts or desktop entries.
-std::optional<std::string> openable_file(App& app, const std::string& path) {
+Status openable_file(App& app, const std::string& path) {
   std::error_code ec;
   const fs::path canonical = fs::weakly_canonical(path, ec);
-  if (ec || !fs::is_regular_file(canonical, ec)) return "Not a file: " + path;
+  if (ec || !fs::is_regular_file(canonical, ec)) return fail("Not a file: " + path);
   const std::string ext = canonical.extension().string();
   for (const char* bad : {".desktop", ".sh", ".exe", ".bat", ".cmd", ".py", ".pl", ".AppImage", ".run", ".jar"}) {
-    if (ext == bad) return "Refusing to open a program: " + path;
+    if (ext == bad) return fail("Refusing to open a program: " + path);
   }
-  if (::access(canonical.c_str(), X_OK) == 0) return "Refusing to open a program: " + path;
-  if (in_recordings_or_granted(canonical, file_access(app))) return std::nullopt;
-  return kAccessDenied;
+  if (::access(canonical.c_str(), X_OK) == 0) return fail("Refusing to open a program: " + path);
+  if (in_recordings_or_granted(canonical, file_access(app))) return done();
+  return fail(kAccessDenied);
 }
 
 CommandArguments dialog_arguments() {
@@ -215,13 +215,13 @@ const std::map<std::string, Operation>& operations() {
       {"plugin:opener|open_path",
        {{argument<std::string>("path")}, [](CommandCall& call) {
          const auto path = call.arg<std::string>("path");
-         if (auto refused = openable_file(call.app(), path)) return CommandAnswer::error(*refused);
+         if (auto openable = openable_file(call.app(), path); !openable) return CommandAnswer::error(openable.error());
          return CommandAnswer::from(call.app().platform.shell->open_path(path));
        }}},
       {"plugin:opener|reveal_item_in_dir",
        {{argument<std::string>("path")}, [](CommandCall& call) {
          const auto path = call.arg<std::string>("path");
-         if (auto refused = openable_file(call.app(), path)) return CommandAnswer::error(*refused);
+         if (auto openable = openable_file(call.app(), path); !openable) return CommandAnswer::error(openable.error());
          return CommandAnswer::from(call.app().platform.shell->reveal_path(path));
        }}},
   };

@@ -13,7 +13,7 @@ namespace {
 
 CommandAnswer save_terms_agreement(CommandCall& call) {
   App& app = call.app();
-  if (auto error = save_terms_agreement_file()) return CommandAnswer::error(*error);
+  if (auto saved = save_terms_agreement_file(); !saved) return CommandAnswer::error(saved.error());
   app.shell->agreed_this_run = true;
   app.runtime.post_async([base = app.shell->api_base] { send_tos_agree_event(base); });
   return CommandAnswer::ok();

@@ -14,22 +14,22 @@ namespace vantelor {
 
 namespace {
 
-// The first invalid UTF-8 sequence, worded as a decoder reports it.
-std::optional<std::string> utf8_error(const std::string& s) {
+// Refuses the first invalid UTF-8 sequence, worded as a decoder reports it.
+Status check_utf8(const std::string& s) {
   for (std::size_t i = 0; i < s.size();) {
     std::size_t bad = 0;
     const auto ch = decode_utf8_char(s, i, &bad);
-    if (!ch) return "invalid utf-8 sequence of " + std::to_string(bad) + " bytes from index " + std::to_string(i);
+    if (!ch) return fail("invalid utf-8 sequence of " + std::to_string(bad) + " bytes from index " + std::to_string(i));
     i += ch->length;
   }
-  return std::nullopt;
+  return done();
 }
 
 // Uploads go only into a capture this process has just stopped: the id comes
 // from a page, and any other folder is not the page's to write.
-std::optional<std::string> refuse_foreign_upload(App& app, const std::string& id) {
-  if (recording_was_stopped(app, id)) return std::nullopt;
-  return "Webcam upload refused: " + id + " is not a capture that was just stopped";
+Status check_upload_target(App& app, const std::string& id) {
+  if (recording_was_stopped(app, id)) return done();
+  return fail("Webcam upload refused: " + id + " is not a capture that was just stopped");
 }
 
 CommandAnswer append_chunk(CommandCall& c, const WebcamUploadSettings& settings) {
@@ -50,13 +50,13 @@ CommandAnswer append_chunk(CommandCall& c, const WebcamUploadSettings& settings)
   auto header = read_required_header(request.headers, "x-recording-id");
   if (!header) return CommandAnswer::error(header.error());
   const std::string id = percent_decode_lenient(*header);
-  if (auto bad = utf8_error(id)) return CommandAnswer::error("Invalid x-recording-id header: " + *bad);
+  if (auto utf8 = check_utf8(id); !utf8) return CommandAnswer::error("Invalid x-recording-id header: " + utf8.error());
   if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
   auto offset_header = read_required_header(request.headers, "x-chunk-offset");
   if (!offset_header) return CommandAnswer::error(offset_header.error());
   auto offset = parse_chunk_offset(*offset_header);
   if (!offset) return CommandAnswer::error(offset.error());
-  if (auto refused = refuse_foreign_upload(c.app(), id)) return CommandAnswer::error(*refused);
+  if (auto allowed = check_upload_target(c.app(), id); !allowed) return CommandAnswer::error(allowed.error());
   const auto upload = c.app().state.recordings_root / id / "webcam_upload.part";
   auto written = c.app().runtime.run_blocking([&] {
     return append_webcam_chunk_blocking(upload, *offset, *bytes, settings.max_bytes);
@@ -74,7 +74,7 @@ CommandAnswer save_blob(CommandCall& c, const WebcamUploadSettings& settings) {
   LOG_INFO("[WEBCAM_BLOB] Saving webcam blob for recording {}, mime_type: {}, data_len: {}, offset_ms: {}",
            log_text(id), log_text(mime_type), total_bytes, offset_ms ? std::to_string(*offset_ms) : "None");
   if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
-  if (auto refused = refuse_foreign_upload(c.app(), id)) return CommandAnswer::error(*refused);
+  if (auto allowed = check_upload_target(c.app(), id); !allowed) return CommandAnswer::error(allowed.error());
   if (total_bytes > settings.max_bytes) {
     return CommandAnswer::error("Webcam upload is larger than the limit of " + std::to_string(settings.max_bytes) +
                                 " bytes");

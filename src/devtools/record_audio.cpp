@@ -61,7 +61,9 @@ int run_record_audio(int argc, char** argv) {
   std::optional<MicFileRecorder> mic_rec;
   if (system) {
     sys_rec.emplace(backend, out);
-    if (auto e = sys_rec->prepare()) LOG_WARN("[SYNC] WASAPI initialization timeout or error: {}", *e);
+    if (auto ready = sys_rec->prepare(); !ready) {
+      LOG_WARN("[SYNC] WASAPI initialization timeout or error: {}", ready.error());
+    }
   }
   if (mic) {
     mic_rec.emplace(backend, *mic, out);

@@ -90,20 +90,19 @@ int run_record_test(int argc, char** argv) {
   settings.capture = platform.capture.get();
   auto created = SimpleRecorder::create(out_dir / "recording.mp4", fps, std::nullopt, std::nullopt, *target, sync,
                                         sync_reference, settings);
-  if (auto* e = std::get_if<RecorderError>(&created)) {
-    std::fprintf(stderr, "Failed to create recorder: %s%s%s\n", e->message.c_str(), e->cause.empty() ? "" : ": ",
-                 e->cause.c_str());
+  if (!created) {
+    std::fprintf(stderr, "Failed to create recorder: %s\n", created.error().c_str());
     return 1;
   }
-  auto recorder = std::move(std::get<std::unique_ptr<SimpleRecorder>>(created));
-  if (auto e = recorder->start(*target)) {
-    std::fprintf(stderr, "Failed to start capture: %s\n", e->c_str());
+  std::unique_ptr<SimpleRecorder> recorder = std::move(*created);
+  if (auto started = recorder->start(*target); !started) {
+    std::fprintf(stderr, "Failed to start capture: %s\n", started.error().c_str());
     return 1;
   }
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   const auto stop_asked = std::chrono::steady_clock::now();
   recorder->stop();
-  auto failure = recorder->finalize();
+  const Status finalized = recorder->finalize();
   const auto stop_ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - stop_asked).count();
   {
@@ -115,8 +114,8 @@ int run_record_test(int argc, char** argv) {
   std::printf("frames_written=%llu size=%ux%u fps=%u stop_ms=%lld\n",
               static_cast<unsigned long long>(recorder->frames_written()), recorder->width(), recorder->height(),
               recorder->fps(), static_cast<long long>(stop_ms));
-  if (failure) {
-    std::fprintf(stderr, "Recording failed: %s\n", failure->c_str());
+  if (!finalized) {
+    std::fprintf(stderr, "Recording failed: %s\n", finalized.error().c_str());
     return 1;
   }
   return 0;

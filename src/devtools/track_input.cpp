@@ -41,12 +41,12 @@ int run_track_input(int argc, char** argv) {
   CursorTracker cursor(*platform.input, width, height, ox, oy, 1.0, 60);
   cursor.set_capture_mode("monitor");
   KeyboardTracker keyboard(*platform.input);
-  if (auto err = cursor.start()) {
-    std::fprintf(stderr, "Failed to start cursor tracking: %s\n", err->c_str());
+  if (auto started = cursor.start(); !started) {
+    std::fprintf(stderr, "Failed to start cursor tracking: %s\n", started.error().c_str());
     return 1;
   }
-  if (auto err = keyboard.start()) {
-    std::fprintf(stderr, "Failed to start keyboard tracking: %s\n", err->c_str());
+  if (auto started = keyboard.start(); !started) {
+    std::fprintf(stderr, "Failed to start keyboard tracking: %s\n", started.error().c_str());
     return 1;
   }
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));

@@ -14,7 +14,7 @@ Outcome<std::filesystem::path> write_join_list(const WorkFolder& work, const std
   const auto text = concat_list_text(pieces);
   if (!text) return fail(text.error());
   const auto path = work.file(list_name);
-  if (auto error = write_file_atomically(path, *text)) return fail(*error);
+  if (auto written = write_file_atomically(path, *text); !written) return fail(written.error());
   EDITOR_LOG_DEBUG("Concat file content:\n{}", *text);
   return path;
 }

@@ -7,17 +7,17 @@
 
 namespace vantelor {
 
-std::optional<std::string> invalid_speed_region(const std::vector<SpeedRegion>& regions) {
+Status check_speed_regions(const std::vector<SpeedRegion>& regions) {
   for (std::size_t i = 0; i < regions.size(); ++i) {
     const SpeedRegion& r = regions[i];
     if (!(r.speed > 0) || !std::isfinite(r.speed)) {
-      return "Invalid speed in region " + std::to_string(i) + ": the speed must be a number above 0";
+      return fail("Invalid speed in region " + std::to_string(i) + ": the speed must be a number above 0");
     }
     if (!std::isfinite(r.start_time) || !std::isfinite(r.end_time)) {
-      return "Invalid time in region " + std::to_string(i);
+      return fail("Invalid time in region " + std::to_string(i));
     }
   }
-  return std::nullopt;
+  return done();
 }
 
 std::vector<SpeedTimelineSegment> build_speed_timeline(const std::vector<SpeedRegion>& regions, double duration) {

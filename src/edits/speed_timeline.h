@@ -25,8 +25,8 @@ struct SpeedTimelineSegment {
 // A piece is re-timed only when its speed differs from 1 by more than this.
 inline constexpr double kSpeedChangeTolerance = 0.01;
 
-// The first region whose speed is not a positive finite number, as the refusal text.
-std::optional<std::string> invalid_speed_region(const std::vector<SpeedRegion>& regions);
+// Refuses the first region whose speed is not a positive finite number.
+Status check_speed_regions(const std::vector<SpeedRegion>& regions);
 
 // Regions sorted by start and clamped to [0, duration]; where two overlap, the one
 // that starts first keeps the overlap. Gaps play at speed 1; no piece is empty.

@@ -161,8 +161,8 @@ Outcome<EncoderChoice> EncoderChoiceMemory::choose(const fs::path& ffmpeg, std::
   std::lock_guard lock(memory_file_mutex());
   std::error_code ec;
   fs::create_directories(file_->parent_path(), ec);
-  if (auto error = write_file_atomically(*file_, j.dump(2) + "\n")) {
-    LOG_WARN("Could not remember the encoder choice in {}: {}", file_->string(), *error);
+  if (auto written = write_file_atomically(*file_, j.dump(2) + "\n"); !written) {
+    LOG_WARN("Could not remember the encoder choice in {}: {}", file_->string(), written.error());
   }
   return fresh;
 }

@@ -154,8 +154,8 @@ Outcome<fs::path> install_program(const fs::path& temp, const fs::path& target, 
   if (!digest) return discard("Failed to extract ffmpeg: " + digest.error());
   // The record goes first: until the rename the old program no longer matches it,
   // so nothing half-replaced is ever trusted.
-  if (auto error = write_file_atomically(installed_digest_path(target), *digest + "\n")) {
-    return discard("Failed to create ffmpeg: " + *error);
+  if (auto written = write_file_atomically(installed_digest_path(target), *digest + "\n"); !written) {
+    return discard("Failed to create ffmpeg: " + written.error());
   }
   fs::rename(temp, target, ec);
   if (ec) return discard("Failed to create ffmpeg: " + ec.message());

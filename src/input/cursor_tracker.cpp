@@ -72,7 +72,7 @@ CursorTracker::~CursorTracker() { thread_.stop(); }
 
 void CursorTracker::set_capture_mode(std::optional<std::string> mode) { capture_mode_ = std::move(mode); }
 
-std::optional<std::string> CursorTracker::start(Clock::time_point origin) {
+Status CursorTracker::start(Clock::time_point origin) {
   thread_.stop();
   start_time_ = origin;
   LOG_INFO("Cursor tracking started (with V2 change-based detection), initial offset: ({}, {})", offset_x_, offset_y_);
@@ -116,7 +116,7 @@ void CursorTracker::sample() {
 }
 
 std::vector<CursorSnapshot> CursorTracker::stop() {
-  if (auto failure = thread_.stop()) LOG_ERROR("Cursor tracking thread panicked: {}", *failure);
+  if (auto ended = thread_.stop(); !ended) LOG_ERROR("Cursor tracking thread panicked: {}", ended.error());
   std::lock_guard lock(mutex_);
   if (!initial_state_) {
     LOG_WARN("Cursor tracking stopped but no initial state was captured. Recording may have been too short.");

@@ -38,9 +38,9 @@ class CursorTracker {
 
   void set_capture_mode(std::optional<std::string> mode);
 
-  // Starts sampling; times are seconds since `origin`. Answers the failure text
-  // when no thread can be started.
-  std::optional<std::string> start(Clock::time_point origin = Clock::now());
+  // Starts sampling; times are seconds since `origin`. Fails when no thread can
+  // be started.
+  Status start(Clock::time_point origin = Clock::now());
   // Stops and joins the thread (never fails) and answers a copy of the samples.
   std::vector<CursorSnapshot> stop();
   // The file's value: recording information, initial state, changes, type map.

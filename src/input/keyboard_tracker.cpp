@@ -32,7 +32,7 @@ KeyboardTracker::KeyboardTracker(InputBackend& input) : input_(input), start_tim
 
 KeyboardTracker::~KeyboardTracker() { thread_.stop(); }
 
-std::optional<std::string> KeyboardTracker::start(Clock::time_point origin) {
+Status KeyboardTracker::start(Clock::time_point origin) {
   thread_.stop();
   start_time_ = origin;
   key_states_.reset();
@@ -57,7 +57,7 @@ void KeyboardTracker::poll() {
 }
 
 std::vector<KeyboardEvent> KeyboardTracker::stop() {
-  if (auto failure = thread_.stop()) LOG_ERROR("Keyboard tracking thread panicked: {}", *failure);
+  if (auto ended = thread_.stop(); !ended) LOG_ERROR("Keyboard tracking thread panicked: {}", ended.error());
   std::lock_guard lock(mutex_);
   LOG_INFO("Keyboard tracking stopped: {} events captured", events_.size());
   return events_;

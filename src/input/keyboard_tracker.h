@@ -50,8 +50,8 @@ class KeyboardTracker {
   KeyboardTracker& operator=(const KeyboardTracker&) = delete;
 
   // Marks every key released and starts polling; times are seconds since
-  // `origin`. Answers the failure text when no thread can be started.
-  std::optional<std::string> start(Clock::time_point origin = Clock::now());
+  // `origin`. Fails when no thread can be started.
+  Status start(Clock::time_point origin = Clock::now());
   // Stops and joins the thread (never fails) and answers a copy of the events.
   std::vector<KeyboardEvent> stop();
   std::vector<KeyboardEvent> events() const;

@@ -5,8 +5,8 @@
 
 namespace vantelor {
 
-std::optional<std::string> SamplingThread::start(std::chrono::milliseconds interval, std::function<void()> tick,
-                                                 std::function<void()> on_end) {
+Status SamplingThread::start(std::chrono::milliseconds interval, std::function<void()> tick,
+                             std::function<void()> on_end) {
   stop();
   {
     std::lock_guard lock(mutex_);
@@ -18,9 +18,9 @@ std::optional<std::string> SamplingThread::start(std::chrono::milliseconds inter
       loop(interval, tick, on_end);
     });
   } catch (const std::system_error& e) {
-    return std::string("failed to spawn thread: ") + e.what();
+    return fail(std::string("failed to spawn thread: ") + e.what());
   }
-  return std::nullopt;
+  return done();
 }
 
 void SamplingThread::loop(std::chrono::milliseconds interval, const std::function<void()>& tick,
@@ -45,7 +45,7 @@ void SamplingThread::loop(std::chrono::milliseconds interval, const std::functio
   if (on_end) on_end();
 }
 
-std::optional<std::string> SamplingThread::stop() {
+Status SamplingThread::stop() {
   {
     std::lock_guard lock(mutex_);
     stop_requested_ = true;
@@ -53,7 +53,9 @@ std::optional<std::string> SamplingThread::stop() {
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
   std::lock_guard lock(mutex_);
-  return std::exchange(failure_, std::nullopt);
+  std::optional<std::string> failure = std::exchange(failure_, std::nullopt);
+  if (failure) return fail(std::move(*failure));
+  return done();
 }
 
 bool SamplingThread::running() const {

@@ -2,6 +2,8 @@
 // The thread both input trackers sample on: one tick, then a wait of the interval
 // after the tick's own work, until stop(). Stopping wakes the wait at once, so a
 // stop never waits out an interval. The destructor stops and joins.
+#include "base/outcome.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -20,14 +22,13 @@ class SamplingThread {
   SamplingThread& operator=(const SamplingThread&) = delete;
 
   // Runs `tick` at once and then after every `interval`; `on_end` runs on the
-  // thread after the last tick. Answers "failed to spawn thread: ..." when the
+  // thread after the last tick. Fails with "failed to spawn thread: ..." when the
   // system has no thread to give.
-  std::optional<std::string> start(std::chrono::milliseconds interval, std::function<void()> tick,
-                                   std::function<void()> on_end);
+  Status start(std::chrono::milliseconds interval, std::function<void()> tick, std::function<void()> on_end);
 
-  // Ends the loop and joins it. Answers the description of an exception that
-  // ended the thread early; nothing when it ended normally or never ran.
-  std::optional<std::string> stop();
+  // Ends the loop and joins it. Fails with the description of an exception that
+  // ended the thread early; succeeds when it ended normally or never ran.
+  Status stop();
 
   bool running() const;
 

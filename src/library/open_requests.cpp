@@ -32,16 +32,16 @@ bool export_extension(const fs::path& path) {
   return ext == ".mp4" || ext == ".gif";
 }
 
-std::optional<std::string> refusal_to_open(const fs::path& canonical, const PathAllowance& picked) {
+Status check_openable(const fs::path& canonical, const PathAllowance& picked) {
   struct stat info{};
-  if (::stat(canonical.c_str(), &info) != 0) return "cannot read the file";
-  if (!S_ISREG(info.st_mode)) return "only files can be opened";
-  if (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) return "executable files are not opened";
-  if (lower(canonical.extension().string()) == ".desktop") return "launchers are not opened";
+  if (::stat(canonical.c_str(), &info) != 0) return fail("cannot read the file");
+  if (!S_ISREG(info.st_mode)) return fail("only files can be opened");
+  if (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) return fail("executable files are not opened");
+  if (lower(canonical.extension().string()) == ".desktop") return fail("launchers are not opened");
   if (!export_extension(canonical) && !(picked && picked(canonical))) {
-    return "only exported videos and GIFs are opened";
+    return fail("only exported videos and GIFs are opened");
   }
-  return std::nullopt;
+  return done();
 }
 
 }  // namespace
@@ -94,7 +94,9 @@ Status open_file_with_default_app(const std::string& path, const PathAllowance& 
   std::error_code ec;
   const fs::path canonical = fs::canonical(fs::absolute(path, ec), ec);
   if (ec) return fail("Failed to open file: " + os_error_text(ec.value()));
-  if (auto refused = refusal_to_open(canonical, picked)) return fail("Failed to open file: " + *refused);
+  if (auto openable = check_openable(canonical, picked); !openable) {
+    return fail("Failed to open file: " + openable.error());
+  }
   if (auto opened = open_with_default_handler(opener, canonical.string()); !opened) {
     return fail("Failed to open file: " + opened.error());
   }

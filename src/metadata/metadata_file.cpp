@@ -132,7 +132,7 @@ RecordingInfo decode_recording_info(MsgpackReader& r, const MsgHead& head) {
   return out;
 }
 
-std::variant<std::string, EncodeError> encode_metadata_v2(const RecordingMetadataV2& v) {
+Outcome<std::string> encode_metadata_v2(const RecordingMetadataV2& v) {
   try {
     return encode_with([&](MsgpackWriter& w) {
       w.map(3 + v.keyboard.has_value() + v.audio.has_value());
@@ -152,9 +152,9 @@ std::variant<std::string, EncodeError> encode_metadata_v2(const RecordingMetadat
       }
     });
   } catch (const std::bad_alloc&) {
-    return EncodeError{"the output buffer could not grow"};
+    return fail("the output buffer could not grow");
   } catch (const std::length_error&) {
-    return EncodeError{"the output buffer could not grow"};
+    return fail("the output buffer could not grow");
   }
 }
 
@@ -168,14 +168,14 @@ std::variant<CursorData, DecodeError> decode_metadata_cursor(std::string_view by
 
 Status write_metadata_file(const std::filesystem::path& folder, const RecordingMetadataV2& value) {
   auto encoded = encode_metadata_v2(value);
-  if (auto* e = std::get_if<EncodeError>(&encoded)) return fail("Failed to encode metadata: " + e->message);
+  if (!encoded) return fail("Failed to encode metadata: " + encoded.error());
   const std::filesystem::path target = folder / kMetadataFileName;
   const std::string temp_name = quoted_path(TempFile::path_beside(target));
   const auto write_failed = [&](const std::string& cause) { return fail("Failed to write " + temp_name + ": " + cause); };
   // Whatever fails, the temporary file goes with `temp`.
   auto temp = TempFile::create_beside(target);
   if (!temp) return write_failed(temp.error());
-  if (auto s = temp->write_all(std::get<std::string>(encoded)); !s) return write_failed(s.error());
+  if (auto s = temp->write_all(*encoded); !s) return write_failed(s.error());
   if (auto s = temp->sync_and_close(); !s) return write_failed(s.error());
   if (auto s = temp->commit(target); !s) return fail("Failed to move " + temp_name + " into place: " + s.error());
   return done();

@@ -19,12 +19,8 @@ namespace vantelor {
 
 inline constexpr const char* kMetadataFileName = "metadata.msgpack";
 
-struct EncodeError {
-  std::string message;
-};
-
-// The bytes of the whole file, or the writer's error (its buffer could not grow).
-std::variant<std::string, EncodeError> encode_metadata_v2(const RecordingMetadataV2& value);
+// The bytes of the whole file, or the writer's failure (its buffer could not grow).
+Outcome<std::string> encode_metadata_v2(const RecordingMetadataV2& value);
 // Bytes after the value are not looked at.
 std::variant<RecordingMetadataV2, DecodeError> decode_metadata_v2(std::string_view bytes);
 // The same file read for the editor's cursor alone: convert_v2_to_legacy of what

@@ -131,8 +131,8 @@ std::uint64_t duration_ms_from_seconds(double seconds) {
 
 Status write_track_sync_file(const std::filesystem::path& path, const TrackSyncMetadata& sync) {
   // On a full disk the temporary file goes, and the file already in place stays whole.
-  if (auto failure = write_file_atomically(path, track_sync_to_json(sync))) {
-    return fail("Failed to write track sync file: " + *failure);
+  if (auto written = write_file_atomically(path, track_sync_to_json(sync)); !written) {
+    return fail("Failed to write track sync file: " + written.error());
   }
   return done();
 }

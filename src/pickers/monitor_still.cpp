@@ -16,10 +16,10 @@ class StillHandler final : public CaptureHandler {
   StillHandler(PixelOrder order, std::chrono::milliseconds limit)
       : order_(order), deadline_(std::chrono::steady_clock::now() + limit) {}
 
-  std::optional<std::string> on_frame_arrived(CaptureFrame& frame, bool& stop) override {
+  Status on_frame_arrived(CaptureFrame& frame, bool& stop) override {
     stop = true;
     PixelRead read = frame.read(std::nullopt);
-    if (!read.pixels) return read.error;
+    if (!read.pixels) return fail(read.error);
     width = frame.width();
     height = frame.height();
     const MappedPixels& p = *read.pixels;
@@ -35,7 +35,7 @@ class StillHandler final : public CaptureHandler {
       if (swap) std::swap(rgba[i], rgba[i + 2]);
       rgba[i + 3] = 255;  // a still is opaque
     }
-    return std::nullopt;
+    return done();
   }
   bool stop_requested() override { return std::chrono::steady_clock::now() > deadline_; }
 
@@ -54,16 +54,16 @@ std::filesystem::path monitor_still_path(const std::filesystem::path& folder, st
   return folder / ("display-" + std::to_string(index) + ".png");
 }
 
-std::optional<std::string> write_monitor_still(CaptureBackend& capture, const MonitorItem& monitor,
+Status write_monitor_still(CaptureBackend& capture, const MonitorItem& monitor,
                                                const std::filesystem::path& file, std::chrono::milliseconds limit) {
   // A still from an earlier opening would show the wrong screen.
   std::error_code gone;
   std::filesystem::remove(file, gone);
   StillHandler handler(capture.pixel_order(), limit);
-  if (auto e = capture.run_capture(monitor, handler)) return "Monitor still failed: " + *e;
-  if (handler.rgba.empty()) return std::string("Monitor still failed: no frame arrived");
+  if (auto ran = capture.run_capture(monitor, handler); !ran) return fail("Monitor still failed: " + ran.error());
+  if (handler.rgba.empty()) return fail("Monitor still failed: no frame arrived");
   auto png = encode_png_rgba(handler.rgba.data(), handler.width, handler.height);
-  if (!png) return std::string("Monitor still failed: PNG encoding");
+  if (!png) return fail("Monitor still failed: PNG encoding");
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   return write_file_atomically(file, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));

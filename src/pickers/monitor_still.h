@@ -11,10 +11,9 @@
 
 namespace vantelor {
 
-// One frame of the monitor as a PNG at `file`; the error text on failure.
-std::optional<std::string> write_monitor_still(CaptureBackend& capture, const MonitorItem& monitor,
-                                               const std::filesystem::path& file,
-                                               std::chrono::milliseconds limit = std::chrono::milliseconds(1500));
+// One frame of the monitor as a PNG at `file`.
+Status write_monitor_still(CaptureBackend& capture, const MonitorItem& monitor, const std::filesystem::path& file,
+                           std::chrono::milliseconds limit = std::chrono::milliseconds(1500));
 
 // Where the still of the display at `index` is kept.
 std::filesystem::path monitor_still_path(const std::filesystem::path& folder, std::uint32_t index);

@@ -74,8 +74,8 @@ Status rewrite_copied_project(const fs::path& folder, const std::string& new_id,
   project->recording_id = new_id;
   project->created_at = rfc3339_utc(clock());
   project->updated_at = rfc3339_utc(clock());
-  if (auto error = write_project_file(folder, write_project_json_pretty(*project))) {
-    return fail("Failed to write project file: " + *error);
+  if (auto written = write_project_file(folder, write_project_json_pretty(*project)); !written) {
+    return fail("Failed to write project file: " + written.error());
   }
   return done();
 }

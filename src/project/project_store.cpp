@@ -62,7 +62,7 @@ Outcome<std::string> read_bounded(int fd, std::size_t limit) {
 
 }  // namespace
 
-std::optional<std::string> write_project_file(const std::filesystem::path& folder, const std::string& text) {
+Status write_project_file(const std::filesystem::path& folder, const std::string& text) {
   std::lock_guard guard(folder_lock(folder));
   return write_file_atomically(folder / kProjectFileName, text);
 }
@@ -81,12 +81,12 @@ Status save_project(const std::filesystem::path& root, std::string_view id, Proj
   }
   // The writer removes its temporary file on any failure, the rename's included,
   // so no half-written "project.json.tmp" is ever left to be mistaken for a save.
-  std::optional<std::string> error;
+  Status written = done();
   {
     std::lock_guard guard(folder_lock(folder));
-    error = write_file_atomically_at(dir->get(), kProjectFileName, text);
+    written = write_file_atomically_at(dir->get(), kProjectFileName, text);
   }
-  if (error) return fail("Failed to write temp project file: " + *error);
+  if (!written) return fail("Failed to write temp project file: " + written.error());
   LOG_INFO("Project saved: {}", (folder / kProjectFileName).string());
   return done();
 }

@@ -25,6 +25,6 @@ Status reset_project(const std::filesystem::path& root, std::string_view id);
 
 // Writes a record as the file form, under the capture folder's save lock. Also the
 // rewrite of a duplicate's copied file.
-std::optional<std::string> write_project_file(const std::filesystem::path& folder, const std::string& text);
+Status write_project_file(const std::filesystem::path& folder, const std::string& text);
 
 }  // namespace vantelor

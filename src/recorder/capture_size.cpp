@@ -39,14 +39,14 @@ class SizeProbeHandler final : public CaptureHandler {
     Completion measured;  // set with the size
   };
   explicit SizeProbeHandler(std::shared_ptr<Slot> slot) : slot_(std::move(slot)) {}
-  std::optional<std::string> on_frame_arrived(CaptureFrame& frame, bool& stop) override {
+  Status on_frame_arrived(CaptureFrame& frame, bool& stop) override {
     {
       std::lock_guard lock(slot_->mutex);
       slot_->size = std::pair{frame.width(), frame.height()};
     }
     slot_->measured.set();
     stop = true;
-    return std::nullopt;
+    return done();
   }
   bool stop_requested() override { return slot_->give_up.load(); }
 

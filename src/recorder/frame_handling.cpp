@@ -197,12 +197,12 @@ bool FrameHandler::stop_requested() {
 
 void FrameHandler::on_closed() { LOG_INFO("Capture session closed"); }
 
-std::optional<std::string> FrameHandler::on_frame_arrived(CaptureFrame& frame, bool& stop) {
+Status FrameHandler::on_frame_arrived(CaptureFrame& frame, bool& stop) {
   {
     std::lock_guard lock(context_.stop_flag->mutex);
     if (context_.stop_flag->value) {
       stop = true;
-      return std::nullopt;
+      return done();
     }
   }
   if (!first_frame_logged_) {
@@ -212,11 +212,11 @@ std::optional<std::string> FrameHandler::on_frame_arrived(CaptureFrame& frame, b
   return context_.crop ? handle_crop(frame, stop) : handle_whole(frame);
 }
 
-std::optional<std::string> FrameHandler::handle_whole(CaptureFrame& frame) {
+Status FrameHandler::handle_whole(CaptureFrame& frame) {
   const std::uint32_t w = frame.width();
   const std::uint32_t h = frame.height();
   PixelRead read = frame.read(std::nullopt);
-  if (!read.pixels) return read.error;
+  if (!read.pixels) return fail(read.error);
   const MappedPixels& m = *read.pixels;
   if (!buffer_logged_) {
     buffer_logged_ = true;
@@ -231,10 +231,10 @@ std::optional<std::string> FrameHandler::handle_whole(CaptureFrame& frame) {
   }
   if (w != context_.width || h != context_.height) warn_capture_size_mismatch(context_, "DIMENSION", w, h);
   store(placed_frame(m, w, h, 0, 0));
-  return std::nullopt;
+  return done();
 }
 
-std::optional<std::string> FrameHandler::handle_crop(CaptureFrame& frame, bool& stop) {
+Status FrameHandler::handle_crop(CaptureFrame& frame, bool& stop) {
   const std::uint32_t w = frame.width();
   const std::uint32_t h = frame.height();
   const CropRect& crop = *context_.crop;
@@ -251,7 +251,7 @@ std::optional<std::string> FrameHandler::handle_crop(CaptureFrame& frame, bool& 
       leave_breadcrumb("Area capture requested with a zero-size region; capture aborted");
     }
     stop = true;
-    return std::nullopt;
+    return done();
   }
   const PixelBox& box = placement->box;
   const std::uint32_t cw = box.end_x - box.start_x;
@@ -263,7 +263,7 @@ std::optional<std::string> FrameHandler::handle_crop(CaptureFrame& frame, bool& 
     LOG_INFO("[CAPTURE] Crop region: {}x{} pixels", cw, ch);
   }
   PixelRead read = frame.read(box);
-  if (!read.pixels) return read.error;
+  if (!read.pixels) return fail(read.error);
   const MappedPixels& m = *read.pixels;
   const std::uint64_t row_bytes = std::uint64_t{cw} * 4;
   if (!buffer_logged_) {
@@ -278,7 +278,7 @@ std::optional<std::string> FrameHandler::handle_crop(CaptureFrame& frame, bool& 
   }
   if (cw != context_.width || ch != context_.height) warn_capture_size_mismatch(context_, "CROP_STRIDE", cw, ch);
   store(placed_frame(m, cw, ch, placement->offset_x, placement->offset_y));
-  return std::nullopt;
+  return done();
 }
 
 }  // namespace vantelor

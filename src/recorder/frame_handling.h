@@ -124,7 +124,7 @@ class FrameHandler final : public CaptureHandler {
   explicit FrameHandler(CaptureContext context);
   ~FrameHandler() override;
 
-  std::optional<std::string> on_frame_arrived(CaptureFrame& frame, bool& stop) override;
+  Status on_frame_arrived(CaptureFrame& frame, bool& stop) override;
   void on_closed() override;
   bool stop_requested() override;
   std::chrono::steady_clock::time_point next_grab(std::chrono::steady_clock::time_point last) override;
@@ -132,8 +132,8 @@ class FrameHandler final : public CaptureHandler {
 
  private:
   void store(SharedFrame frame);
-  std::optional<std::string> handle_whole(CaptureFrame& frame);
-  std::optional<std::string> handle_crop(CaptureFrame& frame, bool& stop);
+  Status handle_whole(CaptureFrame& frame);
+  Status handle_crop(CaptureFrame& frame, bool& stop);
   // The promised size's buffer, filled with a w x h block placed at the offset.
   SharedFrame placed_frame(const MappedPixels& m, std::uint32_t w, std::uint32_t h, std::uint32_t offset_x,
                            std::uint32_t offset_y);

@@ -26,7 +26,7 @@ std::uint64_t pipe_size_of(int fd) {
 
 FdFrameInput::FdFrameInput(int fd) : fd_(fd), pipe_size_(pipe_size_of(fd)), splice_(pipe_size_ > 0) {}
 
-std::optional<std::string> FdFrameInput::write_all(const std::uint8_t* data, std::size_t size) {
+Status FdFrameInput::write_all(const std::uint8_t* data, std::size_t size) {
   std::lock_guard lock(mutex_);
   while (size > 0) {
     ssize_t n;
@@ -43,12 +43,12 @@ std::optional<std::string> FdFrameInput::write_all(const std::uint8_t* data, std
     if (n < 0) {
       if (errno == EINTR) continue;
       const int e = errno;
-      return os_error_text(e);
+      return fail(os_error_text(e));
     }
     data += n;
     size -= static_cast<std::size_t>(n);
   }
-  return std::nullopt;
+  return done();
 }
 
 FrameWriterStats frame_writer_loop(std::shared_ptr<FrameQueue> queue, std::shared_ptr<FrameInput> input,
@@ -76,8 +76,8 @@ FrameWriterStats frame_writer_loop(std::shared_ptr<FrameQueue> queue, std::share
       }
       continue;
     }
-    if (auto error = input->write_all(bytes.data(), bytes.size())) {
-      LOG_ERROR("Write failed: {}", *error);
+    if (auto written = input->write_all(bytes.data(), bytes.size()); !written) {
+      LOG_ERROR("Write failed: {}", written.error());
       stats.write_failed = true;
       break;
     }

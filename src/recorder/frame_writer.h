@@ -1,6 +1,7 @@
 #pragma once
 // The frame writer: takes frames off the queue, refuses any of the wrong length
 // (one would shift every later frame in the pipe), and writes the rest to FFmpeg.
+#include "base/outcome.h"
 #include "base/unique_fd.h"
 #include "recorder/frame_queue.h"
 
@@ -18,8 +19,8 @@ namespace vantelor {
 class FrameInput {
  public:
   virtual ~FrameInput() = default;
-  // Writes everything; a failure text ("Broken pipe (os error 32)") otherwise.
-  virtual std::optional<std::string> write_all(const std::uint8_t* data, std::size_t size) = 0;
+  // Writes everything, or fails with the system's text ("Broken pipe (os error 32)").
+  virtual Status write_all(const std::uint8_t* data, std::size_t size) = 0;
   // How many of the bytes written last may still be read from the caller's own
   // memory, which must then stay as it is; 0 when every write copies.
   virtual std::uint64_t bytes_lent() const { return 0; }
@@ -35,7 +36,7 @@ class FdFrameInput final : public FrameInput {
   explicit FdFrameInput(int fd);
   FdFrameInput(const FdFrameInput&) = delete;
   FdFrameInput& operator=(const FdFrameInput&) = delete;
-  std::optional<std::string> write_all(const std::uint8_t* data, std::size_t size) override;
+  Status write_all(const std::uint8_t* data, std::size_t size) override;
   std::uint64_t bytes_lent() const override { return pipe_size_; }
 
  private:

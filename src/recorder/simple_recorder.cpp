@@ -32,14 +32,14 @@ class FirstFrameSignal final : public CaptureHandler {
  public:
   FirstFrameSignal(CaptureHandler& inner, GuardedFlag& ready, Completion& first)
       : inner_(inner), ready_(ready), first_(first) {}
-  std::optional<std::string> on_frame_arrived(CaptureFrame& frame, bool& stop) override {
-    auto failure = inner_.on_frame_arrived(frame, stop);
+  Status on_frame_arrived(CaptureFrame& frame, bool& stop) override {
+    Status handled = inner_.on_frame_arrived(frame, stop);
     if (!signalled_) {
       std::lock_guard lock(ready_.mutex);
       signalled_ = ready_.value;
     }
     if (signalled_) first_.set();
-    return failure;
+    return handled;
   }
   void on_closed() override { inner_.on_closed(); }
   bool stop_requested() override { return inner_.stop_requested(); }
@@ -146,23 +146,28 @@ void log_recording_plan(const RecordingPlan& p) {
   }
 }
 
-std::variant<std::vector<std::string>, RecorderError> choose_encoder(const RecorderSettings& settings,
-                                                                     const std::filesystem::path& ffmpeg) {
+// What went wrong, then the system's cause when there is one.
+Failure failed_with_cause(const std::string& what, const std::string& cause) {
+  return fail(cause.empty() ? what : what + ": " + cause);
+}
+
+Outcome<std::vector<std::string>> choose_encoder(const RecorderSettings& settings,
+                                                 const std::filesystem::path& ffmpeg) {
   if (settings.encoder_args) return *settings.encoder_args;
   Outcome<EncoderChoice> choice = select_recording_encoder(ffmpeg);
-  if (!choice) return RecorderError{"No H.264 encoder available", choice.error()};
+  if (!choice) return failed_with_cause("No H.264 encoder available", choice.error());
   return choice->args;
 }
 
 }  // namespace
 
-std::variant<std::unique_ptr<SimpleRecorder>, RecorderError> SimpleRecorder::create(
+Outcome<std::unique_ptr<SimpleRecorder>> SimpleRecorder::create(
     const std::filesystem::path& output_path, std::uint32_t fps, std::optional<std::string> mic_device,
     std::optional<std::string> system_audio_device, const CaptureTarget& target,
     std::shared_ptr<SharedTrackSync> track_sync, std::optional<Clock::time_point> sync_reference,
     RecorderSettings settings) {
   LOG_INFO("Creating SimpleRecorder @ {}fps -> {}", fps, output_path.string());
-  if (!settings.capture) return RecorderError{"No capture backend", {}};
+  if (!settings.capture) return fail("No capture backend");
   auto r = std::make_unique<SimpleRecorder>(Key{});
   r->settings_ = std::move(settings);
   r->output_path_ = output_path;
@@ -175,27 +180,27 @@ std::variant<std::unique_ptr<SimpleRecorder>, RecorderError> SimpleRecorder::cre
   r->latest_frame_->take_interval_ns.store(1'000'000'000 / std::int64_t{fps});
   r->crop_ = area_crop(target);
 
-  if (auto error = r->measure_capture(target)) return *error;
+  if (auto measured = r->measure_capture(target); !measured) return fail(measured.error());
   const std::filesystem::path ffmpeg =
       r->settings_.ffmpeg_path.empty() ? find_ffmpeg_path() : std::filesystem::path(r->settings_.ffmpeg_path);
   LOG_INFO("Using FFmpeg at: {}", quoted_path(ffmpeg));
   log_recording_plan(RecordingPlan{r->source_width_, r->source_height_, r->width_, r->height_, r->crop_.has_value(),
                                    r->mic_device_.has_value(), system_audio_device.has_value()});
   auto encoder = choose_encoder(r->settings_, ffmpeg);
-  if (auto* e = std::get_if<RecorderError>(&encoder)) return *e;
-  const auto& encoder_args = std::get<std::vector<std::string>>(encoder);
+  if (!encoder) return fail(encoder.error());
+  const std::vector<std::string>& encoder_args = *encoder;
   LOG_INFO("Using encoder: {}", encoder_args.size() > 1 ? encoder_args[1] : std::string("(default)"));
-  if (auto error = r->spawn_encoder(ffmpeg, encoder_args)) return *error;
+  if (auto spawned = r->spawn_encoder(ffmpeg, encoder_args); !spawned) return fail(spawned.error());
   if (system_audio_device) r->attach_system_audio();
   return r;
 }
 
-std::optional<RecorderError> SimpleRecorder::measure_capture(const CaptureTarget& target) {
+Status SimpleRecorder::measure_capture(const CaptureTarget& target) {
   auto item = capture_item_for(target, *settings_.capture);
-  if (!item) return RecorderError{item.error(), {}};
+  if (!item) return fail(item.error());
   item_ = *item;
   auto size = detect_capture_size(target, *item_, *settings_.capture);
-  if (!size) return RecorderError{size.error(), {}};
+  if (!size) return fail(size.error());
   std::tie(source_width_, source_height_) = *size;
   LOG_INFO("Source capture size: {}x{}", source_width_, source_height_);
   std::tie(width_, height_) = frame_size_for(crop_, source_width_, source_height_);
@@ -203,20 +208,20 @@ std::optional<RecorderError> SimpleRecorder::measure_capture(const CaptureTarget
   if (we != width_ || he != height_) {
     LOG_INFO("Will scale {}x{} -> {}x{} for H.264 compatibility", width_, height_, we, he);
   }
-  return std::nullopt;
+  return done();
 }
 
 // FFmpeg runs from here on, waiting for frames on its standard input.
-std::optional<RecorderError> SimpleRecorder::spawn_encoder(const std::filesystem::path& ffmpeg,
-                                                           const std::vector<std::string>& encoder_args) {
+Status SimpleRecorder::spawn_encoder(const std::filesystem::path& ffmpeg,
+                                     const std::vector<std::string>& encoder_args) {
   format_ = recording_frame_format(settings_.capture->pixel_order());
   auto spawned = EncoderChild::spawn(
       ffmpeg, recorder_ffmpeg_args(width_, height_, fps_, encoder_args, output_path_.string(), format_));
-  if (!spawned) return RecorderError{"Failed to spawn FFmpeg", spawned.error()};
+  if (!spawned) return failed_with_cause("Failed to spawn FFmpeg", spawned.error());
   ffmpeg_ = std::move(*spawned);
   stdin_fd_ = ffmpeg_->take_stdin();
   if (const StderrDrain* drain = ffmpeg_->stderr_drain()) drain_ = *drain;
-  return std::nullopt;
+  return done();
 }
 
 void SimpleRecorder::attach_system_audio() {
@@ -284,26 +289,26 @@ void SimpleRecorder::start_capture_thread(const CaptureTarget& target) {
     LOG_INFO("{} capture thread started", label);
     FrameHandler frames(ctx);
     FirstFrameSignal handler(frames, *ctx.first_frame_ready, *first);
-    if (auto failure = capture->run_capture(item, handler)) LOG_ERROR("{} capture failed: {}", label, *failure);
+    if (auto ran = capture->run_capture(item, handler); !ran) LOG_ERROR("{} capture failed: {}", label, ran.error());
     LOG_INFO("{} capture thread ended", label);
   });
 }
 
-std::optional<std::string> SimpleRecorder::wait_for_first_frame() {
+Status SimpleRecorder::wait_for_first_frame() {
   LOG_INFO("Waiting for first frame...");
-  if (first_frame_->wait_for(kFirstFrameLimit)) return std::nullopt;
-  return std::string("Timeout waiting for first frame");
+  if (first_frame_->wait_for(kFirstFrameLimit)) return done();
+  return fail("Timeout waiting for first frame");
 }
 
 void SimpleRecorder::prepare_audio() {
   LOG_INFO("[SYNC] Pre-initializing audio recording...");
   if (system_audio_ && output_dir_) {
-    if (auto e = system_audio_->prepare_file_recording(*output_dir_ / "audio.wav")) {
-      LOG_WARN("[SYNC] Failed to prepare WASAPI file recording: {}", *e);
+    if (auto prepared = system_audio_->prepare_file_recording(*output_dir_ / "audio.wav"); !prepared) {
+      LOG_WARN("[SYNC] Failed to prepare WASAPI file recording: {}", prepared.error());
     } else {
       LOG_INFO("[SYNC] WASAPI file recording prepared, waiting for ready...");
-      if (auto w = system_audio_->wait_file_recording_ready(kAudioReadyTimeout)) {
-        LOG_WARN("[SYNC] WASAPI initialization timeout or error: {}", *w);
+      if (auto ready = system_audio_->wait_file_recording_ready(kAudioReadyTimeout); !ready) {
+        LOG_WARN("[SYNC] WASAPI initialization timeout or error: {}", ready.error());
         system_audio_->stop_file_recording();
       } else {
         LOG_INFO("[SYNC] WASAPI ready!");
@@ -311,54 +316,56 @@ void SimpleRecorder::prepare_audio() {
     }
   }
   if (mic_device_) {
-    auto mic_step = [&]() -> std::optional<std::string> {
-      if (!output_dir_) return std::string("No output directory set");
-      if (!settings_.audio.make_mic) return std::string("No microphone recorder on this platform");
+    auto mic_step = [&]() -> Status {
+      if (!output_dir_) return fail("No output directory set");
+      if (!settings_.audio.make_mic) return fail("No microphone recorder on this platform");
       const auto path = *output_dir_ / "mic_audio.wav";
       LOG_INFO("[MIC_FILE] Preparing mic file recording to: {}", path.string());
       mic_stop_->store(false);
       mic_ = settings_.audio.make_mic();
-      if (auto e = mic_->start_thread(*mic_device_, path, mic_stop_)) return e;
+      if (auto started = mic_->start_thread(*mic_device_, path, mic_stop_); !started) return started;
       LOG_INFO("[SYNC] Mic file recording prepared, waiting for ready...");
-      if (auto w = mic_->wait_ready(kAudioReadyTimeout)) {
-        LOG_WARN("[SYNC] Mic initialization timeout or error: {}", *w);
+      if (auto ready = mic_->wait_ready(kAudioReadyTimeout); !ready) {
+        LOG_WARN("[SYNC] Mic initialization timeout or error: {}", ready.error());
         mic_stop_->store(true);
       } else {
         LOG_INFO("[SYNC] Mic ready!");
       }
-      return std::nullopt;
+      return done();
     };
-    if (auto e = mic_step()) LOG_WARN("[SYNC] Failed to prepare mic file recording: {}", *e);
+    if (auto prepared = mic_step(); !prepared) {
+      LOG_WARN("[SYNC] Failed to prepare mic file recording: {}", prepared.error());
+    }
   }
   LOG_INFO("[SYNC] All audio sources pre-initialized, recorder prepared");
 }
 
-std::optional<std::string> SimpleRecorder::prepare(const CaptureTarget& target) {
-  if (state_ != RecorderState::Created) return std::string("Recorder already prepared or recording");
+Status SimpleRecorder::prepare(const CaptureTarget& target) {
+  if (state_ != RecorderState::Created) return fail("Recorder already prepared or recording");
   LOG_INFO("Preparing SimpleRecorder...");
   state_ = RecorderState::Preparing;
   try {
     start_capture_thread(target);
   } catch (const std::system_error& e) {
-    return std::string("Failed to start capture thread: ") + e.what();
+    return fail(std::string("Failed to start capture thread: ") + e.what());
   }
-  if (auto e = wait_for_first_frame()) {
+  if (auto first = wait_for_first_frame(); !first) {
     // Nothing may keep running after a failed start.
     release_threads();
-    return e;
+    return first;
   }
   LOG_INFO("First frame ready");
   prepare_audio();
   state_ = RecorderState::Prepared;
-  return std::nullopt;
+  return done();
 }
 
-std::optional<std::string> SimpleRecorder::start(const CaptureTarget& target) {
+Status SimpleRecorder::start(const CaptureTarget& target) {
   if (state_ == RecorderState::Created) {
-    if (auto e = prepare(target)) return e;
+    if (auto prepared = prepare(target); !prepared) return prepared;
   }
-  if (state_ != RecorderState::Prepared) return std::string("Recorder not prepared. Call prepare() first");
-  if (!stdin_fd_.valid()) return std::string("No stdin");
+  if (state_ != RecorderState::Prepared) return fail("Recorder not prepared. Call prepare() first");
+  if (!stdin_fd_.valid()) return fail("No stdin");
   auto input = std::make_shared<FdFrameInput>(stdin_fd_.release());
   const std::uint64_t frame_length = frame_byte_length(format_, width_, height_);
   auto queue = std::make_shared<FrameQueue>(frame_queue_entry_bound(fps_),
@@ -377,11 +384,13 @@ std::optional<std::string> SimpleRecorder::start(const CaptureTarget& target) {
   }
   LOG_INFO("[SYNC] All start signals sent at {}ns", t0.time_since_epoch().count());
 
-  if (auto e = start_frame_threads(t0, std::move(queue), std::move(input), frame_length)) return e;
-  if (auto e = check_encoder_still_running()) return e;
+  if (auto threads = start_frame_threads(t0, std::move(queue), std::move(input), frame_length); !threads) {
+    return threads;
+  }
+  if (auto running = check_encoder_still_running(); !running) return running;
   state_ = RecorderState::Recording;
   LOG_INFO("Screen recording started at {}ns", t0.time_since_epoch().count());
-  return std::nullopt;
+  return done();
 }
 
 void SimpleRecorder::write_start_offset(std::optional<std::int64_t> TrackSyncMetadata::*field, const char* name,
@@ -395,8 +404,8 @@ void SimpleRecorder::write_start_offset(std::optional<std::int64_t> TrackSyncMet
 }
 
 void SimpleRecorder::signal_system_audio_start(Clock::time_point reference) {
-  if (auto e = system_audio_->signal_file_recording_start()) {
-    LOG_WARN("[SYNC] Failed to signal WASAPI start: {}", *e);
+  if (auto signalled = system_audio_->signal_file_recording_start(); !signalled) {
+    LOG_WARN("[SYNC] Failed to signal WASAPI start: {}", signalled.error());
     return;
   }
   write_start_offset(&TrackSyncMetadata::system_audio_start_offset_ms, "system_audio_start_offset_ms", reference);
@@ -405,24 +414,19 @@ void SimpleRecorder::signal_system_audio_start(Clock::time_point reference) {
 
 // Only a microphone whose thread is ready and took the start message gets an offset.
 void SimpleRecorder::signal_mic_start(Clock::time_point reference) {
-  std::optional<std::string> failure;
-  if (!mic_ || !mic_->has_start_sender() || mic_stop_->load()) {
-    failure = std::string("Failed to send mic start signal");
-  } else {
-    failure = mic_->send_start();
-  }
-  if (failure) {
-    LOG_WARN("[SYNC] Failed to signal mic start: {}", *failure);
+  const Status sent = !mic_ || !mic_->has_start_sender() || mic_stop_->load()
+                          ? Status(fail("Failed to send mic start signal"))
+                          : mic_->send_start();
+  if (!sent) {
+    LOG_WARN("[SYNC] Failed to signal mic start: {}", sent.error());
     return;
   }
   write_start_offset(&TrackSyncMetadata::mic_start_offset_ms, "mic_start_offset_ms", reference);
   LOG_INFO("[SYNC] Mic start signal sent");
 }
 
-std::optional<std::string> SimpleRecorder::start_frame_threads(Clock::time_point t0,
-                                                               std::shared_ptr<FrameQueue> queue,
-                                                               std::shared_ptr<FrameInput> input,
-                                                               std::uint64_t expected_length) {
+Status SimpleRecorder::start_frame_threads(Clock::time_point t0, std::shared_ptr<FrameQueue> queue,
+                                           std::shared_ptr<FrameInput> input, std::uint64_t expected_length) {
   const auto interval = std::chrono::microseconds(1'000'000 / fps_);
   try {
     timer_thread_ = std::thread([t0, queue, interval, stop = stop_flag_, latest = latest_frame_, fps = fps_] {
@@ -441,20 +445,20 @@ std::optional<std::string> SimpleRecorder::start_frame_threads(Clock::time_point
     queue->close_sender();
     queue->close_receiver();
     release_threads();
-    return std::string("Failed to start frame threads: ") + e.what();
+    return fail(std::string("Failed to start frame threads: ") + e.what());
   }
-  return std::nullopt;
+  return done();
 }
 
 // An FFmpeg that already gave up (a refused option, an encoder that cannot open)
 // would only turn into an empty file at stop.
-std::optional<std::string> SimpleRecorder::check_encoder_still_running() {
-  if (!ffmpeg_ || !ffmpeg_->has_exited()) return std::nullopt;
+Status SimpleRecorder::check_encoder_still_running() {
+  if (!ffmpeg_ || !ffmpeg_->has_exited()) return done();
   auto waited = ffmpeg_->wait_for(std::chrono::milliseconds(0));
   const std::optional<ExitInfo> exit = waited ? *waited : std::nullopt;
   release_threads();
-  return with_tail("FFmpeg ended at the start of the capture (" +
-                   (exit ? exit->text(ExitTextForm::Code) : std::string("unknown")) + ")");
+  return fail(with_tail("FFmpeg ended at the start of the capture (" +
+                        (exit ? exit->text(ExitTextForm::Code) : std::string("unknown")) + ")"));
 }
 
 // The writer drains what is queued as long as FFmpeg takes it. When FFmpeg stops
@@ -546,18 +550,18 @@ std::string SimpleRecorder::with_tail(const std::string& text) const {
   return text + ". Last output:\n" + format_ffmpeg_tail(drain_ ? &*drain_ : nullptr);
 }
 
-std::optional<std::string> SimpleRecorder::finish(RecordingOutcome outcome) {
+Status SimpleRecorder::finish(RecordingOutcome outcome) {
   outcome_ = std::move(outcome);
-  if (outcome_->ok()) return std::nullopt;
-  return outcome_->message;
+  if (outcome_->ok()) return done();
+  return fail(outcome_->message);
 }
 
-std::optional<std::string> SimpleRecorder::finalize() {
+Status SimpleRecorder::finalize() {
   LOG_INFO("Finalizing");
   if (outcome_) {
     // Decided once; a repeat only reports it again.
     if (outcome_->ok()) LOG_INFO("Finalized: {} frames written to FFmpeg", frames_written_->load());
-    return outcome_->ok() ? std::nullopt : std::optional<std::string>(outcome_->message);
+    return outcome_->ok() ? done() : Status(fail(outcome_->message));
   }
   if (stdin_fd_.valid()) {
     LOG_INFO("Closing FFmpeg stdin before finalize");

@@ -13,6 +13,7 @@
 #include "recorder/recorder_audio.h"
 #include "recorder/stall_watchdog.h"
 #include "base/completion.h"
+#include "base/outcome.h"
 #include "base/unique_fd.h"
 #include "metadata/track_sync.h"
 #include "platform/capture/capture_backend.h"
@@ -52,11 +53,6 @@ struct RecordingOutcome {
   bool ok() const { return reason == Reason::Completed; }
 };
 
-struct RecorderError {
-  std::string message;  // what the caller shows ("Failed to create recorder: " + message)
-  std::string cause;    // the OS error behind it, when there is one
-};
-
 // What the recorder needs of the rest of the system; tests swap any part.
 struct RecorderSettings {
   CaptureBackend* capture = nullptr;  // not owned; outlives the recorder
@@ -82,7 +78,8 @@ class SimpleRecorder {
   using Clock = std::chrono::steady_clock;
 
   // `target` was found by the caller and passed validate_capture_request with `fps`.
-  static std::variant<std::unique_ptr<SimpleRecorder>, RecorderError> create(
+  // A failure says what went wrong, then the system's cause after ": " when there is one.
+  static Outcome<std::unique_ptr<SimpleRecorder>> create(
       const std::filesystem::path& output_path, std::uint32_t fps, std::optional<std::string> mic_device,
       std::optional<std::string> system_audio_device, const CaptureTarget& target,
       std::shared_ptr<SharedTrackSync> track_sync, std::optional<Clock::time_point> sync_reference,
@@ -95,15 +92,15 @@ class SimpleRecorder {
 
   // Prepares (capture, first frame, audio readiness) when still Created, then
   // starts audio and frames back to back. A failure leaves no thread running.
-  std::optional<std::string> start(const CaptureTarget& target);
-  std::optional<std::string> prepare(const CaptureTarget& target);
+  Status start(const CaptureTarget& target);
+  Status prepare(const CaptureTarget& target);
   // Quick; never fails; always returns, even while FFmpeg does not read.
   void stop();
   // For a capture thrown away: FFmpeg's group is killed first, so the frames still
   // queued are dropped instead of encoded, then every thread is joined.
   void abort();
-  // Waits for FFmpeg to finish the file under the stall watchdog; nullopt on success.
-  std::optional<std::string> finalize();
+  // Waits for FFmpeg to finish the file under the stall watchdog.
+  Status finalize();
 
   RecorderState state() const { return state_; }
   // FFmpeg has already ended (before finalize took it).
@@ -130,27 +127,26 @@ class SimpleRecorder {
 
  private:
   // Construction, in its order: the item and the frame size, then FFmpeg.
-  std::optional<RecorderError> measure_capture(const CaptureTarget& target);
-  std::optional<RecorderError> spawn_encoder(const std::filesystem::path& ffmpeg,
-                                             const std::vector<std::string>& encoder_args);
+  Status measure_capture(const CaptureTarget& target);
+  Status spawn_encoder(const std::filesystem::path& ffmpeg, const std::vector<std::string>& encoder_args);
   void attach_system_audio();
   // The start's steps after the preparation.
   void signal_system_audio_start(Clock::time_point reference);
   void signal_mic_start(Clock::time_point reference);
   void write_start_offset(std::optional<std::int64_t> TrackSyncMetadata::*field, const char* name,
                           Clock::time_point reference);
-  std::optional<std::string> start_frame_threads(Clock::time_point t0, std::shared_ptr<FrameQueue> queue,
-                                                 std::shared_ptr<FrameInput> input, std::uint64_t expected_length);
-  std::optional<std::string> check_encoder_still_running();
+  Status start_frame_threads(Clock::time_point t0, std::shared_ptr<FrameQueue> queue,
+                             std::shared_ptr<FrameInput> input, std::uint64_t expected_length);
+  Status check_encoder_still_running();
 
-  std::optional<std::string> wait_for_first_frame();
+  Status wait_for_first_frame();
   void prepare_audio();
   void start_capture_thread(const CaptureTarget& target);
   void join_writer_bounded();
   void release_threads();
   // Hands the audio tracks' loss notes to the track timing record, for the stop.
   void note_audio_losses();
-  std::optional<std::string> finish(RecordingOutcome outcome);
+  Status finish(RecordingOutcome outcome);
 
   // immutable after create()
   RecorderSettings settings_;

@@ -97,7 +97,7 @@ constexpr std::size_t kMinShedBatch = 16;
 // Answers up to this size are written from the thread that produced them.
 constexpr std::size_t kDirectAnswerBytes = 64 * 1024;
 
-void fail(beast::error_code ec, const char* what) {
+void log_failure(beast::error_code ec, const char* what) {
   if (ec == net::error::operation_aborted || ec == beast::websocket::error::closed ||
       ec == http::error::end_of_stream || ec == beast::error::timeout || ec == net::error::eof ||
       ec == net::error::connection_reset) {
@@ -286,7 +286,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     awaiting_request_ = false;
     if (ec == http::error::header_limit) return refuse_and_close(http::status::request_header_fields_too_large,
                                                                  "Request headers are too large");
-    if (ec && ec != http::error::body_limit) return fail(ec, "read");
+    if (ec && ec != http::error::body_limit) return log_failure(ec, "read");
     // The caller is checked on its headers alone: no body byte is read and no
     // buffer sized for someone who may not send one.
     verdict_ = check_access(parser_->get(), policy_);
@@ -306,7 +306,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       beast::error_code body_ec;
       buffer_.consume(parser_->put(buffer_.data(), body_ec));
       if (body_ec == http::error::body_limit) return refuse_oversized_body();
-      if (body_ec && body_ec != http::error::need_more) return fail(body_ec, "read");
+      if (body_ec && body_ec != http::error::need_more) return log_failure(body_ec, "read");
       if (parser_->is_done()) return on_request();
     }
     // The rest of it: within the same deadline as its headers.
@@ -316,7 +316,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   void on_read(beast::error_code ec, std::size_t) {
     if (ec == http::error::body_limit) return refuse_oversized_body();
-    if (ec) return fail(ec, "read");
+    if (ec) return log_failure(ec, "read");
     on_request();
   }
 
@@ -355,7 +355,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     stream_.expires_after(kIdleDeadline);
     stream_.async_read_some(net::buffer(body.data() + filled, step),
                             [self = shared_from_this(), filled](beast::error_code ec, std::size_t n) {
-                              if (ec) return fail(ec, "read");
+                              if (ec) return log_failure(ec, "read");
                               self->direct_request_->body().resize(filled + n);
                               self->read_body_step();
                             });
@@ -501,7 +501,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void answer_done(beast::error_code ec) {
     idle_since_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
     const Turn was = turn_.exchange(Turn::Idle, std::memory_order_acq_rel);
-    if (ec) fail(ec, "write");
+    if (ec) log_failure(ec, "write");
     if (was == Turn::AnsweringNextWaits) {
       net::post(executor_, [self = shared_from_this(), ec] {
         if (!ec) self->on_header(self->held_header_ec_, 0);
@@ -590,7 +590,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   }
 
   void on_write(beast::error_code ec, bool close) {
-    if (ec) return fail(ec, "write");
+    if (ec) return log_failure(ec, "write");
     if (close) {
       beast::error_code ignored;
       stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
@@ -686,22 +686,22 @@ class Listener : public std::enable_shared_from_this<Listener> {
   Listener(std::vector<std::unique_ptr<net::io_context>>& ios, ServerContext& ctx)
       : ios_(ios), acceptor_(ios.front()->get_executor()), ctx_(ctx) {}
 
-  std::optional<std::string> bind(std::uint16_t port) {
+  Status bind(std::uint16_t port) {
     beast::error_code ec;
     const tcp::endpoint ep{net::ip::make_address("127.0.0.1"), port};
     acceptor_.open(ep.protocol(), ec);
-    if (ec) return "open: " + ec.message();
+    if (ec) return fail("open: " + ec.message());
     acceptor_.set_option(net::socket_base::reuse_address(true), ec);
     acceptor_.bind(ep, ec);
     if (ec) {
       beast::error_code ignored;
       acceptor_.close(ignored);
-      return "bind: " + ec.message();
+      return fail("bind: " + ec.message());
     }
     acceptor_.listen(net::socket_base::max_listen_connections, ec);
-    if (ec) return "listen: " + ec.message();
+    if (ec) return fail("listen: " + ec.message());
     ctx_.port = acceptor_.local_endpoint().port();
-    return std::nullopt;
+    return done();
   }
 
   void run() { do_accept(); }
@@ -722,7 +722,7 @@ class Listener : public std::enable_shared_from_this<Listener> {
     if (ec == net::error::operation_aborted) return;
     if (ec == net::error::no_descriptors || ec.value() == ENFILE) return make_room();
     if (ec) {
-      fail(ec, "accept");
+      log_failure(ec, "accept");
     } else {
       // Answers go out as they are written, never held back for the page's next packet.
       beast::error_code ignored;
@@ -775,22 +775,22 @@ Server::Server(Dispatcher& dispatcher, EventHub& events, PageRoutes& pages, Serv
 
 Server::~Server() { stop(); }
 
-std::optional<std::string> Server::start() {
+Status Server::start() {
   ios_.clear();
   for (int i = 0; i < kServerThreads; ++i) ios_.push_back(std::make_unique<net::io_context>(1));
   auto listener = std::make_shared<Listener>(ios_, context_);
-  std::optional<std::string> error;
+  Status bound = done();
   if (options_.port != 0) {
-    error = listener->bind(options_.port);
+    bound = listener->bind(options_.port);
   } else {
     // A stable default port keeps the pages' local storage; a free one when taken.
-    error = listener->bind(options_.default_port);
-    if (error) {
+    bound = listener->bind(options_.default_port);
+    if (!bound) {
       listener = std::make_shared<Listener>(ios_, context_);
-      error = listener->bind(0);
+      bound = listener->bind(0);
     }
   }
-  if (error) return "Failed to start the local server: " + *error;
+  if (!bound) return fail("Failed to start the local server: " + bound.error());
   listener->run();
   listener_ = listener;
   for (auto& io : ios_) {
@@ -801,7 +801,7 @@ std::optional<std::string> Server::start() {
     });
   }
   LOG_INFO("[SHELL] Serving on http://127.0.0.1:{}", context_.port);
-  return std::nullopt;
+  return done();
 }
 
 void Server::stop() {

@@ -4,6 +4,7 @@
 // The loopback server that carries the window shell's transport: pages, the asset
 // protocol, commands (POST /ipc/<name>) and events (/events WebSocket). Binds
 // 127.0.0.1 only; every request must carry the per-launch token.
+#include "base/outcome.h"
 #include "server/http_types.h"
 
 #include <boost/asio/io_context.hpp>
@@ -49,8 +50,8 @@ class Server {
   Server(Dispatcher& dispatcher, EventHub& events, PageRoutes& pages, ServerOptions options);
   ~Server();
 
-  // Binds and starts serving on its own threads; an error text when it cannot bind.
-  std::optional<std::string> start();
+  // Binds and starts serving on its own threads; fails when it cannot bind.
+  Status start();
   void stop();
   std::uint16_t port() const { return context_.port; }
   std::string origin() const;

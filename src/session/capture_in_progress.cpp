@@ -28,9 +28,9 @@ void write_capture_in_progress(const fs::path& folder, const std::string& record
       2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   // The room is trailing white space: the record stays one JSON value.
   if (text.size() < kMarkerReserveBytes) text.resize(kMarkerReserveBytes, ' ');
-  if (auto failure = write_file_atomically(folder / kCaptureInProgressName, text)) {
+  if (auto written = write_file_atomically(folder / kCaptureInProgressName, text); !written) {
     LOG_WARN("[RECORDING] Could not write the capture-in-progress record in {}: {}", log_text(folder.string()),
-             *failure);
+             written.error());
   }
 }
 

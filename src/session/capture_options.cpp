@@ -35,8 +35,8 @@ Resolution resolve_monitor(const RecordingOptions& o, const TargetLists& lists) 
 Resolution resolve_window_by_title(const RecordingOptions& o, const TargetLists& lists) {
   if (!o.target_window) return fail("Window title not specified");
   const WindowListResult list = lists.windows();
-  if (list.error) return fail("Failed to get windows: " + *list.error);
-  for (const CaptureWindowInfo& w : list.windows) {
+  if (!list) return fail("Failed to get windows: " + list.error());
+  for (const CaptureWindowInfo& w : *list) {
     if (w.title != *o.target_window) continue;
     LOG_INFO("Found window '{}' at ({}, {}) with size {}x{}", w.title, w.x, w.y, w.width, w.height);
     return found(ResolvedWindow{*o.target_window, w.hwnd, w.x, w.y, w.width, w.height});
@@ -47,8 +47,8 @@ Resolution resolve_window_by_title(const RecordingOptions& o, const TargetLists&
 Resolution resolve_window_by_handle(const RecordingOptions& o, const TargetLists& lists) {
   if (!o.windows_hwnd) return fail("Windows HWND not specified");
   const WindowListResult list = lists.windows();
-  if (list.error) return fail("Failed to get windows: " + *list.error);
-  for (const CaptureWindowInfo& w : list.windows) {
+  if (!list) return fail("Failed to get windows: " + list.error());
+  for (const CaptureWindowInfo& w : *list) {
     if (w.hwnd != o.windows_hwnd->value) continue;
     LOG_INFO("Found window by HWND {} '{}' at ({}, {}) with size {}x{}", w.hwnd, w.title, w.x, w.y, w.width,
              w.height);

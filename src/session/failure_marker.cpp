@@ -93,8 +93,8 @@ Outcome<RecordingError> recording_error_from_json(const std::string& text) {
 bool write_failure_marker(const std::filesystem::path& folder, const std::string& phase, const std::string& message) {
   const RecordingError error{message, format_failed_at(std::chrono::system_clock::now()), phase};
   const std::filesystem::path path = folder / "error.json";
-  if (auto failure = write_file_atomically(path, recording_error_to_json(error))) {
-    LOG_ERROR("Failed to write failure marker {}: {}", quoted_path(path.string()), *failure);
+  if (auto written = write_file_atomically(path, recording_error_to_json(error)); !written) {
+    LOG_ERROR("Failed to write failure marker {}: {}", quoted_path(path.string()), written.error());
     return false;
   }
   LOG_INFO("Wrote recording failure marker to {}", quoted_path(path.string()));

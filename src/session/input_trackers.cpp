@@ -17,25 +17,25 @@ class CaptureInputTrackers final : public InputTrackers {
  public:
   explicit CaptureInputTrackers(InputBackend* input) : input_(input) {}
 
-  std::optional<std::string> start_cursor(const CursorGeometry& g, const std::string& capture_mode, std::uint32_t fps,
-                                          std::optional<std::chrono::steady_clock::time_point> t0) override {
-    if (!input_) return std::string("no input backend");
+  Status start_cursor(const CursorGeometry& g, const std::string& capture_mode, std::uint32_t fps,
+                      std::optional<std::chrono::steady_clock::time_point> t0) override {
+    if (!input_) return fail("no input backend");
     auto tracker = std::make_unique<CursorTracker>(*input_, g.width, g.height, g.offset_x, g.offset_y, g.scale, fps);
     tracker->set_capture_mode(capture_mode);
-    if (auto error = tracker->start(t0.value_or(std::chrono::steady_clock::now()))) return error;
+    if (auto started = tracker->start(t0.value_or(std::chrono::steady_clock::now())); !started) return started;
     std::lock_guard lock(cursor_mutex_);
     cursor_ = std::move(tracker);
     origin_ = t0;
-    return std::nullopt;
+    return done();
   }
 
-  std::optional<std::string> start_keyboard() override {
-    if (!input_) return std::string("no input backend");
+  Status start_keyboard() override {
+    if (!input_) return fail("no input backend");
     auto tracker = std::make_unique<KeyboardTracker>(*input_);
-    if (auto error = tracker->start(origin_.value_or(std::chrono::steady_clock::now()))) return error;
+    if (auto started = tracker->start(origin_.value_or(std::chrono::steady_clock::now())); !started) return started;
     std::lock_guard lock(keyboard_mutex_);
     keyboard_ = std::move(tracker);
-    return std::nullopt;
+    return done();
   }
 
   void stop_and_write_metadata(const std::filesystem::path& folder) override {

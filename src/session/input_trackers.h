@@ -4,6 +4,7 @@
 // discard the samples. Each tracker sits in a slot with its own lock; the cursor
 // slot is always locked before the keyboard slot.
 #include "session/capture_options.h"
+#include "base/outcome.h"
 
 #include <chrono>
 #include <filesystem>
@@ -22,10 +23,9 @@ class InputTrackers {
   // `t0` is the video's first frame: cursor sample times count from it, so the
   // editor draws the cursor where the video shows it. `fps` is the capture's frame
   // rate, which the metadata file records.
-  virtual std::optional<std::string> start_cursor(const CursorGeometry& geometry, const std::string& capture_mode,
-                                                  std::uint32_t fps,
-                                                  std::optional<std::chrono::steady_clock::time_point> t0) = 0;
-  virtual std::optional<std::string> start_keyboard() = 0;
+  virtual Status start_cursor(const CursorGeometry& geometry, const std::string& capture_mode, std::uint32_t fps,
+                              std::optional<std::chrono::steady_clock::time_point> t0) = 0;
+  virtual Status start_keyboard() = 0;
   // Stops both and writes the samples through ".tmp" and a rename; failures are logged.
   virtual void stop_and_write_metadata(const std::filesystem::path& folder) = 0;
   // Stops both and drops the samples; log lines begin with `log_prefix`.

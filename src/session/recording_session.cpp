@@ -63,10 +63,6 @@ std::string options_for_log(const RecordingOptions& options) {
   return "RecordingOptions " + to_json_value(copy).dump();
 }
 
-std::string recorder_error_text(const RecorderError& e) {
-  return e.cause.empty() ? e.message : e.message + ": " + e.cause;
-}
-
 // Holds the slot reserved from the check until the capture is stored, and frees
 // it when the start fails on the way.
 class SlotReservation {
@@ -179,7 +175,7 @@ Outcome<FoundTarget> find_capture_target(App& app, const RecordingOptions& optio
   TargetLists lists{[&] { return system ? system->enumerate_monitors() : std::vector<MonitorInfo>{}; },
                     [&] {
                       return capture ? capture->list_capture_windows()
-                                     : WindowListResult{{}, std::string("no capture backend")};
+                                     : WindowListResult(fail("no capture backend"));
                     }};
   auto resolution = resolve_capture_target(options, lists);
   if (!resolution) return fail(resolution.error());
@@ -190,12 +186,12 @@ Outcome<FoundTarget> find_capture_target(App& app, const RecordingOptions& optio
   return FoundTarget{std::move(resolved), std::move(target)};
 }
 
-std::optional<std::string> create_capture_folder(App& app, const std::filesystem::path& folder) {
-  return app.runtime.run_blocking([&]() -> std::optional<std::string> {
+Status create_capture_folder(App& app, const std::filesystem::path& folder) {
+  return app.runtime.run_blocking([&]() -> Status {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) return os_error_text(ec);
-    return std::nullopt;
+    if (ec) return fail(os_error_text(ec));
+    return done();
   });
 }
 
@@ -221,41 +217,38 @@ Outcome<RunningRecorder> start_screen_recorder(App& app, const RecordingOptions&
     auto created = SimpleRecorder::create(active.capture_folder / "recording.mp4", options.fps, mic_device,
                                           system_device, target, active.track_sync, sync_reference,
                                           recorder_settings_for(app));
-    if (auto* error = std::get_if<RecorderError>(&created)) {
-      return fail("Failed to create recorder: " + recorder_error_text(*error));
-    }
-    RunningRecorder running{std::move(std::get<std::unique_ptr<SimpleRecorder>>(created)), nullptr};
+    if (!created) return fail("Failed to create recorder: " + created.error());
+    RunningRecorder running{std::move(*created), nullptr};
     running.meters = start_level_meters(app, mic_device, options.include_system_audio);
-    auto error = running.recorder->start(target);
-    if (!error) return running;
+    Status started = running.recorder->start(target);
+    if (started) return running;
     if (attempt == 1 && running.recorder->encoder_ended()) {
       // The remembered encoder no longer works with this machine (a driver gone):
       // choose again and start once more.
-      LOG_WARN("[RECORDING] FFmpeg ended at start; choosing the encoder again: {}", *error);
+      LOG_WARN("[RECORDING] FFmpeg ended at start; choosing the encoder again: {}", started.error());
       encoder_memory_for(app).forget();
       continue;
     }
-    return fail("Failed to start capture: " + *error);
+    return fail("Failed to start capture: " + started.error());
   }
 }
 
 // Cursor positions are taken from frame 0 (T0) on, relative to the target.
-std::optional<std::string> start_input_trackers(App& app, ActiveRecording& active, const CursorGeometry& geometry,
-                                                const RecordingOptions& options,
-                                                std::optional<SteadyClock::time_point> t0) {
+Status start_input_trackers(App& app, ActiveRecording& active, const CursorGeometry& geometry,
+                            const RecordingOptions& options, std::optional<SteadyClock::time_point> t0) {
   active.trackers = make_input_trackers(app);
-  if (auto error = active.trackers->start_cursor(geometry, options.capture_mode, options.fps, t0)) {
+  if (auto cursor = active.trackers->start_cursor(geometry, options.capture_mode, options.fps, t0); !cursor) {
     active.trackers->stop_discarding("");
-    return "Failed to start cursor tracking: " + *error;
+    return fail("Failed to start cursor tracking: " + cursor.error());
   }
   LOG_INFO("Cursor tracking started with actual video dimensions: {}x{}, offset: ({}, {}), scale_factor: {:.2f}",
            geometry.width, geometry.height, geometry.offset_x, geometry.offset_y, geometry.scale);
-  if (auto error = active.trackers->start_keyboard()) {
+  if (auto keyboard = active.trackers->start_keyboard(); !keyboard) {
     active.trackers->stop_discarding("");
-    return "Failed to start keyboard tracking: " + *error;
+    return fail("Failed to start keyboard tracking: " + keyboard.error());
   }
   LOG_INFO("Keyboard tracking started");
-  return std::nullopt;
+  return done();
 }
 
 // The screen track begins at frame 0 (T0): its offset and the start time both
@@ -289,7 +282,9 @@ Outcome<StartRecordingResult> start_recording(App& app, const RecordingOptions& 
                                              options.target_window);
   const std::string id = allocate_recording_id(app.state.recordings_root, label);
   const std::filesystem::path folder = app.state.recordings_root / id;
-  if (auto error = create_capture_folder(app, folder)) return fail("Failed to create output directory: " + *error);
+  if (auto created = create_capture_folder(app, folder); !created) {
+    return fail("Failed to create output directory: " + created.error());
+  }
   FolderUndo undo(folder);
   app.runtime.run_blocking([&] { write_capture_in_progress(folder, id); });
 
@@ -302,7 +297,9 @@ Outcome<StartRecordingResult> start_recording(App& app, const RecordingOptions& 
   RunningRecorder running = std::move(*started);
   const std::optional<SteadyClock::time_point> t0 = running.recorder->recording_start();
   const CursorGeometry geometry = cursor_geometry(target.resolved);
-  if (auto error = start_input_trackers(app, *active, geometry, options, t0)) return fail(*error);
+  if (auto tracking = start_input_trackers(app, *active, geometry, options, t0); !tracking) {
+    return fail(tracking.error());
+  }
   const std::uint64_t start_ms = note_screen_start(*active->track_sync, sync_reference, t0);
 
   std::function<bool()> encoder_failed = running.recorder->encoder_failure();
@@ -321,10 +318,10 @@ Outcome<StartRecordingResult> start_recording(App& app, const RecordingOptions& 
 
 namespace {
 
-// The recorder stopped and its video finished; the failure text when it is no
-// finished video.
+// The recorder stopped and its video finished; a failure when it is no finished
+// video.
 struct FinishedVideo {
-  std::optional<std::string> failure;
+  Status encoded = done();
   // The video's length as the recorder wrote it: a constant-rate stream of this many
   // frames. It only decides the still's seek (one second in, or the first frame).
   double written_seconds = 0.0;
@@ -351,29 +348,29 @@ FinishedVideo finish_video(App& app, RecorderSlot& slot, const std::filesystem::
   }
   finished.written_seconds = static_cast<double>(recorder->frames_written()) / recorder->fps();
   emit_saving_progress(app, "encoding", 50, 25);
-  finished.failure =
-      app.runtime.run_blocking([&app, &video, r = std::move(recorder)]() mutable -> std::optional<std::string> {
+  finished.encoded =
+      app.runtime.run_blocking([&app, &video, r = std::move(recorder)]() mutable -> Status {
         try {
-          std::optional<std::string> outcome = r->finalize();
+          Status outcome = r->finalize();
           if (r->outcome() && r->outcome()->reason == RecordingOutcome::Reason::EncoderExited) {
             // The encoder itself failed: the next capture chooses it afresh.
             encoder_memory_for(app).forget();
           }
           // FFmpeg answers a write that failed only at the end (a full disk) with a
           // clean exit and a file without its index: that is no finished video.
-          if (!outcome) {
+          if (outcome) {
             std::error_code ec;
             if (!std::filesystem::exists(video, ec)) {
-              outcome = r->with_tail("FFmpeg exited without writing recording.mp4");
+              outcome = fail(r->with_tail("FFmpeg exited without writing recording.mp4"));
             } else if (inspect_video_moov(video)) {
-              outcome = r->with_tail("FFmpeg exited without finishing the video (recording.mp4 has no moov box)");
+              outcome = fail(r->with_tail("FFmpeg exited without finishing the video (recording.mp4 has no moov box)"));
             }
           }
           r.reset();
-          if (outcome) return "Failed to finalize encoding: " + *outcome;
-          return std::nullopt;
+          if (!outcome) return fail("Failed to finalize encoding: " + outcome.error());
+          return done();
         } catch (const std::exception& e) {
-          return std::string("Failed to wait for encoder: ") + e.what();
+          return fail(std::string("Failed to wait for encoder: ") + e.what());
         }
       });
   return finished;
@@ -405,7 +402,7 @@ MediaProbes start_media_probes(App& app, const std::filesystem::path& folder, co
     });
   };
   MediaProbes probes{audio_seconds("mic_audio.wav"), audio_seconds("audio.wav"), {}, {}};
-  if (!finished.failure) {
+  if (finished.encoded) {
     probes.video_seconds = app.runtime.spawn_blocking([probe, video] { return probe(video); });
     probes.still = app.runtime.spawn_blocking([video, folder, ffmpeg, seconds = finished.written_seconds] {
       return take_thumbnail_frame(video, folder / "thumbnail.jpg", ffmpeg, seconds);
@@ -469,8 +466,8 @@ Outcome<StopRecordingResult> stop_recording_as(App& app, const std::string& reco
   const std::filesystem::path video = folder / "recording.mp4";
   const FinishedVideo finished = finish_video(app, *capture->recorder, video);
   MediaProbes probes = start_media_probes(app, folder, finished);
-  if (finished.failure) {
-    LOG_ERROR("{}", *finished.failure);
+  if (!finished.encoded) {
+    LOG_ERROR("{}", finished.encoded.error());
     // The cursor, keyboard and timing data are the capture's too; they outlive a
     // video that could not be finished.
     if (capture->trackers) capture->trackers->stop_and_write_metadata(folder);
@@ -481,13 +478,13 @@ Outcome<StopRecordingResult> stop_recording_as(App& app, const std::string& reco
     emit_saving_progress(app, "metadata", 100, 60);
   }
 
-  const double video_seconds = finished.failure ? 0.0 : probes.video_seconds.get().value_or(0.0);
+  const double video_seconds = !finished.encoded ? 0.0 : probes.video_seconds.get().value_or(0.0);
   const auto mic_ms = to_ms(probes.mic_seconds.get());
   const auto system_ms = to_ms(probes.system_seconds.get());
   write_track_timing(*capture->track_sync, folder, video_seconds, mic_ms, system_ms);
-  if (finished.failure) {
-    mark_capture_failed(folder, *finished.failure);
-    return fail(*finished.failure);
+  if (!finished.encoded) {
+    mark_capture_failed(folder, finished.encoded.error());
+    return fail(finished.encoded.error());
   }
 
   emit_saving_progress(app, "finalizing", 0, 60);
@@ -529,13 +526,13 @@ Status cancel_recording(App& app, const std::string& recording_id) {
   }
   if (capture->trackers) capture->trackers->stop_discarding("[CANCEL] ");
   LOG_INFO("[CANCEL] Deleting recording files: {}", capture->capture_folder.string());
-  const std::optional<std::string> error = app.runtime.run_blocking([&]() -> std::optional<std::string> {
+  const Status removed = app.runtime.run_blocking([&]() -> Status {
     std::error_code ec;
     std::filesystem::remove_all(capture->capture_folder, ec);
-    if (ec) return os_error_text(ec);
-    return std::nullopt;
+    if (ec) return fail(os_error_text(ec));
+    return done();
   });
-  if (error) return fail("Failed to delete recording files: " + *error);
+  if (!removed) return fail("Failed to delete recording files: " + removed.error());
   LOG_INFO("[CANCEL] Recording canceled and files deleted");
   return done();
 }

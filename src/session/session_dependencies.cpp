@@ -15,24 +15,23 @@ namespace vantelor {
 
 namespace {
 
-std::optional<std::string> start_error(const Outcome<SteadyTime>& result) {
-  if (!result) return result.error();
-  return std::nullopt;
+// The recorder wants only whether the stream started; the instant stays with the audio side.
+Status started_status(const Outcome<SteadyTime>& result) {
+  if (!result) return fail(result.error());
+  return done();
 }
 
 // The recorder's view of the system-audio file recorder.
 class LoopbackFileSource final : public SystemAudioFileSource {
  public:
   explicit LoopbackFileSource(std::shared_ptr<AudioBackend> backend) : loopback_(std::move(backend)) {}
-  std::optional<std::string> prepare_file_recording(const std::filesystem::path& wav) override {
+  Status prepare_file_recording(const std::filesystem::path& wav) override {
     return loopback_.prepare_file_recording(wav);
   }
-  std::optional<std::string> wait_file_recording_ready(std::chrono::milliseconds timeout) override {
+  Status wait_file_recording_ready(std::chrono::milliseconds timeout) override {
     return loopback_.wait_file_recording_ready(static_cast<std::uint64_t>(timeout.count()));
   }
-  std::optional<std::string> signal_file_recording_start() override {
-    return start_error(loopback_.signal_file_recording_start());
-  }
+  Status signal_file_recording_start() override { return started_status(loopback_.signal_file_recording_start()); }
   void stop_file_recording() override { loopback_.stop_file_recording(); }
   std::string loss_note() const override { return loopback_.file_loss_note(); }
 
@@ -45,21 +44,21 @@ class LoopbackFileSource final : public SystemAudioFileSource {
 class MicRecorderSource final : public MicFileSource {
  public:
   explicit MicRecorderSource(std::shared_ptr<AudioBackend> backend) : backend_(std::move(backend)) {}
-  std::optional<std::string> start_thread(const std::string& device, const std::filesystem::path& wav,
-                                          std::shared_ptr<std::atomic<bool>>) override {
+  Status start_thread(const std::string& device, const std::filesystem::path& wav,
+                      std::shared_ptr<std::atomic<bool>>) override {
     recorder_ = std::make_unique<MicFileRecorder>(backend_, device, wav.parent_path());
-    return std::nullopt;
+    return done();
   }
-  std::optional<std::string> wait_ready(std::chrono::milliseconds timeout) override {
-    if (!recorder_) return std::string("Mic thread disconnected during initialization");
-    auto error = recorder_->prepare(timeout);
-    ready_ = !error;
-    return error;
+  Status wait_ready(std::chrono::milliseconds timeout) override {
+    if (!recorder_) return fail("Mic thread disconnected during initialization");
+    Status prepared = recorder_->prepare(timeout);
+    ready_ = prepared.ok();
+    return prepared;
   }
-  std::optional<std::string> send_start() override {
-    if (!recorder_ || !ready_) return std::string("Failed to send mic start signal");
+  Status send_start() override {
+    if (!recorder_ || !ready_) return fail("Failed to send mic start signal");
     ready_ = false;
-    return start_error(recorder_->start());
+    return started_status(recorder_->start());
   }
   bool has_start_sender() const override { return recorder_ && ready_; }
   std::string loss_note() const override { return recorder_ ? recorder_->loss_note() : std::string(); }
@@ -102,13 +101,13 @@ std::unique_ptr<CaptureLevelMeters> start_level_meters(App& app, const std::opti
   auto meters = std::make_unique<CaptureLevelMeters>(
       app.platform.audio, [&events](const std::string& event, const Json& payload) { events.emit(event, payload); });
   if (mic_device) {
-    if (auto error = meters->start_mic_level_thread(*mic_device)) {
-      LOG_WARN("Failed to start mic level thread: {}", *error);
+    if (auto started = meters->start_mic_level_thread(*mic_device); !started) {
+      LOG_WARN("Failed to start mic level thread: {}", started.error());
     }
   }
   if (system_audio) {
-    if (auto error = meters->start_system_audio_level_thread()) {
-      LOG_WARN("Failed to start system audio level thread: {}", *error);
+    if (auto started = meters->start_system_audio_level_thread(); !started) {
+      LOG_WARN("Failed to start system audio level thread: {}", started.error());
     }
   }
   return meters;

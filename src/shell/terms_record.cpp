@@ -96,20 +96,22 @@ std::string terms_record_text(const TermsAgreement& r) {
   return j.dump(2);
 }
 
-std::optional<std::string> save_terms_agreement_file() {
+Status save_terms_agreement_file() {
   const fs::path path = terms_agreement_path();
   std::error_code ec;
   if (path.has_parent_path()) {
     fs::create_directories(path.parent_path(), ec);
-    if (ec) return "Failed to create config directory: " + os_error_text(ec);
+    if (ec) return fail("Failed to create config directory: " + os_error_text(ec));
   }
   const std::string text =
       terms_record_text({"v1", format_utc_timestamp(), kAppVersion, platform_name()});
   // Through ".tmp" and a rename: a crash mid-write must not leave a record that
   // reads as no agreement at all.
-  if (auto error = write_file_atomically(path, text)) return "Failed to save terms agreement: " + *error;
+  if (auto written = write_file_atomically(path, text); !written) {
+    return fail("Failed to save terms agreement: " + written.error());
+  }
   LOG_INFO("[TERMS] Terms agreement saved to {}", quoted_path(path));
-  return std::nullopt;
+  return done();
 }
 
 std::string tos_agree_body(const std::string& device_os, const std::string& device_id) {
@@ -121,9 +123,9 @@ std::string tos_agree_body(const std::string& device_os, const std::string& devi
 
 namespace {
 
-// The ping's outcome as the log tells it: nothing when the API took it.
-std::optional<std::string> post_tos_agree(const std::string& api_base, const std::string& body) {
-  if (api_base.empty()) return "Network error: no API address is configured";
+// The ping's outcome as the log tells it.
+Status post_tos_agree(const std::string& api_base, const std::string& body) {
+  if (api_base.empty()) return fail("Network error: no API address is configured");
   HttpsRequest request;
   request.url = api_base + "/auth/tos-agree";
   request.post_body = body;
@@ -131,11 +133,11 @@ std::optional<std::string> post_tos_agree(const std::string& api_base, const std
   request.limits = {.total = std::chrono::seconds(30)};
   std::string response;
   const auto sent = https_exchange(request, collect_body(response));
-  if (!sent) return "Network error: " + sent.failure->text;
+  if (!sent) return fail("Network error: " + sent.failure->text);
   const long status = sent.answer.status;
-  if (status >= 200 && status < 300) return std::nullopt;
+  if (status >= 200 && status < 300) return done();
   LOG_WARN("[TERMS] TOS agree event failed ({}): {}", http_status_text(status), response);
-  return "TOS agree event failed (" + http_status_text(status) + ")";
+  return fail("TOS agree event failed (" + http_status_text(status) + ")");
 }
 
 }  // namespace
@@ -144,8 +146,8 @@ void send_tos_agree_event(const std::string& api_base) {
   const std::string device_id = device_identifier();
   const std::string device_os = platform_name();
   LOG_INFO("[TERMS] Sending TOS agree event: device_os={}, device_id={}", device_os, device_id);
-  if (auto error = post_tos_agree(api_base, tos_agree_body(device_os, device_id))) {
-    LOG_WARN("[TERMS] Failed to send TOS agree event: {}", *error);
+  if (auto sent = post_tos_agree(api_base, tos_agree_body(device_os, device_id)); !sent) {
+    LOG_WARN("[TERMS] Failed to send TOS agree event: {}", sent.error());
   } else {
     LOG_INFO("[TERMS] TOS agree event sent successfully");
   }

@@ -1,6 +1,8 @@
 #pragma once
 // The terms agreement record "terms-agreed.json" in the roaming data folder, and
 // the notification to the product's API that follows an agreement.
+#include "base/outcome.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -29,8 +31,8 @@ std::string format_utc_timestamp();
 // The pretty form: two-space indent, members in order, no final newline.
 std::string terms_record_text(const TermsAgreement& record);
 
-// Writes the record; the error text when it cannot.
-std::optional<std::string> save_terms_agreement_file();
+// Writes the record; the failure says why it could not.
+Status save_terms_agreement_file();
 
 // The ping body: {"device_os":...,"device_id":...}, compact.
 std::string tos_agree_body(const std::string& device_os, const std::string& device_id);

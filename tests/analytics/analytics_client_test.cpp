@@ -86,9 +86,9 @@ TEST_F(AnalyticsSend, PostsTheEventToTheCollectPath) {
   configure("G-1");
   set_analytics_user_id("u-9");
   set_analytics_user_properties({{"locale", "en"}});
-  EXPECT_EQ(track_analytics_event("screen_view", json{{"screen", "main"}}), std::nullopt);
+  EXPECT_TRUE(track_analytics_event("screen_view", json{{"screen", "main"}}).ok());
   set_analytics_user_id(std::nullopt);
-  EXPECT_EQ(track_analytics_event("second", std::nullopt), std::nullopt);
+  EXPECT_TRUE(track_analytics_event("second", std::nullopt).ok());
 
   const auto requests = sink.requests();
   ASSERT_EQ(requests.size(), 2u);
@@ -109,7 +109,7 @@ TEST_F(AnalyticsSend, PostsTheEventToTheCollectPath) {
 TEST_F(AnalyticsSend, ErrorStatusesCountAsSent) {
   for (const char* asked : {"status-400", "status-500"}) {
     configure(asked);
-    EXPECT_EQ(track_analytics_event("e", std::nullopt), std::nullopt) << asked;
+    EXPECT_TRUE(track_analytics_event("e", std::nullopt).ok()) << asked;
   }
   EXPECT_EQ(sink.requests().size(), 2u);
 }
@@ -118,10 +118,10 @@ TEST_F(AnalyticsSend, ErrorStatusesCountAsSent) {
 TEST_F(AnalyticsSend, SkipsBeforeInitAndBeforeClientId) {
   if (analytics_state().configuration) GTEST_SKIP() << "needs a process of its own";
   LogCapture log;
-  EXPECT_EQ(track_analytics_event("first", std::nullopt), std::nullopt);
+  EXPECT_TRUE(track_analytics_event("first", std::nullopt).ok());
   EXPECT_TRUE(log.contains("[Analytics] Not initialized, skipping event: first"));
   init_analytics("G-1", "s", false);
-  EXPECT_EQ(track_analytics_event("second", std::nullopt), std::nullopt);
+  EXPECT_TRUE(track_analytics_event("second", std::nullopt).ok());
   EXPECT_TRUE(log.contains("[Analytics] Client ID not set, skipping event: second"));
   EXPECT_TRUE(sink.requests().empty());
 }
@@ -131,15 +131,15 @@ TEST_F(AnalyticsSend, DownOrStalledSinkFailsAndNoLineHoldsTheSecret) {
   configure("G-1", "hush-hush");
   {
     ScopedEnv down{"VANTELOR_GA4_ENDPOINT", std::string("https://127.0.0.1:1")};
-    const auto error = track_analytics_event("e", std::nullopt);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->find("hush-hush"), std::string::npos);
+    const auto sent = track_analytics_event("e", std::nullopt);
+    ASSERT_FALSE(sent.ok());
+    EXPECT_EQ(sent.error().find("hush-hush"), std::string::npos);
   }
   set_analytics_request_timeout(std::chrono::milliseconds(500));
   configure("stall", "hush-hush");
   const auto started = std::chrono::steady_clock::now();
-  const auto error = track_analytics_event("e", std::nullopt);
-  ASSERT_TRUE(error.has_value());
+  const auto sent = track_analytics_event("e", std::nullopt);
+  ASSERT_FALSE(sent.ok());
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
   EXPECT_EQ(log.count("[Analytics] Failed to send event: "), 2u);
   for (const auto& line : log.all()) EXPECT_EQ(line.find("hush-hush"), std::string::npos) << line;
@@ -151,19 +151,19 @@ TEST_F(AnalyticsSend, DownOrStalledSinkFailsAndNoLineHoldsTheSecret) {
 TEST_F(AnalyticsSend, AQueuedEntryGoesOutOnceWhicheverPagesFlushIt) {
   configure("G-1");
   const json params{{"element_id", "b"}};
-  EXPECT_EQ(track_analytics_event("queued", params, 1000), std::nullopt);
-  EXPECT_EQ(track_analytics_event("queued", params, 1000), std::nullopt);
-  EXPECT_EQ(track_analytics_event("queued", params, 1001), std::nullopt);
-  EXPECT_EQ(track_analytics_event("now", params), std::nullopt);
-  EXPECT_EQ(track_analytics_event("now", params), std::nullopt);
+  EXPECT_TRUE(track_analytics_event("queued", params, 1000).ok());
+  EXPECT_TRUE(track_analytics_event("queued", params, 1000).ok());
+  EXPECT_TRUE(track_analytics_event("queued", params, 1001).ok());
+  EXPECT_TRUE(track_analytics_event("now", params).ok());
+  EXPECT_TRUE(track_analytics_event("now", params).ok());
   EXPECT_EQ(sink.requests().size(), 4u);
 
   {
     ScopedEnv down{"VANTELOR_GA4_ENDPOINT", std::string("https://127.0.0.1:1")};
-    EXPECT_TRUE(track_analytics_event("retried", params, 2000).has_value());
+    EXPECT_FALSE(track_analytics_event("retried", params, 2000).ok());
   }
-  EXPECT_EQ(track_analytics_event("retried", params, 2000), std::nullopt);
-  EXPECT_EQ(track_analytics_event("retried", params, 2000), std::nullopt);
+  EXPECT_TRUE(track_analytics_event("retried", params, 2000).ok());
+  EXPECT_TRUE(track_analytics_event("retried", params, 2000).ok());
   EXPECT_EQ(sink.requests().size(), 5u);
 }
 
@@ -171,7 +171,7 @@ TEST_F(AnalyticsSend, AQueuedEntryGoesOutOnceWhicheverPagesFlushIt) {
 TEST_F(AnalyticsSend, UntrustedCertificateIsAnError) {
   configure("G-1");
   ScopedEnv untrusted{"VANTELOR_CA_FILE", std::nullopt};
-  EXPECT_TRUE(track_analytics_event("e", std::nullopt).has_value());
+  EXPECT_FALSE(track_analytics_event("e", std::nullopt).ok());
   EXPECT_TRUE(sink.requests().empty());
 }
 

@@ -56,7 +56,7 @@ TEST(MicFile, SamplesWithGainThenStop) {
   src.packets = {{synthetic_packet_i16({1000, 16384, -16384, -32768}, 2), 0ms}, {synthetic_silent_packet(1), 20ms}};
   const auto dir = testing::fresh_dir("mic");
   MicFileRecorder rec(mics({src}, "m"), "audio=Mic", dir);
-  ASSERT_FALSE(rec.prepare());
+  ASSERT_TRUE(rec.prepare().ok());
   ASSERT_TRUE(rec.start().ok());
   std::this_thread::sleep_for(150ms);
   rec.stop();
@@ -70,7 +70,7 @@ TEST(MicFile, SamplesWithGainThenStop) {
   fsrc.packets = {{synthetic_packet_f32({0.1f, 0.25f, -0.5f}, 1), 0ms}};
   const auto dir2 = testing::fresh_dir("micf");
   MicFileRecorder frec(mics({fsrc}, "f"), "Float Mic", dir2);
-  ASSERT_FALSE(frec.prepare());
+  ASSERT_TRUE(frec.prepare().ok());
   frec.start();
   std::this_thread::sleep_for(100ms);
   frec.stop();
@@ -83,7 +83,7 @@ TEST(MicFile, HandshakePathsLeaveA44ByteFile) {
     auto src = mic_source("m", "Mic", make_audio_format(SampleFormat::I16, 48000, 1));
     const auto dir = testing::fresh_dir("mic-cancel");
     MicFileRecorder rec(mics({src}, "m"), "Mic", dir);
-    ASSERT_FALSE(rec.prepare());
+    ASSERT_TRUE(rec.prepare().ok());
     rec.stop();
     EXPECT_TRUE(log.contains("[MIC_FILE] Recording cancelled before start"));
     const auto wav = testing::read_wav(dir / "mic_audio.wav");
@@ -95,7 +95,7 @@ TEST(MicFile, HandshakePathsLeaveA44ByteFile) {
     slow.open_delay = 300ms;
     const auto dir = testing::fresh_dir("mic-timeout");
     MicFileRecorder rec(mics({slow}, "m"), "Mic", dir);
-    EXPECT_EQ(*rec.prepare(50ms), "Timeout waiting for mic initialization");
+    EXPECT_EQ(rec.prepare(50ms).error(), "Timeout waiting for mic initialization");
     // The late thread cancels itself; its offset must not be recorded.
     EXPECT_EQ(rec.start().error(), "Failed to send mic start signal");
     rec.stop();
@@ -107,7 +107,7 @@ TEST(MicFile, HandshakePathsLeaveA44ByteFile) {
     u16.fixed_format = make_audio_format(SampleFormat::U16, 48000, 1);
     const auto dir = testing::fresh_dir("mic-u16");
     MicFileRecorder rec(mics({u16}, "m"), "Mic", dir);
-    EXPECT_EQ(*rec.prepare(), "Unsupported sample format: U16");
+    EXPECT_EQ(rec.prepare().error(), "Unsupported sample format: U16");
     rec.stop();
     EXPECT_EQ(testing::read_wav(dir / "mic_audio.wav").file_size, 44u);
     EXPECT_TRUE(log.contains("[MIC_FILE] Recording error: Unsupported sample format: U16"));
@@ -115,7 +115,7 @@ TEST(MicFile, HandshakePathsLeaveA44ByteFile) {
   {
     const auto dir = testing::fresh_dir("mic-none");
     MicFileRecorder rec(mics({}, ""), "Mic", dir);
-    EXPECT_EQ(*rec.prepare(), "No input device available");
+    EXPECT_EQ(rec.prepare().error(), "No input device available");
     EXPECT_FALSE(std::filesystem::exists(dir / "mic_audio.wav"));
   }
 }
@@ -126,7 +126,7 @@ TEST(MicFile, VanishingMicKeepsWhatArrivedThenSilenceToTheStop) {
   src.after = SyntheticSource::After::Vanish;
   const auto dir = testing::fresh_dir("mic-vanish");
   MicFileRecorder rec(mics({src}, "m"), "Mic", dir);
-  ASSERT_FALSE(rec.prepare());
+  ASSERT_TRUE(rec.prepare().ok());
   rec.start();
   std::this_thread::sleep_for(100ms);
   rec.stop();

@@ -33,7 +33,7 @@ std::shared_ptr<AudioBackend> speaker(AudioFormat format, std::vector<SyntheticP
 testing::WavFile record(const std::shared_ptr<AudioBackend>& backend, const std::filesystem::path& dir,
                         std::chrono::milliseconds run = 150ms) {
   SystemAudioFileRecorder rec(backend, dir);
-  EXPECT_FALSE(rec.prepare());
+  EXPECT_TRUE(rec.prepare().ok());
   EXPECT_TRUE(rec.start().ok());
   std::this_thread::sleep_for(run);
   rec.stop();
@@ -124,10 +124,10 @@ TEST(SystemAudioFile, HandshakeMisuseAndFailures) {
   {
     WasapiLoopback lb(speaker(fmt, {}));
     const auto dir = testing::fresh_dir("hs");
-    EXPECT_FALSE(lb.prepare_file_recording(dir / "audio.wav"));
-    EXPECT_EQ(*lb.prepare_file_recording(dir / "audio.wav"), "Already recording to file");
-    EXPECT_FALSE(lb.wait_file_recording_ready(3000));
-    EXPECT_EQ(*lb.wait_file_recording_ready(3000), "No pending preparation");
+    EXPECT_TRUE(lb.prepare_file_recording(dir / "audio.wav").ok());
+    EXPECT_EQ(lb.prepare_file_recording(dir / "audio.wav").error(), "Already recording to file");
+    EXPECT_TRUE(lb.wait_file_recording_ready(3000).ok());
+    EXPECT_EQ(lb.wait_file_recording_ready(3000).error(), "No pending preparation");
     EXPECT_TRUE(lb.signal_file_recording_start().ok());
     EXPECT_EQ(lb.signal_file_recording_start().error(), "No pending preparation or already started");
     lb.stop_file_recording();
@@ -139,7 +139,7 @@ TEST(SystemAudioFile, HandshakeMisuseAndFailures) {
                         [](SyntheticAudioScript& s) { s.sources[0].open_delay = 200ms; });
     const auto dir = testing::fresh_dir("timeout");
     SystemAudioFileRecorder rec(slow, dir);
-    EXPECT_EQ(*rec.prepare(0ms), "Timeout waiting for WASAPI initialization");
+    EXPECT_EQ(rec.prepare(0ms).error(), "Timeout waiting for WASAPI initialization");
     std::this_thread::sleep_for(300ms);  // the late thread finds the recording stopped
     const auto wav = testing::read_wav(dir / "audio.wav");
     EXPECT_EQ(wav.file_size, 44u);
@@ -148,7 +148,7 @@ TEST(SystemAudioFile, HandshakeMisuseAndFailures) {
   {
     const auto dir = testing::fresh_dir("cancel");
     SystemAudioFileRecorder rec(speaker(fmt, {{synthetic_packet_i16({1, 1}, 2), 0ms}}), dir);
-    EXPECT_FALSE(rec.prepare());
+    EXPECT_TRUE(rec.prepare().ok());
     rec.stop();  // stop before the start signal
     EXPECT_EQ(testing::read_wav(dir / "audio.wav").file_size, 44u);
   }
@@ -170,16 +170,16 @@ TEST(SystemAudioFile, HandshakeMisuseAndFailures) {
   };
   for (const auto& f : failures) {
     SystemAudioFileRecorder rec(speaker(fmt, {}, SyntheticSource::After::Idle, f.tweak), f.folder);
-    auto e = rec.prepare();
-    ASSERT_TRUE(e) << f.what;
-    EXPECT_EQ(*e, f.prepare_error) << f.what;
+    const Status ready = rec.prepare();
+    ASSERT_FALSE(ready.ok()) << f.what;
+    EXPECT_EQ(ready.error(), f.prepare_error) << f.what;
   }
   // A stream that fails to start after "ready" gives no start instant (so no offset).
   auto refuses = speaker(fmt, {}, SyntheticSource::After::Idle,
                          [](SyntheticAudioScript& s) { s.sources[0].start_error = "Device busy"; });
   const auto dir = testing::fresh_dir("nostart");
   SystemAudioFileRecorder rec(refuses, dir);
-  EXPECT_FALSE(rec.prepare());
+  EXPECT_TRUE(rec.prepare().ok());
   EXPECT_EQ(rec.start().error(), "Failed to start audio client: Device busy");
   rec.stop();
   EXPECT_EQ(testing::read_wav(dir / "audio.wav").file_size, 44u);
@@ -197,7 +197,7 @@ TEST(SystemAudioFile, KeepaliveGivesUpAfterFiftyConsecutiveErrors) {
   SystemAudioFileRecorder rec(speaker(fmt, {}, SyntheticSource::After::Idle,
                                       [&](SyntheticAudioScript& s) { s.render_available = answers; }),
                               dir);
-  ASSERT_FALSE(rec.prepare());
+  ASSERT_TRUE(rec.prepare().ok());
   rec.start();
   for (int i = 0; i < 300 && !log.contains("giving up"); ++i) std::this_thread::sleep_for(10ms);
   rec.stop();
@@ -211,7 +211,7 @@ TEST(LoopbackCapture, ChunksAreFloatsAndASecondStartIsRefused) {
   auto started = lb.start_loopback_capture();
   ASSERT_TRUE(started.ok());
   EXPECT_EQ(lb.start_loopback_capture().error(), "Already capturing");
-  EXPECT_FALSE(lb.wait_capture_ready(3000ms));
+  EXPECT_TRUE(lb.wait_capture_ready(3000ms).ok());
   auto& rx = started.value();
   auto a = rx.recv_for(1s);
   auto b = rx.recv_for(1s);
@@ -225,7 +225,7 @@ TEST(LoopbackCapture, ChunksAreFloatsAndASecondStartIsRefused) {
   WasapiLoopback none(speaker(fmt, {}, SyntheticSource::After::Idle,
                               [](SyntheticAudioScript& s) { s.server_error = "Connection refused"; }));
   auto r = none.start_loopback_capture();
-  EXPECT_EQ(*none.wait_capture_ready(3000ms), "Failed to get default render device: Connection refused");
+  EXPECT_EQ(none.wait_capture_ready(3000ms).error(), "Failed to get default render device: Connection refused");
   EXPECT_EQ(r.value().recv_for(1s).status, RecvStatus::Disconnected);
 }
 

@@ -18,7 +18,7 @@ TEST(WavWriter, HeaderStatesWhatReachedTheFile) {
     auto& w = created.value();
     std::vector<std::uint8_t> frames(10000 * 4, 7);  // crosses the 8 KiB buffer several times
     EXPECT_EQ(w.append(frames), WavAppend::Ok);
-    EXPECT_FALSE(w.finish());
+    EXPECT_TRUE(w.finish().ok());
   }
   const auto wav = read_wav(dir / "a.wav");
   EXPECT_TRUE(testing::wav_is_consistent(wav));
@@ -45,7 +45,7 @@ TEST(WavWriter, TheHeaderKeepsUpWhileWritingSoAKilledCaptureKeepsItsSound) {
   EXPECT_GE(wav.data_size, 192000u);  // at least the first second
   EXPECT_LE(wav.data_size, wav.file_size - 44);
   EXPECT_EQ(wav.riff_size, wav.data_size + 36);
-  EXPECT_FALSE(w.finish());
+  EXPECT_TRUE(w.finish().ok());
 }
 
 TEST(WavWriter, StopsAtTheRiffLimitInsteadOfWrapping) {
@@ -59,7 +59,7 @@ TEST(WavWriter, StopsAtTheRiffLimitInsteadOfWrapping) {
     EXPECT_EQ(w.append(frames), WavAppend::LimitReached);
     EXPECT_EQ(w.data_bytes(), kWavMaxDataBytes - 2);
     EXPECT_EQ(w.append(frames), WavAppend::LimitReached);
-    EXPECT_FALSE(w.finish());
+    EXPECT_TRUE(w.finish().ok());
   }
   const auto wav = read_wav(dir / "big.wav");
   EXPECT_EQ(wav.data_size, std::uint32_t(kWavMaxDataBytes - 2));

@@ -220,11 +220,11 @@ TEST(SpeedTimeline, PiecesAndFilters) {
             (std::vector<std::string>{"-ss", "0", "-t", "2", "-i", "/v.mp4", "-c:v", "libx264", "-c:a", "aac", "-b:a",
                                       "128k", "-y", "/p.mp4"}));
 
-  EXPECT_EQ(invalid_speed_region({{0, 1, 2}, {1, 2, 0}}),
+  EXPECT_EQ(check_speed_regions({{0, 1, 2}, {1, 2, 0}}).error(),
             "Invalid speed in region 1: the speed must be a number above 0");
-  EXPECT_TRUE(invalid_speed_region({{0, 1, -1}}));
-  EXPECT_TRUE(invalid_speed_region({{0, 1, INFINITY}}));
-  EXPECT_FALSE(invalid_speed_region({{0, 1, 0.25}}));
+  EXPECT_FALSE(check_speed_regions({{0, 1, -1}}).ok());
+  EXPECT_FALSE(check_speed_regions({{0, 1, INFINITY}}).ok());
+  EXPECT_TRUE(check_speed_regions({{0, 1, 0.25}}).ok());
 }
 
 TEST(TrimSplit, SplitPointsAndCutArguments) {

@@ -26,7 +26,7 @@ Played play(std::vector<SyntheticPointerStep> steps, std::int32_t offset_x = 0, 
   SyntheticInput input({std::move(steps), {}});
   CursorTracker tracker(input, 1920, 1080, offset_x, offset_y, 1.0, 30);
   tracker.set_capture_mode("monitor");
-  EXPECT_FALSE(tracker.start().has_value());
+  EXPECT_TRUE(tracker.start().ok());
   EXPECT_TRUE(input.wait_until_played(std::chrono::seconds(10)));
   Played run;
   run.snapshots = tracker.stop();
@@ -90,7 +90,7 @@ TEST(CursorTracker, StopBeforeAnySampleGivesTheZeroState) {
 TEST(CursorTracker, DestroyingARunningTrackerJoinsIt) {
   SyntheticInput input({{at(1, 1)}, {}});
   auto tracker = std::make_unique<CursorTracker>(input, 10, 10, 0, 0);
-  ASSERT_FALSE(tracker->start().has_value());
+  ASSERT_TRUE(tracker->start().ok());
   EXPECT_TRUE(tracker->is_tracking());
   tracker.reset();  // must not hang or touch freed cells
 }

@@ -133,7 +133,7 @@ TEST_F(PrivateXvfb, MovesClicksAndANamedCursorShape) {
   auto input = make_x11_input_backend(display_.c_str());
   CursorTracker tracker(*input, 1280, 800, 100, 50);
   xdotool({"mousemove", "10", "10"});
-  ASSERT_FALSE(tracker.start().has_value());
+  ASSERT_TRUE(tracker.start().ok());
   pause_ms(150);
   xdotool({"mousemove", "60", "40"});
   pause_ms(150);
@@ -179,7 +179,7 @@ std::vector<std::string> summary(const std::vector<KeyboardEvent>& events) {
 TEST_F(PrivateXvfb, ShortcutsAreStoredAndTypedTextIsNot) {
   auto input = make_x11_input_backend(display_.c_str());
   KeyboardTracker tracker(*input);
-  ASSERT_FALSE(tracker.start().has_value());
+  ASSERT_TRUE(tracker.start().ok());
   pause_ms(50);
   xdotool({"type", "--delay", "100", "hello"});
   xdotool({"keydown", "shift", "sleep", "0.1", "keydown", "x", "sleep", "0.1", "keyup", "x", "sleep", "0.1", "keyup", "shift"});
@@ -198,7 +198,7 @@ TEST_F(PrivateXvfb, ShortcutsAreStoredAndTypedTextIsNot) {
 TEST_F(PrivateXvfb, AltGrTextIsNotStored) {
   auto input = make_x11_input_backend(display_.c_str());
   KeyboardTracker tracker(*input);
-  ASSERT_FALSE(tracker.start().has_value());
+  ASSERT_TRUE(tracker.start().ok());
   pause_ms(50);
   xdotool({"keydown", "ISO_Level3_Shift", "sleep", "0.1", "keydown", "q", "sleep", "0.1", "keyup", "q", "sleep", "0.1",
            "keyup", "ISO_Level3_Shift"});

@@ -17,7 +17,7 @@ std::vector<std::string> play(std::vector<KeyboardState> steps) {
   steps.push_back({});  // everything released at the end
   SyntheticInput input({{}, std::move(steps)});
   KeyboardTracker tracker(input);
-  EXPECT_FALSE(tracker.start().has_value());
+  EXPECT_TRUE(tracker.start().ok());
   EXPECT_TRUE(input.wait_until_played(std::chrono::seconds(10)));
   std::vector<std::string> out;
   for (const KeyboardEvent& e : tracker.stop()) {
@@ -76,7 +76,7 @@ TEST(KeyboardTracker, PollOrderAndSize) {
 TEST(KeyboardTracker, AKeyHeldAtStartIsDownAtOnce) {
   SyntheticInput input({{}, {keys_down({"Escape"})}});
   KeyboardTracker tracker(input);
-  ASSERT_FALSE(tracker.start().has_value());
+  ASSERT_TRUE(tracker.start().ok());
   ASSERT_TRUE(input.wait_until_played(std::chrono::seconds(30)));
   const auto events = tracker.stop();
   ASSERT_EQ(events.size(), 1u);

@@ -141,7 +141,7 @@ RecordingMetadataV2 written_metadata() {
 }
 
 TEST(CursorReplay, IsTheDecodedFileConvertedValueForValue) {
-  const std::string written = std::get<std::string>(encode_metadata_v2(written_metadata()));
+  const std::string written = *encode_metadata_v2(written_metadata());
   expect_replay_matches(written, "as the capture writes it");
 
   // Forms the writer never makes but a reader accepts: the cursor's keys in another

@@ -287,7 +287,7 @@ TEST(MetadataDecode, HostileInputFailsWithoutExhaustingMemory) {
   v.recording = {1, 1, 1, 1, 0, 0, 60, 1.0, "x", {}, {}};
   v.cursor = {{1, 2, true, 0}, {{0.1, 5, 5, {}, 1}}, {"arrow"}};
   v.keyboard = KeyboardData{{{0.2, "A", KeyEventType::Down, KeyModifiers{}}}};
-  const std::string bytes = std::get<std::string>(encode_metadata_v2(v));
+  const std::string bytes = *encode_metadata_v2(v);
   for (std::size_t n = 0; n < bytes.size(); ++n) {
     EXPECT_EQ(kind_of(bytes.substr(0, n)), K::UnexpectedEnd) << n;
   }

@@ -100,7 +100,7 @@ TEST(MetadataEncode, ContainerAndRecordingInfo) {
   v.recording = {1920, 1080, 1920, 1080, 0, 0, 60, 12.5, "2024-05-01T09:30:12.123+00:00", "v2", std::nullopt};
   v.cursor = {{}, {}, kTypeMap};
   v.keyboard = KeyboardData{};
-  const std::string bytes = std::get<std::string>(encode_metadata_v2(v));
+  const std::string bytes = *encode_metadata_v2(v);
   const std::string expected_start =
       hex_bytes("84") + key("version") + "\x02" + key("recording") + "\x8a" + key("video_width") +
       hex_bytes("cd 07 80") + key("video_height") + hex_bytes("cd 04 38") + key("capture_width") +
@@ -112,10 +112,10 @@ TEST(MetadataEncode, ContainerAndRecordingInfo) {
   EXPECT_NE(bytes.find(key("keyboard") + hex_bytes("81 a6 65 76 65 6e 74 73 90")), std::string::npos);
 
   v.keyboard.reset();
-  EXPECT_EQ(std::get<std::string>(encode_metadata_v2(v))[0], '\x83');
+  EXPECT_EQ((*encode_metadata_v2(v))[0], '\x83');
   v.keyboard = KeyboardData{};
   v.audio = AudioData{};
-  EXPECT_EQ(std::get<std::string>(encode_metadata_v2(v))[0], '\x85');
+  EXPECT_EQ((*encode_metadata_v2(v))[0], '\x85');
 
   const auto info_head = [](const RecordingInfo& info) {
     return to_hex(encode_with([&](MsgpackWriter& w) { encode_recording_info(w, info); }).substr(0, 1));
@@ -138,7 +138,7 @@ TEST(MetadataEncode, RoundTripOfAFullValue) {
   v.keyboard = KeyboardData{{{0.5, "Control", KeyEventType::Down, KeyModifiers{false, true, false, false}},
                              {0.6, "C", KeyEventType::Up, std::nullopt}}};
   v.audio = AudioData{true, true, std::vector<AudioTrackInfo>{{"sys", AudioTrackType::System, 44100, 2}}};
-  const std::string bytes = std::get<std::string>(encode_metadata_v2(v));
+  const std::string bytes = *encode_metadata_v2(v);
   const auto back = decode_metadata_v2(bytes);
   ASSERT_TRUE(std::holds_alternative<RecordingMetadataV2>(back)) << std::get<DecodeError>(back).message;
   EXPECT_EQ(std::get<RecordingMetadataV2>(back), v);

@@ -143,18 +143,18 @@ struct Desktop {
     s.encoder_args = std::vector<std::string>{"-c:v", "libx264", "-preset", "ultrafast", "-crf", "18"};
     const fs::path out = dir / (std::to_string(std::rand()) + ".mp4");
     auto created = SimpleRecorder::create(out, 30, std::nullopt, std::nullopt, target, nullptr, std::nullopt, s);
-    if (auto* e = std::get_if<RecorderError>(&created)) {
-      ADD_FAILURE() << e->message;
+    if (!created) {
+      ADD_FAILURE() << created.error();
       return out;
     }
-    auto& r = std::get<std::unique_ptr<SimpleRecorder>>(created);
+    auto& r = *created;
     if (width) *width = r->width();
-    EXPECT_EQ(r->start(target), std::nullopt);
+    EXPECT_EQ(r->start(target).error(), "");
     std::this_thread::sleep_for(length / 2);
     if (midway) midway();
     std::this_thread::sleep_for(length / 2);
     r->stop();
-    EXPECT_EQ(r->finalize(), std::nullopt);
+    EXPECT_EQ(r->finalize().error(), "");
     return out;
   }
 };

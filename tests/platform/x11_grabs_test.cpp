@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "platform/x11_display.h"
+// Xlib's `Status` macro would take the place of the handler's Status below.
+#undef Status
 
 namespace vantelor {
 namespace {
@@ -53,13 +55,13 @@ class Patch {
 class Watcher final : public CaptureHandler {
  public:
   Watcher(PixelBox probe, std::chrono::milliseconds interval) : probe_(probe), interval_(interval) {}
-  std::optional<std::string> on_frame_arrived(CaptureFrame& frame, bool&) override {
+  Status on_frame_arrived(CaptureFrame& frame, bool&) override {
     PixelRead r = frame.read(probe_);
-    if (!r.pixels) return r.error;
+    if (!r.pixels) return fail(r.error);
     std::lock_guard lock(mutex_);
     ++frames_;
     pixel_ = {r.pixels->data[0], r.pixels->data[1], r.pixels->data[2]};
-    return std::nullopt;
+    return done();
   }
   bool stop_requested() override { return stop_.load(); }
   Clock::time_point next_grab(Clock::time_point last) override { return last + interval_; }
@@ -94,7 +96,7 @@ class Watcher final : public CaptureHandler {
 struct MonitorRun {
   Platform platform = make_platform({PlatformKind::X11, ShellKind::Headless});
   MonitorInfo dp2{};
-  std::future<std::optional<std::string>> done;
+  std::future<Status> done;
   bool ok = false;
   MonitorRun() {
     for (const auto& m : platform.system->enumerate_monitors())
@@ -108,7 +110,7 @@ struct MonitorRun {
       return platform.capture->run_capture(MonitorItem{dp2.display_id, dp2.x, dp2.y, dp2.width, dp2.height}, w);
     });
   }
-  std::optional<std::string> finish(Watcher& w) {
+  Status finish(Watcher& w) {
     w.stop_ = true;
     return done.get();
   }
@@ -138,7 +140,7 @@ TEST(X11Grabs, AnUnchangedMonitorIsNotGrabbedAgainAndAChangeInsideItIs) {
   ASSERT_TRUE(w.frame_after(still, 30000ms)) << "a change inside the monitor is grabbed";
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(w.pixel(), (std::array<int, 3>{0xe0, 0x40, 0x10}));
-  EXPECT_EQ(run.finish(w), std::nullopt);
+  EXPECT_EQ(run.finish(w).error(), "");
 }
 
 TEST(X11Grabs, AChangingScreenIsGrabbedNoMoreOftenThanAsked) {
@@ -162,7 +164,7 @@ TEST(X11Grabs, AChangingScreenIsGrabbedNoMoreOftenThanAsked) {
   // Counted against the time that really passed: a loaded machine grabs later, never more often.
   const int frames = w.frames();
   const auto ran = Clock::now() - began;
-  EXPECT_EQ(run.finish(w), std::nullopt);
+  EXPECT_EQ(run.finish(w).error(), "");
   blinking = false;
   painter.join();
   EXPECT_TRUE(grabbed) << "the changes are grabbed";

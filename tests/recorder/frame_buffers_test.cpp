@@ -151,7 +151,7 @@ TEST(FrameHandler, AReusedBufferKeepsTheBlackFillOfASmallerFrame) {
     CaptureContext& ctx;
     std::vector<const FrameBytes*>& stored;
     Spy(CaptureContext& c, std::vector<const FrameBytes*>& s) : inner(c), ctx(c), stored(s) {}
-    std::optional<std::string> on_frame_arrived(CaptureFrame& frame, bool& stop) override {
+    Status on_frame_arrived(CaptureFrame& frame, bool& stop) override {
       auto r = inner.on_frame_arrived(frame, stop);
       std::lock_guard lock(ctx.latest_frame->mutex);
       stored.push_back(ctx.latest_frame->frame.get());
@@ -159,7 +159,7 @@ TEST(FrameHandler, AReusedBufferKeepsTheBlackFillOfASmallerFrame) {
     }
   } spy(ctx, stored);
   auto backend = make_synthetic_capture_backend(std::make_shared<const SyntheticCaptureScript>(script));
-  ASSERT_EQ(backend->run_capture(MonitorItem{}, spy), std::nullopt);
+  ASSERT_EQ(backend->run_capture(MonitorItem{}, spy).error(), "");
   ASSERT_EQ(stored.size(), 3u);
   EXPECT_EQ(stored[2], stored[0]) << "the buffer nobody holds any more is reused";
   const FrameBytes& f = *ctx.latest_frame->frame;

@@ -50,7 +50,7 @@ SharedFrame convert_one(SyntheticFrame frame, std::uint32_t w, std::uint32_t h, 
   script.end = SyntheticEnd::Close;
   auto backend = make_synthetic_capture_backend(std::make_shared<const SyntheticCaptureScript>(script));
   FrameHandler handler(ctx);
-  EXPECT_EQ(backend->run_capture(MonitorItem{}, handler), std::nullopt);
+  EXPECT_EQ(backend->run_capture(MonitorItem{}, handler).error(), "");
   std::lock_guard lock(ctx.latest_frame->mutex);
   return ctx.latest_frame->frame;
 }

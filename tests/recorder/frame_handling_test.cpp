@@ -82,7 +82,7 @@ struct HandlerRun {
     script.end = SyntheticEnd::Close;
     auto backend = make_synthetic_capture_backend(std::make_shared<const SyntheticCaptureScript>(std::move(script)));
     FrameHandler handler(ctx);
-    EXPECT_EQ(backend->run_capture(MonitorItem{}, handler), std::nullopt);
+    EXPECT_EQ(backend->run_capture(MonitorItem{}, handler).error(), "");
     std::lock_guard lock(ctx.latest_frame->mutex);
     return ctx.latest_frame->frame;
   }
@@ -167,7 +167,7 @@ TEST(FrameHandler, StopFlagEndsTheRunAndKeepsTheLastFrame) {
   script.end = SyntheticEnd::RepeatLast;
   auto backend = make_synthetic_capture_backend(std::make_shared<const SyntheticCaptureScript>(script));
   FrameHandler handler(run.ctx);
-  EXPECT_EQ(backend->run_capture(MonitorItem{}, handler), std::nullopt);
+  EXPECT_EQ(backend->run_capture(MonitorItem{}, handler).error(), "");
   EXPECT_FALSE(run.ctx.latest_frame->frame);
 }
 
@@ -179,7 +179,7 @@ TEST(FrameHandler, AFailedPixelReadEndsTheRunWithItsText) {
   script.frames = {bad};
   auto backend = make_synthetic_capture_backend(std::make_shared<const SyntheticCaptureScript>(script));
   FrameHandler handler(run.ctx);
-  EXPECT_EQ(backend->run_capture(MonitorItem{}, handler), std::optional<std::string>("synthetic pixel read failed"));
+  EXPECT_EQ(backend->run_capture(MonitorItem{}, handler).error(), "synthetic pixel read failed");
 }
 
 }  // namespace

@@ -258,10 +258,10 @@ TEST(FrameTimer, RunsOnTheSteadyClockUntilStopped) {
 class RecordingInput final : public FrameInput {
  public:
   explicit RecordingInput(int fail_at = -1) : fail_at_(fail_at) {}
-  std::optional<std::string> write_all(const std::uint8_t* data, std::size_t size) override {
-    if (int(writes.size()) == fail_at_) return std::string("Broken pipe (os error 32)");
+  Status write_all(const std::uint8_t* data, std::size_t size) override {
+    if (int(writes.size()) == fail_at_) return fail("Broken pipe (os error 32)");
     writes.emplace_back(data, data + size);
-    return std::nullopt;
+    return done();
   }
   std::vector<FrameBytes> writes;
 

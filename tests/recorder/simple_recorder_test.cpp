@@ -65,8 +65,8 @@ struct RecorderFixture {
   }
 
   // Checked first, as the session checks a request before it builds a recorder.
-  std::variant<std::unique_ptr<SimpleRecorder>, RecorderError> create(std::uint32_t fps, const CaptureTarget& target) {
-    if (auto valid = validate_capture_request(fps, target); !valid) return RecorderError{valid.error(), {}};
+  Outcome<std::unique_ptr<SimpleRecorder>> create(std::uint32_t fps, const CaptureTarget& target) {
+    if (auto valid = validate_capture_request(fps, target); !valid) return fail(valid.error());
     capture = make_synthetic_capture_backend(script, stats);
     settings.capture = capture.get();
     return SimpleRecorder::create(dir / "recording.mp4", fps, std::nullopt, std::nullopt, target, sync,
@@ -74,16 +74,15 @@ struct RecorderFixture {
   }
   std::unique_ptr<SimpleRecorder> created(std::uint32_t fps, const CaptureTarget& target) {
     auto r = create(fps, target);
-    if (auto* e = std::get_if<RecorderError>(&r)) {
-      ADD_FAILURE() << e->message << " / " << e->cause;
+    if (!r) {
+      ADD_FAILURE() << r.error();
       return nullptr;
     }
-    return std::move(std::get<std::unique_ptr<SimpleRecorder>>(r));
+    return std::move(*r);
   }
   std::string error_of(std::uint32_t fps, const CaptureTarget& target) {
     auto r = create(fps, target);
-    auto* e = std::get_if<RecorderError>(&r);
-    return e ? e->message : std::string("(created)");
+    return r ? std::string("(created)") : r.error();
   }
 };
 
@@ -93,13 +92,13 @@ TEST(SimpleRecorder, RecordsAConstantRateVideoWhoseFramesMatchTheTimer) {
   ASSERT_TRUE(recorder);
   EXPECT_EQ(recorder->width(), 64u);
   EXPECT_EQ(recorder->height(), 48u);
-  ASSERT_EQ(recorder->start(monitor_target()), std::nullopt);
+  ASSERT_EQ(recorder->start(monitor_target()).error(), "");
   EXPECT_EQ(recorder->state(), RecorderState::Recording);
   std::this_thread::sleep_for(1000ms);
   recorder->stop();
   EXPECT_EQ(recorder->state(), RecorderState::Stopped);
   const auto stopped_after = std::chrono::steady_clock::now() - *recorder->recording_start();
-  ASSERT_EQ(recorder->finalize(), std::nullopt);
+  ASSERT_EQ(recorder->finalize().error(), "");
   ASSERT_TRUE(recorder->outcome() && recorder->outcome()->ok());
 
   const std::uint64_t written = recorder->frames_written();
@@ -116,7 +115,7 @@ TEST(SimpleRecorder, RecordsAConstantRateVideoWhoseFramesMatchTheTimer) {
   EXPECT_NEAR(std::stod(length), written / 30.0, 1.0 / 30) << "a constant 30 fps: the length is its frames";
   EXPECT_EQ(f.stats->runs_active.load(), 0) << "the capture thread has ended";
   // The second finalize repeats the outcome without waiting.
-  EXPECT_EQ(recorder->finalize(), std::nullopt);
+  EXPECT_EQ(recorder->finalize().error(), "");
   std::lock_guard lock(f.sync->mutex);
   EXPECT_GE(f.sync->value.screen_start_offset_ms, 0);
   EXPECT_FALSE(f.sync->value.mic_start_offset_ms);
@@ -133,13 +132,13 @@ TEST(SimpleRecorder, AVideoBehindASlowEncoderKeepsTheCapturesLength) {
   f.script->frames = {SyntheticFrame{16ms, 1280, 720}};  // each frame distinct, larger than the pipe
   auto recorder = f.created(30, monitor_target());
   ASSERT_TRUE(recorder);
-  ASSERT_EQ(recorder->start(monitor_target()), std::nullopt);
+  ASSERT_EQ(recorder->start(monitor_target()).error(), "");
   const auto t0 = *recorder->recording_start();
   ASSERT_TRUE(test::wait_until([&] { return log.contains("Encoder fell behind real time"); }, 60s));
   const auto asked = std::chrono::steady_clock::now();
   recorder->stop();
   const auto stopped = std::chrono::steady_clock::now();
-  ASSERT_EQ(recorder->finalize(), std::nullopt);
+  ASSERT_EQ(recorder->finalize().error(), "");
 
   auto due = [&](std::chrono::steady_clock::time_point at) {
     return due_frame_index(30, std::chrono::duration_cast<std::chrono::microseconds>(at - t0));
@@ -174,10 +173,10 @@ TEST(SimpleRecorder, OddAreasAreScaledToEvenSizesByFfmpeg) {
   auto recorder = f.created(30, area_target(5, 7, 33, 21));
   ASSERT_TRUE(recorder);
   EXPECT_EQ(recorder->width(), 33u);
-  ASSERT_EQ(recorder->start(area_target(5, 7, 33, 21)), std::nullopt);
+  ASSERT_EQ(recorder->start(area_target(5, 7, 33, 21)).error(), "");
   std::this_thread::sleep_for(300ms);
   recorder->stop();
-  ASSERT_EQ(recorder->finalize(), std::nullopt);
+  ASSERT_EQ(recorder->finalize().error(), "");
   EXPECT_EQ(run_text("ffprobe -v error -show_entries stream=width,height -of csv=p=0 '" +
                      (f.dir / "recording.mp4").string() + "'"),
             "32,20\n");
@@ -192,10 +191,10 @@ TEST(SimpleRecorder, AnAreaLargerThanItsMonitorIsCapturedWithBlackWhereTheSource
   auto recorder = f.created(30, area);
   ASSERT_TRUE(recorder);
   EXPECT_EQ(recorder->width(), 2000u);
-  ASSERT_EQ(recorder->start(area), std::nullopt);
+  ASSERT_EQ(recorder->start(area).error(), "");
   std::this_thread::sleep_for(300ms);
   recorder->stop();
-  ASSERT_EQ(recorder->finalize(), std::nullopt);
+  ASSERT_EQ(recorder->finalize().error(), "");
   const std::string mp4 = (f.dir / "recording.mp4").string();
   EXPECT_EQ(run_text("ffprobe -v error -show_entries stream=width,height -of csv=p=0 '" + mp4 + "'"), "2000,60\n");
   // One grey byte per pixel: white inside the source frame, black around it.
@@ -250,20 +249,18 @@ TEST(SimpleRecorder, StartAndSizeFailuresLeaveNoThreadRunning) {
     f.script->silent_from_run = 1;  // the size probe sees a frame, the recording never does
     auto recorder = f.created(30, WindowByHwndTarget{42});
     ASSERT_TRUE(recorder);
-    EXPECT_EQ(recorder->start(WindowByHwndTarget{42}), std::optional<std::string>("Timeout waiting for first frame"));
+    EXPECT_EQ(recorder->start(WindowByHwndTarget{42}).error(), "Timeout waiting for first frame");
     EXPECT_EQ(recorder->state(), RecorderState::Preparing);
     EXPECT_EQ(f.stats->runs_active.load(), 0) << "a failed start stops its capture";
-    EXPECT_EQ(recorder->start(WindowByHwndTarget{42}),
-              std::optional<std::string>("Recorder not prepared. Call prepare() first"));
+    EXPECT_EQ(recorder->start(WindowByHwndTarget{42}).error(), "Recorder not prepared. Call prepare() first");
   }
   {
     RecorderFixture f;
     f.settings.ffmpeg_path = "/nonexistent/ffmpeg";
     auto r = f.create(30, monitor_target());
-    auto* e = std::get_if<RecorderError>(&r);
-    ASSERT_TRUE(e);
-    EXPECT_EQ(e->message, "Failed to spawn FFmpeg");
-    EXPECT_NE(e->cause.find("os error"), std::string::npos) << e->cause;
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().rfind("Failed to spawn FFmpeg: ", 0), 0u) << r.error();
+    EXPECT_NE(r.error().find("os error"), std::string::npos) << r.error();
   }
 }
 
@@ -275,9 +272,9 @@ TEST(SimpleRecorder, FinalizeTurnsEveryEndingIntoItsText) {
     auto recorder = f.created(30, monitor_target());
     ASSERT_TRUE(recorder);
     recorder->stop();  // warns: not recording
-    EXPECT_EQ(recorder->finalize(), std::optional<std::string>(
-                                        "No frames were written to FFmpeg - the recording is empty. Last output:\n"
-                                        "(no FFmpeg output captured)"));
+    EXPECT_EQ(recorder->finalize().error(),
+              "No frames were written to FFmpeg - the recording is empty. Last output:\n"
+              "(no FFmpeg output captured)");
     EXPECT_EQ(recorder->outcome()->reason, RecordingOutcome::Reason::Empty);
   }
   {
@@ -285,11 +282,12 @@ TEST(SimpleRecorder, FinalizeTurnsEveryEndingIntoItsText) {
     f.settings.ffmpeg_path = VANTELOR_TEST_DATA "/fake_ffmpeg_fail.sh";
     auto recorder = f.created(30, monitor_target());
     ASSERT_TRUE(recorder);
-    ASSERT_EQ(recorder->start(monitor_target()), std::nullopt);
+    ASSERT_EQ(recorder->start(monitor_target()).error(), "");
     std::this_thread::sleep_for(200ms);
     recorder->stop();
-    EXPECT_EQ(recorder->finalize(), std::optional<std::string>("FFmpeg exited with exit code: 3. Last output:\n"
-                                                               "Error while encoding: synthetic failure"));
+    EXPECT_EQ(recorder->finalize().error(),
+              "FFmpeg exited with exit code: 3. Last output:\n"
+              "Error while encoding: synthetic failure");
     EXPECT_EQ(recorder->outcome()->reason, RecordingOutcome::Reason::EncoderExited);
   }
 }
@@ -303,7 +301,7 @@ TEST(SimpleRecorder, StopReturnsWhileFfmpegHangsAndTheWatchdogEndsIt) {
   f.script->frames = {SyntheticFrame{5ms, 320, 240}};  // 300 KiB frames fill the 1 MiB pipe at once
   auto recorder = f.created(60, monitor_target());
   ASSERT_TRUE(recorder);
-  ASSERT_EQ(recorder->start(monitor_target()), std::nullopt);
+  ASSERT_EQ(recorder->start(monitor_target()).error(), "");
   std::this_thread::sleep_for(500ms);
   const auto asked = std::chrono::steady_clock::now();
   recorder->stop();
@@ -311,13 +309,13 @@ TEST(SimpleRecorder, StopReturnsWhileFfmpegHangsAndTheWatchdogEndsIt) {
   // Bounded by the stall window (1.5 s here); the limit only tells a stop that
   // waits for the hung encoder (ten minutes).
   EXPECT_LT(took, 60s);
-  const auto failure = recorder->finalize();
-  ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->rfind("FFmpeg stopped making progress (under 1048576 bytes of I/O in 1500ms); FFmpeg was killed "
-                           "and the video is lost. Last output:\n",
-                           0),
+  const Status finalized = recorder->finalize();
+  ASSERT_FALSE(finalized.ok());
+  EXPECT_EQ(finalized.error().rfind("FFmpeg stopped making progress (under 1048576 bytes of I/O in 1500ms); FFmpeg "
+                                    "was killed and the video is lost. Last output:\n",
+                                    0),
             0u)
-      << *failure;
+      << finalized.error();
   EXPECT_EQ(recorder->outcome()->reason, RecordingOutcome::Reason::EncoderStalled);
   EXPECT_EQ(f.stats->runs_active.load(), 0);
 }
@@ -328,7 +326,7 @@ TEST(SimpleRecorder, ReleasingInAnyStateJoinsEverything) {
   {
     auto recorder = f.created(30, monitor_target());
     ASSERT_TRUE(recorder);
-    ASSERT_EQ(recorder->prepare(monitor_target()), std::nullopt);
+    ASSERT_EQ(recorder->prepare(monitor_target()).error(), "");
     EXPECT_EQ(recorder->state(), RecorderState::Prepared);
     EXPECT_EQ(f.stats->runs_active.load(), 1);
   }

@@ -63,7 +63,7 @@ RecordingOptions options_for(const std::string& mode) {
 TEST(TargetResolution, MonitorsAreasAndWindows) {
   CaptureWindowInfo a{"Notes", "x", 5, 10, 20, 300, 200, std::nullopt};
   CaptureWindowInfo b{"Notes", "x", 6, 50, 60, 100, 100, std::nullopt};
-  TargetLists lists{two_monitors, [&] { return WindowListResult{{a, b}, std::nullopt}; }};
+  TargetLists lists{two_monitors, [&] { return WindowListResult(std::vector<CaptureWindowInfo>{a, b}); }};
   auto text = [&](const RecordingOptions& o) { return resolve_capture_target(o, lists).error(); };
 
   RecordingOptions m = options_for("monitor");
@@ -112,7 +112,7 @@ TEST(TargetResolution, MonitorsAreasAndWindows) {
   EXPECT_EQ(text(h), "Windows HWND not specified");
   h.windows_hwnd = Isize{7};
   EXPECT_EQ(text(h), "Window with HWND 7 not found");
-  TargetLists broken{two_monitors, [] { return WindowListResult{{}, std::string("BadWindow")}; }};
+  TargetLists broken{two_monitors, [] { return WindowListResult(fail("BadWindow")); }};
   h.windows_hwnd = Isize{5};
   EXPECT_EQ(resolve_capture_target(h, broken).error(), "Failed to get windows: BadWindow");
 

@@ -3,6 +3,8 @@
 // thread and hands every frame to a handler, and lists the windows that can be
 // captured. Monitors come from the system seam (one enumeration for everyone);
 // a monitor capture is given the rectangle that enumeration reported.
+#include "base/outcome.h"
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -71,8 +73,8 @@ class CaptureFrame {
 class CaptureHandler {
  public:
   virtual ~CaptureHandler() = default;
-  // Returns a failure text to end the run with that failure; sets stop to end it cleanly.
-  virtual std::optional<std::string> on_frame_arrived(CaptureFrame& frame, bool& stop) = 0;
+  // A failure ends the run with that failure; setting stop ends it cleanly.
+  virtual Status on_frame_arrived(CaptureFrame& frame, bool& stop) = 0;
   // The window was destroyed or the monitor went away; the run then returns success.
   virtual void on_closed() {}
   // Polled while no frame is due, so a run on a still source still ends promptly.
@@ -99,10 +101,8 @@ struct WindowItem {
 };
 using CaptureItem = std::variant<MonitorItem, WindowItem>;
 
-struct WindowListResult {
-  std::vector<CaptureWindowInfo> windows;
-  std::optional<std::string> error;  // the system's message when the listing failed
-};
+// The windows, or the system's message when the listing failed.
+using WindowListResult = Outcome<std::vector<CaptureWindowInfo>>;
 
 class CaptureBackend {
  public:
@@ -112,7 +112,7 @@ class CaptureBackend {
   virtual PixelOrder pixel_order() const { return PixelOrder::Rgba; }
 
   // Blocks until the run ends: stop requested, item closed, or a failure (returned).
-  virtual std::optional<std::string> run_capture(const CaptureItem& item, CaptureHandler& handler) = 0;
+  virtual Status run_capture(const CaptureItem& item, CaptureHandler& handler) = 0;
 
   // Windows a user could sensibly pick, top-most first; own-process windows left out.
   virtual WindowListResult list_capture_windows() = 0;

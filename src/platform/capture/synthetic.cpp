@@ -60,7 +60,7 @@ class SyntheticScreenCapture final : public CaptureBackend {
       : script_(script ? std::move(script) : std::make_shared<const SyntheticCaptureScript>()),
         stats_(stats ? std::move(stats) : std::make_shared<SyntheticCaptureStats>()) {}
 
-  std::optional<std::string> run_capture(const CaptureItem& item, CaptureHandler& handler) override {
+  Status run_capture(const CaptureItem& item, CaptureHandler& handler) override {
     (void)item;
     const int run = stats_->runs_started++;
     ++stats_->runs_active;
@@ -77,24 +77,24 @@ class SyntheticScreenCapture final : public CaptureBackend {
       if (!scripted) {
         if (s.end == SyntheticEnd::Close) {
           handler.on_closed();
-          return std::nullopt;
+          return done();
         }
-        if (s.end == SyntheticEnd::Fail) return s.failure_text;
+        if (s.end == SyntheticEnd::Fail) return fail(s.failure_text);
         if (s.end == SyntheticEnd::Hold) return hold(handler);
       }
       const SyntheticFrame& launch = scripted ? s.frames[i] : s.frames.back();
-      if (!wait(handler, launch.delay)) return std::nullopt;
+      if (!wait(handler, launch.delay)) return done();
       SyntheticFrameView frame(launch, number++);
       ++stats_->frames_delivered;
       bool stop = false;
-      if (auto failure = handler.on_frame_arrived(frame, stop)) return failure;
-      if (stop) return std::nullopt;
+      if (auto handled = handler.on_frame_arrived(frame, stop); !handled) return handled;
+      if (stop) return done();
     }
   }
 
   WindowListResult list_capture_windows() override {
-    if (script_->list_error) return {{}, script_->list_error};
-    return {script_->windows, std::nullopt};
+    if (script_->list_error) return fail(*script_->list_error);
+    return script_->windows;
   }
   bool window_exists(std::int64_t w) override { return find(w) != nullptr; }
   bool is_capturable_window(std::int64_t w) override { return find(w) != nullptr; }
@@ -123,9 +123,9 @@ class SyntheticScreenCapture final : public CaptureBackend {
     return !handler.stop_requested();
   }
 
-  static std::optional<std::string> hold(CaptureHandler& handler) {
+  static Status hold(CaptureHandler& handler) {
     while (!handler.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return std::nullopt;
+    return done();
   }
 
   std::shared_ptr<const SyntheticCaptureScript> script_;

@@ -14,6 +14,9 @@
 
 #include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/Xrandr.h>
+// Xlib names its own result type with a macro `Status`, which would take the place
+// of the capture's Status below; nothing here uses Xlib's.
+#undef Status
 
 #include <chrono>
 #include <functional>
@@ -29,13 +32,13 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kMonitorCheck = std::chrono::seconds(1);
 
 // Only 24/32-bit TrueColor lays pixels out as B, G, R, X.
-std::optional<std::string> check_true_colour(Display* d) {
+Status check_true_colour(Display* d) {
   Visual* v = DefaultVisual(d, DefaultScreen(d));
   if (v->c_class != TrueColor || DefaultDepth(d, DefaultScreen(d)) < 24 || v->red_mask != 0xff0000 ||
       v->green_mask != 0x00ff00 || v->blue_mask != 0x0000ff) {
-    return std::string("Unsupported screen format: only 24-bit TrueColor screens can be captured");
+    return fail("Unsupported screen format: only 24-bit TrueColor screens can be captured");
   }
-  return std::nullopt;
+  return done();
 }
 
 // A frame whose pixels are fetched on read, and only the box the handler wants.
@@ -102,8 +105,8 @@ bool wait_tick(CaptureHandler& handler, Clock::time_point next) {
   return !handler.stop_requested();
 }
 
-std::optional<std::string> run_monitor(Display* d, const MonitorItem& m, CaptureHandler& handler) {
-  if (auto bad = check_true_colour(d)) return bad;
+Status run_monitor(Display* d, const MonitorItem& m, CaptureHandler& handler) {
+  if (auto screen_ok = check_true_colour(d); !screen_ok) return screen_ok;
   const int screen = DefaultScreen(d);
   const Window root = RootWindow(d, screen);
   // The part of the monitor that lies on the root; a box crossing the edge is refused by X.
@@ -111,7 +114,7 @@ std::optional<std::string> run_monitor(Display* d, const MonitorItem& m, Capture
   const int x0 = std::max(m.x, 0), y0 = std::max(m.y, 0);
   const int x1 = std::min<long>(std::int64_t{m.x} + m.width, root_w);
   const int y1 = std::min<long>(std::int64_t{m.y} + m.height, root_h);
-  if (x1 <= x0 || y1 <= y0) return std::string("Monitor lies outside the screen");
+  if (x1 <= x0 || y1 <= y0) return fail("Monitor lies outside the screen");
   const unsigned w = unsigned(x1 - x0), h = unsigned(y1 - y0);
   ShmGrabber grabber(d, DefaultVisual(d, screen), DefaultDepth(d, screen));
   X11Damage damage(d, root);
@@ -122,7 +125,7 @@ std::optional<std::string> run_monitor(Display* d, const MonitorItem& m, Capture
       next_check = looked + kMonitorCheck;
       if (!monitor_present(d, m.display_id)) {
         handler.on_closed();
-        return std::nullopt;
+        return done();
       }
     }
     while (XPending(d)) {
@@ -135,10 +138,10 @@ std::optional<std::string> run_monitor(Display* d, const MonitorItem& m, Capture
         return grabber.grab(root, x0 + int(b.start_x), y0 + int(b.start_y), b.end_x - b.start_x, b.end_y - b.start_y);
       });
       bool stop = false;
-      if (auto failure = handler.on_frame_arrived(frame, stop)) return failure;
-      if (stop) return std::nullopt;
+      if (auto handled = handler.on_frame_arrived(frame, stop); !handled) return handled;
+      if (stop) return done();
     }
-    if (!wait_tick(handler, handler.next_grab(looked))) return std::nullopt;
+    if (!wait_tick(handler, handler.next_grab(looked))) return done();
   }
 }
 
@@ -188,19 +191,19 @@ class CompositeWindow {
   bool redirected_ = false;
 };
 
-std::optional<std::string> run_window(Display* d, const WindowItem& item, CaptureHandler& handler) {
-  if (auto bad = check_true_colour(d)) return bad;
+Status run_window(Display* d, const WindowItem& item, CaptureHandler& handler) {
+  if (auto screen_ok = check_true_colour(d); !screen_ok) return screen_ok;
   int event_base = 0, error_base = 0;
-  if (!XCompositeQueryExtension(d, &event_base, &error_base)) return std::string("Composite extension unavailable");
+  if (!XCompositeQueryExtension(d, &event_base, &error_base)) return fail("Composite extension unavailable");
   const Window w = static_cast<Window>(item.window);
   XWindowAttributes attrs;
   clear_x11_error();
   if (!XGetWindowAttributes(d, w, &attrs) || last_x11_error()) {
     handler.on_closed();
-    return std::nullopt;
+    return done();
   }
   CompositeWindow composite(d, w);
-  if (!composite.redirected()) return std::string("Failed to redirect the window for capture");
+  if (!composite.redirected()) return fail("Failed to redirect the window for capture");
   unsigned width = unsigned(attrs.width), height = unsigned(attrs.height);
   bool mapped = attrs.map_state == IsViewable;
   ShmGrabber grabber(d, attrs.visual, attrs.depth);
@@ -216,7 +219,7 @@ std::optional<std::string> run_window(Display* d, const WindowItem& item, Captur
       switch (e.type) {
         case DestroyNotify:
           handler.on_closed();
-          return std::nullopt;
+          return done();
         case UnmapNotify:
           mapped = false;
           composite.release_pixmap();
@@ -250,23 +253,23 @@ std::optional<std::string> run_window(Display* d, const WindowItem& item, Captur
           return r;
         });
         bool stop = false;
-        auto failure = handler.on_frame_arrived(frame, stop);
+        Status handled = handler.on_frame_arrived(frame, stop);
         if (vanished) {
           XWindowAttributes now;
           clear_x11_error();
           if (!XGetWindowAttributes(d, w, &now) || last_x11_error()) {
             handler.on_closed();
-            return std::nullopt;
+            return done();
           }
           composite.release_pixmap();  // unmapped or resized between events: name it again
           damage.force();
-        } else if (failure) {
-          return failure;
+        } else if (!handled) {
+          return handled;
         }
-        if (stop) return std::nullopt;
+        if (stop) return done();
       }
     }
-    if (!wait_tick(handler, handler.next_grab(looked))) return std::nullopt;
+    if (!wait_tick(handler, handler.next_grab(looked))) return done();
   }
 }
 
@@ -275,18 +278,18 @@ class X11Capture final : public CaptureBackend {
   // check_true_colour admits only screens laid out this way.
   PixelOrder pixel_order() const override { return PixelOrder::Bgrx; }
 
-  std::optional<std::string> run_capture(const CaptureItem& item, CaptureHandler& handler) override {
+  Status run_capture(const CaptureItem& item, CaptureHandler& handler) override {
     X11Display display = X11Display::open();
-    if (!display) return std::string("Failed to open the X display");
+    if (!display) return fail("Failed to open the X display");
     if (const auto* m = std::get_if<MonitorItem>(&item)) return run_monitor(display.get(), *m, handler);
     return run_window(display.get(), std::get<WindowItem>(item), handler);
   }
 
   WindowListResult list_capture_windows() override {
     X11Display display = X11Display::open();
-    if (!display) return {{}, std::string("cannot open the X display")};
+    if (!display) return fail("cannot open the X display");
     Display* d = display.get();
-    WindowListResult out;
+    std::vector<CaptureWindowInfo> out;
     std::set<std::int64_t> seen;
     for (Window w : x11::top_level_windows(d)) {
       const x11::WindowFacts f = x11::window_facts(d, w);
@@ -301,7 +304,7 @@ class X11Capture final : public CaptureBackend {
       info.height = f.height;
       info.icon = icon_for(d, w);
       seen.insert(info.hwnd);
-      out.windows.push_back(std::move(info));
+      out.push_back(std::move(info));
     }
     evict_icons(seen);
     return out;

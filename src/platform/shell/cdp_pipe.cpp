@@ -19,14 +19,14 @@ CdpPipe::CdpPipe(EventHandler on_event, ExitHandler on_exit)
 
 CdpPipe::~CdpPipe() { stop(); }
 
-std::optional<std::string> CdpPipe::start(const std::vector<std::string>& argv, const std::string& log_path) {
+Status CdpPipe::start(const std::vector<std::string>& argv, const std::string& log_path) {
   int in[2], out[2];  // in: core -> browser (fd 3), out: browser -> core (fd 4)
-  if (pipe2(in, O_CLOEXEC) != 0) return "Failed to start " + argv[0] + ": " + os_error_text(errno);
+  if (pipe2(in, O_CLOEXEC) != 0) return fail("Failed to start " + argv[0] + ": " + os_error_text(errno));
   if (pipe2(out, O_CLOEXEC) != 0) {
     const int e = errno;
     ::close(in[0]);
     ::close(in[1]);
-    return "Failed to start " + argv[0] + ": " + os_error_text(e);
+    return fail("Failed to start " + argv[0] + ": " + os_error_text(e));
   }
   UniqueFd child_read(in[0]);
   UniqueFd child_write(out[1]);
@@ -42,7 +42,7 @@ std::optional<std::string> CdpPipe::start(const std::vector<std::string>& argv, 
   if (!child) {
     ::close(in[1]);
     ::close(out[0]);
-    return "Failed to start " + argv[0] + ": " + child.error();
+    return fail("Failed to start " + argv[0] + ": " + child.error());
   }
   child_ = std::move(*child);
   to_browser_ = in[1];
@@ -50,12 +50,12 @@ std::optional<std::string> CdpPipe::start(const std::vector<std::string>& argv, 
   running_ = true;
   stopping_ = false;
   reader_ = std::thread([this] { read_loop(); });
-  return std::nullopt;
+  return done();
 }
 
 CdpPipe::Reply CdpPipe::call(const std::string& method, Json params, const std::string& session,
                              std::chrono::milliseconds timeout) {
-  if (!running_) return {Json(), std::string("browser ended")};
+  if (!running_) return fail("browser ended");
   std::future<Reply> future;
   int id = 0;
   {
@@ -79,13 +79,13 @@ CdpPipe::Reply CdpPipe::call(const std::string& method, Json params, const std::
     if (done < text.size()) {
       std::lock_guard plock(pending_mutex_);
       pending_.erase(id);
-      return {Json(), std::string("browser ended")};
+      return fail("browser ended");
     }
   }
   if (future.wait_for(timeout) != std::future_status::ready) {
     std::lock_guard lock(pending_mutex_);
     pending_.erase(id);
-    return {Json(), method + " timed out"};
+    return fail(method + " timed out");
   }
   return future.get();
 }
@@ -107,12 +107,9 @@ void CdpPipe::read_loop() {
         std::lock_guard lock(pending_mutex_);
         auto it = pending_.find(id);
         if (it == pending_.end()) continue;
-        Reply reply;
-        if (message.contains("error")) {
-          reply.error = message["error"].value("message", std::string("protocol error"));
-        } else {
-          reply.result = message.value("result", Json::object());
-        }
+        Reply reply = message.contains("error")
+                          ? Reply(fail(message["error"].value("message", std::string("protocol error"))))
+                          : Reply(message.value("result", Json::object()));
         it->second.set_value(std::move(reply));
         pending_.erase(it);
       } else if (on_event_) {
@@ -129,7 +126,7 @@ void CdpPipe::read_loop() {
 
 void CdpPipe::fail_pending(const std::string& why) {
   std::lock_guard lock(pending_mutex_);
-  for (auto& [id, promise] : pending_) promise.set_value({Json(), why});
+  for (auto& [id, promise] : pending_) promise.set_value(fail(why));
   pending_.clear();
 }
 

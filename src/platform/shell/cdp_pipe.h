@@ -4,6 +4,7 @@
 // writes them on fd 4). No debugging port is opened. The process runs in its own
 // process group and is ended with it; it also ends when the core does, through the
 // parent-death signal and through the pipe's close.
+#include "base/outcome.h"
 #include "process/child_process.h"
 
 #include <nlohmann/json.hpp>
@@ -36,16 +37,13 @@ class CdpPipe {
   CdpPipe(const CdpPipe&) = delete;
   CdpPipe& operator=(const CdpPipe&) = delete;
 
-  // Starts argv (fds 3 and 4 wired to the pipe, stderr appended to log_path); the
-  // error text on failure. Call it from a thread that lives as long as the core:
-  // the browser's parent-death signal is tied to the starting thread.
-  std::optional<std::string> start(const std::vector<std::string>& argv, const std::string& log_path);
+  // Starts argv (fds 3 and 4 wired to the pipe, stderr appended to log_path). Call
+  // it from a thread that lives as long as the core: the browser's parent-death
+  // signal is tied to the starting thread.
+  Status start(const std::vector<std::string>& argv, const std::string& log_path);
 
-  // The result, or the error text ("timed out", the protocol's message, "browser ended").
-  struct Reply {
-    Json result;
-    std::optional<std::string> error;
-  };
+  // The result, or the failure ("timed out", the protocol's message, "browser ended").
+  using Reply = Outcome<Json>;
   Reply call(const std::string& method, Json params = Json::object(), const std::string& session = {},
              std::chrono::milliseconds timeout = std::chrono::seconds(10));
 

@@ -51,9 +51,9 @@
 namespace vantelor {
 namespace {
 
-// A DevTools reply's error as the outcome of the window operation that sent it.
-Status reply_status(const std::optional<std::string>& error) {
-  if (error) return fail(*error);
+// A DevTools reply's failure as the outcome of the window operation that sent it.
+Status reply_status(const CdpPipe::Reply& reply) {
+  if (!reply) return fail(reply.error());
   return done();
 }
 
@@ -204,8 +204,8 @@ class ChromiumShell final : public ShellBackend {
 
   Outcome<std::string> gpu_features() override {
     auto r = call("SystemInfo.getInfo", CdpJson::object());
-    if (r.error) return fail(*r.error);
-    return r.result["gpu"].value("featureStatus", CdpJson::object()).dump();
+    if (!r) return fail(r.error());
+    return (*r)["gpu"].value("featureStatus", CdpJson::object()).dump();
   }
 
   Status open_url(const std::string& url) override { return open_with_default_handler(*opener_, url); }
@@ -253,7 +253,7 @@ class ChromiumShell final : public ShellBackend {
       std::lock_guard lock(mutex_);
       pipe = pipe_;
     }
-    if (!pipe) return {CdpJson(), std::string("browser not running")};
+    if (!pipe) return fail("browser not running");
     return pipe->call(method, std::move(params), session);
   }
 
@@ -396,18 +396,18 @@ class ChromiumShell final : public ShellBackend {
     argv.insert(argv.end(), flags.begin(), flags.end());
     auto started = on_launcher([&] { return pipe->start(argv, options_.profile_dir + "/browser.log"); });
     if (!started) return fail("shell is shutting down");
-    if (*started) {
-      LOG_ERROR("[SHELL] {}", **started);
-      return fail(**started);
+    if (!*started) {
+      LOG_ERROR("[SHELL] {}", started->error());
+      return fail(started->error());
     }
     auto ready = pipe->call("Browser.getVersion", CdpJson::object(), {}, kBrowserReadyLimit);
-    if (ready.error) {
+    if (!ready) {
       pipe->stop();
-      LOG_ERROR("[SHELL] Chromium did not start: {}", *ready.error);
-      return fail("Chromium did not start: " + *ready.error);
+      LOG_ERROR("[SHELL] Chromium did not start: {}", ready.error());
+      return fail("Chromium did not start: " + ready.error());
     }
-    if (auto r = pipe->call("Target.setDiscoverTargets", {{"discover", true}}); r.error) {
-      LOG_WARN("[SHELL] Target discovery failed: {}", *r.error);
+    if (auto r = pipe->call("Target.setDiscoverTargets", {{"discover", true}}); !r) {
+      LOG_WARN("[SHELL] Target discovery failed: {}", r.error());
     }
     if (auto session = apply_page_session(*pipe); !session) {
       pipe->stop();
@@ -439,12 +439,12 @@ class ChromiumShell final : public ShellBackend {
     const CdpJson cookie = {{"name", session.cookie_name}, {"value", session.cookie_value},
                             {"url", session.origin + "/"}, {"path", "/"},
                             {"httpOnly", true}, {"secure", false}, {"sameSite", "Strict"}};
-    if (auto r = pipe.call("Storage.setCookies", {{"cookies", CdpJson::array({cookie})}}); r.error) {
-      return fail("The browser did not take the session cookie: " + *r.error);
+    if (auto r = pipe.call("Storage.setCookies", {{"cookies", CdpJson::array({cookie})}}); !r) {
+      return fail("The browser did not take the session cookie: " + r.error());
     }
     auto granted = pipe.call("Browser.grantPermissions",
                              {{"origin", session.origin}, {"permissions", {"audioCapture", "videoCapture"}}});
-    if (granted.error) LOG_WARN("[SHELL] Microphone and camera were not granted to the pages: {}", *granted.error);
+    if (!granted) LOG_WARN("[SHELL] Microphone and camera were not granted to the pages: {}", granted.error());
     return done();
   }
 
@@ -530,18 +530,18 @@ class ChromiumShell final : public ShellBackend {
     // A window built hidden goes out of sight first: until its page has drawn it
     // would show the browser's blank white. The rest of its record follows below.
     auto bounds = call("Browser.getWindowForTarget", {{"targetId", link.target_id}});
-    if (!bounds.error) link.window_id = bounds.result.value("windowId", 0);
+    if (bounds) link.window_id = bounds->value("windowId", 0);
     if (const WindowSnapshot s = cw->snapshot(); !s.visible || s.minimized) {
       // Its bounds first: a window restored from minimised keeps what it had then.
       set_bounds(link, s.position, s.size);
       set_state(link, "minimized");
     }
     auto r = call("Target.attachToTarget", {{"targetId", link.target_id}, {"flatten", true}});
-    if (r.error) {
-      LOG_WARN("[SHELL] Cannot attach to the {} window: {}", cw->label(), *r.error);
+    if (!r) {
+      LOG_WARN("[SHELL] Cannot attach to the {} window: {}", cw->label(), r.error());
       return;
     }
-    link.session_id = r.result.value("sessionId", "");
+    link.session_id = r->value("sessionId", "");
     cw->set_link(link);
     call("Page.enable", CdpJson::object(), link.session_id);
     link.x_window = find_x_window(*cw);
@@ -553,7 +553,7 @@ class ChromiumShell final : public ShellBackend {
     restore_title_now(*cw);
     auto ready = call("Runtime.evaluate", {{"expression", "document.readyState"}, {"returnByValue", true}},
                       link.session_id);
-    if (!ready.error && ready.result["result"].value("value", "") == "complete") {
+    if (ready && (*ready)["result"].value("value", "") == "complete") {
       cw->page_load(PageLoadStage::Finished);
     }
   }
@@ -649,13 +649,13 @@ class ChromiumShell final : public ShellBackend {
     auto r = call("Browser.setWindowBounds",
                   {{"windowId", link.window_id},
                    {"bounds", {{"left", p.x}, {"top", p.y}, {"width", s.width}, {"height", s.height}}}});
-    return reply_status(r.error);
+    return reply_status(r);
   }
 
   Status set_state(const ChromiumWindow::Link& link, const char* state) {
     if (!link.window_id) return done();
     return reply_status(
-        call("Browser.setWindowBounds", {{"windowId", link.window_id}, {"bounds", {{"windowState", state}}}}).error);
+        call("Browser.setWindowBounds", {{"windowId", link.window_id}, {"bounds", {{"windowState", state}}}}));
   }
 
  private:
@@ -784,8 +784,7 @@ Status ChromiumWindow::apply_title(const std::string& title) {
   shell_.name_x_window(l.x_window, title);
   if (l.session_id.empty()) return done();
   return reply_status(
-      shell_.call("Runtime.evaluate", {{"expression", "document.title = " + CdpJson(title).dump()}}, l.session_id)
-          .error);
+      shell_.call("Runtime.evaluate", {{"expression", "document.title = " + CdpJson(title).dump()}}, l.session_id));
 }
 
 Status ChromiumWindow::apply_always_on_top(bool on) {
@@ -819,8 +818,8 @@ Status ChromiumWindow::apply_script(const std::string& source) {
   const auto l = link();
   if (l.session_id.empty()) return fail("page not loaded");
   auto r = shell_.call("Runtime.evaluate", {{"expression", source}}, l.session_id);
-  if (r.error) return fail(*r.error);
-  if (r.result.contains("exceptionDetails")) return fail(r.result["exceptionDetails"].value("text", "script failed"));
+  if (!r) return fail(r.error());
+  if (r->contains("exceptionDetails")) return fail((*r)["exceptionDetails"].value("text", "script failed"));
   return done();
 }
 
@@ -829,9 +828,9 @@ Outcome<std::string> ChromiumWindow::evaluate(const std::string& expression) {
   if (l.session_id.empty()) return fail("page not loaded");
   auto r = shell_.call("Runtime.evaluate",
                        {{"expression", expression}, {"returnByValue", true}, {"awaitPromise", true}}, l.session_id);
-  if (r.error) return fail(*r.error);
-  if (r.result.contains("exceptionDetails")) return fail(r.result["exceptionDetails"].value("text", "script failed"));
-  const auto& result = r.result["result"];
+  if (!r) return fail(r.error());
+  if (r->contains("exceptionDetails")) return fail((*r)["exceptionDetails"].value("text", "script failed"));
+  const auto& result = (*r)["result"];
   return result.contains("value") ? result["value"].dump() : std::string("null");
 }
 

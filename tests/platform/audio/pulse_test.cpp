@@ -70,7 +70,7 @@ TEST_F(PulseAudioTest, DeviceListNamesWhatTheRecorderMatches) {
 TEST_F(PulseAudioTest, ToneOnTheSinkIsInAudioWav) {
   const auto dir = testing::fresh_dir("pulse-tone");
   SystemAudioFileRecorder rec(backend_, dir);
-  ASSERT_FALSE(rec.prepare());
+  ASSERT_TRUE(rec.prepare().ok());
   ASSERT_TRUE(rec.start().ok());
   play_tone(0.6, 1000, 0.5);
   std::this_thread::sleep_for(100ms);
@@ -119,7 +119,7 @@ TEST_F(PulseAudioTest, IdleSystemAudioKeepsItsLength) {
     SCOPED_TRACE(seconds);
     const auto dir = testing::fresh_dir("pulse-idle");
     SystemAudioFileRecorder rec(backend_, dir);
-    ASSERT_FALSE(rec.prepare());
+    ASSERT_TRUE(rec.prepare().ok());
     const auto started = rec.start();
     ASSERT_TRUE(started.ok());
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -139,7 +139,7 @@ TEST_F(PulseAudioTest, PipeMicSamplesComeOutWithTheGain) {
   if (!fifo) GTEST_FAIL() << "needs the test microphone (VANTELOR_TEST_MIC_FIFO is not set; scripts/lib/desktop.sh makes it)";
   const auto dir = testing::fresh_dir("pulse-mic");
   MicFileRecorder rec(backend_, "audio=PipeMic", dir);
-  ASSERT_FALSE(rec.prepare());
+  ASSERT_TRUE(rec.prepare().ok());
   ASSERT_TRUE(rec.start().ok());
   std::vector<std::int16_t> fed(4800);
   for (std::size_t i = 0; i < fed.size(); ++i) fed[i] = std::int16_t(int(i % 600) * 37 - 11000);
@@ -168,7 +168,9 @@ TEST_F(PulseAudioTest, HandshakeCancelAndTimeoutLeaveValidFiles) {
   {
     MicFileRecorder rec(backend_, "audio=PipeMic", dir);
     // A real server may be ready before a wait of 0 looks; if not, the wait times out.
-    if (const auto e = rec.prepare(0ms)) EXPECT_EQ(*e, "Timeout waiting for mic initialization");
+    if (const auto ready = rec.prepare(0ms); !ready) {
+      EXPECT_EQ(ready.error(), "Timeout waiting for mic initialization");
+    }
     rec.stop();
   }
   const auto mic = testing::read_wav(dir / "mic_audio.wav");
@@ -176,14 +178,16 @@ TEST_F(PulseAudioTest, HandshakeCancelAndTimeoutLeaveValidFiles) {
   EXPECT_EQ(mic.riff_size, 36u);
   {
     WasapiLoopback lb(backend_);
-    ASSERT_FALSE(lb.prepare_file_recording(dir / "audio.wav"));
-    if (const auto e = lb.wait_file_recording_ready(0)) EXPECT_EQ(*e, "Timeout waiting for WASAPI initialization");
+    ASSERT_TRUE(lb.prepare_file_recording(dir / "audio.wav").ok());
+    if (const auto ready = lb.wait_file_recording_ready(0); !ready) {
+      EXPECT_EQ(ready.error(), "Timeout waiting for WASAPI initialization");
+    }
     lb.stop_file_recording();
   }
   EXPECT_TRUE(testing::wav_is_consistent(testing::read_wav(dir / "audio.wav")));
   {
     SystemAudioFileRecorder rec(backend_, dir);
-    ASSERT_FALSE(rec.prepare());
+    ASSERT_TRUE(rec.prepare().ok());
     rec.stop();  // cancelled before the start signal
   }
   EXPECT_EQ(testing::read_wav(dir / "audio.wav").file_size, 44u);
@@ -199,7 +203,7 @@ TEST_F(PulseAudioTest, SystemLevelEventsAtMostEvery50ms) {
       std::lock_guard lock(m);
       events.emplace_back(std::chrono::steady_clock::now(), payload["rms"].get<float>());
     });
-    ASSERT_FALSE(meters.start_system_audio_level_thread());
+    ASSERT_TRUE(meters.start_system_audio_level_thread().ok());
     play_tone(1.5, 440, 0.5);
     meters.stop();
   }
@@ -230,9 +234,9 @@ TEST_F(PulseAudioTest, NoServerIsAClearError) {
   const auto dir = testing::fresh_dir("pulse-none");
   setenv("PULSE_SERVER", "unix:/nonexistent/native", 1);
   SystemAudioFileRecorder rec(make_pulse_audio_backend(), dir);
-  auto e = rec.prepare();
+  const Status ready = rec.prepare();
   setenv("PULSE_SERVER", saved.c_str(), 1);
-  EXPECT_EQ(e.value_or(""), "Failed to get default render device: Connection refused");
+  EXPECT_EQ(ready.error(), "Failed to get default render device: Connection refused");
 }
 
 }  // namespace
