@@ -85,9 +85,10 @@ TEST(SimpleRecorder, TheCaptureGrabsHalfAnIntervalBeforeEachOfTheTimersTakes) {
   const MonitorTarget target{monitor_item(make_synthetic_system_backend()->enumerate_monitors().front())};
   auto created = SimpleRecorder::create(dir / "recording.mp4", 10, std::nullopt, std::nullopt, target,
                                         std::make_shared<SharedTrackSync>(), Clock::now(), settings);
-  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<SimpleRecorder>>(created));
-  auto& recorder = std::get<std::unique_ptr<SimpleRecorder>>(created);
-  ASSERT_EQ(recorder->start(target), std::nullopt);
+  ASSERT_TRUE(created) << created.error();
+  auto& recorder = *created;
+  const Status started = recorder->start(target);
+  ASSERT_TRUE(started) << started.error();
   const std::int64_t t0 = std::chrono::nanoseconds(recorder->recording_start()->time_since_epoch()).count();
 
   // At 10 fps the timer takes at T0 + k x 100 ms, so the grabs fall at T0 - 50 ms + k x 100 ms.
@@ -110,7 +111,8 @@ TEST(SimpleRecorder, TheCaptureGrabsHalfAnIntervalBeforeEachOfTheTimersTakes) {
       },
       30s);
   recorder->stop();
-  EXPECT_EQ(recorder->finalize(), std::nullopt);
+  const Status finalized = recorder->finalize();
+  EXPECT_TRUE(finalized) << finalized.error();
   std::error_code ec;
   fs::remove_all(dir, ec);
   ASSERT_TRUE(paced) << "the grabs never followed the timer's grid";

@@ -167,17 +167,17 @@ std::string stream_failure(pa_stream* s) {
   return pa_strerror(pa_context_errno(pa_stream_get_context(s)));
 }
 
-// Lock held. Waits until the stream is ready or has failed; the error text if not ready.
-std::optional<std::string> wait_stream_ready(PulseCore& core, pa_stream* s) {
+// Lock held. Waits until the stream is ready or has failed.
+Status wait_stream_ready(PulseCore& core, pa_stream* s) {
   const bool settled = core.wait_locked(
       [s] {
         const auto st = pa_stream_get_state(s);
         return st == PA_STREAM_READY || !PA_STREAM_IS_GOOD(st);
       },
       kRequestLimit);
-  if (!settled) return std::string("Timed out opening the stream");
-  if (pa_stream_get_state(s) != PA_STREAM_READY) return stream_failure(s);
-  return std::nullopt;
+  if (!settled) return fail("Timed out opening the stream");
+  if (pa_stream_get_state(s) != PA_STREAM_READY) return fail(stream_failure(s));
+  return done();
 }
 
 class PulseCapture final : public AudioCaptureStream {
@@ -194,15 +194,15 @@ class PulseCapture final : public AudioCaptureStream {
   }
 
   // Lock held.
-  std::optional<std::string> open_locked(const std::string& source, const std::string& name) {
+  Status open_locked(const std::string& source, const std::string& name) {
     pa_sample_spec ss{};
-    if (!to_pa(format_, &ss)) return std::string("Invalid sample specification");
+    if (!to_pa(format_, &ss)) return fail("Invalid sample specification");
     frame_bytes_ = pa_frame_size(&ss);
     source_ = source;
     pa_channel_map map;
     pa_channel_map_init_extend(&map, ss.channels, PA_CHANNEL_MAP_DEFAULT);
     stream_ = pa_stream_new(core_->context(), name.c_str(), &ss, &map);
-    if (!stream_) return core_->error_text();
+    if (!stream_) return fail(core_->error_text());
     pa_stream_set_state_callback(stream_, &PulseCapture::on_state, this);
     pa_stream_set_read_callback(stream_, &PulseCapture::on_read, this);
     pa_buffer_attr attr{};
@@ -214,7 +214,7 @@ class PulseCapture final : public AudioCaptureStream {
     // rendering in long blocks and the first stretch after uncorking would be lost.
     // Killed rather than moved when its device goes away.
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
-    if (pa_stream_connect_record(stream_, source.c_str(), &attr, flags) < 0) return stream_failure(stream_);
+    if (pa_stream_connect_record(stream_, source.c_str(), &attr, flags) < 0) return fail(stream_failure(stream_));
     return wait_stream_ready(*core_, stream_);
   }
 
@@ -349,14 +349,14 @@ class PulseRender final : public AudioRenderStream {
   }
 
   // Lock held.
-  std::optional<std::string> open_locked(const std::string& sink) {
+  Status open_locked(const std::string& sink) {
     pa_sample_spec ss{};
-    if (!to_pa(format_, &ss)) return std::string("Invalid sample specification");
+    if (!to_pa(format_, &ss)) return fail("Invalid sample specification");
     frame_bytes_ = pa_frame_size(&ss);
     pa_channel_map map;
     pa_channel_map_init_extend(&map, ss.channels, PA_CHANNEL_MAP_DEFAULT);
     stream_ = pa_stream_new(core_->context(), "Vantelor keep-alive", &ss, &map);
-    if (!stream_) return core_->error_text();
+    if (!stream_) return fail(core_->error_text());
     pa_stream_set_state_callback(stream_, [](pa_stream*, void* self) { static_cast<PulseRender*>(self)->wake(); },
                                  this);
     pa_stream_set_write_callback(
@@ -366,7 +366,7 @@ class PulseRender final : public AudioRenderStream {
     attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(100'000, &ss));
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
     if (pa_stream_connect_playback(stream_, sink.c_str(), &attr, flags, nullptr, nullptr) < 0) {
-      return stream_failure(stream_);
+      return fail(stream_failure(stream_));
     }
     return wait_stream_ready(*core_, stream_);
   }
@@ -511,7 +511,7 @@ class PulseBackend final : public AudioBackend {
     {
       PulseCore::Lock lock(*core_);
       if (auto s = core_->connect_locked(); !s) return fail(s.error());
-      if (auto e = stream->open_locked(source_name, stream_name)) return fail(*e);
+      if (auto opened = stream->open_locked(source_name, stream_name); !opened) return fail(opened.error());
     }
     return std::unique_ptr<AudioCaptureStream>(std::move(stream));
   }
@@ -522,7 +522,7 @@ class PulseBackend final : public AudioBackend {
     {
       PulseCore::Lock lock(*core_);
       if (auto s = core_->connect_locked(); !s) return fail(s.error());
-      if (auto e = stream->open_locked(sink_name)) return fail(*e);
+      if (auto opened = stream->open_locked(sink_name); !opened) return fail(opened.error());
     }
     return std::unique_ptr<AudioRenderStream>(std::move(stream));
   }
