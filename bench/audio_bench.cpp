@@ -70,7 +70,7 @@ void BM_AudioProcessMinute(benchmark::State& state) {
   const auto path = std::filesystem::temp_directory_path() / "vantelor-bench.wav";
   for (auto _ : state) {
     auto created = WavWriter::create(path, 48000, 2);
-    auto& wav = std::get<WavWriter>(created);
+    auto& wav = *created;
     for (int i = 0; i < 6000; ++i) {  // 6000 packets of 10 ms
       wav.append(*packet_to_pcm16(packet, fmt));
       benchmark::DoNotOptimize(compute_audio_levels(*packet_to_float_samples(packet, fmt)));
@@ -128,7 +128,7 @@ void BM_AudioToneLatency(benchmark::State& state) {
     std::filesystem::create_directories(dir);
     SystemAudioFileRecorder rec(backend, dir);
     rec.prepare();
-    const auto started = std::get<SteadyTime>(rec.start());
+    const auto started = *rec.start();
     std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
     SteadyTime played;
     {

@@ -81,7 +81,7 @@ const HourFolder& hour_folder() {
 }
 
 void BM_DecodeHourMetadata(benchmark::State& state) {
-  const auto bytes = std::get<0>(read_whole_file(hour_folder().path() / kMetadataFileName));
+  const auto bytes = *read_whole_file(hour_folder().path() / kMetadataFileName);
   for (auto _ : state) {
     auto decoded = decode_metadata_v2(bytes);
     benchmark::DoNotOptimize(decoded);
@@ -94,7 +94,7 @@ void BM_AnalyzeCursorHour(benchmark::State& state) {
   std::size_t regions = 0;
   for (auto _ : state) {
     auto loaded = load_cursor_snapshots(hour_folder().path());
-    const CursorData& data = std::get<CursorData>(loaded);
+    const CursorData& data = (*loaded);
     const auto out = generate_zoom_regions(data.snapshots, 1920, 1080);
     regions = out.size();
     benchmark::DoNotOptimize(out);
@@ -116,7 +116,7 @@ void BM_LoadCursorDataHour(benchmark::State& state) {
   std::size_t reply = 0;
   for (auto _ : state) {
     auto loaded = load_cursor_snapshots(hour_folder().path());
-    const std::string json = cursor_data_to_json(std::get<CursorData>(loaded));
+    const std::string json = cursor_data_to_json((*loaded));
     reply = json.size();
     benchmark::DoNotOptimize(json);
   }
@@ -126,7 +126,7 @@ BENCHMARK(BM_LoadCursorDataHour)->Unit(benchmark::kMillisecond);
 
 void BM_EncodeCursorReplyHour(benchmark::State& state) {
   auto loaded = load_cursor_snapshots(hour_folder().path());
-  const CursorData data = std::get<CursorData>(loaded);
+  const CursorData data = (*loaded);
   for (auto _ : state) {
     const std::string json = cursor_data_to_json(data);
     benchmark::DoNotOptimize(json);
@@ -141,7 +141,7 @@ void BM_AnalyzeCursorMinutes(benchmark::State& state) {
   const HourFolder folder(samples);
   for (auto _ : state) {
     auto loaded = load_cursor_snapshots(folder.path());
-    const CursorData& data = std::get<CursorData>(loaded);
+    const CursorData& data = (*loaded);
     benchmark::DoNotOptimize(generate_zoom_regions(data.snapshots, 1920, 1080));
   }
   state.counters["time_per_sample"] =

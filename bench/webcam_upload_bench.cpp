@@ -23,8 +23,8 @@ void BM_AppendWebcamSlices(benchmark::State& st) {
   for (auto _ : st) {
     for (std::uint64_t off = 0; off < total; off += slice.size()) {
       auto done = append_webcam_chunk_blocking(part, off, slice, WebcamUploadSettings{}.max_bytes);
-      if (done.index() != 0) {
-        st.SkipWithError(std::get<1>(done).c_str());
+      if (!done) {
+        st.SkipWithError(done.error().c_str());
         break;
       }
     }
