@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <future>
+#include <optional>
 #include <sstream>
 
 namespace vantelor::test {
@@ -23,12 +24,23 @@ constexpr auto kCeiling = 60s;
 
 ProbeResult xdotool(const Args& args) { return run_probe("xdotool", args, probe_options(kCeiling)); }
 
-Args visible_dialog_windows() {
+bool has_type(const std::string& id, const std::string& type) {
+  return run_probe("xprop", {"-id", id, "_NET_WM_WINDOW_TYPE"}, probe_options(kCeiling)).out.find(type) !=
+         std::string::npos;
+}
+
+// The dialog's windows of one type. The chooser and its questions are dialogs; the
+// location field's completion list is a window of the same program too, shown a
+// while after typing (on a busy desktop, late enough to be taken for a question).
+Args visible_windows(const std::string& type) {
   Args ids;
   std::stringstream out(xdotool({"search", "--onlyvisible", "--class", "zenity"}).out);
-  for (std::string id; out >> id;) ids.push_back(id);
+  for (std::string id; out >> id;)
+    if (has_type(id, type)) ids.push_back(id);
   return ids;
 }
+Args visible_dialog_windows() { return visible_windows("_NET_WM_WINDOW_TYPE_DIALOG"); }
+Args visible_completion_lists() { return visible_windows("_NET_WM_WINDOW_TYPE_COMBO"); }
 
 class FileDialogDesktopTest : public ::testing::Test {
  protected:
@@ -37,6 +49,7 @@ class FileDialogDesktopTest : public ::testing::Test {
     ASSERT_TRUE(display && *display) << "needs an X display (DISPLAY): run under scripts/test or desktop_start";
     ASSERT_TRUE(search_path("zenity")) << "needs zenity (scripts/setup installs it)";
     ASSERT_TRUE(search_path("xdotool")) << "needs xdotool (scripts/setup installs it)";
+    ASSERT_TRUE(search_path("xprop")) << "needs xprop (scripts/setup installs x11-utils)";
     std::filesystem::create_directories(dir_ / "pictures");
     for (const char* name : {"a.png", "b.JPG", "notes.txt"}) write_file(dir_ / "pictures" / name, "x");
     title_ = "Vantelor dialog test " + std::to_string(::getpid()) + "-" + std::to_string(++count_);
@@ -60,20 +73,26 @@ class FileDialogDesktopTest : public ::testing::Test {
     xdotool(args);
   }
   void type(const std::string& text) { xdotool({"type", "--delay", "10", text}); }
+  // A question of the dialog's, if one is shown.
+  std::optional<std::string> question_of(const std::string& dialog) {
+    for (const std::string& id : visible_dialog_windows())
+      if (id != dialog) return id;
+    return std::nullopt;
+  }
+  // Types a path into the location field. The field looks the name up and, some
+  // time later (long, on a busy desktop), opens its completion list; a Return that
+  // meets the lookup halfway is lost, so the list is awaited before any key follows.
+  void type_path(const std::string& path) {
+    type(path);
+    wait_until([] { return !visible_completion_lists().empty(); }, kCeiling);
+  }
   // Waits for the dialog's question window and presses `key` in it. Keys go to the
   // focused window, and on a busy desktop the question can be shown a while before
   // it takes the focus, so it is activated first.
   bool answer_question(const std::string& dialog, const std::string& key) {
-    std::string question;
-    const bool shown = wait_until(
-        [&] {
-          for (const std::string& id : visible_dialog_windows())
-            if (id != dialog) question = id;
-          return !question.empty();
-        },
-        kCeiling);
-    if (!shown) return false;
-    xdotool({"windowactivate", "--sync", question});
+    std::optional<std::string> question;
+    if (!wait_until([&] { return (question = question_of(dialog)).has_value(); }, kCeiling)) return false;
+    xdotool({"windowactivate", "--sync", *question});
     keys({key});
     return true;
   }
@@ -115,7 +134,7 @@ TEST_F(FileDialogDesktopTest, SavingOverAFileAsksFirstAndARefusalKeepsTheDialogO
   const std::string dialog = open(o);
   ASSERT_FALSE(dialog.empty()) << "no dialog window appeared";
   keys({"ctrl+a"});
-  type(existing.string());
+  type_path(existing.string());
   keys({"Return"});
   ASSERT_TRUE(answer_question(dialog, "Escape")) << "no overwrite question";  // "Cancel": back in the dialog
   ASSERT_TRUE(wait_until([] { return visible_dialog_windows().size() == 1; }, kCeiling));
@@ -123,7 +142,7 @@ TEST_F(FileDialogDesktopTest, SavingOverAFileAsksFirstAndARefusalKeepsTheDialogO
 
   xdotool({"windowactivate", "--sync", dialog});
   keys({"Return"});
-  ASSERT_TRUE(answer_question(dialog, "Return")) << "no overwrite question";  // "Replace"
+  ASSERT_TRUE(answer_question(dialog, "Return")) << "no overwrite question the second time";  // "Replace"
   const DialogAnswer a = answer();
   EXPECT_EQ(a.paths, Args{existing.string()});
   EXPECT_EQ(read_file(existing), "old");  // the dialog only chooses
@@ -134,7 +153,7 @@ TEST_F(FileDialogDesktopTest, AnOpenTakesThePathTypedIntoItsLocationField) {
   o.default_path = dir_.path().string();
   ASSERT_FALSE(open(o).empty()) << "no dialog window appeared";
   keys({"ctrl+l"});
-  type((dir_ / "pictures" / "notes.txt").string());
+  type_path((dir_ / "pictures" / "notes.txt").string());
   keys({"Return"});
   EXPECT_EQ(answer().paths, Args{(dir_ / "pictures" / "notes.txt").string()});
 }
@@ -158,7 +177,7 @@ TEST_F(FileDialogDesktopTest, AFolderDialogAnswersTheFolder) {
   o.default_path = dir_.path().string();
   ASSERT_FALSE(open(o).empty()) << "no dialog window appeared";
   keys({"ctrl+l"});
-  type((dir_ / "pictures").string() + "/");
+  type_path((dir_ / "pictures").string() + "/");
   keys({"Return"});
   EXPECT_EQ(answer().paths, Args{(dir_ / "pictures").string()});
 }
