@@ -54,10 +54,8 @@ struct MappedPixels {
   std::uint64_t byte_length = 0;
 };
 
-struct PixelRead {
-  std::optional<MappedPixels> pixels;
-  std::string error;  // set when pixels is empty
-};
+// The pixels, or why they could not be read.
+using PixelRead = Outcome<MappedPixels>;
 
 // One delivered frame; valid only during the handler's callback.
 class CaptureFrame {
