@@ -2,8 +2,6 @@
 // read: the same keys, in the same order, of the same kinds.
 #include "commands/answer_records.h"
 #include "commands/commands.h"
-#include "captions/transcription.h"
-#include "library/recording_entry.h"
 #include "platform/capture/synthetic.h"
 #include "support/synthetic_app.h"
 
@@ -39,15 +37,15 @@ TEST(AnswerRecords, ARecordingEntryWritesEveryKeyAndItsStatusText) {
        R"({"id":"two","file_path":"/r/two/recording.mp4","file_size":0,"duration":12.5,"created_at":1,)"
        R"("thumbnail_path":"/r/two/thumbnail.jpg","status":"failed","error_message":"Encoder died"})"},
   };
-  for (const auto& [entry, expected] : cases) EXPECT_EQ(recording_entry_to_json(entry).dump(), expected);
+  for (const auto& [entry, expected] : cases) EXPECT_EQ(to_json_value(entry).dump(), expected);
 }
 
 TEST(AnswerRecords, TranscriptionSegmentsComeUnderTheirKeyWithTheirIndex) {
   const std::vector<TranscriptionSegment> segments{{0, 120, 2480, "Hello there"}, {2, 3000, 3000, "\xC3\xA9t\xC3\xA9"}};
-  EXPECT_EQ(to_json(segments).dump(),
+  EXPECT_EQ(to_json_value(TranscriptionResult{segments}).dump(),
             R"({"segments":[{"index":0,"start_ms":120,"end_ms":2480,"text":"Hello there"},)"
             R"({"index":2,"start_ms":3000,"end_ms":3000,"text":"été"}]})");
-  EXPECT_EQ(to_json(std::vector<TranscriptionSegment>{}).dump(), R"({"segments":[]})");
+  EXPECT_EQ(to_json_value(TranscriptionResult{}).dump(), R"({"segments":[]})");
 }
 
 struct CaptureListCommands : test::SyntheticApp {
