@@ -68,7 +68,13 @@ def wire_type(t):
         return f"{{ [key: string]: {wire_type(inner)} }}"
     if kind == "record":
         return inner
+    if kind == "one_of":
+        return " | ".join(ts_string(text) for text in inner)
     fail(f"the core printed a field type the generator does not know: {t!r}")
+
+
+def ts_string(text):
+    return "'" + text.replace("\\", "\\\\").replace("'", "\\'") + "'"
 
 
 def json_key(key):

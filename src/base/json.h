@@ -5,13 +5,17 @@
 // decoder and encoder read it, so a lower layer can define a record without
 // knowing how commands decode.
 #include "base/number_text.h"
+#include "base/optional_key.h"
 
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace vantelor {
@@ -41,6 +45,19 @@ struct RecordTraits;  // specialise: static constexpr const char* name; template
 template <class T>
 concept Record = requires { RecordTraits<T>::name; };
 
+// A field that holds one of a few fixed texts, as an enum whose values run 0, 1, ...:
+// specialise with the texts in that order. The type map gives the field their union.
+template <class T>
+struct FixedTexts;  // static constexpr std::array texts{"ready", "failed"};
+
+template <class T>
+concept FixedText = std::is_enum_v<T> && requires { FixedTexts<T>::texts; };
+
+template <FixedText T>
+const char* fixed_text(T value) {
+  return FixedTexts<T>::texts.at(static_cast<std::size_t>(value));
+}
+
 // Records encode to objects with their keys in declaration order.
 template <class T>
 Json to_json_value(const T& value);
@@ -65,8 +82,17 @@ template <class T>
 Json to_json_value(const T& value) {
   if constexpr (Record<T>) {
     Json out = Json::object();
-    RecordTraits<T>::fields([&](const char* key, auto member) { out[key] = to_json_value(value.*member); });
+    RecordTraits<T>::fields([&](const char* key, auto member) {
+      const auto& field = value.*member;
+      if constexpr (IsOptionalKey<std::remove_cvref_t<decltype(field)>>::value) {
+        if (field) out[key] = to_json_value(*field);
+      } else {
+        out[key] = to_json_value(field);
+      }
+    });
     return out;
+  } else if constexpr (FixedText<T>) {
+    return Json(fixed_text(value));
   } else {
     return Json(value);
   }

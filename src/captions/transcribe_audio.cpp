@@ -28,7 +28,7 @@ void emit_progress(EventHub& events, int progress) {
 
 }  // namespace
 
-Outcome<Json> transcribe_audio(EventHub& events, const std::string& audio_path, const std::string& model_name,
+Outcome<TranscriptionResult> transcribe_audio(EventHub& events, const std::string& audio_path, const std::string& model_name,
                                const SpeechEngineFactory& make_engine) {
   const auto model = parse_model_type(model_name);
   if (!model) return fail(invalid_model_text(model_name));
@@ -75,7 +75,7 @@ Outcome<Json> transcribe_audio(EventHub& events, const std::string& audio_path, 
   }  // the poller is stopped before the last event
   if (!result) return fail(result.error());
   emit_progress(events, 100);
-  return to_json(*result);
+  return TranscriptionResult{std::move(*result)};
 }
 
 }  // namespace vantelor

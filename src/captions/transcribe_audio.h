@@ -10,8 +10,8 @@ class EventHub;
 
 using SpeechEngineFactory = std::function<std::unique_ptr<SpeechEngine>()>;
 
-// {"segments": [...]} or the failure text.
-Outcome<Json> transcribe_audio(EventHub& events, const std::string& audio_path, const std::string& model,
+// The captions or the failure text.
+Outcome<TranscriptionResult> transcribe_audio(EventHub& events, const std::string& audio_path, const std::string& model,
                                const SpeechEngineFactory& make_engine = make_whisper_engine);
 
 }  // namespace vantelor

@@ -57,19 +57,6 @@ std::int64_t nearest_boundary(std::int64_t t, const std::vector<SpeechRegion>& r
 
 std::atomic<std::int64_t> transcribe_progress_cs{0};
 
-Json to_json(const std::vector<TranscriptionSegment>& segments) {
-  Json list = Json::array();
-  for (const auto& s : segments) {
-    Json j = Json::object();
-    j["index"] = s.index;
-    j["start_ms"] = s.start_ms;
-    j["end_ms"] = s.end_ms;
-    j["text"] = s.text;
-    list.push_back(std::move(j));
-  }
-  return Json{{"segments", std::move(list)}};
-}
-
 std::string trim_unicode_space(std::string_view text) {
   std::size_t begin = 0;
   std::size_t end = text.size();

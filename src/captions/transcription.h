@@ -4,15 +4,13 @@
 // voice-activity model found.
 #include "captions/speech_engine.h"
 
-#include <nlohmann/json.hpp>
-
 #include <atomic>
 #include <chrono>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 namespace vantelor {
-
-using Json = nlohmann::ordered_json;
 
 struct TranscriptionSegment {
   std::int32_t index = 0;
@@ -22,7 +20,10 @@ struct TranscriptionSegment {
   bool operator==(const TranscriptionSegment&) const = default;
 };
 
-Json to_json(const std::vector<TranscriptionSegment>& segments);  // {"segments": [...]}
+// What a run answers: the captions in their order.
+struct TranscriptionResult {
+  std::vector<TranscriptionSegment> segments;
+};
 
 // Unicode white space trimmed at both ends.
 std::string trim_unicode_space(std::string_view text);

@@ -22,7 +22,8 @@ namespace vantelor {
   X(ZoomRegion) X(SpeedRegion) X(SilencePeriod) X(ChunkExportSettings) X(AudioMuxConfig) X(AudioEditOptions) \
   X(TrimRegion) X(ExportSpeedRegion) X(VolumeSegment) X(SegmentMapping) X(BackgroundMusicConfig)             \
   X(OutroBgmConfig) X(ClickSoundConfig) X(DialogFilter) X(FfmpegStatus) X(SystemInfo) X(DisplayInfo)         \
-  X(AudioDevice) X(SystemFont) X(WhisperModelStatus) X(ImportedWallpaper)
+  X(AudioDevice) X(SystemFont) X(WhisperModelStatus) X(ImportedWallpaper) X(RecordingEntry) X(MonitorInfo)   \
+  X(CaptureWindowInfo) X(TranscriptionSegment) X(TranscriptionResult)
 
 #define VANTELOR_DECLARE_RECORD(T) struct T;
 VANTELOR_COMMAND_RECORDS(VANTELOR_DECLARE_RECORD)
@@ -87,6 +88,12 @@ Json surface_type() {
     return "bytes";
   } else if constexpr (std::is_same_v<T, TextMap>) {
     return Json{{"map", "string"}};
+  } else if constexpr (FixedText<T>) {
+    Json texts = Json::array();
+    for (const char* text : FixedTexts<T>::texts) texts.push_back(text);
+    return Json{{"one_of", std::move(texts)}};
+  } else if constexpr (IsOptionalKey<T>::value) {
+    return surface_type<typename T::value_type>();  // its absence is the field's "required": false
   } else if constexpr (Shape<T>::optional) {
     return Json{{"optional", surface_type<typename Shape<T>::Inner>()}};
   } else if constexpr (Shape<T>::list) {

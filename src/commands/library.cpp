@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/runtime.h"
 #include "platform/platform.h"
+#include "commands/answer_records.h"
 #include "commands/commands.h"
 #include "commands/file_access.h"
 #include "files/path_check.h"
@@ -33,11 +34,7 @@ Outcome<double> duration_on_blocking_pool(App& app, const std::filesystem::path&
 
 CommandAnswer list_recordings_command(CommandCall& call) {
   App& app = call.app();
-  auto listed = list_recordings(app.state.recordings_root, active_capture_id(app.state));
-  if (!listed) return CommandAnswer::error(listed.error());
-  Json out = Json::array();
-  for (const RecordingEntry& entry : *listed) out.push_back(recording_entry_to_json(entry));
-  return CommandAnswer::ok(std::move(out));
+  return CommandAnswer::from(list_recordings(app.state.recordings_root, active_capture_id(app.state)));
 }
 
 CommandAnswer get_recording_info_command(CommandCall& call) {
@@ -46,7 +43,7 @@ CommandAnswer get_recording_info_command(CommandCall& call) {
   App& app = call.app();
   auto info = get_recording_info(app.state.recordings_root, id, active_capture_id(app.state),
                                  [&app](const std::filesystem::path& video) { return duration_on_blocking_pool(app, video); });
-  return CommandAnswer::from(info, recording_entry_to_json);
+  return CommandAnswer::from(info);
 }
 
 CommandAnswer get_recording_duration_command(CommandCall& call) {

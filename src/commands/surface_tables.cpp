@@ -32,14 +32,15 @@ Json field(std::string_view key, Json type, bool required) {
 }
 
 // Absent is allowed exactly where the decoder allows it: a std::optional field of a
-// record, a field of an export record whose rule is not Required.
+// record, a field of an export record whose rule is not Required; and where the
+// encoder leaves a key out: an OptionalKey field.
 template <class T>
 Json table_of() {
   Json fields = Json::array();
   if constexpr (Record<T>) {
     RecordTraits<T>::fields([&](const char* key, auto member) {
       using Field = FieldOf<T, decltype(member)>;
-      fields.push_back(field(key, surface_type<Field>(), !IsOptional<Field>::value));
+      fields.push_back(field(key, surface_type<Field>(), !IsOptional<Field>::value && !IsOptionalKey<Field>::value));
     });
     return Json{{"wire_name", RecordTraits<T>::name}, {"fields", std::move(fields)}};
   } else {

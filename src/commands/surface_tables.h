@@ -19,8 +19,9 @@ namespace vantelor {
 // bytes whole; records keyed by C++ name. A
 // type is "string", "boolean", a number kind ("u32", "f64", ...), "json" (any value),
 // "object" (any object), "bytes", {"optional": T}, {"list": T}, {"tuple": [A, B]},
-// {"map": T} (string keys) or {"record": NAME}. "required": false is a key the page may
-// leave out.
+// {"map": T} (string keys), {"record": NAME} or {"one_of": [TEXT, ...]} (a string that
+// is one of those texts). "required": false is a key the page may leave out or, in an
+// answer, a key the core may leave out (its type is then the value's own).
 Json command_surface_tables();
 
 // The developer entry: command_surface_tables() on stdout, one JSON document.

@@ -19,10 +19,10 @@ class StillHandler final : public CaptureHandler {
   Status on_frame_arrived(CaptureFrame& frame, bool& stop) override {
     stop = true;
     PixelRead read = frame.read(std::nullopt);
-    if (!read.pixels) return fail(read.error);
+    if (!read) return fail(read.error());
     width = frame.width();
     height = frame.height();
-    const MappedPixels& p = *read.pixels;
+    const MappedPixels& p = *read;
     const std::uint64_t row = std::uint64_t(width) * 4;
     rgba.assign(row * height, 0);
     for (std::uint32_t y = 0; y < height; ++y) {

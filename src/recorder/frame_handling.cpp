@@ -216,8 +216,8 @@ Status FrameHandler::handle_whole(CaptureFrame& frame) {
   const std::uint32_t w = frame.width();
   const std::uint32_t h = frame.height();
   PixelRead read = frame.read(std::nullopt);
-  if (!read.pixels) return fail(read.error);
-  const MappedPixels& m = *read.pixels;
+  if (!read) return fail(read.error());
+  const MappedPixels& m = *read;
   if (!buffer_logged_) {
     buffer_logged_ = true;
     LOG_INFO("[CAPTURE] Raw buffer size: {} bytes, row_pitch: {}", m.byte_length, m.row_pitch);
@@ -263,8 +263,8 @@ Status FrameHandler::handle_crop(CaptureFrame& frame, bool& stop) {
     LOG_INFO("[CAPTURE] Crop region: {}x{} pixels", cw, ch);
   }
   PixelRead read = frame.read(box);
-  if (!read.pixels) return fail(read.error);
-  const MappedPixels& m = *read.pixels;
+  if (!read) return fail(read.error());
+  const MappedPixels& m = *read;
   const std::uint64_t row_bytes = std::uint64_t{cw} * 4;
   if (!buffer_logged_) {
     buffer_logged_ = true;

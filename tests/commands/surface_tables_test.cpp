@@ -46,8 +46,9 @@ struct FieldCase {
   bool required;
 };
 
-// One row per rule: plain and optional members of a record; the export records'
-// Required, TextDefaulted, ListDefaulted and OptionalDefaulted fields.
+// One row per rule: plain and optional members of a record, a field of fixed texts,
+// a key left out when absent; the export records' Required, TextDefaulted,
+// ListDefaulted and OptionalDefaulted fields.
 TEST(CommandSurface, PrintsEachFieldWithTheKindAndOptionalityItsDecoderHas) {
   const FieldCase cases[] = {
       {"RecordingOptions", "capture_mode", R"("string")", true},
@@ -64,6 +65,11 @@ TEST(CommandSurface, PrintsEachFieldWithTheKindAndOptionalityItsDecoderHas) {
       {"AudioDevice", "is_default", R"("boolean")", true},
       {"WhisperModelStatus", "path", R"({"optional":"string"})", false},
       {"WhisperModelStatus", "size_bytes", R"("u64")", true},
+      {"RecordingEntry", "status", R"({"one_of":["ready","failed"]})", true},
+      {"RecordingEntry", "thumbnail_path", R"({"optional":"string"})", false},
+      {"CaptureWindowInfo", "icon", R"("string")", false},
+      {"CaptureWindowInfo", "hwnd", R"("i64")", true},
+      {"TranscriptionResult", "segments", R"({"list":{"record":"TranscriptionSegment"}})", true},
   };
   for (const FieldCase& c : cases) {
     const Json* f = field_of(c.record, c.key);

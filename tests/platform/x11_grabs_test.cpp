@@ -57,10 +57,10 @@ class Watcher final : public CaptureHandler {
   Watcher(PixelBox probe, std::chrono::milliseconds interval) : probe_(probe), interval_(interval) {}
   Status on_frame_arrived(CaptureFrame& frame, bool&) override {
     PixelRead r = frame.read(probe_);
-    if (!r.pixels) return fail(r.error);
+    if (!r) return fail(r.error());
     std::lock_guard lock(mutex_);
     ++frames_;
-    pixel_ = {r.pixels->data[0], r.pixels->data[1], r.pixels->data[2]};
+    pixel_ = {r->data[0], r->data[1], r->data[2]};
     return done();
   }
   bool stop_requested() override { return stop_.load(); }

@@ -3,6 +3,7 @@
 // thread and hands every frame to a handler, and lists the windows that can be
 // captured. Monitors come from the system seam (one enumeration for everyone);
 // a monitor capture is given the rectangle that enumeration reported.
+#include "base/optional_key.h"
 #include "base/outcome.h"
 
 #include <chrono>
@@ -25,7 +26,7 @@ struct CaptureWindowInfo {
   std::int32_t y = 0;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  std::optional<std::string> icon;  // 32x32 PNG, base64; absent when the window has none
+  OptionalKey<std::string> icon;  // 32x32 PNG, base64; absent when the window has none
 };
 
 // Start inclusive, end exclusive, in frame pixels.
@@ -54,10 +55,8 @@ struct MappedPixels {
   std::uint64_t byte_length = 0;
 };
 
-struct PixelRead {
-  std::optional<MappedPixels> pixels;
-  std::string error;  // set when pixels is empty
-};
+// The pixels, or why they could not be read.
+using PixelRead = Outcome<MappedPixels>;
 
 // One delivered frame; valid only during the handler's callback.
 class CaptureFrame {

@@ -33,18 +33,18 @@ class SyntheticFrameView final : public CaptureFrame {
   std::uint32_t height() const override { return launch_.height; }
 
   PixelRead read(const std::optional<PixelBox>& box) override {
-    if (launch_.fail_read) return {std::nullopt, "synthetic pixel read failed"};
-    if (!box) return {MappedPixels{bytes_.data(), pitch_, length_}, {}};
+    if (launch_.fail_read) return fail("synthetic pixel read failed");
+    if (!box) return MappedPixels{bytes_.data(), pitch_, length_};
     if (box->end_x > launch_.width || box->end_y > launch_.height || box->start_x >= box->end_x ||
         box->start_y >= box->end_y) {
-      return {std::nullopt, "box outside the frame"};
+      return fail("box outside the frame");
     }
     // A box is a staging copy of its own: rows keep the frame's pitch.
     const std::uint64_t offset = box->start_y * pitch_ + std::uint64_t{box->start_x} * 4;
     const std::uint64_t rows = box->end_y - box->start_y;
     const std::uint64_t wanted = rows * pitch_;
     const std::uint64_t available = length_ > offset ? length_ - offset : 0;
-    return {MappedPixels{bytes_.data() + offset, pitch_, std::min(wanted, available)}, {}};
+    return MappedPixels{bytes_.data() + offset, pitch_, std::min(wanted, available)};
   }
 
  private:

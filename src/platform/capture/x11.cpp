@@ -51,7 +51,7 @@ class GrabbedFrame final : public CaptureFrame {
   PixelRead read(const std::optional<PixelBox>& box) override {
     const PixelBox b = box.value_or(PixelBox{0, 0, w_, h_});
     if (b.end_x > w_ || b.end_y > h_ || b.start_x >= b.end_x || b.start_y >= b.end_y) {
-      return {std::nullopt, "box outside the frame"};
+      return fail("box outside the frame");
     }
     return grab_(b);
   }
@@ -71,12 +71,12 @@ class ShmGrabber {
       image_.reset();
       std::string error;
       image_ = X11ShmImage::create(d_, visual_, depth_, w, h, error);
-      if (!image_) return {std::nullopt, "Failed to set up shared-memory capture: " + error};
+      if (!image_) return fail("Failed to set up shared-memory capture: " + error);
     }
-    if (!image_->grab(drawable, x, y)) return {std::nullopt, "XShmGetImage failed"};
+    if (!image_->grab(drawable, x, y)) return fail("XShmGetImage failed");
     XImage* img = image_->image();
     const auto* data = reinterpret_cast<const std::uint8_t*>(img->data);
-    return {MappedPixels{data, std::uint64_t(img->bytes_per_line), std::uint64_t(img->bytes_per_line) * h}, {}};
+    return MappedPixels{data, std::uint64_t(img->bytes_per_line), std::uint64_t(img->bytes_per_line) * h};
   }
   void reset() { image_.reset(); }
 
@@ -249,7 +249,7 @@ Status run_window(Display* d, const WindowItem& item, CaptureHandler& handler) {
         GrabbedFrame frame(width, height, [&](const PixelBox& b) {
           PixelRead r = grabber.grab(pixmap, int(b.start_x), int(b.start_y), b.end_x - b.start_x, b.end_y - b.start_y);
           const int code = last_x11_error();
-          if (!r.pixels && (code == BadDrawable || code == BadWindow || code == BadMatch)) vanished = true;
+          if (!r && (code == BadDrawable || code == BadWindow || code == BadMatch)) vanished = true;
           return r;
         });
         bool stop = false;

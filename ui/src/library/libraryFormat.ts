@@ -1,8 +1,8 @@
 // How the library shows a capture: its display name, size, duration and date.
 
-import type { RecordingEntry } from '../shell/commandAnswers';
+import type { AnswerOf } from '../shell/commandMap';
 
-export type { RecordingEntry, RecordingStatus } from '../shell/commandAnswers';
+export type RecordingEntry = AnswerOf<'list_recordings'>[number];
 
 // Capture folders are named "<date>_<hh>-<mm>-<ss>,_<label>[_(<n>)]"; the label is
 // matched lazily so a trailing "_(n)" is always the number.

@@ -1,9 +1,9 @@
 // The window and monitor pickers' choices: which windows belong to a page's
 // display, which one the cursor is over, and how its card names it.
-import type { CaptureWindow } from '../shell/commandAnswers';
+import type { AnswerOf } from '../shell/commandMap';
 import { displayContains, type DisplayRecord } from './pickerPage';
 
-export type WindowRecord = CaptureWindow;
+export type WindowRecord = AnswerOf<'get_capture_windows'>[number];
 
 // The windows whose centre lies on the display, minus the pickers themselves,
 // in the list's order (top-most first).

@@ -1,68 +1,19 @@
 // What each command answers when it succeeds (a refusal rejects with a
 // CommandError). The arguments are generated from the core (commandMap.generated.ts)
 // and so are the records below that the core answers through its field tables
-// (StartRecordingResult, DisplayInfo, AudioDevice, ...); the other answers are JSON
+// (StartRecordingResult, RecordingEntry, MonitorInfo, ...); the other answers are JSON
 // that the command bodies lay out by hand, so their shapes are kept here, each
 // beside the name of the core function that writes it. commandMap.ts refuses a table that
 // misses a command or names one the core does not have.
 //
 // `null`: the command answers nothing. `never`: it always refuses.
 import type {
-  AudioDevice, DisplayInfo, FfmpegStatus, ImportedWallpaper, SilencePeriod, StartRecordingResult, StopRecordingResult,
-  SystemFont, SystemInfo, WhisperModelStatus, ZoomRegion,
+  AudioDevice, CaptureWindowInfo, DisplayInfo, FfmpegStatus, ImportedWallpaper, MonitorInfo, RecordingEntry,
+  SilencePeriod, StartRecordingResult, StopRecordingResult, SystemFont, SystemInfo, TranscriptionResult,
+  WhisperModelStatus, ZoomRegion,
 } from './commandMap.generated';
 
 export type { AudioDevice, ImportedWallpaper, SystemFont, WhisperModelStatus };
-
-export type RecordingStatus = 'ready' | 'failed';
-
-// library/recording_entry.cpp: recording_entry_to_json.
-export interface RecordingEntry {
-  id: string;
-  file_path: string;
-  file_size: number;
-  duration: number;
-  created_at: number;
-  thumbnail_path: string | null;
-  status: RecordingStatus;
-  error_message: string | null;
-}
-
-// commands/capture.cpp: window_json ("icon" is left out when the window has none).
-export interface CaptureWindow {
-  title: string;
-  class_name: string;
-  hwnd: number;
-  x: number;
-  y: number;
-  width: number;
-  height: number;
-  icon?: string;
-}
-
-// commands/capture.cpp: get_capture_monitors.
-export interface CaptureMonitor {
-  index: number;
-  name: string;
-  width: number;
-  height: number;
-  x: number;
-  y: number;
-  is_primary: boolean;
-  display_id: number;
-  scale_factor: number;
-}
-
-// captions/transcription.cpp: to_json(segments).
-export interface TranscriptionSegment {
-  index: number;
-  start_ms: number;
-  end_ms: number;
-  text: string;
-}
-export interface TranscriptionResult {
-  segments: TranscriptionSegment[];
-}
 
 // updater/update_check.cpp: update_description_json.
 export interface UpdateDescription {
@@ -192,8 +143,8 @@ export interface CommandAnswers {
   'get_all_displays': DisplayInfo[];
   'get_audio_devices': AudioDevice[];
   'get_audio_level': number;
-  'get_capture_monitors': CaptureMonitor[];
-  'get_capture_windows': CaptureWindow[];
+  'get_capture_monitors': MonitorInfo[];
+  'get_capture_windows': CaptureWindowInfo[];
   'get_device_identifier': string;
   'get_displays': [number, number, number][];
   'get_ffmpeg_info': FfmpegStatus;
@@ -206,7 +157,7 @@ export interface CommandAnswers {
   'get_system_info': SystemInfo;
   'get_whisper_model_status': WhisperModelStatus;
   'get_whisper_models_status': WhisperModelStatus[];
-  'get_windows_windows': CaptureWindow[];
+  'get_windows_windows': CaptureWindowInfo[];
   'has_recording_audio': boolean;
   // A refusal's value is the ImportError object.
   'import_custom_wallpaper': ImportedWallpaper;

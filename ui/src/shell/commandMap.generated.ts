@@ -59,6 +59,16 @@ export interface CaptureArea {
   width: number;
   height: number;
 }
+export interface CaptureWindowInfo {
+  title: string;
+  class_name: string;
+  hwnd: number;
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+  icon?: string;
+}
 export interface ChunkExportSettings {
   output_path: string;
   width: number;
@@ -102,12 +112,33 @@ export interface ImportedWallpaper {
   height: number;
   downsampled: boolean;
 }
+export interface MonitorInfo {
+  index: number;
+  name: string;
+  width: number;
+  height: number;
+  x: number;
+  y: number;
+  is_primary: boolean;
+  display_id: number;
+  scale_factor: number;
+}
 export interface OutroBgmConfig {
   path: string;
   duration: number;
   volume: number;
   fade_in: number;
   fade_out: number;
+}
+export interface RecordingEntry {
+  id: string;
+  file_path: string;
+  file_size: number;
+  duration: number;
+  created_at: number;
+  thumbnail_path?: string | null;
+  status: 'ready' | 'failed';
+  error_message?: string | null;
 }
 export interface RecordingOptions {
   capture_mode: string;
@@ -162,6 +193,15 @@ export interface SystemInfo {
   total_resolution: string;
   screen_count: number;
   scale_factor: number;
+}
+export interface TranscriptionResult {
+  segments: readonly TranscriptionSegment[];
+}
+export interface TranscriptionSegment {
+  index: number;
+  start_ms: number;
+  end_ms: number;
+  text: string;
 }
 export interface TrimRegion {
   id?: string;

@@ -56,6 +56,15 @@ describe('a command call', () => {
     // @ts-expect-error the caller cannot name the answer's type
     void invoke<{ ok: boolean }>('stop_recording', { recordingId: 'r1' });
   });
+
+  it('answers a field of fixed texts as their union, and a key the core may leave out as optional', () => {
+    // @ts-expect-error a status the core never answers
+    void invoke('list_recordings').then((list) => list.filter((r) => r.status === 'done'));
+    void invoke('list_recordings').then((list) => list.filter((r) => r.status === 'failed'));
+    // @ts-expect-error a window without an icon has no "icon" key
+    void invoke('get_capture_windows').then((windows) => windows.map((w): string => w.icon));
+    void invoke('get_capture_windows').then((windows) => windows.map((w): string => w.icon ?? ''));
+  });
 });
 
 describe('an event', () => {

@@ -6,10 +6,11 @@
 //   mapSourceTime, mapCaptionRange, captionsToTextSegments, mergeTextSegments,
 //   countCaptionMapping, toCaptionRows, fromCaptionRows, formatCaptionTime
 import { generateSegmentId } from '../timeline/timeMapping';
-import type { TranscriptionResult, TranscriptionSegment } from '../../shell/commandAnswers';
+import type { AnswerOf } from '../../shell/commandMap';
 import type { TextStyle, TextTransition, TimelineTextSegment } from '../timeline/types';
 
-export type { TranscriptionResult, TranscriptionSegment };
+export type TranscriptionResult = AnswerOf<'transcribe_audio'>;
+export type TranscriptionSegment = TranscriptionResult['segments'][number];
 
 // What the mapping needs of a kept range of the document's main video lane.
 export interface KeptRange {
