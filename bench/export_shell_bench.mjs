@@ -3,7 +3,8 @@
 // first monitor, opens the editor, and each export goes through the editor's
 // dialog (format, resolution, Export, the save dialog answered by the test
 // control surface). Prints per export the dialog's estimate, the time it took,
-// how long the core's session was open and the browser's GPU feature table.
+// how long the core's session was open and the views the dialog went through
+// with how long each lasted; first the browser's GPU feature table.
 //   . scripts/lib/desktop.sh; desktop_start
 //   VANTELOR_BINARY=build/vantelor node bench/export_shell_bench.mjs
 // SECONDS_OF_CAPTURE (default 3), EXPORTS (default "mp4:1080p,gif:720p"),
@@ -90,6 +91,29 @@ async function capture() {
   return { id: started.recording_id, videoPath: stopped.file_path };
 }
 
+// The views the dialog's content goes through from Export on, with the page's
+// clock, down to its removal after the closing animation: a settings view after
+// the progress one is what a user sees flash before the dialog closes.
+const watchViews = (label) => evaluate(label, `(() => {
+  const now = () => {
+    if (document.querySelector('[data-testid="export-settings"]')) return 'settings';
+    const progress = document.querySelector('[data-testid="export-progress"]');
+    return progress ? progress.getAttribute('data-view') ?? 'progress' : 'none';
+  };
+  const views = [[performance.now(), now()]];
+  window.__exportViewsObserver?.disconnect();
+  window.__exportViewsObserver = new MutationObserver(() => {
+    if (views.at(-1)[1] !== now()) views.push([performance.now(), now()]);
+  });
+  window.__exportViewsObserver.observe(document.body, { subtree: true, childList: true, attributes: true });
+  window.__exportViews = views;
+  return true;
+})()`);
+const viewsText = (views) => (views ?? []).map(([at, view], i) => {
+  const next = views[i + 1];
+  return next ? `${view} ${((next[0] - at) / 1000).toFixed(2)} s` : view;
+}).join(' → ');
+
 async function exportOnce(label, format, resolution, n) {
   await until('the editor\'s Export Video', () => click(label, 'export'));
   await until('the dialog\'s format tile', () => click(label, `format-${format}`));
@@ -103,11 +127,14 @@ async function exportOnce(label, format, resolution, n) {
   const lines = () => (existsSync(opened) ? execFileSync('wc', ['-l', opened]).toString().trim().split(' ')[0] : '0');
   const before = lines();
   const from = log.length;
+  await watchViews(label);
   const t0 = Date.now();
   await click(label, 'export-button');
   await until('the export to be opened or revealed', () => lines() !== before, 3600000);
   const took = (Date.now() - t0) / 1000;
   console.log(`${format} ${resolution} (${size}): estimate "${estimate}", took ${took.toFixed(1)} s, the core's session ${sessionSeconds(from).toFixed(0)} s, ${statSync(out).size} bytes`);
+  await until('the dialog to close', () => evaluate(label, '!document.querySelector(\'[data-testid="export-dialog"]\')'), 30000);
+  console.log(`  the dialog's views: ${viewsText(await evaluate(label, 'window.__exportViews'))}`);
 }
 
 try {

@@ -23,7 +23,11 @@ const ROUNDS = Number(process.env.ROUNDS ?? 2);
 const CURSOR = process.env.CURSOR === '1';
 const ESTIMATES = process.env.ESTIMATES !== '0';
 const load = () => loadavg()[0].toFixed(1);
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor((xs.length - 1) / 2)];
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  const m = (s.length - 1) / 2;
+  return (s[Math.floor(m)] + s[Math.ceil(m)]) / 2;
+};
 const span = (xs) => `${Math.min(...xs).toFixed(1)} / ${median(xs).toFixed(1)} / ${Math.max(...xs).toFixed(1)}`;
 
 const records = mkdtempSync(join(tmpdir(), 'vantelor-export-speed-'));
@@ -135,6 +139,15 @@ async function exportOnce(capture, seconds, { format = 'mp4', resolution = '1080
   return { took, estimate: parseEstimate(estimateText), estimateText, shown, tail, badgesAtEnd, calibration, size: statSync(out).size };
 }
 
+// Goal 1 of the export in the terms it was set in: the output frame rate (the
+// dialog's 60 fps) over FFmpeg's (the clip's 30 fps), and the user's wait,
+// FFmpeg's seconds over ours; both at or above 1.0 meet it, judged on the median.
+const ratios = (xs) => `${Math.min(...xs).toFixed(2)} / ${median(xs).toFixed(2)} / ${Math.max(...xs).toFixed(2)}`;
+const verdict = (xs) => (median(xs) >= 1 ? 'met' : 'not met');
+const goalLine = (fps, wall) =>
+  `goal 1, export ≥ 1.0× FFmpeg veryfast (min / median / max): frame rate ours/FFmpeg ${ratios(fps)} (${verdict(fps)}); ` +
+  `wall time FFmpeg/ours ${ratios(wall)} (${verdict(wall)})`;
+
 const ratioSpan = (xs) => (xs.length ? `${Math.min(...xs).toFixed(2)}–${Math.max(...xs).toFixed(2)}` : 'none');
 
 try {
@@ -175,7 +188,7 @@ try {
     console.log(`\n${seconds} s (loads ${loads.join(', ')})`);
     console.log(`  ours    ${span(ours)} s  (${span(oursFps)} output fps at 60)`);
     console.log(`  ffmpeg  ${span(theirs)} s  (${span(theirFps)} fps at 30)`);
-    console.log(`  wall-time ratio ffmpeg/ours: ${span(ours.map((t, i) => theirs[i] / t))}; frame-rate ratio ours/ffmpeg: ${span(oursFps.map((f, i) => f / theirFps[i]))}`);
+    console.log(`  ${goalLine(oursFps.map((f, i) => f / theirFps[i]), ours.map((t, i) => theirs[i] / t))}`);
     console.log(`  dialog estimate / truth: ${ratioSpan(estimates)}; total shown during the run / truth: ${ratioSpan(shown)}`);
     console.log(`  flush, last writes and finalize: ${tails.join('; ')}`);
   }

@@ -269,6 +269,60 @@ describe('export from the editor', () => {
     assert.ok(late.magenta > 500 && late.yellow < 50, JSON.stringify(late));
   });
 
+  test('the end of a run: the progress view at 100 % while the file is handed over, then closed, never the settings between', async () => {
+    for (const [language, finalizing] of [['en', 'Finalizing...'], ['ja', '仕上げ中...']]) {
+      await open({ mainVideoSegments: [segment('a', 0, 1, 0, 1)] }, { language });
+      // Every view the dialog's content goes through, down to its removal after the closing animation.
+      await page.evaluate(() => {
+        const views = ['settings'];
+        const now = () => {
+          if (document.querySelector('[data-testid="export-settings"]')) return 'settings';
+          return document.querySelector('[data-testid="export-progress"]')?.getAttribute('data-view') ?? 'none';
+        };
+        new MutationObserver(() => {
+          if (views.at(-1) !== now()) views.push(now());
+        }).observe(document.body, { subtree: true, childList: true, attributes: true });
+        window.__exportViews = views;
+      });
+      // The hand-over, the run's last step, waits until the dialog has been looked at.
+      let reached;
+      let release;
+      const handOver = new Promise((r) => (reached = r));
+      const held = new Promise((r) => (release = r));
+      await page.route('**/ipc/open_file_with_default_app', async (route) => {
+        reached();
+        await held;
+        await route.continue();
+      });
+      try {
+        const out = join(outDir, `end-${language}.mp4`);
+        const done = await waitDone();
+        await exportTo(out);
+        await handOver;
+        const shown = await page.evaluate(() => ({
+          view: document.querySelector('[data-testid="export-progress"]')?.getAttribute('data-view') ?? null,
+          settings: !!document.querySelector('[data-testid="export-settings"]'),
+          stage: document.querySelector('[data-testid="export-stage"]')?.textContent ?? null,
+          badge: document.getElementById('export-progress-badge')?.textContent ?? null,
+          cancel: !!document.querySelector('[data-testid="cancel-export"]'),
+        }));
+        if (SHOTS) await page.screenshot({ path: join(SHOTS, `export-end-${language}.png`) });
+        const { badge, ...rest } = shown;
+        assert.deepEqual(rest, { view: 'finished', settings: false, stage: finalizing, cancel: false });
+        assert.match(badge, /^100(\.0)?%$/);
+        release();
+        await done();
+        await page.waitForFunction(() => !document.querySelector('[data-testid="export-dialog"]'), null, { timeout: 30000 });
+        assert.deepEqual(await page.evaluate(() => window.__exportViews), ['settings', 'progress', 'finished', 'none']);
+        assert.ok(opened().some((argv) => argv.includes(out)), JSON.stringify(opened()));
+      } finally {
+        release();
+        await page.unroute('**/ipc/open_file_with_default_app');
+      }
+    }
+    await open({ mainVideoSegments: [segment('a', 0, 3, 0, 3)] }, { language: 'en' });
+  });
+
   test('the compressed copy of an upper-case .MP4 sits beside it, and the export is what opens', async () => {
     await open({ mainVideoSegments: [segment('a', 0, 1, 0, 1)] });
     const out = join(outDir, 'Upper.MP4');

@@ -4,7 +4,7 @@
 // state cells; the editor gives the capture's paths.
 import { Button, Callout, Dialog, Flex, Spinner, Switch, Text } from '@radix-ui/themes';
 import { useAtomValue } from 'jotai';
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { reportError } from '../diagnostics';
 import { trackClickButton, trackCloseDialog, trackOpenDialog } from '../diagnostics/usageEvents';
@@ -15,6 +15,7 @@ import {
 } from '../editor/state/cells';
 import { fileDialogFailureText, invoke, saveFileDialog } from '../shell';
 import { useToast } from '../toast/ToastHost';
+import { exportDialogView, RunStateHold } from './exportDialogView';
 import { EXPORT_FORMATS, exportFilterFor, GIF_FPS_CHOICES, makeDefaultExportName, RESOLUTION_LABELS, resolutionsFor, type ExportFormat } from './exportSizes';
 import { PROGRESS_IDS, useV2Export } from './useV2Export';
 import './exportDialog.css';
@@ -75,12 +76,16 @@ export function ExportDialog(props: ExportDialogProps) {
       sourceDuration: measuredDuration, cursorData, cursorBounds: props.cursorBounds, webcamPath: webcam,
       systemAudioOffset: systemOffset, micAudioOffset: micOffset, webcamOffset, email: props.email, shareEmail: props.shareEmail,
     },
+    // Closed first: a closing dialog keeps drawing the finished run, whatever the reset leaves behind it.
     () => {
-      exp.resetState();
       props.onClose();
+      exp.resetState();
     },
   );
-  const { state, settings } = exp;
+  const { settings } = exp;
+  const [hold] = useState(() => new RunStateHold(exp.state));
+  const state = hold.shown(props.open, exp.state);
+  const view = exportDialogView(state);
   const [choosing, setChoosing] = useState(false);
   const [tip, setTip] = useState(() => randomTip(0));
   const exporting = state.isExporting;
@@ -147,7 +152,7 @@ export function ExportDialog(props: ExportDialogProps) {
         onPointerDownOutside={(e) => exporting && pct < 100 && e.preventDefault()}
       >
         <Dialog.Title>{t('export.title')}</Dialog.Title>
-        {!exporting ? (
+        {view === 'settings' ? (
           <Flex direction="column" gap="4" data-testid="export-settings">
             <section>
               <Text as="div" size="2" weight="medium" mb="2">{t('export.format')}</Text>
@@ -232,7 +237,7 @@ export function ExportDialog(props: ExportDialogProps) {
             </Flex>
           </Flex>
         ) : (
-          <Flex direction="column" gap="3" align="center" data-testid="export-progress">
+          <Flex direction="column" gap="3" align="center" data-testid="export-progress" data-view={view}>
             <div className="export-preview">
               <canvas id={PROGRESS_IDS.canvas} width={320} height={180} />
               <span id={PROGRESS_IDS.badge} className="export-badge" data-done={pct >= 100}>
