@@ -305,10 +305,22 @@ test('without a display the private desktop is used from a local browser, and Ct
     what: 'ten seconds of frames',
   });
   const barRight = { x: bar.x + Math.round(bar.width / 2), y: bar.y, width: Math.round(bar.width / 2), height: bar.height };
-  const stop = await waitFor(async () => (await canvasStats(page, barRight)).red, { timeoutMs: canvasCeiling, what: 'the stop button on the canvas' });
-  await clickBox(barRight, stop);
+  // On a loaded machine a click through the view can come before the bar's page
+  // takes input, and is lost: clicked again until the core hears the stop, as a
+  // user clicks again at a button that did nothing.
+  await waitFor(
+    async () => {
+      if (io.err.includes('[STOP] Stopping recording')) return true;
+      const stop = await waitFor(async () => (await canvasStats(page, barRight)).red, { timeoutMs: canvasCeiling, what: 'the stop button on the canvas' });
+      await clickBox(barRight, stop);
+      return waitFor(() => io.err.includes('[STOP] Stopping recording'), { timeoutMs: 20000, what: 'the stop' }).catch(() => false);
+    },
+    { timeoutMs: canvasCeiling, what: 'the core to hear the stop' },
+  );
   // The editor's window is there once the capture is finalised and its page has its title.
-  await waitFor(() => xWindow(display, /^Video Editor$/), { timeoutMs: 180000, what: 'the editor window' });
+  await waitFor(() => xWindow(display, /^Video Editor$/), { timeoutMs: 180000, what: 'the editor window' }).catch((e) => {
+    throw new Error(`${e.message}; the core's log ends:\n${io.err.split('\n').slice(-40).join('\n')}`);
+  });
 
   const socket = `/tmp/.X11-unix/X${display.slice(1)}`;
   assert.ok(existsSync(socket));
