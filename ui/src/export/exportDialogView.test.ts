@@ -20,13 +20,13 @@ async function viewsOfRun(settings: Partial<ExportSettings>, ending: Ending) {
   let state: ExportRunState = { ...IDLE_RUN_STATE };
   const seen: Array<[string, ExportDialogView]> = [];
   let run: ExportRun | null = null;
-  const answers: Record<string, unknown> = {
-    get_device_identifier: 'device', 'plugin:app|version': '1.0', get_file_size: 1234,
-    convert_to_gif: '/v/out.gif', compress_video: '/v/out_compressed.mp4',
-  };
+  const answers = new Map<string, unknown>([
+    ['get_device_identifier', 'device'], ['plugin:app|version', '1.0'], ['get_file_size', 1234],
+    ['convert_to_gif', '/v/out.gif'], ['compress_video', '/v/out_compressed.mp4'],
+  ]);
   const invoke = (async (name: string) => {
     seen.push([name, exportDialogView(state)]);
-    return answers[name];
+    return answers.get(name);
   }) as unknown as Invoke;
   const exporter = {
     session: 'session',
