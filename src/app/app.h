@@ -27,10 +27,10 @@ struct App {
 
   // Hooks run before an exit request ends the process (a capture is stopped, an
   // export's partial file removed); each feature adds its own.
-  std::vector<std::function<void()>> before_exit;
+  std::vector<std::function<void()>> before_exit{};
 
   // The window shell's application side: page addresses, tray and terms flags.
-  std::shared_ptr<ShellState> shell;
+  std::shared_ptr<ShellState> shell{};
 };
 
 }  // namespace vantelor

@@ -6,13 +6,8 @@ namespace vantelor {
 
 Outcome<std::shared_ptr<ExportChild>> ExportChild::start(const std::string& program,
                                                          const std::vector<std::string>& args) {
-  ChildSpec launch_settings;
-  launch_settings.program = program;
-  launch_settings.args = args;
-  launch_settings.stdin_mode = StdinMode::Pipe;
-  launch_settings.capture_stdout = false;
-  launch_settings.capture_stderr = true;
-  auto spawned = ChildProcess::spawn(launch_settings);
+  auto spawned = ChildProcess::spawn(
+      {.program = program, .args = args, .stdin_mode = StdinMode::Pipe, .capture_stdout = false, .capture_stderr = true});
   if (!spawned) return fail(spawned.error());
   ChildProcess child = std::move(*spawned);
   child.raise_stdin_pipe_size();

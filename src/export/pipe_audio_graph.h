@@ -24,14 +24,14 @@ struct AudioPipeArgs {
 // The tracks that exist, in input order (system, mic, music, outro, clicks), with
 // the voices' lengths (0 when unknown) and the format their mix keeps.
 struct PipeTracks {
-  std::optional<std::string> system;
+  std::optional<std::string> system{};
   double system_duration = 0;
-  std::optional<std::string> mic;
+  std::optional<std::string> mic{};
   double mic_duration = 0;
-  std::optional<std::string> music;  // the resolved path
-  std::optional<std::string> outro;  // the resolved path
-  std::optional<std::string> click;
-  std::optional<TrackFormat> voice_format;  // of the voices' mix; none without voices
+  std::optional<std::string> music{};  // the resolved path
+  std::optional<std::string> outro{};  // the resolved path
+  std::optional<std::string> click{};
+  std::optional<TrackFormat> voice_format{};  // of the voices' mix; none without voices
 };
 
 // Resolves the music and outro names, checks the extensions of what will be read,

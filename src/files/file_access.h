@@ -17,7 +17,7 @@ struct FileAccess {
   // lies in it.
   std::function<bool(const std::filesystem::path& canonical)> is_granted;
   // The folders of the packaged resources a media command may read from.
-  std::vector<std::filesystem::path> resource_roots;
+  std::vector<std::filesystem::path> resource_roots{};
 };
 
 }  // namespace vantelor

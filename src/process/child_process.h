@@ -37,8 +37,8 @@ struct InheritedFd {
 };
 
 struct ChildSpec {
-  std::filesystem::path program;  // a name without '/' is searched on PATH
-  std::vector<std::string> args;  // without the program name
+  std::filesystem::path program{};  // a name without '/' is searched on PATH
+  std::vector<std::string> args{};  // without the program name
   StdinMode stdin_mode = StdinMode::Null;
   bool capture_stdout = true;     // otherwise the null device
   bool capture_stderr = true;     // otherwise stderr_file, else the null device

@@ -17,8 +17,8 @@ struct WavLayout {
   std::uint32_t rate = 16000;
   std::uint16_t bits = 16;
   std::string data;                            // the sample bytes
-  std::optional<std::uint32_t> declared_size;  // the data chunk's length field; default: the real one
-  std::string trailing_chunk;                  // whole chunks after the data (a "LIST" chunk)
+  std::optional<std::uint32_t> declared_size{};  // the data chunk's length field; default: the real one
+  std::string trailing_chunk{};                // whole chunks after the data (a "LIST" chunk)
 };
 
 inline void put16(std::string& s, std::uint16_t v) { s += char(v & 0xFF), s += char(v >> 8); }

@@ -234,7 +234,9 @@ TEST(Transcription, BrokenModelFilesFailWithATextAndTheCoreLives) {
           << reply.body;
       ran = text.rfind(refused, 0) != 0;
     }
-    if (!c.log.empty() && ran) EXPECT_TRUE(core.wait_for_log(c.log)) << c.small;
+    if (!c.log.empty() && ran) {
+      EXPECT_TRUE(core.wait_for_log(c.log)) << c.small;
+    }
     EXPECT_TRUE(core.running());
   }
 }

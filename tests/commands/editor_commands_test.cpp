@@ -177,7 +177,9 @@ TEST_F(EditorCommands, LegacyAndDamagedCapturesStillAnalyse) {
     ASSERT_EQ(status, 200) << id << regions;
     for (std::size_t i = 0; i < regions.size(); ++i) {
       EXPECT_LT(regions[i]["start_time"].get<double>(), regions[i]["end_time"].get<double>()) << id;
-      if (i > 0) EXPECT_GT(regions[i]["start_time"], regions[i - 1]["end_time"]) << id;
+      if (i > 0) {
+        EXPECT_GT(regions[i]["start_time"], regions[i - 1]["end_time"]) << id;
+      }
     }
   }
 }

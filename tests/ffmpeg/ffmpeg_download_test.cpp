@@ -27,7 +27,7 @@ struct Reply {
   int status = 200;
   std::string body;
   bool announce_length = true;
-  std::optional<std::size_t> cut_after;  // close after this many body bytes
+  std::optional<std::size_t> cut_after{};  // close after this many body bytes
   bool stall = false;                    // send the headers, then nothing
 };
 

@@ -74,7 +74,9 @@ TEST_F(HttpsClient, RefusesWhatBreaksItsRules) {
     EXPECT_EQ(got.failure->text.rfind(c.text_start, 0), 0u) << c.what << ": " << got.failure->text;
     EXPECT_EQ(got.answer.status, c.status) << c.what;
     EXPECT_LT(std::chrono::steady_clock::now() - start, 30s) << c.what;
-    if (c.fault == HttpsFault::too_large && c.path != "/endless") EXPECT_EQ(chunks, 0) << c.what;
+    if (c.fault == HttpsFault::too_large && c.path != "/endless") {
+      EXPECT_EQ(chunks, 0) << c.what;
+    }
   }
 }
 

@@ -62,11 +62,11 @@ class CoreProcess {
   // Variables on top of the test's own environment; nullopt removes one.
   using Env = std::map<std::string, std::optional<std::string>>;
   struct Options {
-    Env env;
+    Env env{};
     // Runs on the new HOME before the process starts (to place a stored record).
-    std::function<void(const std::filesystem::path& home)> prepare;
+    std::function<void(const std::filesystem::path& home)> prepare{};
     bool test_control = false;  // the test:* commands (VANTELOR_TEST_CONTROL)
-    std::vector<std::string> args;
+    std::vector<std::string> args{};
   };
 
   CoreProcess() : CoreProcess(Options{}) {}

@@ -22,9 +22,9 @@ struct SingleVoice {
 };
 
 struct MusicInputs {
-  std::optional<std::string> music;  // with its chain from the options' background_music
-  std::optional<std::string> outro;  // with its chain from the options' outro_bgm
-  std::optional<TrackFormat> voice_format;  // what music and outro are brought to under voices
+  std::optional<std::string> music{};  // with its chain from the options' background_music
+  std::optional<std::string> outro{};  // with its chain from the options' outro_bgm
+  std::optional<TrackFormat> voice_format{};  // what music and outro are brought to under voices
 };
 
 std::vector<std::string> build_single_audio_args(const std::string& video, const SingleVoice& voice,

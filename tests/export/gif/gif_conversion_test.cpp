@@ -139,7 +139,9 @@ TEST_F(GifWithClip, SegmentsFromOnePaletteJoinIntoTheOnePassGif) {
   ASSERT_EQ(merged_sums.size(), 150u);
   for (std::size_t i = 0; i < 150; ++i) {
     const bool segment_start = std::any_of(ranges.begin() + 1, ranges.end(), [&](const FrameRange& r) { return r.start == i; });
-    if (!segment_start) EXPECT_EQ(merged_sums[i], serial_sums[i]) << "frame " << i;
+    if (!segment_start) {
+      EXPECT_EQ(merged_sums[i], serial_sums[i]) << "frame " << i;
+    }
   }
   EXPECT_GE(ssim(merged, serial), 0.99);
 }

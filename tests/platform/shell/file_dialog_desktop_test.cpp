@@ -40,7 +40,6 @@ Args visible_windows(const std::string& type) {
   return ids;
 }
 Args visible_dialog_windows() { return visible_windows("_NET_WM_WINDOW_TYPE_DIALOG"); }
-Args visible_completion_lists() { return visible_windows("_NET_WM_WINDOW_TYPE_COMBO"); }
 
 class FileDialogDesktopTest : public ::testing::Test {
  protected:
@@ -79,12 +78,17 @@ class FileDialogDesktopTest : public ::testing::Test {
       if (id != dialog) return id;
     return std::nullopt;
   }
-  // Types a path into the location field. The field looks the name up and, some
-  // time later (long, on a busy desktop), opens its completion list; a Return that
-  // meets the lookup halfway is lost, so the list is awaited before any key follows.
-  void type_path(const std::string& path) {
-    type(path);
-    wait_until([] { return !visible_completion_lists().empty(); }, kCeiling);
+  // Presses Return after a path typed into the location field until the dialog
+  // answers. The field looks the name up as it is typed and may open its completion
+  // list, a while later on a busy desktop: a Return that meets the list takes its
+  // entry instead of the dialog's button, and a user presses it again. Only for
+  // dialogs that ask nothing back, where a second Return cannot answer a question.
+  void confirm_typed_path() {
+    constexpr auto kAgainAfter = 3s;
+    const auto deadline = std::chrono::steady_clock::now() + kCeiling;
+    do {
+      keys({"Return"});
+    } while (answer_.wait_for(kAgainAfter) != std::future_status::ready && std::chrono::steady_clock::now() < deadline);
   }
   // Waits for the dialog's question window and presses `key` in it. Keys go to the
   // focused window, and on a busy desktop the question can be shown a while before
@@ -130,11 +134,11 @@ TEST_F(FileDialogDesktopTest, SavingOverAFileAsksFirstAndARefusalKeepsTheDialogO
   write_file(existing, "old");
   DialogOptions o;
   o.save = true;
-  o.default_path = "New.mp4";
+  // Offered as the name, so no typing meets the location field's completion list,
+  // whose Return would not reach the dialog's button.
+  o.default_path = existing.string();
   const std::string dialog = open(o);
   ASSERT_FALSE(dialog.empty()) << "no dialog window appeared";
-  keys({"ctrl+a"});
-  type_path(existing.string());
   keys({"Return"});
   ASSERT_TRUE(answer_question(dialog, "Escape")) << "no overwrite question";  // "Cancel": back in the dialog
   ASSERT_TRUE(wait_until([] { return visible_dialog_windows().size() == 1; }, kCeiling));
@@ -153,8 +157,8 @@ TEST_F(FileDialogDesktopTest, AnOpenTakesThePathTypedIntoItsLocationField) {
   o.default_path = dir_.path().string();
   ASSERT_FALSE(open(o).empty()) << "no dialog window appeared";
   keys({"ctrl+l"});
-  type_path((dir_ / "pictures" / "notes.txt").string());
-  keys({"Return"});
+  type((dir_ / "pictures" / "notes.txt").string());
+  confirm_typed_path();
   EXPECT_EQ(answer().paths, Args{(dir_ / "pictures" / "notes.txt").string()});
 }
 
@@ -177,8 +181,8 @@ TEST_F(FileDialogDesktopTest, AFolderDialogAnswersTheFolder) {
   o.default_path = dir_.path().string();
   ASSERT_FALSE(open(o).empty()) << "no dialog window appeared";
   keys({"ctrl+l"});
-  type_path((dir_ / "pictures").string() + "/");
-  keys({"Return"});
+  type((dir_ / "pictures").string() + "/");
+  confirm_typed_path();
   EXPECT_EQ(answer().paths, Args{(dir_ / "pictures").string()});
 }
 
