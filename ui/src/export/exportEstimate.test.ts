@@ -35,6 +35,15 @@ describe('run estimate', () => {
     expect(referencePhases(mp4).compress).toBe(0);
   });
 
+  it('is nothing for a timeline with no frame to export, whatever was measured', () => {
+    const slow: MachineSpeed = { calibrationMs: 40, records: { video: { ratio: 3, calibrationMs: 20 } } };
+    for (const shape of [{ ...mp4, duration: 0 }, { ...mp4, duration: 0, format: 'gif' as const }, { ...mp4, duration: 0, compress: true }]) {
+      expect(estimateRunSeconds(shape, slow)).toBe(0);
+      expect(estimateRunSeconds(shape, NO_MEASUREMENTS)).toBe(0);
+    }
+    expect(estimateRunSeconds({ ...mp4, duration: 0.01 }, NO_MEASUREMENTS)).toBeGreaterThan(0);
+  });
+
   it('splits a GIF run into its video and its conversion', () => {
     const ref = referencePhases({ ...mp4, format: 'gif', width: 1280, height: 720 });
     expect(ref.video).toBeGreaterThan(0);
