@@ -9,7 +9,6 @@
 
 #include <signal.h>
 
-#include <atomic>
 #include <random>
 #include <thread>
 
@@ -60,17 +59,16 @@ TEST(StrayProcesses, OnlyAWholeArgumentMatches) {
 }
 
 // Processes that end while the list is read (as a desktop's do all the time) are
-// passed over; a read that fails on one of them must not end the caller.
+// passed over; a read that fails on one of them must not end the caller. The
+// processes come and go from shells of their own: forked from this test they would
+// hold its address space still at every fork, which under the address sanitizer
+// stalls the reads for minutes.
 TEST(StrayProcesses, ProcessesEndingMidReadArePassedOver) {
-  std::atomic<bool> stop{false};
-  std::vector<std::thread> churn;
+  std::vector<ChildProcess> churn;
   for (int t = 0; t < 4; ++t) {
-    churn.emplace_back([&stop] {
-      for (int i = 0; i < 2000 && !stop; ++i) {
-        auto shell = ChildProcess::spawn({"/bin/true", {}});
-        if (shell) shell->wait();
-      }
-    });
+    auto shell = ChildProcess::spawn({.program = "/bin/sh", .args = {"-c", "while :; do /bin/true; done"}});
+    ASSERT_TRUE(shell) << shell.error();
+    churn.push_back(std::move(*shell));
   }
   const std::string marker = "--user-data-dir=/tmp/vantelor-churn-" + std::to_string(std::random_device{}());
   int thrown = 0;
@@ -81,9 +79,8 @@ TEST(StrayProcesses, ProcessesEndingMidReadArePassedOver) {
       ++thrown;
     }
   }
-  stop = true;
-  for (auto& t : churn) t.join();
   EXPECT_EQ(thrown, 0);
+  // The shells and the processes they started end with them (each child's group).
 }
 
 }  // namespace
