@@ -4,7 +4,11 @@
 # (the thread build runs only some suites) is passed over, as ctest passes over
 # any name it does not know.
 set(vantelor_slow_tests
-  EditRuns.ZoomKeepsTheSourceFrameForFrame 120
+  EditRuns/ZoomKeepsTheSourceFrameForFrame.AndItsSound/ManyShortZooms 80
+  EditRuns/ZoomKeepsTheSourceFrameForFrame.AndItsSound/TwoZooms 30
+  EditRuns/ZoomKeepsTheSourceFrameForFrame.AndItsSound/TwoZoomsAt60 30
+  EditRuns/ZoomKeepsTheSourceFrameForFrame.AndItsSound/OneZoom 20
+  EditRuns/ZoomKeepsTheSourceFrameForFrame.AndItsSound/OneZoomAt60 20
   EditRuns.ZoomCropsTheHeldPieceAndKeepsTheLength 35
   EditCommands.OutputsKeepTheirOwnNames 30
   EditRuns.SpeedKeepsAudioAndVideoOneLength 25

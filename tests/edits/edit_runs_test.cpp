@@ -105,36 +105,46 @@ TEST_F(EditRuns, ZoomCropsTheHeldPieceAndKeepsTheLength) {
 }
 
 // Ramp steps of 0.05 s are 1.5 frames at 30 fps: the re-render must still hold the
-// source's frames, no more, and its sound as long as it was.
-TEST_F(EditRuns, ZoomKeepsTheSourceFrameForFrame) {
-  struct Case {
-    const char* capture;
-    std::vector<ZoomRegion> regions;
-  };
-  // Many short zooms make many pieces, whose small errors would add up.
+// source's frames, no more, and its sound as long as it was. Each case is a test of
+// its own: a case runs FFmpeg once a piece, dozens of times, and the cases then run
+// side by side.
+struct ZoomLengthCase {
+  const char* name;
+  const char* capture;
+  std::vector<ZoomRegion> regions;
+};
+void PrintTo(const ZoomLengthCase& c, std::ostream* os) { *os << c.name; }
+class ZoomKeepsTheSourceFrameForFrame : public EditRuns, public ::testing::WithParamInterface<ZoomLengthCase> {};
+
+TEST_P(ZoomKeepsTheSourceFrameForFrame, AndItsSound) {
+  const ZoomLengthCase& c = GetParam();
+  const auto f = folder(c.capture);
+  const auto source = f / "recording.mp4";
+  const auto out = f / "recording_zoomed.mp4";
+  const auto duration = probe_video_duration(source);
+  ASSERT_TRUE(duration) << duration.error();
+  const auto done = render_zoom_segments(kReal, source, out, f, c.regions, {320, 180}, *duration);
+  ASSERT_TRUE(done) << done.error();
+  EXPECT_EQ(test::video_frames(out), test::video_frames(source));
+  // Within one AAC frame (23 ms at 44.1 kHz) of the source's sound.
+  EXPECT_NEAR(test::audio_seconds(out), test::audio_seconds(source), 0.025);
+}
+
+// Many short zooms make many pieces, whose small errors would add up.
+std::vector<ZoomRegion> many_short_zooms() {
   std::vector<ZoomRegion> many;
   for (int k = 0; k < 8; ++k) many.push_back({0.3 + 0.45 * k, 0.45 + 0.45 * k, 80, 45, 2});
-  const Case cases[] = {
-      {"sound", many},
-      {"sound", {{1, 2, 0, 0, 2}}},
-      {"sound", {{1, 2, 0, 0, 2}, {2.6, 3.4, 240, 135, 1.5f}}},
-      {"sound60", {{1, 2, 0, 0, 2}}},
-      {"sound60", {{1, 2, 0, 0, 2}, {2.6, 3.4, 240, 135, 1.5f}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.capture) + ", regions: " + std::to_string(c.regions.size()));
-    const auto f = folder(c.capture);
-    const auto source = f / "recording.mp4";
-    const auto out = f / "recording_zoomed.mp4";
-    const auto duration = probe_video_duration(source);
-    ASSERT_TRUE(duration) << duration.error();
-    const auto done = render_zoom_segments(kReal, source, out, f, c.regions, {320, 180}, *duration);
-    ASSERT_TRUE(done) << done.error();
-    EXPECT_EQ(test::video_frames(out), test::video_frames(source));
-    // Within one AAC frame (23 ms at 44.1 kHz) of the source's sound.
-    EXPECT_NEAR(test::audio_seconds(out), test::audio_seconds(source), 0.025);
-  }
+  return many;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EditRuns, ZoomKeepsTheSourceFrameForFrame,
+    ::testing::Values(ZoomLengthCase{"ManyShortZooms", "sound", many_short_zooms()},
+                      ZoomLengthCase{"OneZoom", "sound", {{1, 2, 0, 0, 2}}},
+                      ZoomLengthCase{"TwoZooms", "sound", {{1, 2, 0, 0, 2}, {2.6, 3.4, 240, 135, 1.5f}}},
+                      ZoomLengthCase{"OneZoomAt60", "sound60", {{1, 2, 0, 0, 2}}},
+                      ZoomLengthCase{"TwoZoomsAt60", "sound60", {{1, 2, 0, 0, 2}, {2.6, 3.4, 240, 135, 1.5f}}}),
+    [](const ::testing::TestParamInfo<ZoomLengthCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EditRuns, ZoomStopsAtAFailedPieceAndLeavesNothingBehind) {
   const auto small = folder("small");
