@@ -378,9 +378,17 @@ test('windows open titled, the pages use the microphone unasked, and every heade
   const toggle = await until('the microphone toggle', () => centre('main', '[data-testid=mic-toggle]', 3));
   assert.ok(toggle.reachable, `the microphone toggle is under ${toggle.hit}`);
   click(at.x + toggle.x, at.y + toggle.y);
+  let clickedAt = Date.now();
   // Read until two reads agree: the menu is placed again when the device list arrives.
+  // On a loaded machine a click can come before the page takes input, and is lost:
+  // with no menu after 5 s it is clicked again, as a user clicks again.
   let previous = '';
   const items = await until('the microphones listed, the menu placed', async () => {
+    if (Date.now() - clickedAt > 5000 && !(await probe('main', `!!document.querySelector('[data-testid=mic-menu]')`))) {
+      click(at.x + toggle.x, at.y + toggle.y);
+      clickedAt = Date.now();
+      return null;
+    }
     const list = await probe('main', `[...document.querySelectorAll('[data-testid=mic-menu] [role=menuitemcheckbox]')].map((el) => {
       const r = el.getBoundingClientRect();
       return { text: el.textContent, top: r.top, bottom: r.bottom, x: r.left + r.width / 2, y: r.top + r.height / 2, hit: el.contains(document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2)) };

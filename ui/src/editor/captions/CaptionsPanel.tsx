@@ -5,7 +5,7 @@
 // captionMapping.ts.
 import { Button, Flex, Progress, RadioCards, SegmentedControl, Text } from '@radix-ui/themes';
 import { useAtom, useAtomValue, useSetAtom } from 'jotai';
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { reportError } from '../../diagnostics/crashReport';
 import { trackChangeSelect, trackClickButton } from '../../diagnostics/usageEvents';
@@ -79,6 +79,8 @@ export function CaptionsPanel({ recordingDir, hasMicAudio, keptRanges, textSegme
   const setStatus = useSetAtom(whisperModelsStatusAtom);
   const installed = useAtomValue(selectedWhisperModelInstalledAtom);
   const [downloading, setDownloading] = useAtom(whisperDownloadingAtom);
+  // Set while a download this panel started is in flight.
+  const ownDownload = useRef(false);
   const [downloadPercent, setDownloadPercent] = useAtom(whisperDownloadPercentAtom);
   const [downloadError, setDownloadError] = useAtom(whisperDownloadErrorAtom);
   const [transcribing, setTranscribing] = useAtom(captionTranscribingAtom);
@@ -112,6 +114,10 @@ export function CaptionsPanel({ recordingDir, hasMicAudio, keptRanges, textSegme
         void refreshStatus('Failed to refresh models status:', 'whisper_models_status_refresh');
       }),
       listen('whisper-download-error', (e) => {
+        // Events come on their own channel and can trail the command's answer: one
+        // of an earlier, failed download may arrive while a new one runs. This
+        // panel's own download answers for itself.
+        if (ownDownload.current) return;
         setDownloading(false);
         setDownloadPercent(0);
         setDownloadError(e.payload);
@@ -138,6 +144,7 @@ export function CaptionsPanel({ recordingDir, hasMicAudio, keptRanges, textSegme
   };
 
   const download = async (): Promise<boolean> => {
+    ownDownload.current = true;
     setDownloading(true);
     setDownloadPercent(0);
     setDownloadError(null);
@@ -151,6 +158,7 @@ export function CaptionsPanel({ recordingDir, hasMicAudio, keptRanges, textSegme
       setDownloadError(errorText(e));
       return false;
     } finally {
+      ownDownload.current = false;
       setDownloading(false);
       setDownloadPercent(0);
     }
