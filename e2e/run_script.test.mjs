@@ -317,8 +317,11 @@ test('without a display the private desktop is used from a local browser, and Ct
     },
     { timeoutMs: canvasCeiling, what: 'the core to hear the stop' },
   );
-  // The editor's window is there once the capture is finalised and its page has its title.
-  await waitFor(() => xWindow(display, /^Video Editor$/), { timeoutMs: 180000, what: 'the editor window' }).catch((e) => {
+  // The editor's window is there once the capture is finalised. It opens titled "Video Editor", and its page
+  // soon names it after the capture ("2026-12-17 10:00:00, Monitor"): on a loaded machine the window may be
+  // shown only after that, so either title counts.
+  const editorTitle = /^(Video Editor|\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}, Monitor( \(\d+\))?)$/;
+  await waitFor(() => xWindow(display, editorTitle), { timeoutMs: 180000, what: 'the editor window' }).catch((e) => {
     throw new Error(`${e.message}; the core's log ends:\n${io.err.split('\n').slice(-40).join('\n')}`);
   });
 
