@@ -10,7 +10,7 @@
 //   estimateCompressSeconds, GIF_START_SECONDS, estimateGifConversionSeconds, RunShape, referencePhases, phaseRatio, estimateRunSeconds
 //   PhaseClock, learnPhase, readMachineSpeed, writeMachineSpeed
 import { estimateExportSeconds, estimateGifSeconds, PLAIN_SCENE, type ExportFormat, type ExportScene } from './exportSizes';
-import { getTotalFrames } from './exportTime';
+import { framesToExport } from './exportTime';
 
 export type ExportPhase = 'video' | 'gif' | 'compress';
 
@@ -97,7 +97,7 @@ export function phaseRatio(speed: Readonly<MachineSpeed>, phase: ExportPhase): n
 
 export function estimateRunSeconds(s: RunShape, speed: Readonly<MachineSpeed>): number {
   // A timeline with no frame to draw starts no run: it ends at once with "Nothing to export".
-  if (getTotalFrames(s.duration, s.format === 'gif' ? s.gifFps : s.fps) === 0) return 0;
+  if (framesToExport(s.duration, s) === 0) return 0;
   const ref = referencePhases(s);
   return (['video', 'gif', 'compress'] as const).reduce((sum, p) => sum + ref[p] * phaseRatio(speed, p), 0);
 }

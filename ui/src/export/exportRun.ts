@@ -21,7 +21,7 @@ import {
   type ExportSettings,
 } from './exportSizes';
 import type { ExportProgressPayload } from '../shell/commandMap';
-import { getTotalFrames } from './exportTime';
+import { framesToExport, getTotalFrames } from './exportTime';
 import { renderReportBody, sendRenderReport } from './renderReport';
 import { EXPORT_CANCELLED, StreamingExporter, type ExportProgress, type ExportResult, type Invoke } from './streamingExporter';
 
@@ -125,7 +125,7 @@ export class ExportRun {
     if (segments.length === 0) return 'No segments to export';
     if (segments.some((s) => !isValidSpeed(s.speed))) return 'A segment has a speed of 0 or less; fix it in the timeline';
     if (isCaptureFilePath(outputPath, i.videoPath)) return 'The export cannot replace a file of the capture';
-    if (getTotalFrames(getTimelineDuration(segments), i.settings.format === 'gif' ? i.settings.gifFps : i.settings.fps) === 0) return 'Nothing to export';
+    if (framesToExport(getTimelineDuration(segments), i.settings) === 0) return 'Nothing to export';
     return null;
   }
 

@@ -3,7 +3,7 @@
 // from the editor's one mapping, and a timeline gap has no source time (the
 // frame shows the backdrop alone, as the preview does).
 //
-//   getTotalFrames, keyFrameInterval, frameTimeline, frameSourceTime, webcamTimeAt
+//   getTotalFrames, framesToExport, keyFrameInterval, frameTimeline, frameSourceTime, webcamTimeAt
 //   FrameRange, laneSegments
 import { timelineToSourceTime } from '../editor/timeline/timeMapping';
 import type { VideoSegment } from '../editor/timeline/types';
@@ -14,6 +14,11 @@ const FRAME_EPSILON = 1e-9;
 export function getTotalFrames(duration: number, fps: number): number {
   if (!(duration > 0) || !(fps > 0) || !Number.isFinite(duration * fps)) return 0;
   return Math.ceil(duration * fps - FRAME_EPSILON);
+}
+
+// The frames a run draws: a GIF's at its own rate, a video's at the output rate.
+export function framesToExport(duration: number, run: { readonly format: string; readonly fps: number; readonly gifFps: number }): number {
+  return getTotalFrames(duration, run.format === 'gif' ? run.gifFps : run.fps);
 }
 
 export function keyFrameInterval(fps: number): number {
