@@ -180,15 +180,18 @@ def one_run(tool, size, display, seconds, cores, vantelor, work):
         whole, steady, rss, wall = run_measured(cmd, env, seconds, log,
                                                 "recording.mp4" if tool == "vantelor" else None)
     stop_ms = None
+    capture_ms = None
     with open(os.path.join(out_dir, "log")) as log:
         for line in log:
             if "stop_ms=" in line:
                 stop_ms = int(line.rsplit("stop_ms=", 1)[1].split()[0])
+            if "capture_ms=" in line:
+                capture_ms = int(line.rsplit("capture_ms=", 1)[1].split()[0])
     stamps = frame_stamps(mp4, size)
     repeated, skipped = frame_faults(stamps)
     shutil.rmtree(out_dir, ignore_errors=True)
     return {"whole": whole, "steady": steady, "rss": rss, "frames": len(stamps), "repeated": repeated,
-            "skipped": skipped, "wall": wall, "stop_ms": stop_ms}
+            "skipped": skipped, "wall": wall, "stop_ms": stop_ms, "capture_ms": capture_ms}
 
 
 def spread(values, fmt="{:.2f}"):
@@ -244,10 +247,15 @@ def main():
                     print(f"  ratio vantelor/x11grab: whole {spread(whole)}, steady {spread(steady)}")
                     due = round(FPS * args.seconds)
                     ours = runs["vantelor"]
+                    # A capture of T seconds holds F x T frames (+-1), T being its own length from
+                    # frame 0 to the stop: the start's tail can put the stop a frame past the sleep.
+                    owed = [FPS * (x["capture_ms"] if x["capture_ms"] is not None else 1000 * args.seconds) / 1000
+                            for x in ours]
                     share = [100.0 * x["repeated"] / max(x["frames"] - 1, 1) for x in ours]
                     ref_share = [100.0 * x["repeated"] / max(x["frames"] - 1, 1) for x in runs["x11grab"]]
                     print(f"  goal 1 real time: frames {spread([x['frames'] for x in ours], '{:.0f}')} of {due} "
-                          f"(met: {all(abs(x['frames'] - due) <= 1 for x in ours)}), "
+                          f"(met: {all(abs(x['frames'] - o) <= 1 for x, o in zip(ours, owed))}; "
+                          f"owed by the capture's own length {spread(owed, '{:.1f}')}), "
                           f"wall {spread([x['wall'] for x in ours], '{:.1f}')} s for {args.seconds:g} s, "
                           f"stop + finalize {spread([x['stop_ms'] for x in ours], '{:.0f}')} ms")
                     print(f"  goal 2 repeats: {spread(share, '{:.1f}')} % against x11grab's "

@@ -105,15 +105,19 @@ int run_record_test(int argc, char** argv) {
   const Status finalized = recorder->finalize();
   const auto stop_ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - stop_asked).count();
+  // The capture's own length runs from frame 0's time to the stop, which is the
+  // sleep plus whatever of the start came after frame 0.
+  const auto start = recorder->recording_start().value_or(stop_asked);
+  const auto capture_ms = std::chrono::duration_cast<std::chrono::milliseconds>(stop_asked - start).count();
   {
     std::lock_guard lock(sync->mutex);
     if (auto written = write_track_sync_file(out_dir / "track_sync.json", sync->value); !written) {
       std::fprintf(stderr, "%s\n", written.error().c_str());
     }
   }
-  std::printf("frames_written=%llu size=%ux%u fps=%u stop_ms=%lld\n",
+  std::printf("frames_written=%llu size=%ux%u fps=%u stop_ms=%lld capture_ms=%lld\n",
               static_cast<unsigned long long>(recorder->frames_written()), recorder->width(), recorder->height(),
-              recorder->fps(), static_cast<long long>(stop_ms));
+              recorder->fps(), static_cast<long long>(stop_ms), static_cast<long long>(capture_ms));
   if (!finalized) {
     std::fprintf(stderr, "Recording failed: %s\n", finalized.error().c_str());
     return 1;
