@@ -291,13 +291,34 @@ test('without a display the private desktop is used from a local browser, and Ct
   // The road on: Monitor (the first of the launcher's three capture buttons), the
   // first monitor's "Start Recording", ten seconds of capture, the bar's stop
   // button, and the editor's window.
-  await click(main.x + main.width * 0.19, main.y + main.height * 0.36);
+  // On a loaded machine a click through the view can come before the page under it
+  // takes input, and is lost: each is clicked again until the core hears it, as a
+  // user clicks again at a button that did nothing.
+  const clickUntilHeard = (press, heard, what) =>
+    waitFor(
+      async () => {
+        if (heard()) return true;
+        await press();
+        return waitFor(heard, { timeoutMs: 20000, what }).catch(() => false);
+      },
+      { timeoutMs: canvasCeiling, what },
+    );
+  await clickUntilHeard(
+    () => click(main.x + main.width * 0.19, main.y + main.height * 0.36),
+    () => io.err.includes('[MONITOR_PICKER] Opening monitor picker'),
+    'the core to hear the monitor button',
+  );
   const picker = await waitFor(() => xWindows(display, /^Monitor Picker$/).find((w) => w.x === 0), { what: 'the first monitor picker' });
-  const start = await waitFor(async () => (await canvasStats(page, picker)).red, { timeoutMs: canvasCeiling, what: 'the picker\'s start button on the canvas' });
-  await clickBox(picker, start);
-  const [, barWidth, barHeight] = (await waitFor(() => io.err.match(/\[RECORDING_CONTROL\] Window size: (\d+)x(\d+)/), {
-    what: 'the recording bar\'s size',
-  })).map(Number);
+  const barSize = () => io.err.match(/\[RECORDING_CONTROL\] Window size: (\d+)x(\d+)/);
+  await clickUntilHeard(
+    async () => {
+      const start = await waitFor(async () => (await canvasStats(page, picker)).red, { timeoutMs: canvasCeiling, what: 'the picker\'s start button on the canvas' });
+      await clickBox(picker, start);
+    },
+    barSize,
+    'the recording bar\'s size',
+  );
+  const [, barWidth, barHeight] = barSize().map(Number);
   const bar = await waitFor(() => xWindows(display, /^Recording$/).find((w) => w.width === barWidth && w.height === barHeight), {
     what: 'the recording bar',
   });
@@ -305,17 +326,13 @@ test('without a display the private desktop is used from a local browser, and Ct
     what: 'ten seconds of frames',
   });
   const barRight = { x: bar.x + Math.round(bar.width / 2), y: bar.y, width: Math.round(bar.width / 2), height: bar.height };
-  // On a loaded machine a click through the view can come before the bar's page
-  // takes input, and is lost: clicked again until the core hears the stop, as a
-  // user clicks again at a button that did nothing.
-  await waitFor(
+  await clickUntilHeard(
     async () => {
-      if (io.err.includes('[STOP] Stopping recording')) return true;
       const stop = await waitFor(async () => (await canvasStats(page, barRight)).red, { timeoutMs: canvasCeiling, what: 'the stop button on the canvas' });
       await clickBox(barRight, stop);
-      return waitFor(() => io.err.includes('[STOP] Stopping recording'), { timeoutMs: 20000, what: 'the stop' }).catch(() => false);
     },
-    { timeoutMs: canvasCeiling, what: 'the core to hear the stop' },
+    () => io.err.includes('[STOP] Stopping recording'),
+    'the core to hear the stop',
   );
   // The editor's window is there once the capture is finalised. It opens titled "Video Editor", and its page
   // soon names it after the capture ("2026-12-17 10:00:00, Monitor"): on a loaded machine the window may be
