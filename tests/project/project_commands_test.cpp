@@ -122,26 +122,52 @@ TEST_F(ProjectCommands, DepthUnderProjectDataMatchesTheFileReader) {
   EXPECT_NE(reply.body.find("127"), std::string::npos) << reply.body;
 }
 
+// The save stamps updated_at with the clock's nanoseconds, trailing zero groups
+// left out: one save in a thousand writes a stamp three digits short, and its text
+// is that much shorter. A case that must sit exactly at a size saves again then.
+bool stamp_in_full(const std::string& text) {
+  const auto at = text.find("\"updated_at\": \"");
+  if (at == std::string::npos) return false;
+  const auto dot = text.find('.', at);
+  const auto digits = text.find_first_not_of("0123456789", dot + 1);
+  return dot != std::string::npos && digits - dot - 1 == 9;
+}
+
 TEST_F(ProjectCommands, SizeLimitOnSaveAndLoad) {
   const auto dir = folder("sized");
+  const auto file = dir / "project.json";
+  auto saved_in_full = [&](const Json& record) {
+    HttpReply reply = save("sized", record);
+    for (int again = 0; again < 5 && reply.status == 200 && !stamp_in_full(read_file(file)); ++again) {
+      reply = save("sized", record);
+    }
+    return reply;
+  };
   // Fill v2 with a string so that the pretty text is exactly the limit.
   auto record = Json::parse(kRecord);
   record["v2"] = "";
-  ASSERT_EQ(save("sized", record).status, 200);
-  const std::size_t base = read_file(dir / "project.json").size();
-  record["v2"] = std::string(10485760 - base, 'a');
-  auto reply = save("sized", record);
+  ASSERT_EQ(saved_in_full(record).status, 200);
+  ASSERT_TRUE(stamp_in_full(read_file(file))) << read_file(file);
+  const std::size_t base = read_file(file).size();
+  auto at_limit = record;
+  at_limit["v2"] = std::string(10485760 - base, 'a');
+  auto reply = saved_in_full(at_limit);
   ASSERT_EQ(reply.status, 200) << reply.body.substr(0, 200);
-  EXPECT_EQ(fs::file_size(dir / "project.json"), 10485760u);
+  EXPECT_EQ(fs::file_size(file), 10485760u);
   EXPECT_EQ(load("sized").status, 200);
   record["v2"] = std::string(10485761 - base, 'a');
   reply = save("sized", record);
+  // Taken only with a short stamp, a byte under: the limit's file again, then once more.
+  for (int again = 0; again < 5 && reply.status == 200; ++again) {
+    ASSERT_EQ(saved_in_full(at_limit).status, 200);
+    reply = save("sized", record);
+  }
   EXPECT_EQ(reply.json(), "Project data exceeds maximum size (10485761 bytes > 10485760 bytes)");
-  EXPECT_EQ(fs::file_size(dir / "project.json"), 10485760u);
+  EXPECT_EQ(fs::file_size(file), 10485760u);
 
-  std::string over = read_file(dir / "project.json");
+  std::string over = read_file(file);
   over.insert(over.size() - 1, " ");
-  write_file(dir / "project.json", over);
+  write_file(file, over);
   EXPECT_EQ(load("sized").json(), "Project file exceeds maximum size");
 }
 
