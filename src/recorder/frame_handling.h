@@ -58,6 +58,9 @@ std::chrono::steady_clock::time_point next_grab_for(const LatestFrameSlot& slot,
 struct GuardedFlag {
   std::mutex mutex;
   bool value = false;  // guarded by mutex
+  // When it was raised, where the one raising it says (the recorder's stop): the
+  // frames due by then end the video, however late a busy timer sees the flag.
+  std::optional<std::chrono::steady_clock::time_point> raised_at;  // guarded by mutex
 };
 
 struct CropRect {

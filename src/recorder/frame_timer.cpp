@@ -22,6 +22,13 @@ bool try_stop_flag(GuardedFlag& flag) {
   return lock.owns_lock() && flag.value;
 }
 
+// The last frame due by the stop's own time, when the stop gave one.
+std::optional<std::uint64_t> due_by_stop(GuardedFlag& flag, Clock::time_point t0, std::uint32_t fps) {
+  std::lock_guard lock(flag.mutex);
+  if (!flag.raised_at) return std::nullopt;
+  return due_frame_index(fps, std::chrono::duration_cast<std::chrono::microseconds>(*flag.raised_at - t0));
+}
+
 double seconds_since(TimerClock& clock, Clock::time_point t0) {
   return std::chrono::duration<double>(clock.now() - t0).count();
 }
@@ -149,7 +156,7 @@ FrameTimerStats frame_timer_loop(Clock::time_point t0, std::shared_ptr<FrameQueu
   // room for: the writer appends them as repeats of the newest frame once it has
   // written what is queued. Nothing here waits for FFmpeg.
   take_newest();
-  const std::uint64_t due = due_now();
+  const std::uint64_t due = due_by_stop(*stop_flag, t0, fps).value_or(due_now());
   if (last && n <= due) stats.stop_repeats = due + 1 - n;
   queue->close_sender(last, stats.stop_repeats);
   const double t = seconds_since(*clock, t0);

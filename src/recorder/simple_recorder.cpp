@@ -491,6 +491,7 @@ void SimpleRecorder::stop() {
   {
     std::lock_guard lock(stop_flag_->mutex);
     stop_flag_->value = true;
+    stop_flag_->raised_at = Clock::now();
   }
   if (system_audio_) {
     LOG_INFO("Stopping WASAPI file recording (system audio)...");

@@ -76,9 +76,10 @@ struct TimerRun {
     for (std::size_t i = queue->size(); i > 0; --i) frames.push_back(*queue->receive());
     return frames;
   }
-  void request_stop() {
+  void request_stop(std::optional<Clock::time_point> raised_at = std::nullopt) {
     std::lock_guard lock(stop->mutex);
     stop->value = true;
+    stop->raised_at = raised_at;
   }
   FrameTimerStats end() {
     request_stop();
@@ -217,6 +218,22 @@ TEST(FrameTimer, FramesDueWhileTheQueueIsFullFollowAsRepeatsAtStop) {
   while (auto f = run.queue->receive()) received.push_back(*f);
   ASSERT_EQ(received.size(), 91u) << "the video holds every frame due by the stop";
   for (std::size_t k = 2; k < received.size(); ++k) EXPECT_EQ(received[k].get(), newest.get()) << "frame " << k;
+}
+
+// A stop that says when it came (the recorder's) ends the video at that time, not
+// at the later moment a timer waiting on a full queue sees it.
+TEST(FrameTimer, TheStopsOwnTimeEndsTheVideo) {
+  TimerRun run(2, 60);
+  run.clock->advance_to(run.t0 + 1500ms);
+  ASSERT_TRUE(test::wait_until([&] { return run.queue->size() == 2; }, 30s)) << "frames 0 and 1 fill the queue";
+  run.request_stop(run.t0 + 1000ms);
+  ASSERT_EQ(run.timer.wait_for(30s), std::future_status::ready);
+  const FrameTimerStats stats = run.timer.get();
+  EXPECT_EQ(stats.frames_sent, 2u);
+  EXPECT_EQ(stats.stop_repeats, 59u) << "frames 2 to 60, not to 90";
+  std::size_t received = 0;
+  while (run.queue->receive()) ++received;
+  EXPECT_EQ(received, 61u);
 }
 
 TEST(FrameTimer, ALateFirstFrameSendsAllFramesDueSinceT0AtOnce) {
