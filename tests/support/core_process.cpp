@@ -114,6 +114,21 @@ CoreProcess::CoreProcess(Options options) {
   fs::permissions(dir_ / "run", fs::perms::owner_all);
   if (options.prepare) options.prepare(home_);
   token_ = random_token();
+  // The port is free when chosen, but the kernel may hand it to another test's
+  // connection before the core binds it: a core started on a port of our choosing
+  // that finds it taken is started again on another.
+  const bool own_port = !options.env.contains("VANTELOR_PORT");
+  for (int attempt = 0;; ++attempt) {
+    start(options);
+    if (started_ || !own_port || attempt == 4 || log().find("Failed to start the local server: bind") == std::string::npos) {
+      break;
+    }
+    wait_exit(std::chrono::seconds(5));
+    exit_code_.reset();
+  }
+}
+
+void CoreProcess::start(const Options& options) {
   port_ = free_port();
 
   Env env = {{"HOME", home_.string()},

@@ -106,6 +106,9 @@ class CoreProcess {
   std::optional<int> second_launch(const std::vector<std::string>& args);
 
  private:
+  // One launch on a newly chosen port; sets started_.
+  void start(const Options& options);
+
   std::filesystem::path dir_;   // holds home/, run/ and the logs; removed on exit
   std::filesystem::path home_;
   std::string token_;
