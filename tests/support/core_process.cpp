@@ -120,9 +120,8 @@ CoreProcess::CoreProcess(Options options) {
   const bool own_port = !options.env.contains("VANTELOR_PORT");
   for (int attempt = 0;; ++attempt) {
     start(options);
-    if (started_ || !own_port || attempt == 4 || log().find("Failed to start the local server: bind") == std::string::npos) {
-      break;
-    }
+    const bool port_taken = log().find("Failed to start the local server: bind") != std::string::npos;
+    if (started_ || !own_port || !port_taken || attempt == 4) break;
     wait_exit(std::chrono::seconds(5));
     exit_code_.reset();
   }
