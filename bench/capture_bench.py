@@ -15,8 +15,12 @@ It prints min/median/max per tool, the ratio ours / x11grab of each round, and
 the goals' figures: frames against fps x seconds, the repeat share against
 x11grab's, whole-run CPU ratio, core RSS.
 
+Each target kind records the same scene: the monitor; the scene's own window by
+its id (x11grab gets -window_id); an area of three quarters of the screen from
+its top-left corner, where the frame stamp is (x11grab gets that -video_size).
+
 usage: bench/capture_bench.py [--seconds 20] [--rounds 3] [--sizes 1920x1080,2560x1440,3840x2160]
-                              [--cores all,0-1] [--vantelor build/vantelor]
+                              [--cores all,0-1] [--targets monitor,window,area] [--vantelor build/vantelor]
 """
 import argparse
 import os
@@ -164,17 +168,35 @@ def frame_faults(stamps):
     return sum(1 for s in steps if s == 0), sum(1 for s in steps if s > 3)
 
 
-def one_run(tool, size, display, seconds, cores, vantelor, work):
+def area_of(size):
+    """Three quarters of the screen each way, kept to whole 16-pixel blocks."""
+    w, h = (int(v) for v in size.split("x"))
+    return (w * 3 // 4) // 16 * 16, (h * 3 // 4) // 16 * 16
+
+
+def target_args(tool, target, size, window_id):
+    """What each tool is told to record for one target kind."""
+    if target == "area":
+        w, h = area_of(size)
+        return ["--area", f"0,0,{w},{h}"] if tool == "vantelor" else ["-video_size", f"{w}x{h}"]
+    if target == "window":
+        return ["--window", str(window_id)] if tool == "vantelor" else ["-window_id", str(window_id)]
+    return ["--monitor", "0"] if tool == "vantelor" else ["-video_size", size]
+
+
+def one_run(tool, size, display, seconds, cores, vantelor, work, target="monitor", window_id=0):
     out_dir = tempfile.mkdtemp(dir=work)
     env = dict(os.environ, DISPLAY=display)
     pin = ["taskset", "-c", cores] if cores != "all" else []
     if tool == "vantelor":
         mp4 = os.path.join(out_dir, "recording.mp4")
-        cmd = pin + [vantelor, "--record-test", str(seconds), out_dir, "--monitor", "0", "--fps", str(FPS)]
+        cmd = pin + [vantelor, "--record-test", str(seconds), out_dir, "--fps", str(FPS)] + \
+            target_args(tool, target, size, window_id)
     else:
         mp4 = os.path.join(out_dir, "grab.mp4")
         cmd = pin + ["ffmpeg", "-hide_banner", "-nostats", "-y", "-f", "x11grab", "-framerate", str(FPS),
-                     "-draw_mouse", "0", "-video_size", size, "-i", display + "+0,0", "-t", str(seconds),
+                     "-draw_mouse", "0"] + target_args(tool, target, size, window_id) + [
+                     "-i", display + "+0,0", "-t", str(seconds),
                      "-fps_mode", "cfr"] + ENCODER + OUTPUT + [mp4]
     with open(os.path.join(out_dir, "log"), "w") as log:
         whole, steady, rss, wall = run_measured(cmd, env, seconds, log,
@@ -207,6 +229,7 @@ def main():
     ap.add_argument("--rounds", type=int, default=3)
     ap.add_argument("--sizes", default="1920x1080,2560x1440,3840x2160")
     ap.add_argument("--cores", default="all,0-1")
+    ap.add_argument("--targets", default="monitor")
     ap.add_argument("--vantelor", default=os.path.join(ROOT, "build", "vantelor"))
     args = ap.parse_args()
 
@@ -219,16 +242,21 @@ def main():
     try:
         for size in args.sizes.split(","):
             xvfb, display = start_xvfb(size, work)
-            gen = subprocess.Popen([scene, str(SCENE_RATE)], env=dict(os.environ, DISPLAY=display))
+            gen = subprocess.Popen([scene, str(SCENE_RATE)], env=dict(os.environ, DISPLAY=display),
+                                   stdout=subprocess.PIPE, text=True)
+            window_id = int(gen.stdout.readline().split()[1], 16)
             time.sleep(1.0)
             try:
-                for cores in args.cores.split(","):
+                for target, cores in ((t, c) for t in args.targets.split(",") for c in args.cores.split(",")):
                     runs = {"vantelor": [], "x11grab": []}
                     for r in range(args.rounds):
                         order = ["vantelor", "x11grab"] if r % 2 == 0 else ["x11grab", "vantelor"]
                         for tool in order:
-                            runs[tool].append(one_run(tool, size, display, args.seconds, cores, args.vantelor, work))
-                    label = f"{size} cores={cores}"
+                            runs[tool].append(one_run(tool, size, display, args.seconds, cores, args.vantelor, work,
+                                                      target, window_id))
+                    label = f"{size} cores={cores}" + (f" target={target}" if target != "monitor" else "")
+                    if target == "area":
+                        label += " ({}x{})".format(*area_of(size))
                     print(f"\n{label}  (load {os.getloadavg()[0]:.1f})")
                     print(f"  {'tool':9} {'whole cpu s':>20} {'steady cores':>17} {'core RSS MiB':>20} "
                           f"{'frames':>13} {'repeated':>13} {'skipped':>9} {'wall s':>17}")

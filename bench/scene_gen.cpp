@@ -3,7 +3,7 @@
 // frame number into its top-left corner as 16 black or white 32 x 32 blocks
 // (bit 15 first), so a recording's repeated and skipped frames can be counted.
 //   build: g++ -O2 -o scene_gen bench/scene_gen.cpp -lX11
-//   usage: scene_gen [RATE]   (on $DISPLAY; runs until killed)
+//   usage: scene_gen [RATE]   (on $DISPLAY; runs until killed; prints "window 0x…" once mapped)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -45,11 +45,13 @@ int main(int argc, char** argv) {
   const int screen = DefaultScreen(d);
   const int w = DisplayWidth(d, screen), h = DisplayHeight(d, screen);
   const Window root = RootWindow(d, screen);
+  // An ordinary titled window, so the recorder can also take it as a window target;
+  // the bench's X server runs no window manager, so it stays where it is put.
   XSetWindowAttributes a{};
-  a.override_redirect = True;
   a.background_pixel = 0;
   const Window win = XCreateWindow(d, root, 0, 0, unsigned(w), unsigned(h), 0, CopyFromParent, InputOutput,
-                                   CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+                                   CopyFromParent, CWBackPixel, &a);
+  XStoreName(d, win, "Bench scene");
   XMapRaised(d, win);
 
   // The texture, one period wider than the screen, built once on the server.
@@ -68,6 +70,9 @@ int main(int argc, char** argv) {
     XDestroyImage(img);
   }
   XSync(d, False);
+  // The bench records this window by its id for the window target.
+  std::printf("window 0x%lx\n", static_cast<unsigned long>(win));
+  std::fflush(stdout);
 
   const auto interval = std::chrono::duration<double>(1.0 / rate);
   const auto start = std::chrono::steady_clock::now();

@@ -49,6 +49,13 @@ struct SchedAttr {
 constexpr std::uint64_t kResetOnFork = 1;         // SCHED_FLAG_RESET_ON_FORK
 constexpr std::uint64_t kQuickSliceNs = 100'000;  // the shortest the kernel grants
 
+// A page's next command mostly follows its answer within a round trip: the event
+// loop watches its queue that long after its jobs before it sleeps, and a job that
+// comes meanwhile runs without a wake-up, which on an idle core costs the core's
+// way out of its sleep state as well. It yields while it watches, so on a busy
+// core the threads with work go first.
+constexpr std::chrono::microseconds kLoopLinger{100};
+
 void send_wake(int fd) {
   const std::uint64_t one = 1;
   while (::write(fd, &one, sizeof one) < 0 && errno == EINTR) {
@@ -76,6 +83,8 @@ struct LoopJobs {
   std::mutex mutex;
   std::deque<std::function<void()>> jobs;  // guarded by mutex
   bool wake_sent = false;                  // guarded by mutex: fd holds a wake not read yet
+  bool lingering = false;                  // guarded by mutex: the loop is watching jobs, no wake needed
+  std::atomic<std::uint64_t> posts{0};     // jobs posted so far, for the loop's watch
 };
 
 // Members end in reverse order: the signal set and the wake descriptor before the
@@ -118,10 +127,34 @@ void Runtime::post_to_event_loop(Job job) {
   {
     std::lock_guard lock(q.mutex);
     q.jobs.push_back(std::move(job));
-    wake = !std::exchange(q.wake_sent, true);
+    q.posts.fetch_add(1, std::memory_order_release);
+    wake = !q.lingering && !std::exchange(q.wake_sent, true);
   }
   if (wake) send_wake(q.fd);
 }
+
+namespace {
+
+// Whether a job was posted within kLoopLinger of the loop's last one; the loop
+// takes its jobs as usual once this answers.
+bool job_posted_soon(LoopJobs& q) {
+  std::uint64_t seen;
+  {
+    std::lock_guard lock(q.mutex);
+    if (!q.jobs.empty()) return true;
+    q.lingering = true;
+    seen = q.posts.load(std::memory_order_relaxed);
+  }
+  const auto until = std::chrono::steady_clock::now() + kLoopLinger;
+  while (q.posts.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until) {
+    std::this_thread::yield();
+  }
+  std::lock_guard lock(q.mutex);
+  q.lingering = false;
+  return !q.jobs.empty();
+}
+
+}  // namespace
 
 void Runtime::await_event_loop_jobs() {
   queues_->loop_jobs.wake.async_wait(boost::asio::posix::stream_descriptor::wait_read,
@@ -133,11 +166,31 @@ void Runtime::await_event_loop_jobs() {
 void Runtime::run_event_loop_jobs() {
   LoopJobs& q = queues_->loop_jobs;
   std::deque<std::function<void()>> jobs;
+  do {
+    {
+      std::lock_guard lock(q.mutex);
+      jobs.swap(q.jobs);
+      q.wake_sent = false;
+    }
+    run_loop_jobs(jobs);
+  } while (job_posted_soon(q));
+  // The wake is read once the jobs ran, so an answer never waits for the read. A job
+  // handed over since the swap may have had its wake read here: it gets a new one.
+  std::uint64_t count = 0;
+  while (::read(q.fd, &count, sizeof count) < 0 && errno == EINTR) {
+  }
   {
     std::lock_guard lock(q.mutex);
-    jobs.swap(q.jobs);
-    q.wake_sent = false;
+    if (!q.jobs.empty()) {
+      q.wake_sent = true;
+      send_wake(q.fd);
+    }
   }
+  await_event_loop_jobs();
+}
+
+void Runtime::run_loop_jobs(std::deque<std::function<void()>>& jobs) {
+  LoopJobs& q = queues_->loop_jobs;
   while (!jobs.empty()) {
     std::function<void()> job = std::move(jobs.front());
     jobs.pop_front();
@@ -157,19 +210,6 @@ void Runtime::run_event_loop_jobs() {
       throw;
     }
   }
-  // The wake is read once the jobs ran, so an answer never waits for the read. A job
-  // handed over since the swap may have had its wake read here: it gets a new one.
-  std::uint64_t count = 0;
-  while (::read(q.fd, &count, sizeof count) < 0 && errno == EINTR) {
-  }
-  {
-    std::lock_guard lock(q.mutex);
-    if (!q.jobs.empty()) {
-      q.wake_sent = true;
-      send_wake(q.fd);
-    }
-  }
-  await_event_loop_jobs();
 }
 
 void Runtime::post_to_shell_queue(Job job) {

@@ -7,6 +7,7 @@
 // The queues are Boost.Asio's, kept in runtime.cpp: a file that hands work to the
 // runtime does not compile Asio.
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <future>
 #include <memory>
@@ -34,7 +35,9 @@ class Runtime {
   // queue run jobs one at a time, in the order they were posted. The event loop is
   // woken through an eventfd written outside any lock: a post to the loop's own
   // queue wakes it while holding that queue's lock, so the loop woke, found the
-  // lock taken and slept once more before it ran the job.
+  // lock taken and slept once more before it ran the job. After its jobs the loop
+  // watches its queue for a tenth of a millisecond before it sleeps: a page's next
+  // command then needs no wake-up.
   void post_to_event_loop(Job job);
   void post_to_shell_queue(Job job);
   void post_async(Job job);
@@ -86,6 +89,7 @@ class Runtime {
   struct Queues;
   void await_event_loop_jobs();
   void run_event_loop_jobs();
+  void run_loop_jobs(std::deque<Job>& jobs);
 
   std::unique_ptr<Queues> queues_;
 };

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -115,6 +117,29 @@ TEST(EventLoop, JobsRunOnTheLoopThreadInTheOrderTheyCame) {
   gate.release();
   last_ran.get_future().wait();
   EXPECT_EQ(std::string(order.begin(), order.end()), "abc");
+}
+
+// After its jobs the loop watches for the next one for a moment before it sleeps.
+// Jobs handed over one at a time, at gaps from none to well past that moment, land
+// on either side of its end: each must still run, once, on the loop's thread.
+TEST(EventLoop, AJobHandedOverAsTheLoopStopsWatchingStillRuns) {
+  LoopThread loop;
+  constexpr int kJobs = 600;
+  int ran = 0;  // the loop's thread only
+  std::atomic<int> elsewhere{0};
+  for (int i = 0; i < kJobs; ++i) {
+    std::this_thread::sleep_for(std::chrono::microseconds((i % 8) * 35));
+    auto done = std::make_shared<std::promise<void>>();
+    loop.runtime.post_to_event_loop([&, done] {
+      if (std::this_thread::get_id() != loop.loop_thread()) ++elsewhere;
+      ++ran;
+      done->set_value();
+    });
+    ASSERT_EQ(done->get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready) << "job " << i;
+  }
+  loop.drain();
+  EXPECT_EQ(ran, kJobs);
+  EXPECT_EQ(elsewhere.load(), 0);
 }
 
 TEST(EventLoop, AJobThatThrowsLeavesTheLaterJobsTheirTurn) {
