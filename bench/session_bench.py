@@ -8,7 +8,13 @@ receive are timed from the stop's request, to show that the progress moves.
 
 ROUNDS captures run one after another on one core: the first start makes the
 encoder choice, the later ones use the remembered one. Each stop is also given
-without its thumbnail step (the same FFmpeg still, timed alone on the same file)."""
+without its thumbnail step (the same FFmpeg still, timed alone on the same file).
+
+TRACKS=1 records the system audio as well and moves the pointer all through each
+capture (xdotool, every 16 ms), then sets each capture's tracks side by side: the
+video's frames over its rate, the screen and system-audio lengths in
+"track_sync.json", the WAV's own length, and the span of the cursor samples' times (seconds) that
+`load_cursor_data` answers."""
 import json, os, secrets, shutil, socket, struct, subprocess, sys, tempfile, threading, time, http.client
 from core_client import events_socket
 
@@ -17,6 +23,7 @@ binary = os.environ.get("VANTELOR_BINARY", os.path.join(root, "build", "vantelor
 seconds = int(os.environ.get("CAPTURE_SECONDS", "60"))
 upload_mb = int(os.environ.get("UPLOAD_MB", "200"))
 rounds = int(os.environ.get("ROUNDS", "3"))
+tracks = os.environ.get("TRACKS") == "1"
 
 def spread(values):
     v = sorted(values)
@@ -54,6 +61,37 @@ def call(name, body, headers=None, raw=False):
     r = c.getresponse(); data = r.read(); c.close()
     return r.status, json.loads(data)
 
+def move_pointer(stop):
+    """Circles the pointer every 16 ms until stop is set, so the cursor track has samples throughout."""
+    import math
+    i = 0
+    while not stop.is_set():
+        x, y = 960 + int(400 * math.cos(i / 30)), 540 + int(300 * math.sin(i / 30))
+        subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=False)
+        i += 1
+        time.sleep(0.016)
+
+def wav_seconds(path):
+    with open(path, "rb") as f:
+        head = f.read(44)
+    rate = struct.unpack("<I", head[28:32])[0]  # byte rate
+    return (os.path.getsize(path) - 44) / rate if rate else 0
+
+def tracks_line(folder, rid, fps):
+    frames = int(subprocess.run(["ffprobe", "-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
+                                 "stream=nb_read_packets", "-of", "csv=p=0", os.path.join(folder, "recording.mp4")],
+                                stdout=subprocess.PIPE, text=True).stdout.strip() or 0)
+    sync = json.load(open(os.path.join(folder, "track_sync.json")))
+    wavs = [n for n in os.listdir(folder) if n.endswith(".wav")]
+    status, cursor = call("load_cursor_data", {"recordingId": rid})
+    times = [snap["timestamp"] for snap in cursor.get("snapshots", [])] if status == 200 else []
+    span = f"{min(times):.3f}-{max(times):.3f} s ({len(times)} samples)" if times else f"none ({status})"
+    return (f"  tracks: video {frames} frames = {frames / fps:.3f} s; track_sync screen {sync.get('screen_duration_ms')} ms, "
+            f"(offset {sync.get('screen_start_offset_ms')} ms), system audio {sync.get('system_audio_duration_ms')} ms "
+            f"(offset {sync.get('system_audio_start_offset_ms')} ms); "
+            + ", ".join(f"{n} {wav_seconds(os.path.join(folder, n)):.3f} s" for n in sorted(wavs))
+            + f"; cursor samples {span}")
+
 # The bar's /events WebSocket: each "saving-progress" payload with its arrival time.
 progress_seen = []
 
@@ -86,23 +124,28 @@ try:
     assert wait_log("[SHELL] Serving on"), "core did not start"
     threading.Thread(target=listen_saving_progress, daemon=True).start()
     options = {"capture_mode": "monitor", "target_monitor": 0, "fps": 30, "resolution": "auto",
-               "include_system_audio": False, "include_microphone": False, "enable_auto_edit": False}
+               "include_system_audio": tracks, "include_microphone": False, "enable_auto_edit": False}
     starts, stops, stills, lengths = [], [], [], []
     for _ in range(rounds):
         t = time.monotonic(); status, started = call("start_recording", {"options": options})
         starts.append((time.monotonic() - t) * 1000)
         assert status == 200, started
         rid = started["recording_id"]
+        stop_moving = threading.Event()
+        mover = threading.Thread(target=move_pointer, args=(stop_moving,), daemon=True)
+        if tracks: mover.start()
         time.sleep(seconds)
         seen_before = len(progress_seen)
         t = time.monotonic(); status, stopped = call("stop_recording", {"recordingId": rid})
         stops.append((time.monotonic() - t) * 1000)
+        stop_moving.set()
         time.sleep(0.2)
         events = [f"{(at - t) * 1000:.0f} ms {p['phase']} {p['progress']}/{p['overall_progress']}"
                   for at, p in progress_seen[seen_before:]]
         print(f"stop {len(stops)}: {stops[-1]:.0f} ms; saving-progress: " + ", ".join(events), flush=True)
         assert status == 200, stopped
         lengths.append(stopped["duration"])
+        if tracks: print(tracks_line(os.path.dirname(stopped["file_path"]), rid, options["fps"]), flush=True)
         stills.append(thumbnail_step_ms(stopped["file_path"]))
     load = os.getloadavg()[0]
     video = os.urandom(upload_mb * 1000 * 1000)

@@ -5,6 +5,7 @@
 #include "metadata/metadata_file.h"
 #include "input/cursor_tracker.h"
 #include "input/keyboard_tracker.h"
+#include "input/tracks_end.h"
 #include "base/logger.h"
 
 #include <mutex>
@@ -38,12 +39,13 @@ class CaptureInputTrackers final : public InputTrackers {
     return done();
   }
 
-  void stop_and_write_metadata(const std::filesystem::path& folder) override {
+  void stop_and_write_metadata(const std::filesystem::path& folder, std::optional<double> video_end) override {
     std::lock_guard cursor_lock(cursor_mutex_);
     std::lock_guard keyboard_lock(keyboard_mutex_);
     std::optional<RecordingMetadataV2> metadata;
+    std::vector<CursorSnapshot> samples;
     if (cursor_) {
-      const auto samples = cursor_->stop();
+      samples = cursor_->stop();
       LOG_INFO("Stopped cursor tracking: {} positions captured", samples.size());
       metadata = cursor_->build_metadata_v2();
     }
@@ -59,6 +61,7 @@ class CaptureInputTrackers final : public InputTrackers {
     cursor_.reset();
     keyboard_.reset();
     if (!metadata) return;
+    if (video_end) end_tracks_at(*metadata, samples, *video_end);
     if (auto written = write_metadata_file(folder, *metadata); !written) {
       LOG_ERROR("Failed to write V2 metadata file: {}", written.error());
       return;

@@ -27,7 +27,9 @@ class InputTrackers {
                               std::optional<std::chrono::steady_clock::time_point> t0) = 0;
   virtual Status start_keyboard() = 0;
   // Stops both and writes the samples through ".tmp" and a rename; failures are logged.
-  virtual void stop_and_write_metadata(const std::filesystem::path& folder) = 0;
+  // With `video_end` (the finished video's length) what was sampled after it is left out.
+  virtual void stop_and_write_metadata(const std::filesystem::path& folder,
+                                       std::optional<double> video_end = std::nullopt) = 0;
   // Stops both and drops the samples; log lines begin with `log_prefix`.
   virtual void stop_discarding(std::string_view log_prefix) = 0;
 };

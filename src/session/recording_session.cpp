@@ -474,7 +474,7 @@ Outcome<StopRecordingResult> stop_recording_as(App& app, const std::string& reco
   } else {
     emit_saving_progress(app, "encoding", 100, 50);
     emit_saving_progress(app, "metadata", 0, 50);
-    if (capture->trackers) capture->trackers->stop_and_write_metadata(folder);
+    if (capture->trackers) capture->trackers->stop_and_write_metadata(folder, finished.written_seconds);
     emit_saving_progress(app, "metadata", 100, 60);
   }
 
