@@ -1,8 +1,8 @@
 #pragma once
 // The trackers are stopped once the video is finished, a moment after the video's
-// own end (the stop): what they sampled meanwhile is past the last frame. These
-// end a capture's cursor and keyboard tracks where its video ends, so the three
-// line up.
+// own end (the stop): what they sampled meanwhile is past the last frame. A
+// capture's cursor and keyboard tracks are ended where its video ends, so the
+// three line up.
 #include "metadata/cursor_data.h"
 #include "metadata/types.h"
 
