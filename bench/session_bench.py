@@ -15,7 +15,7 @@ capture (xdotool, every 16 ms), then sets each capture's tracks side by side: th
 video's frames over its rate, the screen and system-audio lengths in
 "track_sync.json", the WAV's own length, and the span of the cursor samples' times (seconds) that
 `load_cursor_data` answers."""
-import json, os, secrets, shutil, socket, struct, subprocess, sys, tempfile, threading, time, http.client
+import json, math, os, secrets, shutil, socket, struct, subprocess, sys, tempfile, threading, time, http.client
 from core_client import events_socket
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -63,7 +63,6 @@ def call(name, body, headers=None, raw=False):
 
 def move_pointer(stop):
     """Circles the pointer every 16 ms until stop is set, so the cursor track has samples throughout."""
-    import math
     i = 0
     while not stop.is_set():
         x, y = 960 + int(400 * math.cos(i / 30)), 540 + int(300 * math.sin(i / 30))
@@ -132,8 +131,7 @@ try:
         assert status == 200, started
         rid = started["recording_id"]
         stop_moving = threading.Event()
-        mover = threading.Thread(target=move_pointer, args=(stop_moving,), daemon=True)
-        if tracks: mover.start()
+        if tracks: threading.Thread(target=move_pointer, args=(stop_moving,), daemon=True).start()
         time.sleep(seconds)
         seen_before = len(progress_seen)
         t = time.monotonic(); status, stopped = call("stop_recording", {"recordingId": rid})
