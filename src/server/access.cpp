@@ -71,9 +71,11 @@ bool constant_time_equal(std::string_view a, std::string_view b) {
 }
 
 AccessVerdict check_access(const HttpRequest& req, const AccessPolicy& policy) {
-  // With two Host lines, which one a proxy or the browser meant is anyone's guess.
+  // With two Host or two Origin lines, which one a proxy or the browser meant is
+  // anyone's guess, and a check of the first says nothing of the one acted on.
   if (req.count(http::field::host) != 1) return AccessVerdict::Forbidden;
   if (!host_allowed(req[http::field::host], policy.port)) return AccessVerdict::Forbidden;
+  if (req.count(http::field::origin) > 1) return AccessVerdict::Forbidden;
   auto origin = req.find(http::field::origin);
   if (origin != req.end() && !origin_allowed(origin->value(), policy.port)) return AccessVerdict::Forbidden;
   if (policy.token.empty()) return AccessVerdict::Forbidden;

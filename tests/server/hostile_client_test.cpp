@@ -153,6 +153,7 @@ TEST_F(HostileClient, MalformedHeadersGetAnAnswer) {
   const std::string port = std::to_string(core_->port());
   const std::string host = "Host: 127.0.0.1:" + port + "\r\n";
   const std::string token = "X-Vantelor-Token: " + core_->token() + "\r\n";
+  const std::string origin = "Origin: http://127.0.0.1:" + port + "\r\n";
   struct Case {
     const char* what;
     std::string request;
@@ -162,6 +163,12 @@ TEST_F(HostileClient, MalformedHeadersGetAnAnswer) {
            Case{"oversized header block",
                 "GET / HTTP/1.1\r\n" + host + token + "X-Pad: " + std::string(70'000, 'a') + "\r\n\r\n", 431},
            Case{"second Host header", "GET / HTTP/1.1\r\n" + host + "Host: evil.example\r\n" + token + "\r\n", 403},
+           Case{"second Host header, ours both times", "GET / HTTP/1.1\r\n" + host + host + token + "\r\n", 403},
+           Case{"second Origin header", "GET / HTTP/1.1\r\n" + host + origin + "Origin: http://evil.example\r\n" + token + "\r\n", 403},
+           Case{"foreign Origin first", "GET / HTTP/1.1\r\n" + host + "Origin: http://evil.example\r\n" + origin + token + "\r\n", 403},
+           Case{"second Origin header, ours both times", "GET / HTTP/1.1\r\n" + host + origin + origin + token + "\r\n", 403},
+           Case{"second Origin on a command", "POST /ipc/get_displays HTTP/1.1\r\n" + host + origin + "Origin: null\r\n" + token + "Content-Length: 2\r\n\r\n{}", 403},
+           Case{"one Origin of ours", "GET / HTTP/1.1\r\n" + host + origin + token + "\r\n", 200},
        }) {
     EXPECT_EQ(raw_exchange(core_->port(), c.request).status, c.status) << c.what;
   }
