@@ -1,6 +1,6 @@
 // "Open Folder" on a desktop that can show no folder: no session bus for a file
-// manager and no xdg-open on the path. The library says so in a notice, with the
-// core's cause and what would fix it, in the screen's language.
+// manager and no xdg-open on the path. The library's notice says what would fix
+// it, in the screen's language; why each program failed is in the core's log.
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -38,11 +38,11 @@ describe('open folder without a file manager', () => {
     rmSync(bin, { recursive: true, force: true });
   });
 
-  for (const [language, heading, fix] of [
-    ['en', 'Failed to open folder: No file manager or folder opener is available', 'install a file manager'],
-    ['ja', 'フォルダを開けませんでした: No file manager or folder opener is available', 'ファイルマネージャーをインストールしてください'],
+  for (const [language, notice_text] of [
+    ['en', 'Failed to open folder: This desktop has no program that shows folders: install a file manager.'],
+    ['ja', 'フォルダを開けませんでした: このデスクトップにはフォルダーを表示するプログラムがありません。ファイルマネージャーをインストールしてください。'],
   ]) {
-    test(`a notice with the cause and the fix (${language})`, async () => {
+    test(`a notice with the fix, the causes in the log (${language})`, async () => {
       const { context, page } = await openWindow(browser, core, { label: 'library', query: 'library=true' });
       await page.evaluate((l) => localStorage.setItem('vantelor-language', l), language);
       await page.reload();
@@ -55,10 +55,8 @@ describe('open folder without a file manager', () => {
       await card.locator('.recording-actions button').nth(2).click();
       const notice = page.locator('.toast-root.toast-error');
       await notice.waitFor({ timeout: 20000 });
-      const text = await notice.innerText();
-      assert.ok(text.startsWith(heading), text);
-      assert.match(text, /file manager: .*; xdg-open: No such file or directory/);
-      assert.ok(text.includes(fix), text);
+      assert.equal((await notice.innerText()).trim(), notice_text);
+      assert.match(core.log(), /No file manager or folder opener is available \(file manager: .*; xdg-open: No such file or directory\)/);
       assert.equal(alerted, null, 'no blocking alert besides the notice');
       if (shots) await page.screenshot({ path: join(shots, `open-folder-failed-${language}.png`) });
       await context.close();

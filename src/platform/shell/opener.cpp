@@ -111,9 +111,10 @@ Status show_in_file_manager(FileOpener& opener, const std::string& item, const s
   LOG_WARN("File manager could not show {} ({}); opening {}", item, shown.error(), folder);
   const Status opened = opener.launch_watched({"xdg-open", folder});
   if (opened) return done();
-  LOG_WARN("xdg-open could not open {} ({})", folder, opened.error());
-  return fail(std::string(kNoFolderOpener) + " (file manager: " + shown.error() + "; xdg-open: " + opened.error() +
-              ")");
+  // The bus's and the opener's own words help whoever reads the log, not the user,
+  // who is told what to install instead.
+  LOG_ERROR("{} (file manager: {}; xdg-open: {})", kNoFolderOpener, shown.error(), opened.error());
+  return fail(kNoFolderOpener);
 }
 
 Status reveal_with_file_manager(FileOpener& opener, const std::string& absolute_path) {

@@ -35,7 +35,8 @@ std::unique_ptr<FileOpener> make_file_opener(const std::optional<std::string>& r
 // An address or an absolute path.
 Status open_with_default_handler(FileOpener& opener, const std::string& target);
 // Shows `item` selected in the file manager where one answers on the session bus,
-// else opens `folder`; when neither works, the error says why each failed.
+// else opens `folder`; when neither works, the error is kNoFolderOpener and the log
+// says why each failed.
 Status show_in_file_manager(FileOpener& opener, const std::string& item, const std::string& folder);
 // A file or folder shown in the folder that holds it.
 Status reveal_with_file_manager(FileOpener& opener, const std::string& absolute_path);

@@ -1,7 +1,8 @@
 // The reveal falls back to opening the folder when the file manager's call fails,
-// and names both causes when that fails too; no file manager or opener on this
+// and, when that fails too, names both causes in the log; no file manager or opener on this
 // machine fails on request: a scripted launcher.
 #include "platform/shell/opener.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,12 @@ TEST(FileOpener, RevealFallsBackToTheParentFolder) {
 
   opener.launched.clear();
   opener.opener_error = "exit status 3";
-  EXPECT_EQ(show_in_file_manager(opener, "/v/cap/recording.mp4", "/v/cap").error(),
-            std::string(kNoFolderOpener) + " (file manager: exit status 1; xdg-open: exit status 3)");
+  {
+    // The user is told what is missing; the two programs' own words go to the log.
+    test::LogCapture log;
+    EXPECT_EQ(show_in_file_manager(opener, "/v/cap/recording.mp4", "/v/cap").error(), kNoFolderOpener);
+    EXPECT_TRUE(log.contains(std::string(kNoFolderOpener) + " (file manager: exit status 1; xdg-open: exit status 3)"));
+  }
   ASSERT_EQ(opener.launched.size(), 2u);
   EXPECT_EQ(opener.launched[1], (std::vector<std::string>{"xdg-open", "/v/cap"}));
 

@@ -1,10 +1,12 @@
 // Showing a capture in the file manager with the real programs: FileManager1's
 // ShowItems on a private session bus where a file manager answers there, else the
 // real xdg-open of the folder (through the handler the user's settings name), and,
-// with no bus and no xdg-open, an error that says why both failed.
+// with no bus and no xdg-open, an error naming what is missing and a log line
+// saying why both failed.
 #include "library/open_requests.h"
 #include "platform/shell/opener.h"
 #include "process/child_process.h"
+#include "support/log_capture.h"
 #include "support/test_support.h"
 
 #include <dbus/dbus.h>
@@ -173,11 +175,16 @@ TEST_F(RevealFallback, NoBusAndNoXdgOpenSayWhyBothFailed) {
   ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir_ / "no-bus").string());
   auto opener = make_file_opener(std::nullopt);
 
+  LogCapture log;
   const auto shown = show_in_file_manager(*opener, (capture_ / "recording.mp4").string(), capture_.string());
   ASSERT_FALSE(shown.ok());
-  const std::string& error = shown.error();
-  EXPECT_EQ(error.rfind(std::string(kNoFolderOpener) + " (file manager: ", 0), 0u) << error;
-  EXPECT_NE(error.find("; xdg-open: No such file or directory"), std::string::npos) << error;
+  EXPECT_EQ(shown.error(), kNoFolderOpener);
+  const std::vector<std::string> lines = log.all();
+  const auto why = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find(std::string(kNoFolderOpener) + " (file manager: ") != std::string::npos;
+  });
+  ASSERT_NE(why, lines.end()) << "the log says why both failed";
+  EXPECT_NE(why->find("; xdg-open: No such file or directory"), std::string::npos) << *why;
   EXPECT_EQ(handled(), "");
 }
 

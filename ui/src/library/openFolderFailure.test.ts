@@ -12,9 +12,9 @@ const t = (key: string, values?: TranslateValues) =>
 describe('open folder failure notice', () => {
   it.each([
     [
-      'nothing on the desktop shows folders: the cause once, and the fix',
-      'Failed to open folder: No file manager or folder opener is available (file manager: x; xdg-open: y)',
-      'Failed to open folder: No file manager or folder opener is available (file manager: x; xdg-open: y) Install a file manager.',
+      'nothing on the desktop shows folders: the fix in place of the cause',
+      'Failed to open folder: No file manager or folder opener is available',
+      'Failed to open folder: Install a file manager.',
     ],
     ['another cause: only the cause', 'Recording not found: a', 'Failed to open folder: Recording not found: a'],
     ['an Error object', new Error('Failed to open folder: Permission denied'), 'Failed to open folder: Permission denied'],

@@ -34,7 +34,7 @@ type Row = [
   editorTitle: string,
 ];
 
-// noFolderOpener follows openFolderFailed when the desktop has nothing that shows a folder.
+// noFolderOpener stands as openFolderFailed's cause when the desktop has nothing that shows a folder.
 function texts(r: Row, noFolderOpener: string): LibraryTexts {
   return {
     library: {
