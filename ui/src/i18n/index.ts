@@ -6,6 +6,7 @@ export {
   currentLanguage,
   resolveSelectorLanguage,
   changeInterfaceLanguage,
+  announceLanguage,
 } from './pageLanguage';
 export { useFollowLanguageChanges } from './followLanguageChanges';
 export { LANGUAGE_CHANGED_EVENT, type LanguageScreen } from './service';

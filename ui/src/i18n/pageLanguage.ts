@@ -44,3 +44,4 @@ export const currentLanguage = (): string => languageService().currentLanguage()
 export const resolveSelectorLanguage = (): SupportedLanguage => languageService().resolveSelectorLanguage();
 export const changeInterfaceLanguage = (code: string, screen: LanguageScreen): Promise<void> =>
   languageService().changeInterfaceLanguage(code, screen);
+export const announceLanguage = (): Promise<void> => languageService().announceLanguage();

@@ -196,3 +196,22 @@ describe('announced language changes', () => {
     expect(storage.writes).toEqual([]);
   });
 });
+
+describe('announcing the language a page starts in', () => {
+  it.each([
+    ['a stored choice', { storage: new MemoryStorage('de') }, 'de'],
+    ['a regional code as the selector shows it', { languages: ['ja-JP'] }, 'ja'],
+    ['traditional Chinese whole', { languages: ['zh-TW'] }, 'zh-TW'],
+    ['nothing known', { languages: [] }, 'en'],
+  ])('%s', async (_what, sources, announced) => {
+    const { service, emit } = makeService(sources);
+    await service.announceLanguage();
+    expect(emit).toHaveBeenCalledTimes(1);
+    expect(emit).toHaveBeenCalledWith('language-changed', { language: announced });
+  });
+
+  it('ignores a failed announcement', async () => {
+    const { service } = makeService({}, { emit: () => Promise.reject(new Error('socket closed')) });
+    await expect(service.announceLanguage()).resolves.toBeUndefined();
+  });
+});

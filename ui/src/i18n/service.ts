@@ -29,6 +29,9 @@ export interface LanguageService {
   // Applies a code announced by another window; the window that made the
   // change hears its own announcement and, already in that language, ignores it.
   applyAnnouncedLanguage(payload: unknown): void;
+  // Says which language this page shows, as a change would, for listeners that
+  // only learn it from announcements (the tray starts in English).
+  announceLanguage(): Promise<void>;
 }
 
 function store(storage: LanguageSources['storage'], code: string): boolean {
@@ -84,6 +87,13 @@ export function createLanguageService(env: LanguageServiceEnv): LanguageService 
         await env.emit(LANGUAGE_CHANGED_EVENT, { language: code });
       } catch {
         // Other windows pick the stored code up when they next load.
+      }
+    },
+    async announceLanguage() {
+      try {
+        await env.emit(LANGUAGE_CHANGED_EVENT, { language: resolveSelectorLanguage(i18n.language) });
+      } catch {
+        // The tray keeps its labels until the next change.
       }
     },
     applyAnnouncedLanguage(payload) {

@@ -2,7 +2,7 @@ import { Button, Dialog, Progress } from '@radix-ui/themes';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { reportError, trackButtonClick, trackNavigation, useAnalyticsSession, useCrashReportUser, useScreenView } from '../diagnostics';
-import { useFollowLanguageChanges } from '../i18n';
+import { announceLanguage, useFollowLanguageChanges } from '../i18n';
 import { Icon } from '../icons/Icon';
 import { MediaInputSelector } from '../media/MediaInputSelector';
 import { invoke } from '../shell/ipc';
@@ -105,6 +105,12 @@ function MainScreen() {
       stopFocus();
       stopClose();
     };
+  }, []);
+
+  useEffect(() => {
+    // The tray learns the app's language only from announcements: main, the
+    // window every run shows, says it once as it loads.
+    void announceLanguage();
   }, []);
 
   useEffect(() => {
