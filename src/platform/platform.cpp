@@ -2,6 +2,8 @@
 
 #include "platform/capture/synthetic.h"
 #include "config/app_paths.h"
+#include "base/logger.h"
+#include "platform/shell/gpu_path.h"
 
 #include <unistd.h>
 
@@ -40,6 +42,9 @@ Platform make_platform(const PlatformChoice& choice) {
     if (const char* exe = std::getenv("VANTELOR_CHROMIUM")) options.executable = exe;
     options.profile_dir = app_paths().browser_profile_dir().string();
     options.running_as_root = geteuid() == 0;
+    const GpuSetting gpu = gpu_setting(std::getenv("VANTELOR_GPU"));
+    if (!gpu.error.empty()) LOG_WARN("[SHELL] {}; the browser's report decides", gpu.error);
+    options.gpu_forced = gpu.forced;
     p.shell = make_chromium_shell_backend(options);
   } else {
     p.shell = make_headless_shell_backend();

@@ -25,6 +25,7 @@
 #include "base/url_codec.h"
 #include "platform/shell/cdp_pipe.h"
 #include "platform/shell/file_dialog.h"
+#include "platform/shell/gpu_path.h"
 #include "platform/shell/opener.h"
 #include "platform/shell/shell_backend.h"
 #include "platform/shell/status_notifier.h"
@@ -279,7 +280,7 @@ class ChromiumShell final : public ShellBackend {
       }
     }
     std::vector<std::string> argv = {options_.executable};
-    const auto flags = browser_flags();
+    const auto flags = browser_flags(gpu_path().value_or(GpuPath::Software));
     argv.insert(argv.end(), flags.begin(), flags.end());
     argv.push_back("--app=" + s.url);
     argv.push_back("--window-size=" + std::to_string(s.size.width) + "," + std::to_string(s.size.height));
@@ -386,25 +387,25 @@ class ChromiumShell final : public ShellBackend {
     }
     std::error_code ec;
     std::filesystem::create_directories(options_.profile_dir, ec);
-    const int generation = ++generation_;
-    auto pipe = std::make_shared<CdpPipe>(
-        [this](const std::string& m, const CdpJson& p, const std::string& sid) { on_event(m, p, sid); },
-        [this, generation] { boost::asio::post(worker_, [this, generation] { on_browser_exit(generation); }); });
-    std::vector<std::string> argv = {options_.executable, "--remote-debugging-pipe", "--no-startup-window",
-                                     "--keep-alive-for-test"};
-    const auto flags = browser_flags();
-    argv.insert(argv.end(), flags.begin(), flags.end());
-    auto started = on_launcher([&] { return pipe->start(argv, options_.profile_dir + "/browser.log"); });
-    if (!started) return fail("shell is shutting down");
-    if (!*started) {
-      LOG_ERROR("[SHELL] {}", started->error());
-      return fail(started->error());
-    }
-    auto ready = pipe->call("Browser.getVersion", CdpJson::object(), {}, kBrowserReadyLimit);
-    if (!ready) {
-      pipe->stop();
-      LOG_ERROR("[SHELL] Chromium did not start: {}", ready.error());
-      return fail("Chromium did not start: " + ready.error());
+    const std::optional<GpuPath> known = gpu_path();
+    auto started = start_browser(known.value_or(GpuPath::Hardware));
+    if (!started) return fail(started.error());
+    std::shared_ptr<CdpPipe> pipe = std::move(*started);
+    if (!known) {
+      // Asked once per run, of a browser free to use the GPU; one that finds none
+      // is started again on the software path.
+      const GpuPath found = probe_gpu_path(*pipe);
+      {
+        std::lock_guard lock(mutex_);
+        gpu_path_ = found;
+      }
+      LOG_INFO("[SHELL] The browser draws on {}", gpu_path_name(found));
+      if (found == GpuPath::Software) {
+        pipe->stop();
+        auto again = start_browser(GpuPath::Software);
+        if (!again) return fail(again.error());
+        pipe = std::move(*again);
+      }
     }
     if (auto r = pipe->call("Target.setDiscoverTargets", {{"discover", true}}); !r) {
       LOG_WARN("[SHELL] Target discovery failed: {}", r.error());
@@ -423,6 +424,51 @@ class ChromiumShell final : public ShellBackend {
     if (title_guard_) title_guard_->set_browser_pid(pipe->pid());
     pipe_ = std::move(pipe);
     return done();
+  }
+
+  // One browser process on the pipe, answering; its windows come later.
+  Outcome<std::shared_ptr<CdpPipe>> start_browser(GpuPath path) {
+    const int generation = ++generation_;
+    auto pipe = std::make_shared<CdpPipe>(
+        [this](const std::string& m, const CdpJson& p, const std::string& sid) { on_event(m, p, sid); },
+        [this, generation] { boost::asio::post(worker_, [this, generation] { on_browser_exit(generation); }); });
+    std::vector<std::string> argv = {options_.executable, "--remote-debugging-pipe", "--no-startup-window",
+                                     "--keep-alive-for-test"};
+    const auto flags = browser_flags(path);
+    argv.insert(argv.end(), flags.begin(), flags.end());
+    auto started = on_launcher([&] { return pipe->start(argv, options_.profile_dir + "/browser.log"); });
+    if (!started) return fail("shell is shutting down");
+    if (!*started) {
+      LOG_ERROR("[SHELL] {}", started->error());
+      return fail(started->error());
+    }
+    auto ready = pipe->call("Browser.getVersion", CdpJson::object(), {}, kBrowserReadyLimit);
+    if (!ready) {
+      pipe->stop();
+      LOG_ERROR("[SHELL] Chromium did not start: {}", ready.error());
+      return fail("Chromium did not start: " + ready.error());
+    }
+    return pipe;
+  }
+
+  // What the browser says of its GPU; a browser that cannot say is taken to have none.
+  static GpuPath probe_gpu_path(CdpPipe& pipe) {
+    auto info = pipe.call("SystemInfo.getInfo", CdpJson::object());
+    if (!info) {
+      LOG_WARN("[SHELL] The browser did not report its GPU ({}); drawing in software", info.error());
+      return GpuPath::Software;
+    }
+    const CdpJson& gpu = (*info)["gpu"];
+    const CdpJson features = gpu.is_object() ? gpu.value("featureStatus", CdpJson::object()) : CdpJson::object();
+    LOG_INFO("[SHELL] The browser's GPU features: {}", features.dump());
+    return gpu_path_from_features(features);
+  }
+
+  // The path chosen by the setting or found earlier in this run; nothing before the first start.
+  std::optional<GpuPath> gpu_path() {
+    if (options_.gpu_forced) return options_.gpu_forced;
+    std::lock_guard lock(mutex_);
+    return gpu_path_;
   }
 
   // Before any window opens: its first request already carries the cookie, so no
@@ -448,23 +494,20 @@ class ChromiumShell final : public ShellBackend {
     return done();
   }
 
-  // GL is SwiftShader's, the same on every desktop, for the pages' WebGL (motion
-  // blur). Compositing and 2D canvases stay off it: on SwiftShader every canvas
-  // draw and every read of a canvas (each exported frame the encoder takes) goes
-  // through the one GPU-process thread: reading back one 1080p frame took half a
-  // second there, 11 ms from the renderer's memory.
-  std::vector<std::string> browser_flags() const {
-    std::vector<std::string> f = {"--user-data-dir=" + options_.profile_dir,
-                                  "--use-angle=swiftshader",
-                                  "--disable-gpu-compositing",
-                                  "--disable-accelerated-2d-canvas",
+  std::vector<std::string> browser_flags(GpuPath path) const {
+    std::vector<std::string> f = {"--user-data-dir=" + options_.profile_dir};
+    const auto gpu = gpu_path_flags(path);
+    f.insert(f.end(), gpu.begin(), gpu.end());
+    for (const char* flag : {"--no-first-run",
                                   "--no-first-run",
                                   "--no-default-browser-check",
                                   "--disable-background-networking",
                                   "--disable-component-update",
                                   "--disable-sync",
-                                  "--disable-quic",
-                                  "--password-store=basic"};
+                             "--disable-quic",
+                             "--password-store=basic"}) {
+      f.emplace_back(flag);
+    }
     if (options_.running_as_root) {
       f.push_back("--no-sandbox");
       f.push_back("--test-type");
@@ -735,6 +778,7 @@ class ChromiumShell final : public ShellBackend {
   std::unique_ptr<StatusNotifierTray> tray_item_;  // guarded by mutex_; null without a tray
   PageSession session_;                 // guarded by mutex_
   std::atomic<int> generation_{0};      // of the current browser
+  std::optional<GpuPath> gpu_path_;     // under mutex_: what the first browser of the run found
   std::deque<std::optional<std::vector<std::string>>> scripted_dialogs_;  // guarded by mutex_; test control only
   NativeFileDialogs dialogs_;
   std::atomic<bool> shut_down_{false};

@@ -8,6 +8,7 @@
 // the core directly from its own threads: it hands each notification to
 // ShellHost::post, which runs it on the core's shell queue.
 #include "base/outcome.h"
+#include "platform/shell/gpu_path.h"
 
 #include <functional>
 #include <memory>
@@ -276,6 +277,8 @@ struct ChromiumShellOptions {
   std::string executable = "chromium";
   std::string profile_dir;  // its own profile, in the application's data folder
   bool running_as_root = false;
+  // The drawing path a setting imposes; nothing: the browser's report decides.
+  std::optional<GpuPath> gpu_forced;
 };
 
 std::unique_ptr<ShellBackend> make_headless_shell_backend();
