@@ -4,10 +4,11 @@
 // these machines don't have. It takes OpenFile and SaveFile as the portal does,
 // records what it was asked, and answers through the request's Response signal
 // with a scripted choice (or keeps the request open until it is closed).
-#include "platform/dbus_connection.h"
+#include "platform/shell/dbus_connection.h"
 #include "process/child_process.h"
 #include "support/private_session_bus.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -50,8 +51,8 @@ class FakePortal {
   std::vector<std::string> closed();
 
  private:
-  void run(DbusConnection bus);
-  void handle(DbusConnection& bus, DBusMessage* message);
+  void run(dbus::Connection bus);
+  void handle(dbus::Connection& bus, DBusMessage* message);
 
   bool with_chooser_;
   bool ready_ = false;

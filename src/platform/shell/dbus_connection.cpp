@@ -45,10 +45,9 @@ void Message::reset() {
 }
 
 Message Message::method_call(const std::string& destination, const std::string& path, const std::string& interface,
-                             const std::string& method) {
+                             const std::string& method, AutoStart start) {
   Message m(dbus_message_new_method_call(destination.c_str(), path.c_str(), interface.c_str(), method.c_str()));
-  // A name nobody owns is an error at once, not a service the bus tries to start.
-  if (m) dbus_message_set_auto_start(m.get(), FALSE);
+  if (m) dbus_message_set_auto_start(m.get(), start == AutoStart::Yes ? TRUE : FALSE);
   return m;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// A small RAII layer over libdbus-1: messages, argument writing and reading, and a
-// private connection to a message bus. A connection is used by one thread at a
-// time (its owner's); nothing here starts a thread.
+// The one RAII layer over libdbus-1: messages, argument writing and reading, and a
+// private connection to a message bus (private: closing it never disturbs another
+// part of the process on the same bus). A connection is used by one thread at a
+// time (its owner's), which waits on it itself; nothing here starts a thread.
 #include "base/outcome.h"
 
 #include <dbus/dbus.h>
@@ -13,6 +14,10 @@
 #include <string>
 
 namespace vantelor::dbus {
+
+// Whether a call to a name nobody owns yet may have the bus start its service
+// (a desktop portal is started on demand), or fails at once.
+enum class AutoStart { No, Yes };
 
 // One reference to a message. Move-only.
 class Message {
@@ -26,7 +31,7 @@ class Message {
   Message& operator=(const Message&) = delete;
 
   static Message method_call(const std::string& destination, const std::string& path, const std::string& interface,
-                             const std::string& method);
+                             const std::string& method, AutoStart start = AutoStart::No);
   static Message signal(const std::string& path, const std::string& interface, const std::string& name);
   static Message reply_to(DBusMessage* call);
   static Message error_to(DBusMessage* call, const char* name, const std::string& text);

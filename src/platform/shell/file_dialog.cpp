@@ -2,7 +2,7 @@
 
 #include "base/logger.h"
 #include "config/app_paths.h"
-#include "platform/dbus_connection.h"
+#include "platform/shell/dbus_connection.h"
 #include "process/child_process.h"
 #include "process/tool_lookup.h"
 
@@ -45,7 +45,7 @@ std::string last_line(const std::string& text) {
 
 DialogDesktop DialogDesktop::from_environment() {
   DialogDesktop d;
-  d.bus_address = session_bus_address();
+  d.bus_address = dbus::session_bus_address();
   d.zenity = search_path("zenity");
   d.kdialog = search_path("kdialog");
   d.kde = names_kde(env_text("XDG_CURRENT_DESKTOP").value_or(""));
