@@ -2,13 +2,12 @@
 // walk checks what a user sees (the window manager's list, each window's title,
 // size and visibility, a screenshot of each) and what is left running afterwards.
 import { spawn, execFileSync } from 'node:child_process';
-import { randomBytes } from 'node:crypto';
 import { lstatSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { freePort, profileProcesses } from './harness.mjs';
+import { profileProcesses, startShellCore } from './harness.mjs';
 
 // The real shell puts windows on a screen: without one the file fails, naming it.
 if (!process.env.DISPLAY) throw new Error('no display: DISPLAY is not set (start a private desktop first)');
@@ -73,41 +72,6 @@ function screenshot(id, step) {
   const png = readFileSync(file);
   assert.equal(png.toString('latin1', 1, 4), 'PNG', `${step}: a PNG`);
   return { width: png.readUInt32BE(16), height: png.readUInt32BE(20) };
-}
-
-async function startShellCore(home, extraEnv = {}) {
-  const port = await freePort();
-  const token = randomBytes(32).toString('hex');
-  const env = {
-    ...process.env,
-    HOME: home,
-    // The single-instance socket lives here: a second launch reaches this core alone.
-    XDG_RUNTIME_DIR: home,
-    // No session bus, so no tray: the desktop this walk runs on.
-    DBUS_SESSION_BUS_ADDRESS: '',
-    VANTELOR_SHELL: 'chromium',
-    VANTELOR_PLATFORM: 'x11',
-    VANTELOR_PORT: String(port),
-    VANTELOR_TOKEN: token,
-    VANTELOR_API_BASE: 'http://127.0.0.1:9',
-    ...extraEnv,
-  };
-  const child = spawn(process.env.VANTELOR_BINARY, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
-  let log = '';
-  child.stdout.on('data', (d) => (log += d));
-  child.stderr.on('data', (d) => (log += d));
-  const exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
-  const origin = `http://127.0.0.1:${port}`;
-  const invoke = (name, body = {}, label = 'main') =>
-    fetch(`${origin}/ipc/${name}`, {
-      method: 'POST',
-      headers: { 'X-Vantelor-Token': token, 'X-Vantelor-Window': label, 'Content-Type': 'application/json' },
-      body: JSON.stringify(body),
-    });
-  await until('the core to serve', () => log.includes('[SHELL] Serving on'), 60000);
-  // A second start of the program, as from the desktop's menu: it hands over to this core and ends.
-  const launchAgain = () => execFileSync(process.env.VANTELOR_BINARY, [], { env, timeout: 30000, stdio: 'ignore' });
-  return { child, exited, invoke, launchAgain, token, log: () => log };
 }
 
 // A command's answer must be a success; a failure shows the core's text.

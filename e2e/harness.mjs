@@ -1,6 +1,6 @@
 // Starts the real core (synthetic backends, headless shell) in a private home
 // folder and opens its pages in Debian's Chromium through playwright-core.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
@@ -185,4 +185,45 @@ export function profileProcesses(profile) {
     }
   }
   return pids;
+}
+
+// The core with the real Chromium shell on the desktop in DISPLAY, in the home
+// folder given (its single-instance socket there too, so a second launch reaches
+// this core alone), with no session bus and so no tray unless `extraEnv` names one.
+// `invoke` sends a command as the window `label`; `launchAgain` starts the program
+// a second time, as from the desktop's menu.
+export async function startShellCore(home, extraEnv = {}) {
+  const port = extraEnv.VANTELOR_PORT ?? String(await freePort());
+  const token = randomBytes(32).toString('hex');
+  const env = {
+    ...process.env,
+    HOME: home,
+    XDG_RUNTIME_DIR: home,
+    DBUS_SESSION_BUS_ADDRESS: '',
+    VANTELOR_SHELL: 'chromium',
+    VANTELOR_PLATFORM: 'x11',
+    VANTELOR_PORT: port,
+    VANTELOR_TOKEN: token,
+    VANTELOR_API_BASE: 'http://127.0.0.1:9',
+    ...extraEnv,
+  };
+  const child = spawn(process.env.VANTELOR_BINARY, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let log = '';
+  child.stdout.on('data', (d) => (log += d));
+  child.stderr.on('data', (d) => (log += d));
+  const exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
+  const origin = `http://127.0.0.1:${port}`;
+  const invoke = (name, body = {}, label = 'main') =>
+    fetch(`${origin}/ipc/${name}`, {
+      method: 'POST',
+      headers: { 'X-Vantelor-Token': token, 'X-Vantelor-Window': label, 'Content-Type': 'application/json' },
+      body: JSON.stringify(body),
+    });
+  const end = Date.now() + 60000;
+  while (!log.includes('[SHELL] Serving on')) {
+    if (Date.now() > end || child.exitCode !== null) throw new Error(`the core did not serve:\n${log.slice(-4000)}`);
+    await new Promise((r) => setTimeout(r, 200));
+  }
+  const launchAgain = () => execFileSync(process.env.VANTELOR_BINARY, [], { env, timeout: 30000, stdio: 'ignore' });
+  return { child, exited, invoke, launchAgain, token, log: () => log };
 }

@@ -30,6 +30,7 @@
 #include "platform/shell/shell_backend.h"
 #include "platform/shell/status_notifier.h"
 #include "platform/shell/window_registry.h"
+#include "platform/shell/work_area.h"
 #include "base/logger.h"
 #include "process/stray_processes.h"
 // Last: Xlib names its own result type with a macro `Status`, which would take the
@@ -47,6 +48,7 @@
 #include <deque>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <random>
 
 namespace vantelor {
@@ -65,7 +67,7 @@ class ChromiumShell;
 class ChromiumWindow final : public RecordedWindow {
  public:
   ChromiumWindow(const WindowOptions& o, WindowRegistry& registry, ChromiumShell& shell)
-      : RecordedWindow(o, registry), shell_(shell) {}
+      : RecordedWindow(o, registry), shell_(shell), placed_(o.position || o.centered) {}
 
   // The live app window behind the record; empty while none is attached.
   struct Link {
@@ -94,6 +96,18 @@ class ChromiumWindow final : public RecordedWindow {
   // A launch for this window is under way: its app window will come by itself.
   bool opening() const { return opening_.load(); }
   void set_opening(bool on) { opening_ = on; }
+  // Where the window goes; nothing while the desktop has yet to place it (a window
+  // built at "the system's position"), whose place is then read back.
+  std::optional<WindowPosition> place() const {
+    if (!placed_) return std::nullopt;
+    return snapshot().position;
+  }
+  bool placed() const { return placed_.load(); }
+  // Where the desktop or the user put the window: kept for its later opens.
+  void learn_place(WindowPosition position) {
+    observed_geometry(position, snapshot().size);
+    placed_ = true;
+  }
 
  protected:
   Status apply_show() override;
@@ -113,6 +127,7 @@ class ChromiumWindow final : public RecordedWindow {
   mutable std::mutex link_mutex_;
   Link link_;  // guarded by link_mutex_
   std::atomic<bool> closing_by_core_{false};
+  std::atomic<bool> placed_;
   std::atomic<bool> opening_{false};
 };
 
@@ -121,8 +136,6 @@ class ChromiumShell final : public ShellBackend {
   explicit ChromiumShell(ChromiumShellOptions options) : options_(std::move(options)) {
     display_ = X11Display::open();
     if (display_) {
-      const auto area = ewmh::primary_area(display_.get());
-      registry_.set_work_area({area.x, area.y}, {area.width, area.height});
       title_guard_ = WindowTitleGuard::start({"127.0.0.1", "localhost"}, kApplicationName);
     } else {
       LOG_WARN("[SHELL] No X display: keep-above and frame hints are not applied");
@@ -139,7 +152,17 @@ class ChromiumShell final : public ShellBackend {
     return true;
   }
 
-  WindowBuild create_window(const WindowOptions& options) override {
+  WindowBuild create_window(const WindowOptions& requested) override {
+    WindowOptions options = requested;
+    // Read afresh: a panel may have come or gone since the last window.
+    const ScreenArea area = work_area();
+    registry_.set_work_area(area.origin, area.size);
+    if (!options.position && !options.centered) {
+      std::lock_guard lock(mutex_);
+      if (auto known = places_.find(options.label); known != places_.end()) {
+        options.position = keep_inside(known->second, options.size, area);
+      }
+    }
     auto window = std::make_shared<ChromiumWindow>(options, registry_, *this);
     if (auto added = registry_.add(window); !added) return {nullptr, added.error()};
     if (auto opened = open_app_window(*window); !opened) {
@@ -284,7 +307,9 @@ class ChromiumShell final : public ShellBackend {
     argv.insert(argv.end(), flags.begin(), flags.end());
     argv.push_back("--app=" + s.url);
     argv.push_back("--window-size=" + std::to_string(s.size.width) + "," + std::to_string(s.size.height));
-    argv.push_back("--window-position=" + std::to_string(s.position.x) + "," + std::to_string(s.position.y));
+    if (const auto at = window.place()) {
+      argv.push_back("--window-position=" + std::to_string(at->x) + "," + std::to_string(at->y));
+    }
     auto launched = on_launcher([&] {
       ChildSpec launch_settings;
       launch_settings.program = argv[0];
@@ -576,7 +601,7 @@ class ChromiumShell final : public ShellBackend {
     if (bounds) link.window_id = bounds->value("windowId", 0);
     if (const WindowSnapshot s = cw->snapshot(); !s.visible || s.minimized) {
       // Its bounds first: a window restored from minimised keeps what it had then.
-      set_bounds(link, s.position, s.size);
+      set_bounds(link, cw->place(), s.size);
       set_state(link, "minimized");
     }
     auto r = call("Target.attachToTarget", {{"targetId", link.target_id}, {"flatten", true}});
@@ -669,7 +694,8 @@ class ChromiumShell final : public ShellBackend {
         if (s.skip_taskbar) x11_overlay::skip_taskbar(display_.get(), link.x_window);
       }
     }
-    set_bounds(link, s.position, s.size);
+    set_bounds(link, cw.place(), s.size);
+    if (!cw.placed()) read_place(cw, link);
     bool hidden = !s.visible || s.minimized;
     if (hidden) set_state(link, "minimized");
     // A show or hide that arrived while this ran has applied itself to the window
@@ -680,19 +706,52 @@ class ChromiumShell final : public ShellBackend {
       if (hidden_now) {
         set_state(link, "minimized");
       } else {
-        set_bounds(link, now.position, now.size);
+        set_bounds(link, cw.place(), now.size);
       }
     }
   }
 
  public:
-  Status set_bounds(const ChromiumWindow::Link& link, WindowPosition p, WindowSize s) {
+  // Without a position the window keeps the place it has.
+  Status set_bounds(const ChromiumWindow::Link& link, std::optional<WindowPosition> p, WindowSize s) {
     if (!link.window_id) return done();  // applied once attached
     call("Browser.setWindowBounds", {{"windowId", link.window_id}, {"bounds", {{"windowState", "normal"}}}});
-    auto r = call("Browser.setWindowBounds",
-                  {{"windowId", link.window_id},
-                   {"bounds", {{"left", p.x}, {"top", p.y}, {"width", s.width}, {"height", s.height}}}});
-    return reply_status(r);
+    CdpJson bounds = {{"width", s.width}, {"height", s.height}};
+    if (p) {
+      bounds["left"] = p->x;
+      bounds["top"] = p->y;
+    }
+    return reply_status(call("Browser.setWindowBounds", {{"windowId", link.window_id}, {"bounds", bounds}}));
+  }
+
+  // Where the live window is, learnt for the window and for its label's later
+  // windows; nothing is learnt of a window that is not in its normal state
+  // unless the desktop has yet to place it.
+  void read_place(ChromiumWindow& cw, const ChromiumWindow::Link& link) {
+    if (!link.window_id) return;
+    auto r = call("Browser.getWindowBounds", {{"windowId", link.window_id}});
+    if (!r) return;
+    const CdpJson& b = (*r)["bounds"];
+    if (!b.is_object() || !b.contains("left") || !b.contains("top")) return;
+    if (cw.placed() && b.value("windowState", "normal") != "normal") return;
+    const WindowPosition at{b.value("left", 0), b.value("top", 0)};
+    cw.learn_place(at);
+    std::lock_guard lock(mutex_);
+    places_[cw.label()] = at;
+  }
+
+  // The primary monitor less the desktop's panels; the registry's last one without a display.
+  ScreenArea work_area() {
+    if (!display_) {
+      const auto [origin, size] = registry_.work_area();
+      return {origin, size};
+    }
+    std::lock_guard lock(x_mutex_);
+    const ewmh::Area monitor = ewmh::primary_area(display_.get());
+    const auto desktop = ewmh::desktop_work_area(display_.get());
+    std::optional<ScreenArea> reserved;
+    if (desktop) reserved = ScreenArea{{desktop->x, desktop->y}, {desktop->width, desktop->height}};
+    return usable_area({{monitor.x, monitor.y}, {monitor.width, monitor.height}}, reserved);
   }
 
   Status set_state(const ChromiumWindow::Link& link, const char* state) {
@@ -779,6 +838,7 @@ class ChromiumShell final : public ShellBackend {
   PageSession session_;                 // guarded by mutex_
   std::atomic<int> generation_{0};      // of the current browser
   std::optional<GpuPath> gpu_path_;     // under mutex_: what the first browser of the run found
+  std::map<std::string, WindowPosition> places_;  // under mutex_: where each label's window was last
   std::deque<std::optional<std::vector<std::string>>> scripted_dialogs_;  // guarded by mutex_; test control only
   NativeFileDialogs dialogs_;
   std::atomic<bool> shut_down_{false};
@@ -799,8 +859,7 @@ Status ChromiumWindow::apply_show() {
     // No app window (closed by the user while the core kept it): open it again.
     return shell_.open_app_window(*this);
   }
-  const auto s = snapshot();
-  if (auto e = shell_.set_bounds(l, s.position, s.size); !e) return e;
+  if (auto e = shell_.set_bounds(l, place(), snapshot().size); !e) return e;
   if (shell_.display() && l.x_window) {
     std::lock_guard lock(shell_.x_mutex());
     ewmh::activate(shell_.display(), l.x_window);  // also lifts an iconified window
@@ -808,7 +867,12 @@ Status ChromiumWindow::apply_show() {
   return done();
 }
 
-Status ChromiumWindow::apply_hide() { return shell_.set_state(link(), "minimized"); }
+Status ChromiumWindow::apply_hide() {
+  const auto l = link();
+  // The user may have moved it: the next show puts it back there.
+  shell_.read_place(*this, l);
+  return shell_.set_state(l, "minimized");
+}
 
 Status ChromiumWindow::apply_focus() {
   const auto l = link();
@@ -821,7 +885,12 @@ Status ChromiumWindow::apply_focus() {
   return done();
 }
 
-Status ChromiumWindow::apply_bounds(WindowPosition p, WindowSize s) { return shell_.set_bounds(link(), p, s); }
+Status ChromiumWindow::apply_bounds(WindowPosition p, WindowSize s) {
+  // A resize of a window the desktop has yet to place leaves its place to it.
+  if (!placed_ && p == snapshot().position) return shell_.set_bounds(link(), std::nullopt, s);
+  placed_ = true;
+  return shell_.set_bounds(link(), p, s);
+}
 
 Status ChromiumWindow::apply_title(const std::string& title) {
   const auto l = link();

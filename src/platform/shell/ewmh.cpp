@@ -25,6 +25,23 @@ void send_root_message(Display* d, Window w, const char* type, long a0, long a1,
   XFlush(d);
 }
 
+// The root window's CARDINAL property as numbers; empty when it is not set.
+std::vector<long> root_cardinals(Display* d, const char* name, long most) {
+  std::vector<long> out;
+  Atom type;
+  int format;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), atom(d, name), 0, most, False, XA_CARDINAL, &type, &format, &count,
+                         &after, &data) == Success &&
+      data && format == 32) {
+    auto* values = reinterpret_cast<long*>(data);
+    out.assign(values, values + count);
+  }
+  if (data) XFree(data);
+  return out;
+}
+
 }  // namespace
 
 std::vector<Window> client_list(Display* d) {
@@ -109,6 +126,17 @@ Area primary_area(Display* d) {
   }
   if (monitors) XRRFreeMonitors(monitors);
   return area;
+}
+
+std::optional<Area> desktop_work_area(Display* d) {
+  // Four numbers a virtual desktop: x, y, width, height.
+  const std::vector<long> areas = root_cardinals(d, "_NET_WORKAREA", 4 * 64);
+  const std::vector<long> current = root_cardinals(d, "_NET_CURRENT_DESKTOP", 1);
+  std::size_t desktop = current.empty() ? 0 : static_cast<std::size_t>(current.front());
+  if (4 * desktop + 4 > areas.size()) desktop = 0;
+  if (areas.size() < 4 || areas[4 * desktop + 2] <= 0 || areas[4 * desktop + 3] <= 0) return std::nullopt;
+  const long* a = areas.data() + 4 * desktop;
+  return Area{static_cast<int>(a[0]), static_cast<int>(a[1]), static_cast<int>(a[2]), static_cast<int>(a[3])};
 }
 
 }  // namespace vantelor::ewmh

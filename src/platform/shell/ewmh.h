@@ -24,5 +24,8 @@ struct Area {
   int x = 0, y = 0, width = 0, height = 0;
 };
 Area primary_area(Display* d);
+// The window manager's work area of the current virtual desktop (_NET_WORKAREA):
+// the whole screen less the strips its panels reserve; nothing without one.
+std::optional<Area> desktop_work_area(Display* d);
 
 }  // namespace vantelor::ewmh

@@ -73,6 +73,11 @@ void WindowRegistry::set_work_area(WindowPosition origin, WindowSize size) {
   work_size_ = size;
 }
 
+std::pair<WindowPosition, WindowSize> WindowRegistry::work_area() const {
+  std::lock_guard lock(mutex_);
+  return {work_origin_, work_size_};
+}
+
 WindowPosition WindowRegistry::centred(WindowSize size) const {
   std::lock_guard lock(mutex_);
   return {work_origin_.x + std::max(0, (work_size_.width - size.width) / 2),

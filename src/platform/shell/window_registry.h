@@ -6,6 +6,7 @@
 #include "platform/shell/shell_backend.h"
 
 #include <mutex>
+#include <utility>
 
 namespace vantelor {
 
@@ -30,6 +31,7 @@ class WindowRegistry {
   // The primary monitor's work area, for centred windows.
   void set_work_area(WindowPosition origin, WindowSize size);
   WindowPosition centred(WindowSize size) const;
+  std::pair<WindowPosition, WindowSize> work_area() const;
 
  private:
   ShellHost host_;  // immutable after set_host
