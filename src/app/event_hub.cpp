@@ -1,17 +1,20 @@
 #include "app/event_hub.h"
 
-#include <algorithm>
 
 namespace vantelor {
 
 std::vector<std::shared_ptr<EventSink>> EventHub::snapshot(const std::string* label) {
   std::lock_guard lock(mutex_);
   std::vector<std::shared_ptr<EventSink>> out;
-  sinks_.erase(std::remove_if(sinks_.begin(), sinks_.end(), [](auto& w) { return w.expired(); }), sinks_.end());
-  for (auto& weak : sinks_) {
-    if (auto s = weak.lock()) {
-      if (!label || s->window_label() == *label) out.push_back(std::move(s));
+  out.reserve(sinks_.size());
+  for (auto it = sinks_.begin(); it != sinks_.end();) {
+    auto s = it->second.lock();
+    if (!s) {
+      it = sinks_.erase(it);
+      continue;
     }
+    if (!label || s->window_label() == *label) out.push_back(std::move(s));
+    ++it;
   }
   return out;
 }
@@ -56,17 +59,12 @@ void EventHub::deliver_from_page(const std::string& event, const Json& payload, 
 
 void EventHub::join(const std::shared_ptr<EventSink>& sink) {
   std::lock_guard lock(mutex_);
-  sinks_.push_back(sink);
+  sinks_[sink.get()] = sink;
 }
 
 void EventHub::leave(const EventSink* sink) {
   std::lock_guard lock(mutex_);
-  sinks_.erase(std::remove_if(sinks_.begin(), sinks_.end(),
-                              [&](auto& w) {
-                                auto s = w.lock();
-                                return !s || s.get() == sink;
-                              }),
-               sinks_.end());
+  sinks_.erase(sink);
 }
 
 void EventHub::observe(std::function<void(const std::string&, const Json&)> observer) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vantelor {
@@ -46,7 +47,8 @@ class EventHub {
   std::vector<std::shared_ptr<EventSink>> snapshot(const std::string* label);
 
   std::mutex mutex_;
-  std::vector<std::weak_ptr<EventSink>> sinks_;           // guarded by mutex_
+  // By address: a socket that closes leaves at once, however many are open.
+  std::unordered_map<const EventSink*, std::weak_ptr<EventSink>> sinks_;  // guarded by mutex_
   std::multimap<std::string, Listener> listeners_;        // guarded by mutex_
   std::vector<std::function<void(const std::string&, const Json&)>> observers_;  // guarded by mutex_
 };

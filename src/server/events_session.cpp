@@ -7,13 +7,21 @@
 #include "base/logger.h"
 
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <malloc.h>
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace vantelor {
@@ -84,6 +92,33 @@ QueuedEventBytes& queued_event_bytes() {
   return bytes;
 }
 
+// Events sockets live as long as their pages, so unlike other connections they
+// are never shed for room: without a bound of their own they could take every
+// descriptor, and no command could be answered.
+std::atomic<std::size_t> open_events_sockets{0};
+
+// The process's descriptor limit as it is now (it can be lowered from outside).
+std::size_t descriptor_limit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1u << 20;
+  return static_cast<std::size_t>(limit.rlim_cur);
+}
+
+// Thousands of closed sockets leave their buffers free but mapped, where the
+// allocator keeps them. A while after a run of closes the free memory goes back
+// to the system, once for the whole run rather than once a socket.
+constexpr std::chrono::milliseconds kTrimDelay{500};
+std::atomic<bool> trim_pending{false};
+
+void release_memory_soon(const net::any_io_executor& executor) {
+  if (trim_pending.exchange(true)) return;
+  auto timer = std::make_shared<net::steady_timer>(executor, kTrimDelay);
+  timer->async_wait([timer](beast::error_code) {
+    trim_pending = false;
+    ::malloc_trim(0);
+  });
+}
+
 std::string label_from_target(std::string_view target) {
   const auto raw = query_param(target, "label");
   return raw ? percent_decode_lenient(*raw) : std::string();
@@ -91,11 +126,12 @@ std::string label_from_target(std::string_view target) {
 
 class EventsSession : public EventSink, public std::enable_shared_from_this<EventsSession> {
  public:
-  EventsSession(net::ip::tcp::socket&& socket, EventHub& hub, std::string label)
-      : ws_(std::move(socket)), hub_(hub), label_(std::move(label)) {}
+  EventsSession(net::ip::tcp::socket&& socket, EventHub& hub, std::string label, EventsSocketSlot slot)
+      : ws_(std::move(socket)), hub_(hub), label_(std::move(label)), slot_(std::move(slot)) {}
   ~EventsSession() override {
     hub_.leave(this);
     queued_event_bytes().forget(this);
+    release_memory_soon(ws_.get_executor());
   }
 
   void run(HttpRequest req) {
@@ -206,12 +242,43 @@ class EventsSession : public EventSink, public std::enable_shared_from_this<Even
   std::deque<std::string> queue_;  // session strand only, as the two below
   std::size_t queued_bytes_ = 0;
   bool dropped_ = false;
+  EventsSocketSlot slot_;
 };
 
 }  // namespace
 
-void start_events_session(net::ip::tcp::socket socket, HttpRequest req, EventHub& hub) {
-  auto session = std::make_shared<EventsSession>(std::move(socket), hub, label_from_target(req.target()));
+std::size_t events_socket_limit(std::size_t descriptors) {
+  return std::clamp<std::size_t>(descriptors / 4, 16, 4096);
+}
+
+EventsSocketSlot::EventsSocketSlot(EventsSocketSlot&& o) noexcept : held_(std::exchange(o.held_, false)) {}
+
+EventsSocketSlot::~EventsSocketSlot() {
+  if (held_) open_events_sockets.fetch_sub(1);
+}
+
+std::optional<EventsSocketSlot> EventsSocketSlot::take() {
+  const std::size_t limit = events_socket_limit(descriptor_limit());
+  std::size_t open = open_events_sockets.load();
+  do {
+    if (open >= limit) {
+      static std::atomic<std::int64_t> last_notice{-1000};
+      const std::int64_t now =
+          std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+      if (std::int64_t was = last_notice.load(); now - was >= 10 && last_notice.compare_exchange_strong(was, now)) {
+        LOG_WARN("[SHELL] Refusing an events socket: {} are open, the most this process's descriptors allow", open);
+      }
+      return std::nullopt;
+    }
+  } while (!open_events_sockets.compare_exchange_weak(open, open + 1));
+  EventsSocketSlot slot;
+  slot.held_ = true;
+  return slot;
+}
+
+void start_events_session(net::ip::tcp::socket socket, HttpRequest req, EventHub& hub, EventsSocketSlot slot) {
+  auto session = std::make_shared<EventsSession>(std::move(socket), hub, label_from_target(req.target()),
+                                                 std::move(slot));
   session->run(std::move(req));
 }
 

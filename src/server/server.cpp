@@ -409,7 +409,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     }
     const std::string_view target = req.target();
     if (beast::websocket::is_upgrade(req) && (target == "/events" || target.substr(0, 8) == "/events?")) {
-      start_events_session(stream_.release_socket(), std::move(req), ctx_.events);
+      auto slot = EventsSocketSlot::take();
+      if (!slot) return refuse_and_close(http::status::service_unavailable, "Too many event sockets are open");
+      start_events_session(stream_.release_socket(), std::move(req), ctx_.events, std::move(*slot));
       return;
     }
     if (target.substr(0, 5) == "/ipc/") {

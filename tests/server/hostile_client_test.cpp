@@ -1,5 +1,6 @@
 // Callers that try to exhaust or crash the core over its transport: it must keep
 // answering the page's commands.
+#include "server/events_session.h"
 #include "support/core_process.h"
 
 #include <boost/asio/connect.hpp>
@@ -285,6 +286,52 @@ TEST(HostileClientDescriptors, AnIdleFloodCostsItsOwnConnectionsNotThePages) {
   std::size_t notices = 0;
   for (std::size_t at = 0; (at = log.find("Out of file descriptors", at)) != std::string::npos; ++at) ++notices;
   EXPECT_LE(notices, 3u);
+}
+
+// Events sockets stay open as long as their pages: a caller holding many must not
+// take the descriptors the commands need, and the ones it closes are given back.
+TEST(HostileClientDescriptors, EventsSocketsLeaveDescriptorsForCommands) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitized core cannot run out of descriptors and still check itself";
+#endif
+  CoreProcess core;
+  ASSERT_TRUE(core.started()) << core.log();
+  const rlimit low{1024, 1024};
+  ASSERT_EQ(prlimit(core.pid(), RLIMIT_NOFILE, &low, nullptr), 0);
+  net::io_context io;
+  std::vector<std::unique_ptr<EventsSocket>> open;
+  int refused = 0;
+  for (int i = 0; i < 1100; ++i) {
+    try {
+      open.push_back(open_events(io, core, "many-" + std::to_string(i)));
+    } catch (const beast::system_error&) {
+      ++refused;
+    }
+  }
+  EXPECT_EQ(open.size(), events_socket_limit(1024)) << core.log().substr(0, 4000);
+  EXPECT_EQ(refused, 1100 - static_cast<int>(open.size()));
+  // The refusal is an answer, not a dropped connection.
+  const std::string upgrade = "GET /events?label=one-more HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(core.port()) +
+                              "\r\nX-Vantelor-Token: " + core.token() +
+                              "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+                              "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
+  EXPECT_EQ(raw_exchange(core.port(), upgrade).status, 503);
+  EXPECT_EQ(core.invoke("get_displays").status, 200) << core.log().substr(0, 4000);
+  EXPECT_NE(core.log().find("Refusing an events socket"), std::string::npos);
+
+  // Closed, their places are free again.
+  open.clear();
+  EXPECT_TRUE(wait_until(
+      [&] {
+        try {
+          open.push_back(open_events(io, core, "again"));
+          return true;
+        } catch (const beast::system_error&) {
+          return false;
+        }
+      },
+      std::chrono::seconds(10)));
+  EXPECT_EQ(core.invoke("get_displays").status, 200);
 }
 
 // The usual soft limit is far below the hard one: the core takes the hard one at
