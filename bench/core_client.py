@@ -10,8 +10,9 @@ def free_port():
     s = socket.socket(); s.bind(("127.0.0.1", 0)); p = s.getsockname()[1]; s.close(); return p
 
 
-def events_socket(port, token, label, host=None, timeout=10):
-    """One window's /events WebSocket, upgraded; with the bytes read past the handshake."""
+def events_upgrade(port, token, label, host=None, timeout=10):
+    """One window's /events upgrade: the socket, the answer's status (101 when
+    upgraded) and the bytes read past the answer's head."""
     s = socket.create_connection(("127.0.0.1", port), timeout=timeout)
     key = base64.b64encode(os.urandom(16)).decode()
     s.sendall((f"GET /events?label={label} HTTP/1.1\r\nHost: {host or f'127.0.0.1:{port}'}\r\nUpgrade: websocket\r\n"
@@ -22,7 +23,15 @@ def events_socket(port, token, label, host=None, timeout=10):
         chunk = s.recv(4096)
         if not chunk: break
         answer += chunk
-    return s, answer.split(b"\r\n\r\n", 1)[1] if b"\r\n\r\n" in answer else b""
+    words = answer.split(b" ", 2)
+    status = int(words[1]) if len(words) > 1 and words[1].isdigit() else 0
+    return s, status, answer.split(b"\r\n\r\n", 1)[1] if b"\r\n\r\n" in answer else b""
+
+
+def events_socket(port, token, label, host=None, timeout=10):
+    """One window's /events WebSocket, upgraded; with the bytes read past the handshake."""
+    s, _, rest = events_upgrade(port, token, label, host, timeout)
+    return s, rest
 
 
 class BenchCore:

@@ -6,9 +6,9 @@ after. The events sockets' own bound (a quarter of the core's descriptor limit,
 at most 4,096) is what stops them; the sockets beyond it are refused (503) and
 counted. Run by hand (see bench/README.md):
   VANTELOR_BINARY=build/vantelor python3 bench/events_close_bench.py [COUNT]"""
-import base64, os, resource, socket, sys, threading, time
+import resource, sys, threading, time
 import http.client
-from core_client import BenchCore
+from core_client import BenchCore, events_upgrade
 
 
 def rss_mib(pid):
@@ -17,23 +17,6 @@ def rss_mib(pid):
             if line.startswith("VmRSS:"):
                 return int(line.split()[1]) / 1024
     return 0.0
-
-
-def upgrade(core, label):
-    """An events socket and the status its upgrade was answered with (503 past the bound)."""
-    s = socket.create_connection(("127.0.0.1", core.port), timeout=10)
-    key = base64.b64encode(os.urandom(16)).decode()
-    s.sendall((f"GET /events?label={label} HTTP/1.1\r\nHost: 127.0.0.1:{core.port}\r\nUpgrade: websocket\r\n"
-               f"Connection: Upgrade\r\nSec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n"
-               f"X-Vantelor-Token: {core.token}\r\n\r\n").encode())
-    answer = b""
-    while b"\r\n" not in answer:
-        chunk = s.recv(4096)
-        if not chunk:
-            break
-        answer += chunk
-    parts = answer.split(b" ", 2)
-    return s, int(parts[1]) if len(parts) > 1 and parts[1].isdigit() else 0
 
 
 def main():
@@ -48,7 +31,7 @@ def main():
         sockets, refused = [], 0
         started = time.time()
         for i in range(count):
-            s, status = upgrade(core, f"bench-{i}")
+            s, status, _ = events_upgrade(core.port, core.token, f"bench-{i}")
             if status != 101:
                 refused += 1
                 s.close()
