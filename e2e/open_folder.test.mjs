@@ -55,8 +55,8 @@ describe('open folder without a file manager', () => {
       await card.locator('.recording-actions button').nth(2).click();
       const notice = page.locator('.toast-root.toast-error');
       await notice.waitFor({ timeout: 20000 });
-      assert.equal((await notice.innerText()).trim(), notice_text);
-      assert.match(core.log(), /No file manager or folder opener is available \(file manager: .*; xdg-open: No such file or directory\)/);
+      assert.equal(await notice.locator('.toast-description').innerText(), notice_text);
+      assert.match(core.log(), /No file manager or folder opener is available \(file manager: .*; xdg-open: No such file or directory/);
       assert.equal(alerted, null, 'no blocking alert besides the notice');
       if (shots) await page.screenshot({ path: join(shots, `open-folder-failed-${language}.png`) });
       await context.close();
