@@ -4,12 +4,12 @@
 // with no bus and no xdg-open, an error naming what is missing and a log line
 // saying why both failed.
 #include "library/open_requests.h"
+#include "platform/shell/dbus_connection.h"
 #include "platform/shell/opener.h"
 #include "process/child_process.h"
 #include "support/log_capture.h"
 #include "support/test_support.h"
 
-#include <dbus/dbus.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -50,24 +50,14 @@ class PrivateBus {
 class FakeFileManager {
  public:
   explicit FakeFileManager(const std::string& address) {
-    DBusError err;
-    dbus_error_init(&err);
-    connection_ = dbus_connection_open_private(address.c_str(), &err);
-    if (connection_ && dbus_bus_register(connection_, &err) &&
-        dbus_bus_request_name(connection_, "org.freedesktop.FileManager1", DBUS_NAME_FLAG_DO_NOT_QUEUE, &err) ==
-            DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
-      owned_ = true;
-      thread_ = std::thread([this] { serve(); });
-    }
-    dbus_error_free(&err);
+    auto bus = dbus::Connection::open(address);
+    if (!bus || !bus->request_name("org.freedesktop.FileManager1")) return;
+    owned_ = true;
+    thread_ = std::thread([this, b = std::move(*bus)]() mutable { serve(std::move(b)); });
   }
   ~FakeFileManager() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
-    if (connection_) {
-      dbus_connection_close(connection_);
-      dbus_connection_unref(connection_);
-    }
   }
   bool owned() const { return owned_; }
   std::vector<std::string> shown() {
@@ -76,34 +66,25 @@ class FakeFileManager {
   }
 
  private:
-  void serve() {
+  void serve(dbus::Connection bus) {
+    bus.set_handler([&](DBusMessage* m) {
+      if (!dbus_message_is_method_call(m, "org.freedesktop.FileManager1", "ShowItems")) return false;
+      {
+        std::lock_guard lock(mutex_);
+        for (dbus::Reader uris = dbus::Reader(m).recurse(); uris.type() == DBUS_TYPE_STRING; uris.next()) {
+          shown_.push_back(uris.str());
+        }
+      }
+      dbus::Message reply = dbus::Message::reply_to(m);
+      bus.send(reply);
+      bus.flush();
+      return true;
+    });
     // The timeout only lets the loop see the stop flag.
-    while (!stop_ && dbus_connection_read_write(connection_, 50)) {
-      while (DBusMessage* m = dbus_connection_pop_message(connection_)) {
-        if (dbus_message_is_method_call(m, "org.freedesktop.FileManager1", "ShowItems")) answer(m);
-        dbus_message_unref(m);
-      }
+    while (!stop_ && bus.pump(50)) {
     }
-  }
-  void answer(DBusMessage* call) {
-    DBusMessageIter args, uris;
-    if (dbus_message_iter_init(call, &args) && dbus_message_iter_get_arg_type(&args) == DBUS_TYPE_ARRAY) {
-      dbus_message_iter_recurse(&args, &uris);
-      std::lock_guard lock(mutex_);
-      while (dbus_message_iter_get_arg_type(&uris) == DBUS_TYPE_STRING) {
-        const char* uri = nullptr;
-        dbus_message_iter_get_basic(&uris, &uri);
-        shown_.emplace_back(uri);
-        dbus_message_iter_next(&uris);
-      }
-    }
-    DBusMessage* reply = dbus_message_new_method_return(call);
-    dbus_connection_send(connection_, reply, nullptr);
-    dbus_connection_flush(connection_);
-    dbus_message_unref(reply);
   }
 
-  DBusConnection* connection_ = nullptr;
   bool owned_ = false;
   std::atomic<bool> stop_{false};
   std::thread thread_;
