@@ -327,9 +327,12 @@ test('windows open titled, the pages use the microphone unasked, and every heade
     ['granted', 'granted'],
   );
 
-  // The browser composites and draws 2D canvases in memory: through SwiftShader
-  // every read of a canvas (each frame an export hands its encoder) queued behind
-  // the GPU process's one thread. WebGL stays, for the motion blur's pass.
+  // This desktop has no GPU the browser will use: asked once, the browser said so,
+  // and it was started again on the software path. There it composites and draws
+  // 2D canvases in memory: through SwiftShader every read of a canvas (each frame
+  // an export hands its encoder) queued behind the GPU process's one thread.
+  // WebGL stays, for the motion blur's pass.
+  assert.match(core.log(), /\[SHELL\] The browser draws on software/);
   const gpu = await answer('test:gpu_features');
   assert.match(gpu.gpu_compositing, /software/, JSON.stringify(gpu));
   assert.match(gpu['2d_canvas'], /software/, JSON.stringify(gpu));
