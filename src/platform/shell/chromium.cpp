@@ -412,8 +412,18 @@ class ChromiumShell final : public ShellBackend {
     }
     std::error_code ec;
     std::filesystem::create_directories(options_.profile_dir, ec);
-    const std::optional<GpuPath> known = gpu_path();
+    std::optional<GpuPath> known = gpu_path();
     auto started = start_browser(known.value_or(GpuPath::Hardware));
+    if (!started && !known) {
+      // A driver that brings the browser down is no GPU to use.
+      LOG_WARN("[SHELL] The browser did not start free to use the GPU; starting it on the software path");
+      known = GpuPath::Software;
+      {
+        std::lock_guard lock(mutex_);
+        gpu_path_ = known;
+      }
+      started = start_browser(GpuPath::Software);
+    }
     if (!started) return fail(started.error());
     std::shared_ptr<CdpPipe> pipe = std::move(*started);
     if (!known) {
