@@ -2,9 +2,9 @@
 // walk checks what a user sees (the window manager's list, each window's title,
 // size and visibility, a screenshot of each) and what is left running afterwards.
 import { spawn, execFileSync } from 'node:child_process';
-import { lstatSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { lstatSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { profileProcesses, startShellCore } from './harness.mjs';
@@ -205,6 +205,34 @@ for (const [how, signal, limit] of [
     await until(`no process of the profile after ${how}`, () => profileProcesses(profile).length === 0, limit);
   });
 }
+
+// How the browser draws is its own answer, asked once per run: a setting can take
+// the software path at once, and a browser that cannot start free to use the GPU
+// (a stand-in that ends unless it is given the software path: no driver here
+// fails that way) is started on the software path rather than not at all.
+test('the setting and a browser that fails on the GPU both end on the software path', { timeout: 180000 }, async (t) => {
+  const stand_in = join(mkdtempSync(join(tmpdir(), 'vantelor-gpu-')), 'chromium');
+  writeFileSync(stand_in, '#!/bin/sh\ncase " $* " in *" --use-angle=swiftshader "*) exec /usr/bin/chromium "$@";; esac\nexit 1\n', { mode: 0o755 });
+  for (const [what, env, said] of [
+    ['VANTELOR_GPU=software', { VANTELOR_GPU: 'software' }, null],
+    ['a browser that fails on the GPU', { VANTELOR_CHROMIUM: stand_in }, /did not start free to use the GPU; starting it on the software path/],
+  ]) {
+    const home = mkdtempSync(join(tmpdir(), 'vantelor-shell-'));
+    const profile = profileOf(home);
+    const core = await startShellCore(home, env);
+    t.after(() => {
+      if (core.child.exitCode === null) core.child.kill('SIGKILL');
+      rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    });
+    await windowTitled(profile, TERMS, { width: 540, height: 620, visible: true }, what);
+    // Nothing was asked of a browser the setting put on the software path.
+    assert.equal(/The browser draws on/.test(core.log()), false, `${what}: ${core.log()}`);
+    if (said) assert.match(core.log(), said, what);
+    core.child.kill('SIGTERM');
+    await core.exited;
+  }
+  rmSync(dirname(stand_in), { recursive: true, force: true });
+});
 
 // Every title the profile's windows show, polled from the moment each appears.
 // The browser itself names a window by its address for an instant before the
