@@ -13,6 +13,8 @@
 namespace vantelor {
 
 void setup_app(App& app) {
+  // Before any page loads: a language announced then is kept for the tray.
+  listen_for_tray_language(app);
   const bool agreed = has_agreed_to_terms();
   LOG_INFO("Terms of service agreed: {}", agreed ? "true" : "false");
   if (agreed) {

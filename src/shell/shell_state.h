@@ -48,6 +48,9 @@ struct ShellState {
   // Never held together.
   std::mutex tray_language_mutex;
   std::optional<std::string> tray_language;  // guarded by tray_language_mutex; set by build_tray
+  // The last language a page announced, heard before the tray existed too: the
+  // page that announces it may load before the tray is built.
+  std::optional<std::string> page_language;  // guarded by tray_language_mutex
   std::mutex tray_handle_mutex;
   bool tray_built = false;      // guarded by tray_handle_mutex
   bool tray_listening = false;  // guarded by tray_handle_mutex: the relabel listener is in

@@ -96,22 +96,32 @@ Status build_tray(App& app) {
   const auto icon = decode_tray_pixmap(tray_icon_png());
   if (!icon) return fail("Failed to load tray icon from icons/32x32.png");
   LOG_INFO("Tray icon loaded: {}x{}", icon->width, icon->height);
+  // Listened for before the desktop can see the item, so a page that relabels it
+  // the moment it shows is not missed.
+  listen_for_tray_language(app);
   {
     std::lock_guard lock(app.shell->tray_handle_mutex);
     if (app.shell->tray_built) return done();
-    // Listened for before the desktop can see the item, so a page that relabels it
-    // the moment it shows is not missed: the relabel waits on this lock until the
-    // tray is built.
-    if (!std::exchange(app.shell->tray_listening, true)) {
-      app.events.listen("language-changed", [&app](const Json& payload, const std::string&) {
-        on_tray_language_changed(app, payload);
-      });
-    }
     if (auto e = app.platform.shell->create_tray({tray_icon_png(), "Vantelor", menu}); !e) return e;
     app.shell->tray_built = true;
   }
   LOG_INFO("System tray icon built and registered successfully");
+  // A language announced before the tray existed (main's page loads first, the
+  // terms page may have changed it) is the one the menu shows.
+  std::optional<std::string> announced;
+  {
+    std::lock_guard lock(app.shell->tray_language_mutex);
+    announced = app.shell->page_language;
+  }
+  if (announced) update_tray_language(app, *announced);
   return done();
+}
+
+void listen_for_tray_language(App& app) {
+  std::lock_guard lock(app.shell->tray_handle_mutex);
+  if (std::exchange(app.shell->tray_listening, true)) return;
+  app.events.listen("language-changed",
+                    [&app](const Json& payload, const std::string&) { on_tray_language_changed(app, payload); });
 }
 
 void on_tray_language_changed(App& app, const Json& payload) {
@@ -123,6 +133,15 @@ void on_tray_language_changed(App& app, const Json& payload) {
   if (it == value.end() || !it->is_string()) return;
   const std::string code = it->get<std::string>();
   LOG_INFO("Tray received language change: {}", code);
+  {
+    std::lock_guard lock(app.shell->tray_language_mutex);
+    app.shell->page_language = code;
+  }
+  {
+    // Not built yet: build_tray takes the code up.
+    std::lock_guard lock(app.shell->tray_handle_mutex);
+    if (!app.shell->tray_built) return;
+  }
   update_tray_language(app, code);
 }
 

@@ -25,6 +25,9 @@ const std::string& tray_icon_png();
 
 // Once per run; the error text when the tray cannot be built.
 Status build_tray(App& app);
+// Hears "language-changed" from now on, for the tray built later; build_tray
+// does it too. Once per run however often it is called.
+void listen_for_tray_language(App& app);
 void update_tray_language(App& app, const std::string& code);
 void on_tray_language_changed(App& app, const Json& payload);
 void on_tray_menu_event(App& app, const std::string& id);

@@ -115,6 +115,25 @@ TEST(TermsGate, AgreeingStoresTheRecordAndOpensMainWithTray) {
   EXPECT_EQ(core.invoke("open_main_window_from_terms").status, 200);
 }
 
+// A language announced before the tray exists (the terms page's choice, or main's
+// page loading before the tray is built) is the one its menu starts in.
+TEST(TermsGate, TheTrayStartsInTheLanguageAnnouncedBeforeIt) {
+  CoreProcess core({.test_control = true});
+  ASSERT_TRUE(core.started());
+  ASSERT_TRUE(wait_window(core, "terms"));
+  ASSERT_EQ(core.invoke_as("terms", "plugin:event|emit", {{"event", "language-changed"}, {"payload", {{"language", "ja"}}}})
+                .status,
+            200);
+  ASSERT_TRUE(core.wait_for_log("Tray received language change: ja"));
+  EXPECT_EQ(core.log().find("Tray icon not found in app state"), std::string::npos) << "no tray yet is not a failure";
+  ASSERT_EQ(core.invoke("save_terms_agreement").status, 200);
+  ASSERT_EQ(core.invoke("open_main_window_from_terms").status, 200) << core.log();
+  const Json tray = core.invoke("test:tray").json();
+  EXPECT_EQ(tray["language"], "ja");
+  EXPECT_EQ(tray["menu"][0]["label"], "Vantelorを開く");
+  EXPECT_EQ(tray["menu"][4]["label"], "Vantelorを終了");
+}
+
 TEST(TermsGate, RecordUnderAppDataWhenSet) {
   const std::filesystem::path appdata = make_temp_dir("vantelor-appdata-");
   {
