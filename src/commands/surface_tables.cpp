@@ -38,9 +38,9 @@ template <class T>
 Json table_of() {
   Json fields = Json::array();
   if constexpr (Record<T>) {
-    RecordTraits<T>::fields([&](const char* key, auto member) {
+    RecordTraits<T>::fields([&](const char* key, auto member, auto... options) {
       using Field = FieldOf<T, decltype(member)>;
-      fields.push_back(field(key, surface_type<Field>(), !IsOptional<Field>::value && !IsOptionalKey<Field>::value));
+      fields.push_back(field(key, surface_type<Field>(), !may_be_missing<Field>(options...)));
     });
     return Json{{"wire_name", RecordTraits<T>::name}, {"fields", std::move(fields)}};
   } else {
