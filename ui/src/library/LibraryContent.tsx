@@ -4,7 +4,7 @@
 // document, else FFmpeg's frame. The screen's life is the controller's
 // (libraryController.ts); this draws it.
 import { AlertDialog, Button, Dialog, Flex } from '@radix-ui/themes';
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { convertFileSrc } from '../shell';
 import { CrossIcon, RefreshIcon, VideoIcon } from './icons';
@@ -19,7 +19,12 @@ export function LibraryContent() {
   const { t, i18n } = useTranslation();
   const showToast = useToast();
   const [state, setState] = useState<LibraryState | null>(null);
-  const [library] = useState(() => new LibraryController(coreLibraryDeps(t, showToast), setState));
+  // The controller's texts follow a change of language made while it runs.
+  const latestT = useRef(t);
+  latestT.current = t;
+  const [library] = useState(
+    () => new LibraryController(coreLibraryDeps((key, values) => latestT.current(key, values), showToast), setState),
+  );
   useEffect(() => {
     void library.load();
     return () => library.dispose();

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState, type CSSProperties, type ReactNode } from 'react';
+import { useCallback, useEffect, useRef, useState, type CSSProperties, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { RecordingControlParams } from '../page/route';
 import { useScreenView } from '../diagnostics';
@@ -16,7 +16,12 @@ export function RecordingControlBar(props: RecordingControlBarProps) {
   const { t } = useTranslation();
   useScreenView('recording_control');
   const [bar, setBar] = useState<BarState | null>(null);
-  const [controller] = useState(() => new RecordingBarController(props, coreBarDeps(t), setBar));
+  // The controller's texts follow a change of language made while it runs.
+  const latestT = useRef(t);
+  latestT.current = t;
+  const [controller] = useState(
+    () => new RecordingBarController(props, coreBarDeps((key, values) => latestT.current(key, values)), setBar),
+  );
   useEffect(() => {
     void controller.start();
     return () => controller.dispose();
