@@ -3,7 +3,7 @@
 // beside it, for reference), and (with VANTELOR_BENCH_WAV) a whole WAV file read, mixed down
 // and converted, as transcribe_audio does before the engine starts, with the peak
 // resident memory that takes.
-#include "audio/sinc_resampler.h"
+#include "support/sinc_resampler.h"
 #include "captions/audio_preparation.h"
 
 #include <benchmark/benchmark.h>

@@ -136,6 +136,13 @@ int run_app(int argc, char** argv, bool& restart) {
 
   init_logger();
   LOG_INFO("Starting vantelor");
+  // Before anything starts: a misspelt backend ends the launch with its reason.
+  const Outcome<PlatformChoice> backends = choose_platform();
+  if (!backends) {
+    LOG_ERROR("{}", backends.error());
+    std::fprintf(stderr, "%s\n", backends.error().c_str());
+    return 2;
+  }
   raise_descriptor_limit();
 
   install_app_paths(compute_app_paths());
@@ -160,7 +167,7 @@ int run_app(int argc, char** argv, bool& restart) {
 
   Runtime runtime;
   EventHub events;
-  Platform platform = make_platform(choose_platform());
+  Platform platform = make_platform(*backends);
   App app{state, events, platform, paths, runtime, {}, std::make_shared<ShellState>()};
 
   CommandTable table = build_command_table();

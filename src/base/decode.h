@@ -146,10 +146,7 @@ struct Decoder<std::pair<A, B>> {
 };
 
 // A field is optional when its type is std::optional: absent or null gives none.
-template <class T>
-struct IsOptional : std::false_type {};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
+// One marked DefaultWhenMissing keeps its default when absent.
 
 template <Record T>
 struct Decoder<T> {
@@ -158,11 +155,11 @@ struct Decoder<T> {
     if (in.value.is_array()) return decode_sequence(in);
     if (!in.value.is_object()) throw invalid_type(in.value, expected());
     T out{};
-    RecordTraits<T>::fields([&](const char* key, auto member) {
+    RecordTraits<T>::fields([&](const char* key, auto member, auto... options) {
       using Field = std::remove_reference_t<decltype(out.*member)>;
       auto it = in.value.find(key);
       if (it == in.value.end()) {
-        if constexpr (IsOptional<Field>::value) return;
+        if (may_be_missing<Field>(options...)) return;
         throw DecodeFailure{std::string("missing field `") + key + "`"};
       }
       out.*member = Decoder<Field>::decode({*it, in.buffers});
@@ -170,15 +167,17 @@ struct Decoder<T> {
     return out;
   }
   // A record may also come as the list of its values in field order; every value
-  // is then required, optional or not.
+  // is then required, optional or not, but a list may stop before fields that
+  // default when missing.
   static T decode_sequence(const DecodeInput& in) {
     T out{};
     std::size_t index = 0;
-    RecordTraits<T>::fields([&](const char*, auto member) {
+    RecordTraits<T>::fields([&](const char*, auto member, auto... options) {
       using Field = std::remove_reference_t<decltype(out.*member)>;
+      if (index >= in.value.size() && defaulted_when_missing(options...)) return;
       if (index >= in.value.size()) {
         throw DecodeFailure{"invalid length " + std::to_string(in.value.size()) + ", expected " + expected() +
-                            " with " + std::to_string(field_count()) + " elements"};
+                            " with " + std::to_string(field_count<T>()) + " elements"};
       }
       out.*member = Decoder<Field>::decode({in.value[index++], in.buffers});
     });
@@ -186,11 +185,6 @@ struct Decoder<T> {
       throw DecodeFailure{"invalid length " + std::to_string(in.value.size()) + ", expected fewer elements in array"};
     }
     return out;
-  }
-  static std::size_t field_count() {
-    std::size_t n = 0;
-    RecordTraits<T>::fields([&](const char*, auto) { ++n; });
-    return n;
   }
 };
 

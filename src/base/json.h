@@ -1,11 +1,11 @@
 #pragma once
 // The JSON value every layer speaks (key order kept, as pages and files expect),
 // and the small wire types records are built from. Records declare their fields
-// once in a RecordTraits specialisation beside the record; the command layer's
-// decoder and encoder read it, so a lower layer can define a record without
-// knowing how commands decode.
+// in a RecordTraits specialisation (record_fields.h); the encoder here and the
+// command layer's decoder read it.
 #include "base/number_text.h"
 #include "base/optional_key.h"
+#include "base/record_fields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -39,25 +39,6 @@ struct JsonObject {
   Json value = Json::object();
 };
 
-template <class T>
-struct RecordTraits;  // specialise: static constexpr const char* name; template<class F> static void fields(F&&)
-
-template <class T>
-concept Record = requires { RecordTraits<T>::name; };
-
-// A field that holds one of a few fixed texts, as an enum whose values run 0, 1, ...:
-// specialise with the texts in that order. The type map gives the field their union.
-template <class T>
-struct FixedTexts;  // static constexpr std::array texts{"ready", "failed"};
-
-template <class T>
-concept FixedText = std::is_enum_v<T> && requires { FixedTexts<T>::texts; };
-
-template <FixedText T>
-const char* fixed_text(T value) {
-  return FixedTexts<T>::texts.at(static_cast<std::size_t>(value));
-}
-
 // Records encode to objects with their keys in declaration order.
 template <class T>
 Json to_json_value(const T& value);
@@ -82,10 +63,11 @@ template <class T>
 Json to_json_value(const T& value) {
   if constexpr (Record<T>) {
     Json out = Json::object();
-    RecordTraits<T>::fields([&](const char* key, auto member) {
+    RecordTraits<T>::fields([&](const char* key, auto member, auto... options) {
       const auto& field = value.*member;
+      if (omitted_when_written(field, options...)) return;
       if constexpr (IsOptionalKey<std::remove_cvref_t<decltype(field)>>::value) {
-        if (field) out[key] = to_json_value(*field);
+        out[key] = to_json_value(*field);
       } else {
         out[key] = to_json_value(field);
       }

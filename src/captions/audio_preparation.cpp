@@ -19,9 +19,9 @@ namespace {
 constexpr std::size_t kReadFrames = 65536;
 
 // The captions' converter: libsoxr's filter in place of the 256-tap windowed sinc
-// it had first (audio/sinc_resampler.h), which let tones between 8 and 9 kHz fold
-// back below 8 kHz and took ten times as long as sox. What that converter's rules
-// fix stays:
+// it had first (kept as tests/support/sinc_resampler.h), which let tones between
+// 8 and 9 kHz fold back below 8 kHz and took ten times as long as sox. What that
+// converter's rules fix stays:
 //  - ratios outside [1/256, 256] are refused, so the caller falls back to linear;
 //  - output j is the filtered input around input frame j / ratio - 128: the 256-tap
 //    converter delays by half its taps, and so does this one, by starting the

@@ -31,25 +31,17 @@ Json field(std::string_view key, Json type, bool required) {
   return Json{{"key", std::string(key)}, {"type", std::move(type)}, {"required", required}};
 }
 
-// Absent is allowed exactly where the decoder allows it: a std::optional field of a
-// record, a field of an export record whose rule is not Required; and where the
-// encoder leaves a key out: an OptionalKey field.
+// Absent is allowed exactly where the decoders allow it: a std::optional field, a
+// field declared to default when missing; and where the encoder leaves a key out:
+// an OptionalKey field.
 template <class T>
 Json table_of() {
   Json fields = Json::array();
-  if constexpr (Record<T>) {
-    RecordTraits<T>::fields([&](const char* key, auto member) {
-      using Field = FieldOf<T, decltype(member)>;
-      fields.push_back(field(key, surface_type<Field>(), !IsOptional<Field>::value && !IsOptionalKey<Field>::value));
-    });
-    return Json{{"wire_name", RecordTraits<T>::name}, {"fields", std::move(fields)}};
-  } else {
-    ExportRecordTraits<T>::fields([&](const char* key, const char*, auto member, FieldRule rule) {
-      using Field = FieldOf<T, decltype(member)>;
-      fields.push_back(field(key, surface_type<Field>(), rule == FieldRule::Required));
-    });
-    return Json{{"wire_name", ExportRecordTraits<T>::name}, {"fields", std::move(fields)}};
-  }
+  RecordTraits<T>::fields([&](const char* key, auto member, auto... options) {
+    using Field = FieldOf<T, decltype(member)>;
+    fields.push_back(field(key, surface_type<Field>(), !may_be_missing<Field>(options...)));
+  });
+  return Json{{"wire_name", RecordTraits<T>::name}, {"fields", std::move(fields)}};
 }
 
 // What a command reads: {"raw": true} for the raw body, else the keys it reads.

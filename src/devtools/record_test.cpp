@@ -35,7 +35,12 @@ int run_record_test(int argc, char** argv) {
   const std::filesystem::path out_dir = argv[1];
   if (!logger_installed()) init_logger();
 
-  Platform platform = make_platform(choose_platform());
+  const Outcome<PlatformChoice> backends = choose_platform();
+  if (!backends) {
+    std::fprintf(stderr, "%s\n", backends.error().c_str());
+    return 2;
+  }
+  Platform platform = make_platform(*backends);
   const auto monitors = platform.system->enumerate_monitors();
   std::optional<CaptureTarget> target;
   std::uint32_t fps = 30;

@@ -28,7 +28,12 @@ int run_track_input(int argc, char** argv) {
     std::fprintf(stderr, "cannot create %s: %s\n", out.c_str(), ec.message().c_str());
     return 1;
   }
-  Platform platform = make_platform(choose_platform());
+  const Outcome<PlatformChoice> backends = choose_platform();
+  if (!backends) {
+    std::fprintf(stderr, "%s\n", backends.error().c_str());
+    return 2;
+  }
+  Platform platform = make_platform(*backends);
   const auto monitors = platform.system->enumerate_monitors();
   std::uint32_t width = 1920, height = 1080;
   std::int32_t ox = 0, oy = 0;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 namespace vantelor {
 namespace {
@@ -27,9 +28,18 @@ DecodeFailure length_failure(std::size_t found, const char* name, std::size_t co
           std::to_string(count) + " elements"};
 }
 
-bool defaultable_in_array(FieldRule rule) {
-  return rule == FieldRule::OptionalDefaulted || rule == FieldRule::ListDefaulted ||
-         rule == FieldRule::TextDefaulted;
+// "timelineStart" as the logs name it: "timeline_start".
+std::string debug_name(const char* key) {
+  std::string out;
+  for (const char* c = key; *c; ++c) {
+    if (*c >= 'A' && *c <= 'Z') {
+      out += '_';
+      out += static_cast<char>(*c - 'A' + 'a');
+    } else {
+      out += *c;
+    }
+  }
+  return out;
 }
 
 // A speed of 0, a negative one or a non-finite one can't be played.
@@ -44,9 +54,9 @@ void check_record(const SegmentMapping& m) { check_speed(m.speed); }
 
 template <class T>
 T decode_object(const DecodeInput& in) {
-  using Traits = ExportRecordTraits<T>;
+  using Traits = RecordTraits<T>;
   T out{};
-  std::array<bool, Traits::field_count> seen{};
+  std::vector<bool> seen(field_count<T>());
   // The parsed object keeps keys in arrival order; failures must follow byte order.
   std::vector<std::string_view> keys;
   keys.reserve(in.value.size());
@@ -56,7 +66,7 @@ T decode_object(const DecodeInput& in) {
   for (std::string_view key : keys) {
     const Json& value = in.value.find(std::string(key)).value();
     std::size_t index = 0;
-    Traits::fields([&](const char* field_key, const char*, auto member, FieldRule) {
+    Traits::fields([&](const char* field_key, auto member, auto...) {
       using Field = std::remove_reference_t<decltype(out.*member)>;
       if (key == field_key) {
         out.*member = Decoder<Field>::decode({value, in.buffers});
@@ -66,9 +76,10 @@ T decode_object(const DecodeInput& in) {
     });
   }
   std::size_t index = 0;
-  Traits::fields([&](const char* field_key, const char*, auto member, FieldRule rule) {
+  Traits::fields([&](const char* field_key, auto member, auto... options) {
+    using Field = std::remove_reference_t<decltype(out.*member)>;
     if (!seen[index++]) {
-      if (rule == FieldRule::Required) throw DecodeFailure{std::string("missing field `") + field_key + "`"};
+      if (!may_be_missing<Field>(options...)) throw DecodeFailure{std::string("missing field `") + field_key + "`"};
       set_default(out.*member);
     }
   });
@@ -77,19 +88,20 @@ T decode_object(const DecodeInput& in) {
 
 template <class T>
 T decode_array(const DecodeInput& in) {
-  using Traits = ExportRecordTraits<T>;
+  using Traits = RecordTraits<T>;
   const std::size_t size = in.value.size();
-  if (size > Traits::field_count) throw length_failure(size, Traits::name, Traits::field_count);
+  const std::size_t count = field_count<T>();
+  if (size > count) throw length_failure(size, Traits::name, count);
   T out{};
   std::size_t index = 0;
-  Traits::fields([&](const char*, const char*, auto member, FieldRule rule) {
+  Traits::fields([&](const char*, auto member, auto... options) {
     using Field = std::remove_reference_t<decltype(out.*member)>;
     if (index < size) {
       out.*member = Decoder<Field>::decode({in.value[index], in.buffers});
-    } else if (defaultable_in_array(rule)) {
+    } else if (defaulted_when_missing(options...)) {
       set_default(out.*member);
     } else {
-      throw length_failure(size, Traits::name, Traits::field_count);
+      throw length_failure(size, Traits::name, count);
     }
     ++index;
   });
@@ -132,13 +144,13 @@ void append_debug(std::string& out, const std::vector<T>& list) {
 
 template <ExportRecord T>
 void append_debug(std::string& out, const T& record) {
-  out += ExportRecordTraits<T>::name;
+  out += RecordTraits<T>::name;
   out += " { ";
   bool first = true;
-  ExportRecordTraits<T>::fields([&](const char*, const char* debug_name, auto member, FieldRule) {
+  RecordTraits<T>::fields([&](const char* key, auto member, auto...) {
     if (!first) out += ", ";
     first = false;
-    out += debug_name;
+    out += debug_name(key);
     out += ": ";
     append_debug(out, record.*member);
   });

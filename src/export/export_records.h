@@ -106,20 +106,15 @@ struct ChunkExportSettings {
   std::optional<AudioMuxConfig> audio_config;
 };
 
-// How a field behaves when it is absent (object form) or left off the end (array form).
-enum class FieldRule {
-  Required,           // absent or null fails
-  Optional,           // absent or null is none; in the array form the element must be there
-  OptionalDefaulted,  // absent or null is none; may be left off the end of the array
-  ListDefaulted,      // absent is empty, null fails; may be left off the end
-  TextDefaulted,      // absent is "", null fails; may be left off the end
-};
+// The records the export decodes by its own rules (export_records.cpp): keys read
+// in byte order, every field that may be missing set to its default, speeds checked.
+// Their fields are declared as every record's are (base/record_fields.h); a field
+// marked DefaultWhenMissing may also be left off the end of the array form.
+template <class T>
+struct IsExportRecord : std::false_type {};
 
 template <class T>
-struct ExportRecordTraits;  // name, field_count, fields(f) with f(key, debug_name, member, rule)
-
-template <class T>
-concept ExportRecord = requires { ExportRecordTraits<T>::field_count; };
+concept ExportRecord = Record<T> && IsExportRecord<T>::value;
 
 // Decodes one record from a JSON object or array; throws DecodeFailure.
 template <ExportRecord T>
@@ -127,7 +122,7 @@ T decode_export_record(const DecodeInput& in);
 
 template <ExportRecord T>
 struct Decoder<T> {
-  static std::string expected() { return std::string("struct ") + ExportRecordTraits<T>::name; }
+  static std::string expected() { return std::string("struct ") + RecordTraits<T>::name; }
   static T decode(const DecodeInput& in) { return decode_export_record<T>(in); }
 };
 
@@ -144,147 +139,156 @@ std::string debug_text(const ClickSoundConfig& value);
 // ---- field tables ------------------------------------------------------------
 
 template <>
-struct ExportRecordTraits<TrimRegion> {
+struct IsExportRecord<TrimRegion> : std::true_type {};
+template <>
+struct RecordTraits<TrimRegion> {
   static constexpr const char* name = "TrimRegion";
-  static constexpr std::size_t field_count = 3;
   template <class F>
   static void fields(F&& f) {
-    f("id", "id", &TrimRegion::id, FieldRule::TextDefaulted);
-    f("start_time", "start_time", &TrimRegion::start_time, FieldRule::Required);
-    f("end_time", "end_time", &TrimRegion::end_time, FieldRule::Required);
+    f("id", &TrimRegion::id, FieldOption::DefaultWhenMissing);
+    f("start_time", &TrimRegion::start_time);
+    f("end_time", &TrimRegion::end_time);
   }
 };
 
 template <>
-struct ExportRecordTraits<ExportSpeedRegion> {
+struct IsExportRecord<ExportSpeedRegion> : std::true_type {};
+template <>
+struct RecordTraits<ExportSpeedRegion> {
   static constexpr const char* name = "SpeedRegion";
-  static constexpr std::size_t field_count = 4;
   template <class F>
   static void fields(F&& f) {
-    f("id", "id", &ExportSpeedRegion::id, FieldRule::TextDefaulted);
-    f("start_time", "start_time", &ExportSpeedRegion::start_time, FieldRule::Required);
-    f("end_time", "end_time", &ExportSpeedRegion::end_time, FieldRule::Required);
-    f("speed", "speed", &ExportSpeedRegion::speed, FieldRule::Required);
+    f("id", &ExportSpeedRegion::id, FieldOption::DefaultWhenMissing);
+    f("start_time", &ExportSpeedRegion::start_time);
+    f("end_time", &ExportSpeedRegion::end_time);
+    f("speed", &ExportSpeedRegion::speed);
   }
 };
 
 template <>
-struct ExportRecordTraits<VolumeSegment> {
+struct IsExportRecord<VolumeSegment> : std::true_type {};
+template <>
+struct RecordTraits<VolumeSegment> {
   static constexpr const char* name = "VolumeSegment";
-  static constexpr std::size_t field_count = 3;
   template <class F>
   static void fields(F&& f) {
-    f("start_time", "start_time", &VolumeSegment::start_time, FieldRule::Required);
-    f("end_time", "end_time", &VolumeSegment::end_time, FieldRule::Required);
-    f("volume", "volume", &VolumeSegment::volume, FieldRule::Required);
+    f("start_time", &VolumeSegment::start_time);
+    f("end_time", &VolumeSegment::end_time);
+    f("volume", &VolumeSegment::volume);
   }
 };
 
 template <>
-struct ExportRecordTraits<SegmentMapping> {
+struct IsExportRecord<SegmentMapping> : std::true_type {};
+template <>
+struct RecordTraits<SegmentMapping> {
   static constexpr const char* name = "SegmentMapping";
-  static constexpr std::size_t field_count = 5;
   template <class F>
   static void fields(F&& f) {
-    f("timelineStart", "timeline_start", &SegmentMapping::timeline_start, FieldRule::Required);
-    f("timelineEnd", "timeline_end", &SegmentMapping::timeline_end, FieldRule::Required);
-    f("sourceStart", "source_start", &SegmentMapping::source_start, FieldRule::Required);
-    f("sourceEnd", "source_end", &SegmentMapping::source_end, FieldRule::Required);
-    f("speed", "speed", &SegmentMapping::speed, FieldRule::Required);
+    f("timelineStart", &SegmentMapping::timeline_start);
+    f("timelineEnd", &SegmentMapping::timeline_end);
+    f("sourceStart", &SegmentMapping::source_start);
+    f("sourceEnd", &SegmentMapping::source_end);
+    f("speed", &SegmentMapping::speed);
   }
 };
 
 template <>
-struct ExportRecordTraits<BackgroundMusicConfig> {
+struct IsExportRecord<BackgroundMusicConfig> : std::true_type {};
+template <>
+struct RecordTraits<BackgroundMusicConfig> {
   static constexpr const char* name = "BackgroundMusicConfig";
-  static constexpr std::size_t field_count = 4;
   template <class F>
   static void fields(F&& f) {
-    f("enabled", "enabled", &BackgroundMusicConfig::enabled, FieldRule::Required);
-    f("path", "path", &BackgroundMusicConfig::path, FieldRule::Required);
-    f("volume", "volume", &BackgroundMusicConfig::volume, FieldRule::Required);
-    f("fade_out_duration", "fade_out_duration", &BackgroundMusicConfig::fade_out_duration, FieldRule::Required);
+    f("enabled", &BackgroundMusicConfig::enabled);
+    f("path", &BackgroundMusicConfig::path);
+    f("volume", &BackgroundMusicConfig::volume);
+    f("fade_out_duration", &BackgroundMusicConfig::fade_out_duration);
   }
 };
 
 template <>
-struct ExportRecordTraits<OutroBgmConfig> {
+struct IsExportRecord<OutroBgmConfig> : std::true_type {};
+template <>
+struct RecordTraits<OutroBgmConfig> {
   static constexpr const char* name = "OutroBgmConfig";
-  static constexpr std::size_t field_count = 5;
   template <class F>
   static void fields(F&& f) {
-    f("path", "path", &OutroBgmConfig::path, FieldRule::Required);
-    f("duration", "duration", &OutroBgmConfig::duration, FieldRule::Required);
-    f("volume", "volume", &OutroBgmConfig::volume, FieldRule::Required);
-    f("fade_in", "fade_in", &OutroBgmConfig::fade_in, FieldRule::Required);
-    f("fade_out", "fade_out", &OutroBgmConfig::fade_out, FieldRule::Required);
+    f("path", &OutroBgmConfig::path);
+    f("duration", &OutroBgmConfig::duration);
+    f("volume", &OutroBgmConfig::volume);
+    f("fade_in", &OutroBgmConfig::fade_in);
+    f("fade_out", &OutroBgmConfig::fade_out);
   }
 };
 
 template <>
-struct ExportRecordTraits<ClickSoundConfig> {
+struct IsExportRecord<ClickSoundConfig> : std::true_type {};
+template <>
+struct RecordTraits<ClickSoundConfig> {
   static constexpr const char* name = "ClickSoundConfig";
-  static constexpr std::size_t field_count = 2;
   template <class F>
   static void fields(F&& f) {
-    f("path", "path", &ClickSoundConfig::path, FieldRule::Required);
-    f("volume", "volume", &ClickSoundConfig::volume, FieldRule::Required);
+    f("path", &ClickSoundConfig::path);
+    f("volume", &ClickSoundConfig::volume);
   }
 };
 
 template <>
-struct ExportRecordTraits<AudioEditOptions> {
+struct IsExportRecord<AudioEditOptions> : std::true_type {};
+template <>
+struct RecordTraits<AudioEditOptions> {
   static constexpr const char* name = "AudioEditOptions";
-  static constexpr std::size_t field_count = 17;
   template <class F>
   static void fields(F&& f) {
     using O = AudioEditOptions;
-    using R = FieldRule;
-    f("trim_regions", "trim_regions", &O::trim_regions, R::Required);
-    f("quick_trim_start", "quick_trim_start", &O::quick_trim_start, R::Required);
-    f("quick_trim_end", "quick_trim_end", &O::quick_trim_end, R::Required);
-    f("speed_regions", "speed_regions", &O::speed_regions, R::Required);
-    f("volume", "volume", &O::volume, R::Required);
-    f("mic_volume", "mic_volume", &O::mic_volume, R::Optional);
-    f("volume_segments", "volume_segments", &O::volume_segments, R::ListDefaulted);
-    f("mic_volume_segments", "mic_volume_segments", &O::mic_volume_segments, R::ListDefaulted);
-    f("original_duration", "original_duration", &O::original_duration, R::Required);
-    f("mic_audio_path", "mic_audio_path", &O::mic_audio_path, R::Optional);
-    f("background_music", "background_music", &O::background_music, R::OptionalDefaulted);
-    f("video_output_duration", "video_output_duration", &O::video_output_duration, R::OptionalDefaulted);
-    f("outro_bgm", "outro_bgm", &O::outro_bgm, R::OptionalDefaulted);
-    f("segment_mappings", "segment_mappings", &O::segment_mappings, R::ListDefaulted);
-    f("click_sound", "click_sound", &O::click_sound, R::OptionalDefaulted);
-    f("audio_offset", "audio_offset", &O::audio_offset, R::OptionalDefaulted);
-    f("mic_audio_offset", "mic_audio_offset", &O::mic_audio_offset, R::OptionalDefaulted);
+    f("trim_regions", &O::trim_regions);
+    f("quick_trim_start", &O::quick_trim_start);
+    f("quick_trim_end", &O::quick_trim_end);
+    f("speed_regions", &O::speed_regions);
+    f("volume", &O::volume);
+    f("mic_volume", &O::mic_volume);
+    f("volume_segments", &O::volume_segments, FieldOption::DefaultWhenMissing);
+    f("mic_volume_segments", &O::mic_volume_segments, FieldOption::DefaultWhenMissing);
+    f("original_duration", &O::original_duration);
+    f("mic_audio_path", &O::mic_audio_path);
+    f("background_music", &O::background_music, FieldOption::DefaultWhenMissing);
+    f("video_output_duration", &O::video_output_duration, FieldOption::DefaultWhenMissing);
+    f("outro_bgm", &O::outro_bgm, FieldOption::DefaultWhenMissing);
+    f("segment_mappings", &O::segment_mappings, FieldOption::DefaultWhenMissing);
+    f("click_sound", &O::click_sound, FieldOption::DefaultWhenMissing);
+    f("audio_offset", &O::audio_offset, FieldOption::DefaultWhenMissing);
+    f("mic_audio_offset", &O::mic_audio_offset, FieldOption::DefaultWhenMissing);
   }
 };
 
 template <>
-struct ExportRecordTraits<AudioMuxConfig> {
+struct IsExportRecord<AudioMuxConfig> : std::true_type {};
+template <>
+struct RecordTraits<AudioMuxConfig> {
   static constexpr const char* name = "AudioMuxConfig";
-  static constexpr std::size_t field_count = 3;
   template <class F>
   static void fields(F&& f) {
-    f("system_audio_path", "system_audio_path", &AudioMuxConfig::system_audio_path, FieldRule::Optional);
-    f("mic_audio_path", "mic_audio_path", &AudioMuxConfig::mic_audio_path, FieldRule::Optional);
-    f("edit_options", "edit_options", &AudioMuxConfig::edit_options, FieldRule::Required);
+    f("system_audio_path", &AudioMuxConfig::system_audio_path);
+    f("mic_audio_path", &AudioMuxConfig::mic_audio_path);
+    f("edit_options", &AudioMuxConfig::edit_options);
   }
 };
 
 template <>
-struct ExportRecordTraits<ChunkExportSettings> {
+struct IsExportRecord<ChunkExportSettings> : std::true_type {};
+template <>
+struct RecordTraits<ChunkExportSettings> {
   static constexpr const char* name = "ChunkExportSettings";
-  static constexpr std::size_t field_count = 6;
   template <class F>
   static void fields(F&& f) {
     using S = ChunkExportSettings;
-    f("output_path", "output_path", &S::output_path, FieldRule::Required);
-    f("width", "width", &S::width, FieldRule::Required);
-    f("height", "height", &S::height, FieldRule::Required);
-    f("fps", "fps", &S::fps, FieldRule::Required);
-    f("audio_path", "audio_path", &S::audio_path, FieldRule::Optional);
-    f("audio_config", "audio_config", &S::audio_config, FieldRule::OptionalDefaulted);
+    f("output_path", &S::output_path);
+    f("width", &S::width);
+    f("height", &S::height);
+    f("fps", &S::fps);
+    f("audio_path", &S::audio_path);
+    f("audio_config", &S::audio_config, FieldOption::DefaultWhenMissing);
   }
 };
 

@@ -1,5 +1,6 @@
 #include "metadata/cursor_data.h"
 
+#include "base/json.h"
 #include "metadata/json_pull.h"
 #include "metadata/msgpack_reader.h"
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <type_traits>
 
 namespace vantelor {
 
@@ -18,67 +20,74 @@ using OJson = nlohmann::ordered_json;
 
 // ---- reading ---------------------------------------------------------------
 
-struct JsonField {
-  const char* name;
-  bool required;  // otherwise its default when missing, in either form
-};
-
-constexpr std::array<JsonField, 2> kDataFields{{{"metadata", true}, {"snapshots", true}}};
-constexpr std::array<JsonField, 8> kMetadataFields{{{"video_width", true},
-                                                    {"video_height", true},
-                                                    {"capture_width", true},
-                                                    {"capture_height", true},
-                                                    {"capture_offset_x", false},
-                                                    {"capture_offset_y", false},
-                                                    {"editor_version", false},
-                                                    {"capture_mode", false}}};
-constexpr std::array<JsonField, 5> kSnapshotFields{
-    {{"timestamp", true}, {"x", true}, {"y", true}, {"button_pressed", true}, {"cursor_type", false}}};
-
 [[noreturn]] void invalid_type(JsonPull& p, const JsonHead& h, std::string_view expected) {
   p.fail("invalid type: " + describe_json(h) + ", expected " + std::string(expected));
 }
 
+constexpr std::size_t kMaxFields = 16;
+
+struct JsonFields {
+  std::string phrase;  // "struct CursorSnapshot"
+  std::vector<const char*> names;
+  std::vector<bool> required;  // otherwise its default when missing, in either form
+};
+
+template <class R>
+JsonFields json_fields() {
+  JsonFields t{std::string("struct ") + RecordTraits<R>::name, {}, {}};
+  RecordTraits<R>::fields([&](const char* key, auto, auto... options) {
+    t.names.push_back(key);
+    t.required.push_back(!defaulted_when_missing(options...));
+  });
+  return t;
+}
+
 // An object with named keys or an array of the fields in order; read(i, head).
-template <std::size_t N, class Read>
-void read_json_record(JsonPull& p, const JsonHead& head, const char* phrase, const std::array<JsonField, N>& fields,
-                      Read&& read) {
+// A field is required unless its declaration lets it default when missing.
+template <class R, class Read>
+void read_json_record(JsonPull& p, const JsonHead& head, Read&& read) {
+  // Made once: a record is read per snapshot, 216,000 of them an hour.
+  static const JsonFields fields = json_fields<R>();
+  const std::string& phrase = fields.phrase;
+  const auto& names = fields.names;
+  const auto& required = fields.required;
+  const std::size_t n = names.size();
   if (head.kind == JsonKind::Object) {
-    std::array<bool, N> seen{};
+    std::array<bool, kMaxFields> seen{};
     std::string key;
     while (p.next_key(key)) {
       std::size_t i = 0;
-      while (i < N && key != fields[i].name) ++i;
+      while (i < n && key != names[i]) ++i;
       const JsonHead value = p.value();
-      if (i == N) {
+      if (i == n) {
         p.skip(value);
         continue;
       }
-      if (seen[i]) p.fail(std::string("duplicate field `") + fields[i].name + "`");
+      if (seen[i]) p.fail(std::string("duplicate field `") + names[i] + "`");
       seen[i] = true;
       read(i, value);
     }
-    for (std::size_t i = 0; i < N; ++i) {
-      if (!seen[i] && fields[i].required) p.fail(std::string("missing field `") + fields[i].name + "`");
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!seen[i] && required[i]) p.fail(std::string("missing field `") + names[i] + "`");
     }
     return;
   }
   if (head.kind == JsonKind::Array) {
     std::size_t i = 0;
-    for (; i < N; ++i) {
+    for (; i < n; ++i) {
       if (!p.next_element()) break;
       read(i, p.value());
     }
-    if (i < N) {
-      for (std::size_t k = i; k < N; ++k) {
-        if (fields[k].required) {
-          p.fail("invalid length " + std::to_string(i) + ", expected " + phrase + " with " + std::to_string(N) +
+    if (i < n) {
+      for (std::size_t k = i; k < n; ++k) {
+        if (required[k]) {
+          p.fail("invalid length " + std::to_string(i) + ", expected " + phrase + " with " + std::to_string(n) +
                  " elements");
         }
       }
       return;  // the closing bracket was read by next_element
     }
-    if (p.next_element()) p.fail("trailing characters in array: expected " + std::to_string(N) + " elements");
+    if (p.next_element()) p.fail("trailing characters in array: expected " + std::to_string(n) + " elements");
     return;
   }
   invalid_type(p, head, phrase);
@@ -133,51 +142,62 @@ CursorShape json_shape(JsonPull& p, const JsonHead& h) {
   invalid_type(p, h, "enum CursorShape");
 }
 
-CursorSnapshot read_snapshot(JsonPull& p, const JsonHead& head) {
-  CursorSnapshot s;
-  read_json_record(p, head, "struct CursorSnapshot", kSnapshotFields, [&](std::size_t i, const JsonHead& h) {
-    switch (i) {
-      case 0:
-        if (h.kind == JsonKind::Float) s.timestamp = h.f;
-        else if (h.kind == JsonKind::Unsigned) s.timestamp = static_cast<double>(h.u);
-        else if (h.kind == JsonKind::Signed) s.timestamp = static_cast<double>(h.i);
-        else invalid_type(p, h, "f64");
-        break;
-      case 1: s.x = json_i32(p, h); break;
-      case 2: s.y = json_i32(p, h); break;
-      case 3:
-        if (h.kind != JsonKind::Bool) invalid_type(p, h, "a boolean");
-        s.button_pressed = h.b;
-        break;
-      case 4: s.cursor_type = json_shape(p, h); break;
-    }
-  });
-  return s;
-}
+template <class T>
+struct JsonRead;  // static T read(JsonPull&, const JsonHead&)
 
-std::vector<CursorSnapshot> read_snapshots(JsonPull& p, const JsonHead& head) {
-  if (head.kind != JsonKind::Array) invalid_type(p, head, "a sequence");
-  std::vector<CursorSnapshot> out;
-  while (p.next_element()) out.push_back(read_snapshot(p, p.value()));
-  return out;
-}
-
-CursorMetadata read_metadata(JsonPull& p, const JsonHead& head) {
-  CursorMetadata m;
-  read_json_record(p, head, "struct CursorMetadata", kMetadataFields, [&](std::size_t i, const JsonHead& h) {
-    switch (i) {
-      case 0: m.video_width = json_u32(p, h); break;
-      case 1: m.video_height = json_u32(p, h); break;
-      case 2: m.capture_width = json_i32(p, h); break;
-      case 3: m.capture_height = json_i32(p, h); break;
-      case 4: m.capture_offset_x = json_i32(p, h); break;
-      case 5: m.capture_offset_y = json_i32(p, h); break;
-      case 6: m.editor_version = json_optional_text(p, h); break;
-      case 7: m.capture_mode = json_optional_text(p, h); break;
-    }
-  });
-  return m;
-}
+template <>
+struct JsonRead<double> {
+  static double read(JsonPull& p, const JsonHead& h) {
+    if (h.kind == JsonKind::Float) return h.f;
+    if (h.kind == JsonKind::Unsigned) return static_cast<double>(h.u);
+    if (h.kind == JsonKind::Signed) return static_cast<double>(h.i);
+    invalid_type(p, h, "f64");
+  }
+};
+template <>
+struct JsonRead<std::int32_t> {
+  static std::int32_t read(JsonPull& p, const JsonHead& h) { return json_i32(p, h); }
+};
+template <>
+struct JsonRead<std::uint32_t> {
+  static std::uint32_t read(JsonPull& p, const JsonHead& h) { return json_u32(p, h); }
+};
+template <>
+struct JsonRead<bool> {
+  static bool read(JsonPull& p, const JsonHead& h) {
+    if (h.kind != JsonKind::Bool) invalid_type(p, h, "a boolean");
+    return h.b;
+  }
+};
+template <>
+struct JsonRead<std::optional<std::string>> {
+  static std::optional<std::string> read(JsonPull& p, const JsonHead& h) { return json_optional_text(p, h); }
+};
+template <>
+struct JsonRead<CursorShape> {
+  static CursorShape read(JsonPull& p, const JsonHead& h) { return json_shape(p, h); }
+};
+template <class T>
+struct JsonRead<std::vector<T>> {
+  static std::vector<T> read(JsonPull& p, const JsonHead& h) {
+    if (h.kind != JsonKind::Array) invalid_type(p, h, "a sequence");
+    std::vector<T> out;
+    while (p.next_element()) out.push_back(JsonRead<T>::read(p, p.value()));
+    return out;
+  }
+};
+template <Record R>
+struct JsonRead<R> {
+  static R read(JsonPull& p, const JsonHead& head) {
+    R out{};
+    read_json_record<R>(p, head, [&](std::size_t i, const JsonHead& h) {
+      with_field<R>(i, [&](auto member, auto...) {
+        out.*member = JsonRead<std::remove_cvref_t<decltype(out.*member)>>::read(p, h);
+      });
+    });
+    return out;
+  }
+};
 
 template <class T, class Read>
 Outcome<T> parse_whole(std::string_view text, Read&& read) {
@@ -194,48 +214,17 @@ Outcome<T> parse_whole(std::string_view text, Read&& read) {
 }  // namespace
 
 Outcome<CursorData> parse_cursor_data_json(std::string_view text) {
-  return parse_whole<CursorData>(text, [](JsonPull& p, const JsonHead& head) {
-    CursorData d;
-    read_json_record(p, head, "struct CursorData", kDataFields, [&](std::size_t i, const JsonHead& h) {
-      if (i == 0) d.metadata = read_metadata(p, h);
-      if (i == 1) d.snapshots = read_snapshots(p, h);
-    });
-    return d;
-  });
+  return parse_whole<CursorData>(text, JsonRead<CursorData>::read);
 }
 
 Outcome<std::vector<CursorSnapshot>> parse_cursor_snapshots_json(std::string_view text) {
-  return parse_whole<std::vector<CursorSnapshot>>(text, read_snapshots);
+  return parse_whole<std::vector<CursorSnapshot>>(text, JsonRead<std::vector<CursorSnapshot>>::read);
 }
 
 // ---- writing ---------------------------------------------------------------
 
-OJson cursor_data_to_json_value(const CursorData& data) {
-  const CursorMetadata& m = data.metadata;
-  OJson meta = OJson::object();
-  meta["video_width"] = m.video_width;
-  meta["video_height"] = m.video_height;
-  meta["capture_width"] = m.capture_width;
-  meta["capture_height"] = m.capture_height;
-  meta["capture_offset_x"] = m.capture_offset_x;
-  meta["capture_offset_y"] = m.capture_offset_y;
-  if (m.editor_version) meta["editor_version"] = *m.editor_version;
-  if (m.capture_mode) meta["capture_mode"] = *m.capture_mode;
-  OJson snapshots = OJson::array();
-  for (const CursorSnapshot& s : data.snapshots) {
-    OJson o = OJson::object();
-    o["timestamp"] = s.timestamp;  // non-finite values are written as null
-    o["x"] = s.x;
-    o["y"] = s.y;
-    o["button_pressed"] = s.button_pressed;
-    o["cursor_type"] = std::string(cursor_shape_name(s.cursor_type));
-    snapshots.push_back(std::move(o));
-  }
-  OJson out = OJson::object();
-  out["metadata"] = std::move(meta);
-  out["snapshots"] = std::move(snapshots);
-  return out;
-}
+// The same field list as the reader's: the keys, their order and what is left out.
+OJson cursor_data_to_json_value(const CursorData& data) { return to_json_value(data); }
 
 std::string cursor_data_to_json(const CursorData& data) {
   CursorJsonWriter writer(data.metadata, data.snapshots.size());
@@ -256,7 +245,7 @@ constexpr std::size_t kLongestSnapshot = 136;
 CursorJsonWriter::CursorJsonWriter(const CursorMetadata& metadata, std::size_t expected_snapshots) {
   // The metadata is a handful of keys, two of them texts from the file: the tree
   // writes it, so its escaping is the tree's own.
-  OJson meta = cursor_data_to_json_value(CursorData{metadata, {}})["metadata"];
+  const OJson meta = to_json_value(metadata);
   const std::string head = meta.dump(-1, ' ', false, OJson::error_handler_t::replace);
   // Pages that are reserved but never written cost no memory.
   out_.reserve(head.size() + 32 + expected_snapshots * kLongestSnapshot);

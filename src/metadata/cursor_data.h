@@ -2,6 +2,7 @@
 // The full-sample cursor record: the editor's form of a capture's cursor, the
 // contents of the older "cursor_data.json", and the reply of load_cursor_data.
 #include "base/outcome.h"
+#include "base/record_fields.h"
 #include "platform/input/cursor_shape.h"
 
 #include <nlohmann/json.hpp>
@@ -42,6 +43,49 @@ struct CursorData {
   CursorMetadata metadata;  // the defaults are those of a file that holds only snapshots
   std::vector<CursorSnapshot> snapshots;
   bool operator==(const CursorData&) const = default;
+};
+
+// The fields as the older file and the editor's JSON carry them. A field that may
+// be missing takes its default, in the object form and at the end of the array form.
+template <>
+struct RecordTraits<CursorSnapshot> {
+  static constexpr const char* name = "CursorSnapshot";
+  template <class F>
+  static void fields(F&& f) {
+    f("timestamp", &CursorSnapshot::timestamp);
+    f("x", &CursorSnapshot::x);
+    f("y", &CursorSnapshot::y);
+    f("button_pressed", &CursorSnapshot::button_pressed);
+    f("cursor_type", &CursorSnapshot::cursor_type, FieldOption::DefaultWhenMissing);
+  }
+};
+
+template <>
+struct RecordTraits<CursorMetadata> {
+  static constexpr const char* name = "CursorMetadata";
+  template <class F>
+  static void fields(F&& f) {
+    using M = CursorMetadata;
+    using enum FieldOption;
+    f("video_width", &M::video_width);
+    f("video_height", &M::video_height);
+    f("capture_width", &M::capture_width);
+    f("capture_height", &M::capture_height);
+    f("capture_offset_x", &M::capture_offset_x, DefaultWhenMissing);
+    f("capture_offset_y", &M::capture_offset_y, DefaultWhenMissing);
+    f("editor_version", &M::editor_version, OmitWhenNone, DefaultWhenMissing);
+    f("capture_mode", &M::capture_mode, OmitWhenNone, DefaultWhenMissing);
+  }
+};
+
+template <>
+struct RecordTraits<CursorData> {
+  static constexpr const char* name = "CursorData";
+  template <class F>
+  static void fields(F&& f) {
+    f("metadata", &CursorData::metadata);
+    f("snapshots", &CursorData::snapshots);
+  }
 };
 
 // The compact JSON the editor receives; times shortest round-trip, non-finite null.

@@ -32,6 +32,7 @@ class MsgpackWriter {
   void integer(std::int64_t v) { packer_.pack_int64(v); }
   void uinteger(std::uint64_t v) { packer_.pack_uint64(v); }
   void boolean(bool v) { v ? packer_.pack_true() : packer_.pack_false(); }
+  void nil() { packer_.pack_nil(); }
   void f64(double v) {
     std::uint64_t bits;
     std::memcpy(&bits, &v, 8);

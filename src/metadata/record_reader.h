@@ -2,8 +2,8 @@
 // The reading rules every metadata record shares: a record comes as a map (keys by
 // name, as bin, or by unsigned field position; unknown keys skipped; a known key
 // twice is an error) or as an array (fields by position), and a bin value stands
-// for an array of its bytes. Each record supplies only its field table and a
-// function that decodes field i from its head.
+// for an array of its bytes. Each record supplies only its field table (made from
+// its RecordTraits, msgpack_codec.h) and a function that decodes field i from its head.
 #include "metadata/msgpack_reader.h"
 
 #include <cstddef>
@@ -25,14 +25,14 @@ struct FieldSpec {
   Presence presence;
 };
 
-struct RecordShape {
+struct FieldTable {
   const char* phrase;  // "struct CursorState"
   std::span<const FieldSpec> fields;  // at most 64
 };
 
 namespace record_detail {
 
-inline std::string array_phrase(const RecordShape& s) {
+inline std::string array_phrase(const FieldTable& s) {
   const std::size_t n = s.fields.size();
   return std::string(s.phrase) + " with " + std::to_string(n) + (n == 1 ? " element" : " elements");
 }
@@ -48,7 +48,7 @@ inline bool same_name(std::string_view key, const char* name) {
 }
 
 // A map key names field i, or nothing (npos) when it is unknown.
-inline std::size_t resolve_key(const MsgHead& key, const RecordShape& s) {
+inline std::size_t resolve_key(const MsgHead& key, const FieldTable& s) {
   constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
   switch (key.kind) {
     case MsgKind::Str:
@@ -83,7 +83,7 @@ inline MsgHead bin_element(const MsgHead& bin, std::size_t k) {
 
 // Reads the record whose head was just read. read_field(i, head) decodes field i.
 template <class ReadField>
-void read_record(MsgpackReader& r, const MsgHead& head, const RecordShape& s, ReadField&& read_field) {
+void read_record(MsgpackReader& r, const MsgHead& head, const FieldTable& s, ReadField&& read_field) {
   using namespace record_detail;
   const std::size_t n_fields = s.fields.size();
   if (head.kind == MsgKind::Map) {

@@ -1,44 +1,35 @@
 #pragma once
-// The writers and readers of each record of "metadata.msgpack". A writer appends
-// its record to the container's buffer; a reader continues on the container's
-// input from the head of its value. The container (metadata_file.h) calls them.
+// The records of "metadata.msgpack" in and out of the container's bytes: every
+// record goes through its declared fields (msgpack_codec.h); only the cursor's
+// changes have a reader of their own, for their common form, and a replay that
+// turns them into full samples as they are read (cursor_section.cpp).
 #include "metadata/cursor_data.h"
+#include "metadata/msgpack_codec.h"
 #include "metadata/msgpack_reader.h"
 #include "metadata/msgpack_writer.h"
 #include "metadata/types.h"
 
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace vantelor {
 
-void encode_cursor_data(MsgpackWriter& w, const CursorDataV2& v);
-void encode_cursor_state(MsgpackWriter& w, const CursorState& v);
-void encode_cursor_change(MsgpackWriter& w, const CursorChange& v);
-CursorDataV2 decode_cursor_data(MsgpackReader& r, const MsgHead& head);
-CursorState decode_cursor_state(MsgpackReader& r, const MsgHead& head);
-CursorChange decode_cursor_change(MsgpackReader& r, const MsgHead& head);
+// An hour holds 216,000 changes: their list is read straight from the bytes where
+// they take the writer's own form, and through the general rules otherwise.
+template <>
+struct MsgpackCodec<std::vector<CursorChange>> {
+  static void write(MsgpackWriter& w, const std::vector<CursorChange>& v) {
+    w.array(static_cast<std::uint32_t>(v.size()));
+    for (const CursorChange& c : v) write_msgpack<CursorChange>(w, c);
+  }
+  static std::vector<CursorChange> read(MsgpackReader& r, const MsgHead& head);
+};
+
 // The cursor section as full samples, replayed as its changes are read: what
-// convert_v2_to_legacy makes of decode_cursor_data's record, with the same errors,
+// convert_v2_to_legacy makes of the CursorDataV2 record, with the same errors,
 // but without keeping the list of changes.
 std::vector<CursorSnapshot> decode_cursor_snapshots(MsgpackReader& r, const MsgHead& head);
-
-void encode_keyboard_data(MsgpackWriter& w, const KeyboardData& v);
-void encode_keyboard_event(MsgpackWriter& w, const KeyboardEvent& v);
-void encode_key_modifiers(MsgpackWriter& w, const KeyModifiers& v);
-KeyboardData decode_keyboard_data(MsgpackReader& r, const MsgHead& head);
-KeyboardEvent decode_keyboard_event(MsgpackReader& r, const MsgHead& head);
-KeyEventType decode_key_event_type(MsgpackReader& r, const MsgHead& head);
-std::optional<KeyModifiers> decode_key_modifiers(MsgpackReader& r, const MsgHead& head);
-
-void encode_audio_data(MsgpackWriter& w, const AudioData& v);
-void encode_audio_track_info(MsgpackWriter& w, const AudioTrackInfo& v);
-std::optional<AudioData> decode_audio_data(MsgpackReader& r, const MsgHead& head);
-AudioTrackInfo decode_audio_track_info(MsgpackReader& r, const MsgHead& head);
-AudioTrackType decode_audio_track_type(MsgpackReader& r, const MsgHead& head);
-
-void encode_recording_info(MsgpackWriter& w, const RecordingInfo& v);
-RecordingInfo decode_recording_info(MsgpackReader& r, const MsgHead& head);
 
 // Runs one reader over a whole buffer, catching its error: the form every public
 // decode takes, and what tests use to read a single record.

@@ -7,27 +7,46 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace vantelor {
 
-PlatformChoice choose_platform() {
+namespace {
+
+// The variable's backend among its accepted names; an empty value keeps the default.
+template <class Kind, std::size_t N>
+Status read_backend(const char* variable, const std::array<std::pair<const char*, Kind>, N>& names, Kind& out) {
+  const char* value = std::getenv(variable);
+  if (!value || !*value) return done();
+  std::string accepted;
+  for (const auto& [name, kind] : names) {
+    if (std::string_view(value) == name) {
+      out = kind;
+      return done();
+    }
+    accepted += std::string(accepted.empty() ? "" : " or ") + name;
+  }
+  return fail(std::string(variable) + " must be " + accepted + ", not \"" + value + "\"");
+}
+
+}  // namespace
+
+Outcome<PlatformChoice> choose_platform() {
   const char* display = std::getenv("DISPLAY");
   const bool has_display = display && *display;
   PlatformChoice choice;
   choice.platform = has_display ? PlatformKind::X11 : PlatformKind::Synthetic;
   choice.shell = has_display ? ShellKind::Chromium : ShellKind::Headless;
-  if (const char* p = std::getenv("VANTELOR_PLATFORM")) {
-    std::string_view v = p;
-    if (v == "x11") choice.platform = PlatformKind::X11;
-    if (v == "synthetic") choice.platform = PlatformKind::Synthetic;
-  }
-  if (const char* s = std::getenv("VANTELOR_SHELL")) {
-    std::string_view v = s;
-    if (v == "chromium") choice.shell = ShellKind::Chromium;
-    if (v == "headless") choice.shell = ShellKind::Headless;
-  }
+  constexpr std::array<std::pair<const char*, PlatformKind>, 2> platforms{
+      {{"x11", PlatformKind::X11}, {"synthetic", PlatformKind::Synthetic}}};
+  constexpr std::array<std::pair<const char*, ShellKind>, 2> shells{
+      {{"chromium", ShellKind::Chromium}, {"headless", ShellKind::Headless}}};
+  if (auto s = read_backend("VANTELOR_PLATFORM", platforms, choice.platform); !s) return fail(s.error());
+  if (auto s = read_backend("VANTELOR_SHELL", shells, choice.shell); !s) return fail(s.error());
   return choice;
 }
 

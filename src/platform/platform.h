@@ -9,6 +9,8 @@
 #include "platform/audio/audio_backend.h"
 #include "platform/system/system_backend.h"
 
+#include "base/outcome.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,8 +25,10 @@ struct PlatformChoice {
   ShellKind shell = ShellKind::Headless;
 };
 
-// x11 / chromium when DISPLAY is set, else synthetic / headless; the two variables override.
-PlatformChoice choose_platform();
+// x11 / chromium when DISPLAY is set, else synthetic / headless; the two variables
+// override. A name they do not accept is refused, with the names they do: a
+// misspelt backend would otherwise run the other one without a word.
+Outcome<PlatformChoice> choose_platform();
 
 struct Platform {
   PlatformChoice choice;

@@ -1,23 +1,22 @@
 #pragma once
 // The declared keys of every project record, in written order. Optional members
-// are written as null unless marked Omit.
+// are written as null unless marked OmitWhenNone.
 #include "project/project_data.h"
 #include "project/record_codec.h"
 
 namespace vantelor {
 
-#define VANTELOR_SHAPE(Type, Count)                  \
-  template <>                                        \
-  struct RecordShape<Type> {                         \
-    static constexpr std::string_view name = #Type;  \
-    static constexpr std::size_t size = Count;       \
-    template <class F>                               \
-    static void fields(F&& f);                       \
-  };                                                 \
-  template <class F>                                 \
-  void RecordShape<Type>::fields(F&& f)
+#define VANTELOR_SHAPE(Type)                        \
+  template <>                                       \
+  struct RecordTraits<Type> {                       \
+    static constexpr const char* name = #Type;      \
+    template <class F>                              \
+    static void fields(F&& f);                      \
+  };                                                \
+  template <class F>                                \
+  void RecordTraits<Type>::fields(F&& f)
 
-VANTELOR_SHAPE(ProjectZoomRegion, 5) {
+VANTELOR_SHAPE(ProjectZoomRegion) {
   using R = ProjectZoomRegion;
   f("start_time", &R::start_time);
   f("end_time", &R::end_time);
@@ -26,21 +25,21 @@ VANTELOR_SHAPE(ProjectZoomRegion, 5) {
   f("zoom_level", &R::zoom_level);
 }
 
-VANTELOR_SHAPE(ProjectSpeedRegion, 3) {
+VANTELOR_SHAPE(ProjectSpeedRegion) {
   using R = ProjectSpeedRegion;
   f("start_time", &R::start_time);
   f("end_time", &R::end_time);
   f("speed", &R::speed);
 }
 
-VANTELOR_SHAPE(ProjectTrimRegion, 3) {
+VANTELOR_SHAPE(ProjectTrimRegion) {
   using R = ProjectTrimRegion;
   f("id", &R::id);
   f("start_time", &R::start_time);
   f("end_time", &R::end_time);
 }
 
-VANTELOR_SHAPE(ProjectCropRegion, 4) {
+VANTELOR_SHAPE(ProjectCropRegion) {
   using R = ProjectCropRegion;
   f("x", &R::x);
   f("y", &R::y);
@@ -48,7 +47,7 @@ VANTELOR_SHAPE(ProjectCropRegion, 4) {
   f("height", &R::height);
 }
 
-VANTELOR_SHAPE(ProjectBackground, 6) {
+VANTELOR_SHAPE(ProjectBackground) {
   using R = ProjectBackground;
   f("type", &R::type);
   f("blur_amount", &R::blur_amount);
@@ -58,14 +57,14 @@ VANTELOR_SHAPE(ProjectBackground, 6) {
   f("solid_color", &R::solid_color);
 }
 
-VANTELOR_SHAPE(ProjectCursor, 3) {
+VANTELOR_SHAPE(ProjectCursor) {
   using R = ProjectCursor;
   f("show", &R::show);
   f("size", &R::size);
   f("preset_id", &R::preset_id);
 }
 
-VANTELOR_SHAPE(ProjectMotionBlur, 4) {
+VANTELOR_SHAPE(ProjectMotionBlur) {
   using R = ProjectMotionBlur;
   f("enabled", &R::enabled);
   f("strength", &R::strength);
@@ -73,14 +72,14 @@ VANTELOR_SHAPE(ProjectMotionBlur, 4) {
   f("shutterAngle", &R::shutter_angle);
 }
 
-VANTELOR_SHAPE(WebcamBorder, 3) {
+VANTELOR_SHAPE(WebcamBorder) {
   using R = WebcamBorder;
   f("enabled", &R::enabled);
   f("width", &R::width);
   f("color", &R::color);
 }
 
-VANTELOR_SHAPE(WebcamShadow, 5) {
+VANTELOR_SHAPE(WebcamShadow) {
   using R = WebcamShadow;
   f("enabled", &R::enabled);
   f("blur", &R::blur);
@@ -89,14 +88,14 @@ VANTELOR_SHAPE(WebcamShadow, 5) {
   f("offsetY", &R::offset_y);
 }
 
-VANTELOR_SHAPE(WebcamStyle, 3) {
+VANTELOR_SHAPE(WebcamStyle) {
   using R = WebcamStyle;
   f("border", &R::border);
   f("shadow", &R::shadow);
   f("opacity", &R::opacity);
 }
 
-VANTELOR_SHAPE(WebcamTransition, 5) {
+VANTELOR_SHAPE(WebcamTransition) {
   using R = WebcamTransition;
   f("type", &R::type);
   f("duration", &R::duration);
@@ -105,12 +104,12 @@ VANTELOR_SHAPE(WebcamTransition, 5) {
   f("delay", &R::delay);
 }
 
-VANTELOR_SHAPE(Position2D, 2) {
+VANTELOR_SHAPE(Position2D) {
   f("x", &Position2D::x);
   f("y", &Position2D::y);
 }
 
-VANTELOR_SHAPE(WebcamPipConfig, 4) {
+VANTELOR_SHAPE(WebcamPipConfig) {
   using R = WebcamPipConfig;
   f("position", &R::position);
   f("size", &R::size);
@@ -118,12 +117,12 @@ VANTELOR_SHAPE(WebcamPipConfig, 4) {
   f("cornerRadius", &R::corner_radius);
 }
 
-VANTELOR_SHAPE(WebcamSplitConfig, 2) {
+VANTELOR_SHAPE(WebcamSplitConfig) {
   f("webcamSide", &WebcamSplitConfig::webcam_side);
   f("ratio", &WebcamSplitConfig::ratio);
 }
 
-VANTELOR_SHAPE(WebcamSegment, 10) {
+VANTELOR_SHAPE(WebcamSegment) {
   using R = WebcamSegment;
   f("id", &R::id);
   f("startTime", &R::start_time);
@@ -137,24 +136,24 @@ VANTELOR_SHAPE(WebcamSegment, 10) {
   f("transitionOut", &R::transition_out);
 }
 
-VANTELOR_SHAPE(WebcamProjectData, 3) {
+VANTELOR_SHAPE(WebcamProjectData) {
   using R = WebcamProjectData;
   f("segments", &R::segments);
   f("defaultStyle", &R::default_style);
   f("isModified", &R::is_modified);
 }
 
-VANTELOR_SHAPE(TextStyle, 6) {
+VANTELOR_SHAPE(TextStyle) {
   using R = TextStyle;
   f("fontSize", &R::font_size);
   f("fontWeight", &R::font_weight);
   f("color", &R::color);
-  f("backgroundColor", &R::background_color, WhenNone::Omit);
-  f("padding", &R::padding, WhenNone::Omit);
-  f("borderRadius", &R::border_radius, WhenNone::Omit);
+  f("backgroundColor", &R::background_color, FieldOption::OmitWhenNone);
+  f("padding", &R::padding, FieldOption::OmitWhenNone);
+  f("borderRadius", &R::border_radius, FieldOption::OmitWhenNone);
 }
 
-VANTELOR_SHAPE(TextSegment, 4) {
+VANTELOR_SHAPE(TextSegment) {
   using R = TextSegment;
   f("id", &R::id);
   f("startTime", &R::start_time);
@@ -162,7 +161,7 @@ VANTELOR_SHAPE(TextSegment, 4) {
   f("content", &R::content);
 }
 
-VANTELOR_SHAPE(TextLane, 7) {
+VANTELOR_SHAPE(TextLane) {
   using R = TextLane;
   f("id", &R::id);
   f("name", &R::name);
@@ -173,18 +172,18 @@ VANTELOR_SHAPE(TextLane, 7) {
   f("segments", &R::segments);
 }
 
-VANTELOR_SHAPE(TextProjectData, 1) { f("lanes", &TextProjectData::lanes); }
+VANTELOR_SHAPE(TextProjectData) { f("lanes", &TextProjectData::lanes); }
 
-VANTELOR_SHAPE(ProjectData, 21) {
+VANTELOR_SHAPE(ProjectData) {
   using R = ProjectData;
   f("version", &R::version);
   f("recording_id", &R::recording_id);
   f("created_at", &R::created_at);
   f("updated_at", &R::updated_at);
   f("zoom_regions", &R::zoom_regions);
-  f("zoom_ease_in", &R::zoom_ease_in, WhenNone::Omit);
-  f("zoom_ease_out", &R::zoom_ease_out, WhenNone::Omit);
-  f("zoom_easing", &R::zoom_easing, WhenNone::Omit);
+  f("zoom_ease_in", &R::zoom_ease_in, FieldOption::OmitWhenNone);
+  f("zoom_ease_out", &R::zoom_ease_out, FieldOption::OmitWhenNone);
+  f("zoom_easing", &R::zoom_easing, FieldOption::OmitWhenNone);
   f("speed_regions", &R::speed_regions);
   f("trim_regions", &R::trim_regions);
   f("quick_trim_start", &R::quick_trim_start);
@@ -195,45 +194,45 @@ VANTELOR_SHAPE(ProjectData, 21) {
   f("border_radius", &R::border_radius);
   f("cursor", &R::cursor);
   f("motion_blur", &R::motion_blur);
-  f("webcam", &R::webcam, WhenNone::Omit);
-  f("text", &R::text, WhenNone::Omit);
-  f("v2", &R::v2, WhenNone::Omit);
+  f("webcam", &R::webcam, FieldOption::OmitWhenNone);
+  f("text", &R::text, FieldOption::OmitWhenNone);
+  f("v2", &R::v2, FieldOption::OmitWhenNone);
 }
 
 #undef VANTELOR_SHAPE
 
 template <>
-struct ValueSetNames<WebcamLayout> {
-  static constexpr std::array<std::string_view, 9> names{"pip-bottom-right", "pip-bottom-left", "pip-top-right",
+struct FixedTexts<WebcamLayout> {
+  static constexpr std::array<const char*, 9> texts{"pip-bottom-right", "pip-bottom-left", "pip-top-right",
                                                          "pip-top-left",     "pip-custom",      "split-left",
                                                          "split-right",      "full",            "hidden"};
 };
 template <>
-struct ValueSetNames<WebcamPipShape> {
-  static constexpr std::array<std::string_view, 4> names{"circle", "square", "rounded", "squircle"};
+struct FixedTexts<WebcamPipShape> {
+  static constexpr std::array<const char*, 4> texts{"circle", "square", "rounded", "squircle"};
 };
 template <>
-struct ValueSetNames<WebcamSide> {
-  static constexpr std::array<std::string_view, 2> names{"left", "right"};
+struct FixedTexts<WebcamSide> {
+  static constexpr std::array<const char*, 2> texts{"left", "right"};
 };
 template <>
-struct ValueSetNames<WebcamTransitionType> {
-  static constexpr std::array<std::string_view, 7> names{"none", "fade", "slide", "scale", "bounce", "flip", "morph"};
+struct FixedTexts<WebcamTransitionType> {
+  static constexpr std::array<const char*, 7> texts{"none", "fade", "slide", "scale", "bounce", "flip", "morph"};
 };
 template <>
-struct ValueSetNames<WebcamEasing> {
-  static constexpr std::array<std::string_view, 6> names{"linear",   "ease",        "ease-in",
+struct FixedTexts<WebcamEasing> {
+  static constexpr std::array<const char*, 6> texts{"linear",   "ease",        "ease-in",
                                                          "ease-out", "ease-in-out", "spring"};
 };
 template <>
-struct ValueSetNames<TextLanePosition> {
-  static constexpr std::array<std::string_view, 9> names{"top-left",    "top-center",    "top-right",
+struct FixedTexts<TextLanePosition> {
+  static constexpr std::array<const char*, 9> texts{"top-left",    "top-center",    "top-right",
                                                          "center-left", "center",        "center-right",
                                                          "bottom-left", "bottom-center", "bottom-right"};
 };
 template <>
-struct ValueSetNames<TextTransitionType> {
-  static constexpr std::array<std::string_view, 5> names{"none", "fade", "slide-up", "slide-down", "scale"};
+struct FixedTexts<TextTransitionType> {
+  static constexpr std::array<const char*, 5> texts{"none", "fade", "slide-up", "slide-down", "scale"};
 };
 
 }  // namespace vantelor

@@ -1,8 +1,9 @@
 #pragma once
 // One set of rules for every record of the project file. A record declares its
-// keys once (RecordShape); these templates then read it from an object or from an
-// array of exactly its member count, and write it as an object in declared order.
-// A value set declares its names once (ValueSetNames).
+// keys once (RecordTraits, base/record_fields.h); these templates then read it
+// from an object or from an array of exactly its member count, and write it as an
+// object in declared order. A value set declares its names once (FixedTexts).
+#include "base/record_fields.h"
 #include "project/json_tree.h"
 
 #include <fmt/format.h>
@@ -22,41 +23,14 @@ struct RecordReadError {
   std::string text;
 };
 
-// What the writer does with an optional member that holds nothing.
-enum class WhenNone { Null, Omit };
-
-template <class R>
-struct RecordShape;  // static name, size, and fields(f) calling f(key, &R::member[, WhenNone])
-
-template <class E>
-struct ValueSetNames;  // static constexpr std::array<std::string_view, N> names
-
 template <class T>
 struct Codec;
 
 namespace codec_detail {
 
-template <class T>
-struct is_optional : std::false_type {};
-template <class T>
-struct is_optional<std::optional<T>> : std::true_type {};
-
-template <class T, class = void>
-struct is_record : std::false_type {};
-template <class T>
-struct is_record<T, std::void_t<decltype(RecordShape<T>::size)>> : std::true_type {};
-
-template <class T, class = void>
-struct is_value_set : std::false_type {};
-template <class T>
-struct is_value_set<T, std::void_t<decltype(ValueSetNames<T>::names)>> : std::true_type {};
-
 [[noreturn]] inline void wrong_type(const JsonNode& n, std::string_view expected) {
   throw RecordReadError{fmt::format("invalid type: {}, expected {}", describe_json_node(n), expected)};
 }
-
-inline WhenNone when_none() { return WhenNone::Null; }
-inline WhenNone when_none(WhenNone w) { return w; }
 
 }  // namespace codec_detail
 
@@ -142,10 +116,9 @@ struct Codec<std::vector<T>> {
   }
 };
 
-template <class E>
-  requires codec_detail::is_value_set<E>::value
+template <FixedText E>
 struct Codec<E> {
-  static constexpr auto& names = ValueSetNames<E>::names;
+  static constexpr auto& names = FixedTexts<E>::texts;
 
   static E by_name(const std::string& name) {
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -170,10 +143,9 @@ struct Codec<E> {
   static JsonNode write(E e) { return JsonNode::of(std::string(names[static_cast<std::size_t>(e)])); }
 };
 
-template <class R>
-  requires codec_detail::is_record<R>::value
+template <Record R>
 struct Codec<R> {
-  using Shape = RecordShape<R>;
+  using Shape = RecordTraits<R>;
 
   static R read(const JsonNode& n) {
     if (n.kind == JsonNode::Kind::Array) return read_array(n);
@@ -183,12 +155,10 @@ struct Codec<R> {
 
   static JsonNode write(const R& r) {
     JsonNode out = JsonNode::object();
-    Shape::fields([&](std::string_view key, auto member, auto... how) {
+    Shape::fields([&](std::string_view key, auto member, auto... options) {
       const auto& value = r.*member;
       using T = std::remove_cvref_t<decltype(value)>;
-      if constexpr (codec_detail::is_optional<T>::value) {
-        if (!value && codec_detail::when_none(how...) == WhenNone::Omit) return;
-      }
+      if (omitted_when_written(value, options...)) return;
       out.members.emplace_back(std::string(key), Codec<T>::write(value));
     });
     return out;
@@ -196,11 +166,11 @@ struct Codec<R> {
 
  private:
   static std::string length_error(std::size_t got) {
-    return fmt::format("invalid length {}, expected struct {} with {} elements", got, Shape::name, Shape::size);
+    return fmt::format("invalid length {}, expected struct {} with {} elements", got, Shape::name, field_count<R>());
   }
 
   static R read_array(const JsonNode& n) {
-    if (n.items.size() != Shape::size) throw RecordReadError{length_error(n.items.size())};
+    if (n.items.size() != field_count<R>()) throw RecordReadError{length_error(n.items.size())};
     R r{};
     std::size_t i = 0;
     Shape::fields([&](std::string_view, auto member, auto...) {
@@ -212,7 +182,7 @@ struct Codec<R> {
 
   static R read_object(const JsonNode& n) {
     R r{};
-    std::array<bool, Shape::size> seen{};
+    std::vector<bool> seen(field_count<R>());
     for (const auto& [key, value] : n.members) {
       std::size_t i = 0;
       Shape::fields([&](std::string_view declared, auto member, auto...) {
@@ -226,9 +196,9 @@ struct Codec<R> {
       });
     }
     std::size_t i = 0;
-    Shape::fields([&](std::string_view declared, auto member, auto...) {
+    Shape::fields([&](std::string_view declared, auto member, auto... options) {
       using T = std::remove_cvref_t<decltype(r.*member)>;
-      if (!seen[i++] && !codec_detail::is_optional<T>::value) {
+      if (!seen[i++] && !may_be_missing<T>(options...)) {
         throw RecordReadError{fmt::format("missing field `{}`", declared)};
       }
     });

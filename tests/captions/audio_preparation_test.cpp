@@ -1,4 +1,4 @@
-#include "audio/sinc_resampler.h"
+#include "support/sinc_resampler.h"
 #include "captions/audio_preparation.h"
 #include "captions/wav_fixture.h"
 #include "support/test_support.h"

@@ -189,9 +189,9 @@ TEST(CursorReplay, IsTheDecodedFileConvertedValueForValue) {
   }
 }
 
-// decode_cursor_data, which takes the common form of a change straight from its
+// read_msgpack<CursorDataV2>, which takes the common form of a change straight from its
 // bytes, against the same section read by the general rules alone: the record
-// reader, decode_cursor_state, and read_list of decode_cursor_change.
+// reader, read_msgpack<CursorState>, and read_list of read_msgpack<CursorChange>.
 constexpr std::array<FieldSpec, 3> kSectionFields{
     {{"initial", Presence::Required}, {"changes", Presence::Required}, {"type_map", Presence::Required}}};
 
@@ -199,8 +199,8 @@ CursorDataV2 general_section(MsgpackReader& r, const MsgHead& head) {
   CursorDataV2 out;
   read_record(r, head, {"struct CursorDataV2", kSectionFields}, [&](std::size_t i, const MsgHead& h) {
     switch (i) {
-      case 0: out.initial = decode_cursor_state(r, h); break;
-      case 1: out.changes = read_list<CursorChange>(r, h, [&](const MsgHead& e) { return decode_cursor_change(r, e); }); break;
+      case 0: out.initial = read_msgpack<CursorState>(r, h); break;
+      case 1: out.changes = read_list<CursorChange>(r, h, [&](const MsgHead& e) { return read_msgpack<CursorChange>(r, e); }); break;
       case 2: out.type_map = read_list<std::string>(r, h, [](const MsgHead& e) { return read_text(e); }); break;
     }
   });
@@ -209,7 +209,7 @@ CursorDataV2 general_section(MsgpackReader& r, const MsgHead& head) {
 
 // "" when both read the section alike; else what differs.
 std::string compare_sections(const std::string& section) {
-  const auto fast = decode_with(section, decode_cursor_data);
+  const auto fast = decode_with(section, read_msgpack<CursorDataV2>);
   const auto general = decode_with(section, general_section);
   if (fast.index() != general.index()) return "one reads, the other does not";
   if (const auto* e = std::get_if<DecodeError>(&general)) {

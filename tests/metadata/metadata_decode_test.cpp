@@ -52,14 +52,14 @@ std::variant<int, DecodeError> run_file(std::string_view bytes) {
 }
 
 TEST(MetadataDecode, ErrorTable) {
-  const auto change = run<decode_cursor_change>;
-  const auto cdata = run<decode_cursor_data>;
-  const auto event = run<decode_keyboard_event>;
-  const auto kdata = run<decode_keyboard_data>;
-  const auto adata = run<decode_audio_data>;
-  const auto track = run<decode_audio_track_info>;
-  const auto etype = run<decode_key_event_type>;
-  const auto mods = run<decode_key_modifiers>;
+  const auto change = run<read_msgpack<CursorChange>>;
+  const auto cdata = run<read_msgpack<CursorDataV2>>;
+  const auto event = run<read_msgpack<KeyboardEvent>>;
+  const auto kdata = run<read_msgpack<KeyboardData>>;
+  const auto adata = run<read_msgpack<std::optional<AudioData>>>;
+  const auto track = run<read_msgpack<AudioTrackInfo>>;
+  const auto etype = run<read_msgpack<KeyEventType>>;
+  const auto mods = run<read_msgpack<std::optional<KeyModifiers>>>;
   const B t = B().s("t").d(0.5);
   const std::vector<ErrorRow> rows = {
       {"empty file", run_file, "", K::UnexpectedEnd, "unexpected end"},
@@ -180,43 +180,43 @@ auto ok(const B& b) {
 TEST(MetadataDecode, AcceptedForms) {
   const B t = B().s("t").d(0.5);
   // Reverse key order, position keys, bin keys, skipped unknown keys whatever they hold.
-  EXPECT_EQ(ok<decode_cursor_state>(B().m(4).s("cursor_type").u(3).s("button_pressed").yes().s("y").i(-2).s("x").u(9)),
+  EXPECT_EQ(ok<read_msgpack<CursorState>>(B().m(4).s("cursor_type").u(3).s("button_pressed").yes().s("y").i(-2).s("x").u(9)),
             (CursorState{9, -2, true, 3}));
-  EXPECT_EQ(ok<decode_cursor_state>(B().m(6).u(0).u(9).h("c4 01 79").u(8).u(2).yes().u(3).u(1).u(4).m(1).s("z").a(2)
+  EXPECT_EQ(ok<read_msgpack<CursorState>>(B().m(6).u(0).u(9).h("c4 01 79").u(8).u(2).yes().u(3).u(1).u(4).m(1).s("z").a(2)
                                         .u(1).u(2).s("zz").h("c7 01 05 00")),
             (CursorState{9, 8, true, 1}));
-  EXPECT_EQ(ok<decode_cursor_state>(B().a(4).h("d0 05").h("cf 00 00 00 00 00 00 00 07").no().h("d0 05")),
+  EXPECT_EQ(ok<read_msgpack<CursorState>>(B().a(4).h("d0 05").h("cf 00 00 00 00 00 00 00 07").no().h("d0 05")),
             (CursorState{5, 7, false, 5}));
   // Optional fields: nil is absent; x without y; time from an integer.
-  EXPECT_EQ(ok<decode_cursor_change>(B().m(2).add(t).s("x").nil()), (CursorChange{0.5, {}, {}, {}, {}}));
-  EXPECT_EQ(ok<decode_cursor_change>(B().m(3).add(t).s("x").u(5).s("z").u(1)), (CursorChange{0.5, 5, {}, {}, {}}));
-  EXPECT_EQ(ok<decode_cursor_change>(B().a(5).u(3).nil().nil().yes().nil()), (CursorChange{3.0, {}, {}, true, {}}));
-  EXPECT_EQ(ok<decode_cursor_change>(B().m(1).s("t").h("ca 3f c0 00 00")).t, 1.5);
-  EXPECT_EQ(ok<decode_cursor_data>(B().m(4).s("initial").add(state()).u(1).h("c4 00").s("type_map").a(0).u(3).s("x"))
+  EXPECT_EQ(ok<read_msgpack<CursorChange>>(B().m(2).add(t).s("x").nil()), (CursorChange{0.5, {}, {}, {}, {}}));
+  EXPECT_EQ(ok<read_msgpack<CursorChange>>(B().m(3).add(t).s("x").u(5).s("z").u(1)), (CursorChange{0.5, 5, {}, {}, {}}));
+  EXPECT_EQ(ok<read_msgpack<CursorChange>>(B().a(5).u(3).nil().nil().yes().nil()), (CursorChange{3.0, {}, {}, true, {}}));
+  EXPECT_EQ(ok<read_msgpack<CursorChange>>(B().m(1).s("t").h("ca 3f c0 00 00")).t, 1.5);
+  EXPECT_EQ(ok<read_msgpack<CursorDataV2>>(B().m(4).s("initial").add(state()).u(1).h("c4 00").s("type_map").a(0).u(3).s("x"))
                 .changes.size(),
             0u);
-  EXPECT_EQ(ok<decode_cursor_data>(B().a(3).add(state()).a(0).a(1).h("c4 01 41")).type_map,
+  EXPECT_EQ(ok<read_msgpack<CursorDataV2>>(B().a(3).add(state()).a(0).a(1).h("c4 01 41")).type_map,
             std::vector<std::string>{"A"});
 
-  EXPECT_EQ(ok<decode_key_event_type>(B().u(1)), KeyEventType::Up);
-  EXPECT_EQ(ok<decode_key_event_type>(B().m(1).s("down").nil()), KeyEventType::Down);
-  EXPECT_EQ(ok<decode_key_event_type>(B().h("c4 02 75 70")), KeyEventType::Up);
-  EXPECT_EQ(ok<decode_key_modifiers>(B().m(2).s("ctrl").yes().s("alt").no()), (KeyModifiers{false, true, false, false}));
-  EXPECT_EQ(ok<decode_key_modifiers>(B().a(1).yes()), (KeyModifiers{true, false, false, false}));
-  EXPECT_EQ(ok<decode_key_modifiers>(B().a(0)), KeyModifiers{});
-  EXPECT_EQ(ok<decode_keyboard_event>(B().a(4).d(1).s("A").s("up").nil()).modifiers, std::nullopt);
-  EXPECT_EQ(ok<decode_keyboard_event>(B().m(4).add(t).s("key").s("A").s("type").s("up").s("extra").m(0)).key, "A");
-  EXPECT_EQ(ok<decode_keyboard_data>(B().a(1).a(0)).events.size(), 0u);
+  EXPECT_EQ(ok<read_msgpack<KeyEventType>>(B().u(1)), KeyEventType::Up);
+  EXPECT_EQ(ok<read_msgpack<KeyEventType>>(B().m(1).s("down").nil()), KeyEventType::Down);
+  EXPECT_EQ(ok<read_msgpack<KeyEventType>>(B().h("c4 02 75 70")), KeyEventType::Up);
+  EXPECT_EQ(ok<read_msgpack<std::optional<KeyModifiers>>>(B().m(2).s("ctrl").yes().s("alt").no()), (KeyModifiers{false, true, false, false}));
+  EXPECT_EQ(ok<read_msgpack<std::optional<KeyModifiers>>>(B().a(1).yes()), (KeyModifiers{true, false, false, false}));
+  EXPECT_EQ(ok<read_msgpack<std::optional<KeyModifiers>>>(B().a(0)), KeyModifiers{});
+  EXPECT_EQ(ok<read_msgpack<KeyboardEvent>>(B().a(4).d(1).s("A").s("up").nil()).modifiers, std::nullopt);
+  EXPECT_EQ(ok<read_msgpack<KeyboardEvent>>(B().m(4).add(t).s("key").s("A").s("type").s("up").s("extra").m(0)).key, "A");
+  EXPECT_EQ(ok<read_msgpack<KeyboardData>>(B().a(1).a(0)).events.size(), 0u);
 
-  EXPECT_EQ(ok<decode_audio_data>(B().m(2).s("system_audio").yes().s("microphone").no()), (AudioData{true, false, {}}));
-  EXPECT_EQ(ok<decode_audio_data>(B().m(4).s("system_audio").yes().s("microphone").no().s("tracks").a(0).u(3).u(1))
+  EXPECT_EQ(ok<read_msgpack<std::optional<AudioData>>>(B().m(2).s("system_audio").yes().s("microphone").no()), (AudioData{true, false, {}}));
+  EXPECT_EQ(ok<read_msgpack<std::optional<AudioData>>>(B().m(4).s("system_audio").yes().s("microphone").no().s("tracks").a(0).u(3).u(1))
                 .value()
                 .tracks,
             std::vector<AudioTrackInfo>{});
-  EXPECT_EQ(ok<decode_audio_data>(B().a(3).yes().no().nil()), (AudioData{true, false, {}}));
-  EXPECT_EQ(ok<decode_audio_data>(B().nil()), std::nullopt);
-  EXPECT_EQ(ok<decode_audio_data>(B().a(3).yes().no().h("c4 00")).value().tracks, std::vector<AudioTrackInfo>{});
-  EXPECT_EQ(ok<decode_audio_track_info>(B().a(4).s("1").m(1).s("microphone").nil().h("ce 00 00 bb 80").h("d0 02")),
+  EXPECT_EQ(ok<read_msgpack<std::optional<AudioData>>>(B().a(3).yes().no().nil()), (AudioData{true, false, {}}));
+  EXPECT_EQ(ok<read_msgpack<std::optional<AudioData>>>(B().nil()), std::nullopt);
+  EXPECT_EQ(ok<read_msgpack<std::optional<AudioData>>>(B().a(3).yes().no().h("c4 00")).value().tracks, std::vector<AudioTrackInfo>{});
+  EXPECT_EQ(ok<read_msgpack<AudioTrackInfo>>(B().a(4).s("1").m(1).s("microphone").nil().h("ce 00 00 bb 80").h("d0 02")),
             (AudioTrackInfo{"1", AudioTrackType::Microphone, 48000, 2}));
 }
 

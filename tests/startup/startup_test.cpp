@@ -70,5 +70,29 @@ TEST(StartUp, APortInUseFailsWithAClearError) {
   EXPECT_NE(second.log().find("Failed to start the local server: bind"), std::string::npos) << second.log();
 }
 
+// A backend name that is not one of the accepted ones ends the launch at once,
+// naming what was given and what is accepted; an empty one keeps the default.
+TEST(StartUp, AnUnknownBackendNameIsRefusedWithTheAcceptedNames) {
+  struct Row {
+    CoreProcess::Env env;
+    const char* message;  // empty: the core starts
+  };
+  const std::vector<Row> rows = {
+      {{{"VANTELOR_PLATFORM", "x1l"}}, "VANTELOR_PLATFORM must be x11 or synthetic, not \"x1l\""},
+      {{{"VANTELOR_SHELL", "Headless"}}, "VANTELOR_SHELL must be chromium or headless, not \"Headless\""},
+      {{{"VANTELOR_SHELL", ""}}, ""},
+  };
+  for (const Row& row : rows) {
+    CoreProcess core(row.env);
+    if (*row.message == '\0') {
+      EXPECT_TRUE(core.started()) << core.log();
+      continue;
+    }
+    EXPECT_FALSE(core.started()) << row.message;
+    EXPECT_EQ(core.wait_exit(), 2) << row.message;
+    EXPECT_NE(core.log().find(row.message), std::string::npos) << core.log();
+  }
+}
+
 }  // namespace
 }  // namespace vantelor::test

@@ -1,6 +1,8 @@
 #pragma once
 // The 13 cursor shapes by index: the vocabulary of the metadata file's type map
 // and of the editor's cursor JSON.
+#include "base/record_fields.h"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -23,9 +25,15 @@ enum class CursorShape : std::uint8_t {
   Unknown,
 };
 
-inline constexpr std::array<std::string_view, 13> kCursorShapeNames = {
+inline constexpr std::array<const char*, 13> kCursorShapeNames = {
     "arrow", "i_beam", "pointing_hand", "crosshair", "wait", "resize_horizontal", "resize_vertical",
     "resize_diagonal_nwse", "resize_diagonal_nesw", "move", "not_allowed", "help", "unknown"};
+
+template <>
+struct FixedTexts<CursorShape> {
+  static constexpr const char* name = "CursorShape";
+  static constexpr const auto& texts = kCursorShapeNames;
+};
 
 inline constexpr std::string_view cursor_shape_name(CursorShape s) {
   return kCursorShapeNames[static_cast<std::size_t>(s)];

@@ -6,6 +6,15 @@ import { reportableExtra, reportableText } from './reportText';
 
 const DSN = 'https://0123456789abcdef0123456789abcdef@127.0.0.1:8443/6';
 
+
+// The parts of a sent event the cases read.
+interface SentEvent {
+  exception: { values: [{ value: string }] };
+  extra: Record<string, unknown>;
+  contexts: { trace: unknown };
+  [key: string]: unknown;
+}
+
 function client(endpoint: string | Promise<string>, random = () => 0.5) {
   const posts: { url: string; body: string }[] = [];
   const env: CrashClientEnv = {
@@ -15,7 +24,7 @@ function client(endpoint: string | Promise<string>, random = () => 0.5) {
     pageUrl: () => 'http://127.0.0.1/',
     random,
   };
-  const events = () => posts.map((p) => JSON.parse(p.body.split('\n')[2]!) as Record<string, any>);
+  const events = () => posts.map((p) => JSON.parse(p.body.split('\n')[2]!) as SentEvent);
   const items = () => posts.map((p) => JSON.parse(p.body.split('\n')[1]!).type as string);
   return { c: new PageCrashClient(env), posts, events, items };
 }

@@ -5,7 +5,7 @@ import { deviceAnalyticsSeed, setAnalyticsClientId, setAnalyticsUserProperties, 
 import { readAppVersion, UNKNOWN_APP_VERSION } from './appVersion';
 import { reportError } from './crashReport';
 import { readOsFacts } from './osFacts';
-import { collectUserProperties, propertyTexts, type SystemInfo, type UserPropertySources } from './userProperties';
+import { collectUserProperties, propertyTexts, type UserPropertySources } from './userProperties';
 
 export function pagePropertySources(): UserPropertySources {
   return {

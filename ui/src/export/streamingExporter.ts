@@ -303,8 +303,8 @@ export class StreamingExporter {
       const stoppedByUser = (this.aborted && !this.failure) || (error instanceof DOMException && error.name === 'AbortError' && !this.failure);
       if (this.sessionId) await this.invoke('cancel_chunk_export', { sessionId: this.sessionId }).catch(() => {});
       this.closeLanes();
-      if (this.failure) throw new Error(this.failure);
-      if (stoppedByUser) throw new Error(EXPORT_CANCELLED);
+      if (this.failure) throw new Error(this.failure, { cause: error });
+      if (stoppedByUser) throw new Error(EXPORT_CANCELLED, { cause: error });
       throw error instanceof Error ? error : new Error(String(error));
     } finally {
       this.closeLanes();

@@ -125,6 +125,7 @@ export function useV2Export(inputs: ExportInputsFromEditor, onComplete?: () => v
     canvasAspectRatio: inputs.project.canvasAspectRatio, cropRegion: inputs.project.cropRegion,
   });
   const duration = getTimelineDuration(inputs.project.mainVideoSegments);
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- the same width and height keep the same callback
   const getOutputDimensionsNow = useCallback(() => size, [size.width, size.height]);
   const estimatedSize = fileSizeText(estimateFileSizeMb(settings.format, size.width, size.height, duration, settings.gifFps));
   const scene = exportSceneOf(inputs.project.zoomSegments, inputs.project.motionBlur);

@@ -9,7 +9,6 @@ import {
   camerasOf,
   deviceMenuItems,
   microphonesOf,
-  type AudioDevice,
   type DeviceMenuItem,
   type MenuDevice,
 } from './mediaDevices';

@@ -116,6 +116,7 @@ export function useMicPreview(device: PreviewDevice | null): LevelPreview {
       setCapturing(false);
       setLevels(silentLevels());
     };
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- a new object naming the same device keeps the capture running
   }, [device?.id, device?.name]);
 
   return { levels, capturing, error };

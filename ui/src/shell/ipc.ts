@@ -129,6 +129,7 @@ export async function decodeAnswer(res: Response): Promise<unknown> {
 }
 
 // The commands whose arguments may all be left out.
+// eslint-disable-next-line @typescript-eslint/no-empty-object-type -- `{} extends` asks whether no argument is required
 export type CommandWithoutRequiredArgs = { [C in CommandName]: {} extends ArgsOf<C> ? C : never }[CommandName];
 
 // The name must be one of the core's commands; the arguments are checked against

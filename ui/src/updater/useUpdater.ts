@@ -2,7 +2,7 @@ import { useEffect, useState, useSyncExternalStore } from 'react';
 import { reportError } from '../diagnostics';
 import { Channel } from '../shell/channel';
 import { invoke } from '../shell/ipc';
-import { UpdaterFlow, type UpdateDescription, type UpdaterDeps, type UpdaterState } from './updaterFlow';
+import { UpdaterFlow, type UpdaterDeps, type UpdaterState } from './updaterFlow';
 import type { DownloadEvent } from './updaterRules';
 
 export type { UpdateProgress } from './updaterRules';

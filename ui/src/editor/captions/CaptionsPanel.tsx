@@ -25,7 +25,6 @@ import {
   type CaptionCounts,
   type CaptionRow,
   type KeptRange,
-  type TranscriptionResult,
 } from './captionMapping';
 import {
   captionTranscribeProgressAtom,
@@ -37,7 +36,6 @@ import {
   whisperDownloadPercentAtom,
   whisperModelsStatusAtom,
   type WhisperModelName,
-  type WhisperModelStatus,
 } from './captionsState';
 import './captions.css';
 

@@ -42,6 +42,7 @@ export function FontPicker({ value, onChange, labelSuffix = '' }: FontPickerProp
     return () => {
       live = false;
     };
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the check belongs to the font chosen, not to each new object naming it
   }, [current.name, current.source]);
 
   const rows = useMemo(() => fontListRows(search, catalog.builtinFonts, catalog.systemFonts), [search, catalog.builtinFonts, catalog.systemFonts]);

@@ -1,4 +1,4 @@
-#include "audio/sinc_resampler.h"
+#include "support/sinc_resampler.h"
 
 #include <cmath>
 #include <numbers>
