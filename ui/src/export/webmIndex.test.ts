@@ -9,7 +9,8 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { bytesSource, type ByteSource } from './mp4Index';
+import { countedSource } from '../shell/testing/countedSource';
+import { bytesSource } from './mp4Index';
 import { isWebm, readWebmIndex } from './webmIndex';
 
 let dir = '';
@@ -37,13 +38,6 @@ function packets(path: string): Packet[] {
   };
   const first = Math.min(...probe.packets.map((p) => Number(p.pts_time)));
   return probe.packets.map((p, i) => ({ md5: md5s[i]!, pts: Math.round((Number(p.pts_time) - first) * 1e6), key: p.flags.startsWith('K') }));
-}
-
-// A source that counts what it was asked for.
-function counted(bytes: Uint8Array): ByteSource & { largest: number } {
-  const inner = bytesSource(bytes);
-  const s = { size: inner.size, largest: 0, read: (o: number, n: number) => ((s.largest = Math.max(s.largest, n)), inner.read(o, n)) };
-  return s;
 }
 
 beforeAll(() => {
@@ -83,7 +77,7 @@ describe('WebM frame index', () => {
   it('reads a long file in windows, never whole', async () => {
     const bytes = new Uint8Array(readFileSync(clip('long.webm')));
     expect(bytes.byteLength).toBeGreaterThan(3 << 20);
-    const source = counted(bytes);
+    const source = countedSource(bytes);
     const index = await readWebmIndex(source);
     expect(index.samples.length).toBe(packets(clip('long.webm')).length);
     expect(source.largest).toBeLessThanOrEqual(1 << 20);
