@@ -219,6 +219,28 @@ describe('editor window', () => {
     await context.close();
   });
 
+  test('splitting the selected segment keeps its halves selected: the segment panel stays open and the preview in its place', async () => {
+    const cap = capture({ document: { ...solidBackground, videoSegments: [videoSegment('v1', 0, 6, 0, 6)], webcamSegments: [], textSegments: [], zoomSegments: [] } });
+    const { context, page } = await openEditor(cap);
+    await page.waitForSelector('[data-testid="toolbar-play"][data-playing="true"]');
+    await page.keyboard.press('Space');
+    await page.waitForSelector('[data-testid="toolbar-play"][data-playing="false"]');
+    const item = page.locator('[data-testid="video-item"]').first();
+    await item.click();
+    await page.waitForSelector('[data-testid="panel-area"][data-open="segment"]');
+    const preview = async () => JSON.stringify(await page.locator('canvas.v2-preview-canvas').boundingBox());
+    const placed = await preview();
+    await page.click('[data-testid="split-mode"]');
+    const box = await item.boundingBox();
+    await page.mouse.click(box.x + box.width * 0.4, box.y + box.height / 2);
+    await waitFor(async () => (await page.locator('[data-testid="video-item"]').count()) === 2, 60000, 'the split');
+    assert.equal(await page.locator('[data-testid="selected-count"]').textContent(), '2 selected');
+    assert.equal(await page.getAttribute('[data-testid="panel-area"]', 'data-open'), 'segment');
+    assert.equal(await preview(), placed);
+    await shot(page, 'after-split');
+    await context.close();
+  });
+
   test('the zoom lane refuses a zoom without room, and a dragged text snaps to a video edge only without Alt', async () => {
     const document = {
       ...solidBackground,

@@ -235,38 +235,41 @@ describe('export from the editor', () => {
     assert.ok(Math.abs(heard[0] - 0.5) < 0.05 && Math.abs(heard[1] - 1.2) < 0.05, JSON.stringify(heard));
   });
 
-  test('the webcam is read on its own clock: offset by its later start', async () => {
+  test('the webcam is read on its own clock: offset by its later start, from either file the recorder leaves', async () => {
     // Yellow for its first second, magenta after; it started 0.5 s after the screen,
-    // so at 1.2 s of screen time it is at 0.7 s and still yellow.
-    execFileSync('ffmpeg', [
-      '-v', 'error', '-y', '-f', 'lavfi', '-i', 'color=c=yellow:s=160x120:r=30:d=3',
-      '-vf', "drawbox=x=0:y=0:w=160:h=120:color=magenta:t=fill:enable='gte(t,1)'",
-      '-c:v', 'libx264', '-pix_fmt', 'yuv420p', join(folder, 'webcam.mp4'),
-    ]);
-    const withCam = { ...segment('a', 0, 3, 0, 3), webcam: { enabled: true, layout: 'pip-bottom-right', size: 0.4, splitRatio: 0.3, style: { borderWidth: 0, shadow: false, opacity: 1 }, autoResizeWithZoom: true } };
-    await open({ mainVideoSegments: [withCam] }, {
-      webcamPath: join(folder, 'webcam.mp4'),
-      trackSync: { screen_start_offset_ms: 0, system_audio_start_offset_ms: 0, mic_start_offset_ms: 0, webcam_start_offset_ms: 500 },
-    });
-    const out = join(outDir, 'webcam.mp4');
-    const done = await waitDone();
-    await exportTo(out);
-    await done();
-    const count = (t) => {
-      const raw = execFileSync('ffmpeg', ['-v', 'error', '-ss', String(t), '-i', out, '-frames:v', '1', '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-']);
-      let yellow = 0;
-      let magenta = 0;
-      for (let i = 0; i < raw.length; i += 3) {
-        const [r, g, b] = [raw[i], raw[i + 1], raw[i + 2]];
-        if (r > 200 && g > 200 && b < 80) yellow++;
-        if (r > 200 && g < 80 && b > 200) magenta++;
-      }
-      return { yellow, magenta };
-    };
-    const early = count(1.2);
-    const late = count(2.0);
-    assert.ok(early.yellow > 500 && early.magenta < 50, JSON.stringify(early));
-    assert.ok(late.magenta > 500 && late.yellow < 50, JSON.stringify(late));
+    // so at 1.2 s of screen time it is at 0.7 s and still yellow. An older capture
+    // keeps the browser's WebM, a newer one the converted MP4.
+    for (const [name, codec] of [['webcam.mp4', ['libx264', '-pix_fmt', 'yuv420p']], ['webcam.webm', ['libvpx', '-b:v', '1M']]]) {
+      execFileSync('ffmpeg', [
+        '-v', 'error', '-y', '-f', 'lavfi', '-i', 'color=c=yellow:s=160x120:r=30:d=3',
+        '-vf', "drawbox=x=0:y=0:w=160:h=120:color=magenta:t=fill:enable='gte(t,1)'",
+        '-c:v', ...codec, join(folder, name),
+      ]);
+      const withCam = { ...segment('a', 0, 3, 0, 3), webcam: { enabled: true, layout: 'pip-bottom-right', size: 0.4, splitRatio: 0.3, style: { borderWidth: 0, shadow: false, opacity: 1 }, autoResizeWithZoom: true } };
+      await open({ mainVideoSegments: [withCam] }, {
+        webcamPath: join(folder, name),
+        trackSync: { screen_start_offset_ms: 0, system_audio_start_offset_ms: 0, mic_start_offset_ms: 0, webcam_start_offset_ms: 500 },
+      });
+      const out = join(outDir, `${name}.mp4`);
+      const done = await waitDone();
+      await exportTo(out);
+      await done();
+      const count = (t) => {
+        const raw = execFileSync('ffmpeg', ['-v', 'error', '-ss', String(t), '-i', out, '-frames:v', '1', '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-']);
+        let yellow = 0;
+        let magenta = 0;
+        for (let i = 0; i < raw.length; i += 3) {
+          const [r, g, b] = [raw[i], raw[i + 1], raw[i + 2]];
+          if (r > 200 && g > 200 && b < 80) yellow++;
+          if (r > 200 && g < 80 && b > 200) magenta++;
+        }
+        return { yellow, magenta };
+      };
+      const early = count(1.2);
+      const late = count(2.0);
+      assert.ok(early.yellow > 500 && early.magenta < 50, `${name}: ${JSON.stringify(early)}`);
+      assert.ok(late.magenta > 500 && late.yellow < 50, `${name}: ${JSON.stringify(late)}`);
+    }
   });
 
   test('the end of a run: the progress view at 100 % while the file is handed over, then closed, never the settings between', async () => {

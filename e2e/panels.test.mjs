@@ -354,6 +354,24 @@ describe('editor side panel', () => {
     assert.equal(await page.textContent('[data-testid="crop-label"]'), '0%, 0% - 10% x 100%');
   });
 
+  test('crop editor: a ratio chosen before the still is drawn follows the capture\'s own shape', async () => {
+    const square = join(folder, 'four-by-three.mp4');
+    if (!existsSync(square)) ffmpeg(['-f', 'lavfi', '-i', 'testsrc2=s=64x48:r=30:d=2', '-c:v', 'libx264', '-pix_fmt', 'yuv420p', square]);
+    const oneToOne = async () => {
+      await page.click('[data-testid="crop-aspect"] button:has-text("1:1")');
+      const c = (await saved()).cropRegion;
+      return [c.x, c.y, c.width, c.height];
+    };
+    await load({ activeTab: 'crop', videoPath: square });
+    await page.click('[data-testid="switch-crop"]');
+    assert.deepEqual(await oneToOne(), [0.125, 0, 0.75, 1]);
+    // Once the still is there the same choice gives the same rectangle.
+    await page.waitForSelector('[data-testid="crop-area"][data-frame="ready"]', { timeout: 10000 });
+    await page.click('[data-testid="crop-aspect"] button:has-text("Free")');
+    await page.click('[data-testid="crop-reset"]');
+    assert.deepEqual(await oneToOne(), [0.125, 0, 0.75, 1]);
+  });
+
   test('segment and webcam panels: speed, mixed volumes and the shadow mapping in the saved document', async () => {
     const project = { ...PROJECT, mainVideoSegments: [seg('v1', 0, 1, { audio: { systemVolume: 1, systemMuted: false, micVolume: 1, micMuted: true } }), seg('v2', 1, 2, { audio: { systemVolume: 2, systemMuted: false, micVolume: 1, micMuted: false } })] };
     project.mainVideoSegments[1].webcam.style.shadow = true;

@@ -120,8 +120,9 @@ Outcome<PipeTracks> find_pipe_tracks(const AudioMuxConfig& config) {
     const auto d = get_audio_duration(*t.mic);
     t.mic_duration = d ? *d : 0;
   }
-  t.voice_format = voice_mix_format(t.system ? probe_audio_format(*t.system) : std::nullopt,
-                                    t.mic ? probe_audio_format(*t.mic) : std::nullopt);
+  if (t.system) t.system_format = probe_audio_format(*t.system);
+  if (t.mic) t.mic_format = probe_audio_format(*t.mic);
+  t.voice_format = voice_mix_format(t.system_format, t.mic_format);
   return t;
 }
 
@@ -170,7 +171,10 @@ AudioPipeArgs build_pipe_audio_graph(const AudioEditOptions& o, const PipeTracks
 
   if (t.system && t.mic) {
     auto body = [&](int input, bool is_mic, const VoiceAlignment& a, const char* label) {
-      std::vector<std::string> parts = alignment_filters(a);
+      std::vector<std::string> parts;
+      const std::string format = voice_into_mix(is_mic ? t.mic_format : t.system_format, t.voice_format);
+      if (!format.empty()) parts.push_back(format);
+      for (std::string& f : alignment_filters(a)) parts.push_back(std::move(f));
       const std::string chain = trim_trailing_outa(build_track_filter_chain(o, is_mic));
       if (!chain.empty()) parts.push_back(chain);
       return audio_input_pad(input) + (parts.empty() ? std::string("anull") : join_filters(parts, ",")) + label;

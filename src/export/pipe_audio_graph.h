@@ -32,6 +32,8 @@ struct PipeTracks {
   std::optional<std::string> outro{};  // the resolved path
   std::optional<std::string> click{};
   std::optional<TrackFormat> voice_format{};  // of the voices' mix; none without voices
+  std::optional<TrackFormat> system_format{};
+  std::optional<TrackFormat> mic_format{};
 };
 
 // Resolves the music and outro names, checks the extensions of what will be read,

@@ -17,4 +17,12 @@ std::string to_voice_format(const std::optional<TrackFormat>& voices) {
   return ",aformat=sample_rates=" + std::to_string(voices->sample_rate) + ":channel_layouts=" + layout;
 }
 
+std::string voice_into_mix(const std::optional<TrackFormat>& voice, const std::optional<TrackFormat>& mix) {
+  const std::string target = to_voice_format(mix);
+  if (target.empty()) return "";
+  const std::string pan = voice && voice->channels == 1 && mix->channels == 2 ? "pan=stereo|c0=c0|c1=c0," : "";
+  // to_voice_format's text starts with the comma that joins it to a chain.
+  return pan + target.substr(1);
+}
+
 }  // namespace vantelor

@@ -21,4 +21,12 @@ std::optional<TrackFormat> voice_mix_format(const std::optional<TrackFormat>& a,
 // click chain with; empty when no voice format is known.
 std::string to_voice_format(const std::optional<TrackFormat>& voices);
 
+// The filters that bring one voice to the mix's format before the two voices
+// are mixed ("" when nothing is known or nothing changes). Left to FFmpeg, the
+// mixer takes the layout of whichever input it settles first and may fold a
+// stereo system track into a mono microphone's layout. A mono voice in a
+// stereo mix is copied to both sides at its own level, as a browser plays a
+// mono track on two speakers; other layouts are converted by FFmpeg.
+std::string voice_into_mix(const std::optional<TrackFormat>& voice, const std::optional<TrackFormat>& mix);
+
 }  // namespace vantelor

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vantelor {
 namespace {
 
@@ -57,6 +59,39 @@ TEST(WholeTracks, SameRegionsEveryRun) {
     const auto second = generate_zoom_regions(c.track, 1920, 1080);
     EXPECT_EQ(first, second) << c.name;
     test::expect_regions(first, c.regions, c.name);
+  }
+}
+
+// A minute of work as a capture stores it: one sample per change, so a resting
+// cursor leaves a gap. Twenty clicks 3 s apart, each after a 0.64 s move across
+// the screen and a 0.3 s pause, the button held 0.1 s.
+Track clicks_between_moves() {
+  Track t;
+  t.at(0, 960, 540);
+  const int steps[][2] = {{20, 10}, {-25, 5}, {10, -15}, {-5, 20}};
+  for (int k = 0; k < 20; ++k) {
+    const int* d = steps[k % 4];
+    const double wait = 3.0 * k + 0.2 - t.samples().back().timestamp;
+    t.move(1, wait, d[0], d[1]).move(39, 0.016, d[0], d[1]).press(0.3).release(0.1);
+  }
+  t.move(1, 61.9 - t.samples().back().timestamp, 1, 0);
+  return t;
+}
+
+TEST(WholeTracks, ClicksStoredAsChangesGiveZooms) {
+  const auto regions = generate_zoom_regions(clicks_between_moves(), 1920, 1080);
+  // A 62 s capture keeps at most seven points, at least 3.5 s apart, so seven of
+  // the clicks get a zoom each (which the cursor tracking may cut where the
+  // cursor leaves the view).
+  const auto covers = [&](double t) {
+    return std::any_of(regions.begin(), regions.end(), [&](const ZoomRegion& r) { return r.start_time <= t && t <= r.end_time; });
+  };
+  int zoomed = 0;
+  for (int k = 0; k < 20; ++k) zoomed += covers(3.0 * k + 0.2 + 39 * 0.016 + 0.3) ? 1 : 0;
+  EXPECT_EQ(zoomed, 7);
+  for (const ZoomRegion& r : regions) {
+    EXPECT_GE(r.zoom_level, 1.2f);
+    EXPECT_LE(r.end_time, 61.9);
   }
 }
 

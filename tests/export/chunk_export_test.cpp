@@ -192,6 +192,37 @@ TEST_F(ChunkExport, MusicAndClicksMixInTheVoicesFormat) {
   EXPECT_NE(core_->log().find("Resolved BGM path: Clarity.mp3 -> "), std::string::npos) << core_->log();
 }
 
+TEST_F(ChunkExport, StereoSystemTrackStaysStereoWithAMonoMicrophoneInTheMiddle) {
+  ASSERT_TRUE(core_->started()) << core_->log();
+  const fs::path folder = dir_ / "stereo";
+  fs::create_directories(folder);
+  // The system track has a tone on its left side only; the microphone a tone of its own.
+  const fs::path system = folder / "audio.wav";
+  const ProbeResult made = run_ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=1:sample_rate=48000", "-f", "lavfi",
+                                       "-i", "anullsrc=r=48000:cl=mono:d=1", "-filter_complex",
+                                       "[0][1]join=inputs=2:channel_layout=stereo", "-c:a", "pcm_s16le", "-y", system.string()});
+  ASSERT_TRUE(made.exit.success()) << made.err;
+  const fs::path mic = make_audio(folder / "mic_audio.wav", "sine=frequency=660:duration=1", 1, 48000);
+  const Json options{{"trim_regions", Json::array()}, {"quick_trim_start", 0}, {"quick_trim_end", 0},
+                     {"speed_regions", Json::array()}, {"volume", 1}, {"mic_volume", 1}, {"original_duration", 1},
+                     {"video_output_duration", 1}, {"segment_mappings", Json::array({Json{{"timelineStart", 0}, {"timelineEnd", 1},
+                     {"sourceStart", 0}, {"sourceEnd", 1}, {"speed", 1}}})}};
+  const fs::path output = folder / "clip.mp4";
+  const HttpReply started =
+      init(settings(output, Json{{"system_audio_path", system.string()}, {"mic_audio_path", mic.string()}, {"edit_options", options}}), "s1");
+  ASSERT_EQ(started.status, 200) << started.body;
+  ASSERT_EQ(core_->invoke("write_encoded_chunks_batch", {{"chunks", pairs(0, 30)}, {"sessionId", "s1"}}).json(), 30);
+  const HttpReply finished = core_->invoke("finalize_chunk_export", {{"sessionId", "s1"}});
+  ASSERT_EQ(finished.status, 200) << finished.body << core_->log();
+  ASSERT_EQ(audio_format_text(output), "2 x 48000");
+  // A full-scale/8 tone has an RMS of 0.0884. The right side holds the microphone
+  // alone, at its own level; the sides differ by the system's left tone.
+  const SideLevels levels = side_levels(output);
+  EXPECT_NEAR(levels.right, 0.0884, 0.009);
+  EXPECT_NEAR(levels.difference, 0.0884, 0.009);
+  EXPECT_NEAR(levels.left, 0.125, 0.0125);
+}
+
 TEST_F(ChunkExport, RefusedBeforeAnythingStarts) {
   fs::create_directories(dir_ / "full.mp4");
   test::write_file(dir_ / "full.mp4" / "x", "x");

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -110,6 +112,34 @@ inline std::vector<std::pair<double, double>> silences(const std::filesystem::pa
     at += 15;
   }
   return out;
+}
+
+// The loudness (RMS, full scale 1) of the left side, the right side and their
+// difference in the first audio stream, decoded as 16-bit stereo; the first and
+// last tenth of a second, where the encoder's padding sits, are left out.
+struct SideLevels {
+  double left = 0;
+  double right = 0;
+  double difference = 0;
+};
+inline SideLevels side_levels(const std::filesystem::path& media) {
+  const ProbeResult r = run_probe("ffmpeg", {"-v", "error", "-i", media.string(), "-map", "0:a:0", "-f", "s16le", "-acodec",
+                                             "pcm_s16le", "-ar", "48000", "-"},
+                                  probe_options(std::chrono::seconds(60)));
+  const std::size_t frames = r.out.size() / 4;
+  const std::size_t skip = 4800;
+  double l = 0, rr = 0, d = 0;
+  std::size_t n = 0;
+  for (std::size_t i = skip; i + skip < frames; ++i, ++n) {
+    std::int16_t side[2];
+    std::memcpy(side, r.out.data() + i * 4, 4);
+    const double a = side[0] / 32768.0, b = side[1] / 32768.0;
+    l += a * a;
+    rr += b * b;
+    d += (a - b) * (a - b);
+  }
+  if (n == 0) return {};
+  return {std::sqrt(l / n), std::sqrt(rr / n), std::sqrt(d / n)};
 }
 
 inline double audio_seconds(const std::filesystem::path& media) {

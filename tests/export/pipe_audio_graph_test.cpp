@@ -119,6 +119,25 @@ TEST(PipeAudioGraph, UnderVoicesTheOtherTracksTakeTheVoicesFormat) {
   EXPECT_EQ(to_voice_format(TrackFormat{44100, 1}), ",aformat=sample_rates=44100:channel_layouts=mono");
   EXPECT_EQ(to_voice_format(TrackFormat{48000, 6}), ",aformat=sample_rates=48000:channel_layouts=6c");
   EXPECT_EQ(to_voice_format(none), "");
+
+  // Two voices are each brought to the mix's format first: the mixer would
+  // otherwise take whichever layout it settles first.
+  PipeTracks voices{"/s.wav", 4, "/m.wav", 4, std::nullopt, std::nullopt, std::nullopt, TrackFormat{48000, 2},
+                    TrackFormat{48000, 2}, TrackFormat{44100, 1}};
+  EXPECT_EQ(graph_of(pipe_edits(4), voices),
+            "[1:a]aformat=sample_rates=48000:channel_layouts=stereo[sys];[2:a]pan=stereo|c0=c0|c1=c0,aformat=sample_rates="
+            "48000:channel_layouts=stereo[mic];[sys][mic]amix=inputs=2:duration=longest:normalize=0[outa]");
+  const std::string mono_mix = ",aformat=sample_rates=44100:channel_layouts=mono";
+  for (const auto& [voice, mix, want] : std::vector<std::tuple<std::optional<TrackFormat>, std::optional<TrackFormat>, std::string>>{
+           {TrackFormat{44100, 1}, TrackFormat{48000, 2}, "pan=stereo|c0=c0|c1=c0,aformat=sample_rates=48000:channel_layouts=stereo"},
+           {TrackFormat{48000, 2}, TrackFormat{48000, 2}, "aformat=sample_rates=48000:channel_layouts=stereo"},
+           {none, TrackFormat{48000, 2}, "aformat=sample_rates=48000:channel_layouts=stereo"},
+           {TrackFormat{44100, 1}, TrackFormat{44100, 1}, mono_mix.substr(1)},
+           {TrackFormat{48000, 1}, TrackFormat{48000, 6}, "aformat=sample_rates=48000:channel_layouts=6c"},
+           {TrackFormat{48000, 2}, none, ""},
+       }) {
+    EXPECT_EQ(voice_into_mix(voice, mix), want);
+  }
 }
 
 TEST(PipeAudioGraph, OffsetsAndMusicLength) {

@@ -8,6 +8,7 @@
 // <video> element shows at 0, once the encoder's start delay is taken out).
 //
 //   ReaderTick, Mp4Reader, openMp4Reader, yieldToEventLoop
+import { isWebm, readWebmIndex } from './webmIndex';
 import { bytesSource, indexWholeFile, readMp4Index, SampleLoader, urlByteSource, type ByteSource, type Mp4Index, type Mp4Sample } from './mp4Index';
 
 export interface ReaderTick {
@@ -242,9 +243,11 @@ export class Mp4Reader {
   }
 }
 
-// Opens a capture file served by the asset route, reading only what it needs.
+// Opens a capture file served by the asset route, reading only what it needs;
+// a WebM (an older capture's webcam) is indexed by its own walk.
 export async function openMp4Reader(url: string): Promise<Mp4Reader> {
   const source = await urlByteSource(url);
+  if (isWebm(await source.read(0, 4))) return Mp4Reader.fromIndex(await readWebmIndex(source), source);
   const index = await readMp4Index(source);
   if (index) return Mp4Reader.fromIndex(index, source);
   const res = await fetch(url);

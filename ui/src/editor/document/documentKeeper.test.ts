@@ -245,6 +245,20 @@ describe('new-project fill-ins', () => {
     expect(t.project).toMatchObject({ cursorSize: 100, padding: 5 });
   });
 
+  it('fills in only what the user has not changed while the capture loaded', async () => {
+    const t = setup();
+    await t.keeper.start();
+    // Gradient chosen, the cursor resized and a text added before the capture's
+    // size and mode are known: the area capture's flat frame would hide the gradient.
+    const start = t.project;
+    expect(start.backgroundType).not.toBe('gradient');
+    t.set({ ...start, backgroundType: 'gradient', cursorSize: 70, textSegments: [{ id: 'mine', startTime: 2, endTime: 3, enabled: true, content: 'Hi' }] });
+    t.keeper.captureInfo({ videoHeight: 720, captureMode: 'area', sourceDuration: 5 });
+    await vi.advanceTimersByTimeAsync(0);
+    expect(t.project).toMatchObject({ backgroundType: 'gradient', padding: start.padding, borderRadius: start.borderRadius, canvasAspectRatio: start.canvasAspectRatio, cursorSize: 70 });
+    expect(t.project.textSegments.map((s) => s.content)).toEqual(['Hi', 'A']);
+  });
+
   it('leaves a loaded document of an area capture as it was stored', async () => {
     const t = setup({ [DOC]: stored() });
     await t.keeper.start();

@@ -70,6 +70,9 @@ export type CloseDecision = 'close' | 'refuse' | 'warn';
 
 const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
+// What the user sets when styling the frame around the capture.
+const FRAME_STYLE = ['backgroundType', 'selectedGradient', 'selectedWallpaper', 'solidColor', 'customWallpaperPath', 'padding', 'borderRadius', 'canvasAspectRatio'] as const;
+
 export class DocumentKeeper {
   private status: KeeperStatus = { phase: 'loading', isLoading: true, isProjectLoaded: false, savingEnabled: false, notice: null };
   private disposed = false;
@@ -81,6 +84,8 @@ export class DocumentKeeper {
   private closing = false;
   private info: CaptureInfo = {};
   private readonly initialised = { cursor: false, area: false, keystrokes: false };
+  // The project as it stood when a new project began, for the fill-ins.
+  private fresh: EditorProject | null = null;
   private readonly path: string;
 
   constructor(
@@ -162,7 +167,28 @@ export class DocumentKeeper {
     this.update({ phase, isLoading: false, isProjectLoaded: phase === 'loaded', savingEnabled: true });
     this.scheduleSave();
     this.watchVisuals(this.project.get());
-    if (phase === 'new') this.runInitialisations();
+    if (phase === 'new') {
+      this.fresh = this.project.get();
+      this.runInitialisations();
+    }
+  }
+
+  private frameStyled(): boolean {
+    const now = this.project.get();
+    const start = this.fresh ?? now;
+    return FRAME_STYLE.some((key) => now[key] !== start[key]);
+  }
+
+  // The fill-ins come as the capture's media loads, possibly after the user has
+  // already changed the style: only what is still as the new project began is
+  // filled in, so a padding or background chosen meanwhile stays.
+  private fillIn(changes: Partial<EditorProject>): void {
+    const now = this.project.get();
+    const start = this.fresh ?? now;
+    const kept = Object.fromEntries(
+      Object.entries(changes).filter(([key]) => now[key as keyof EditorProject] === start[key as keyof EditorProject]),
+    ) as Partial<EditorProject>;
+    if (Object.keys(kept).length > 0) this.project.patch(kept);
   }
 
   private update(changes: Partial<KeeperStatus>): void {
@@ -181,16 +207,18 @@ export class DocumentKeeper {
     const { videoHeight, captureMode, sourceDuration } = this.info;
     if (!this.initialised.cursor && videoHeight) {
       this.initialised.cursor = true;
-      this.project.patch({ cursorSize: scaleSizeForVideoHeight(videoHeight, 64) });
+      this.fillIn({ cursorSize: scaleSizeForVideoHeight(videoHeight, 64) });
     }
     if (!this.initialised.area && captureMode != null) {
       this.initialised.area = true;
-      if (isAreaCapture(captureMode)) this.project.patch({ padding: 0, borderRadius: 0, canvasAspectRatio: 'auto' });
+      // A flat frame would hide a background the user has just picked.
+      if (isAreaCapture(captureMode) && !this.frameStyled()) this.fillIn({ padding: 0, borderRadius: 0, canvasAspectRatio: 'auto' });
     }
     if (!this.initialised.keystrokes && sourceDuration && sourceDuration > 0) {
       this.initialised.keystrokes = true;
       void this.deps.keystrokeText(this.recordingId, sourceDuration, videoHeight || null).then((textSegments) => {
-        if (!this.disposed) this.project.patch({ textSegments });
+        // Texts the user added meanwhile stay beside the keystrokes.
+        if (!this.disposed) this.project.patch({ textSegments: [...this.project.get().textSegments, ...textSegments] });
       });
     }
   }

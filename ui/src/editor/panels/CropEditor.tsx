@@ -7,7 +7,7 @@ import { useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { mainVideoElement, projectFieldCells, sourceDuration } from '../state/cells';
 import {
-  CROP_HANDLES, CROP_RATIO_CHOICES, FULL_FRAME, cropForRatio, cropLabel, cropRatioValue, dragCropHandle, fractionRatio,
+  CROP_HANDLES, CROP_RATIO_CHOICES, FULL_FRAME, captureFrameRatio, cropForRatio, cropLabel, cropRatioValue, dragCropHandle, fractionRatio,
   moveCropBody, type CropHandle, type CropRect,
 } from './cropGeometry';
 import { PanelCard, SegmentedRow, SwitchRow } from './PanelControls';
@@ -102,7 +102,8 @@ export function CropPanel() {
   const duration = useAtomValue(sourceDuration);
   const still = useStillFrame(video, 'crop', duration / 2);
   const { frame, loading } = still;
-  const frameRatio = frame ? frame.width / frame.height : 16 / 9;
+  const captureSize = video ? { width: video.videoWidth, height: video.videoHeight } : null;
+  const frameRatio = captureFrameRatio(frame, captureSize);
 
   const chooseRatio = (value: string) => {
     setAspect(value);

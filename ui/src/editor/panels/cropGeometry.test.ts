@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { CROP_HANDLES, FULL_FRAME, cropForRatio, cropRatioValue, dragCropHandle, fractionRatio, moveCropBody, type CropRect } from './cropGeometry';
+import { CROP_HANDLES, FULL_FRAME, captureFrameRatio, cropForRatio, cropRatioValue, dragCropHandle, fractionRatio, moveCropBody, type CropRect } from './cropGeometry';
 
 const A = 16 / 9;
 const closeTo = (got: CropRect, want: CropRect) => {
@@ -18,6 +18,22 @@ describe('crop ratios', () => {
     expect(cropRatioValue('original', A)).toBe(A);
     expect(fractionRatio(cropRatioValue('16:9', A), A)).toBeCloseTo(1);
     expect(fractionRatio(cropRatioValue('1:1', A), A)).toBeCloseTo(0.5625);
+  });
+
+  it('takes the frame shape from the still, else the capture, before falling back to 16:9', () => {
+    const capture = { width: 64, height: 48 };
+    for (const [still, size, want] of [
+      [{ width: 320, height: 180 }, capture, A],
+      [null, capture, 4 / 3],
+      [{ width: 0, height: 0 }, capture, 4 / 3],
+      [null, { width: 0, height: 0 }, A],
+      [null, null, A],
+    ] as const) {
+      expect(captureFrameRatio(still, size)).toBeCloseTo(want, 9);
+    }
+    // 1:1 on a 4:3 capture whose still is not drawn yet: the capture's shape, not 16:9.
+    const frame = captureFrameRatio(null, capture);
+    closeTo(cropForRatio(FULL_FRAME, fractionRatio(cropRatioValue('1:1', frame), frame)!), { x: 0.125, y: 0, width: 0.75, height: 1 });
   });
 
   it('re-shapes a full frame to 1:1 about its centre', () => {

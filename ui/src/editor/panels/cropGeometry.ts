@@ -4,7 +4,7 @@
 // when another ratio is chosen.
 //
 //   CropRect, CropHandle, CROP_RATIO_TABLE, CROP_RATIO_CHOICES, cropRatioValue
-//   fractionRatio, dragCropHandle, moveCropBody, cropForRatio, FULL_FRAME
+//   captureFrameRatio, fractionRatio, dragCropHandle, moveCropBody, cropForRatio, FULL_FRAME
 export interface CropRect {
   x: number;
   y: number;
@@ -35,6 +35,21 @@ export function cropRatioValue(choice: string | null | undefined, frameRatio: nu
   const v = CROP_RATIO_TABLE[choice ?? 'free'];
   if (v === undefined || v === null) return null;
   return v === 'original' ? frameRatio : v;
+}
+
+interface Sized {
+  width: number;
+  height: number;
+}
+
+// The shape of the frame the rectangle is a fraction of: the still once it is
+// drawn, else the capture's own size (known as soon as the video's header is
+// read, while its still may take a while), else the common 16:9.
+export function captureFrameRatio(still: Sized | null | undefined, capture: Sized | null | undefined): number {
+  for (const s of [still, capture]) {
+    if (s && s.width > 0 && s.height > 0) return s.width / s.height;
+  }
+  return 16 / 9;
 }
 
 // A ratio R of pixels is R / A in fractions of a frame of ratio A.

@@ -1,7 +1,7 @@
 // The selection's derived views and its upkeep: ids that no longer name a
 // segment of their lane are dropped, so no edit leaves a dangling id.
 //
-//   selectionCount, selectionKind, pruneSelection
+//   selectionCount, selectionKind, pruneSelection, selectionThroughSplit
 import type { SegmentSelection } from '../timeline/edits';
 
 export function selectionCount(s: SegmentSelection): number {
@@ -28,4 +28,16 @@ export function pruneSelection(
   };
   const next = { video: keep(s.video, lists.video), text: keep(s.text, lists.text), zoom: keep(s.zoom, lists.zoom) };
   return changed ? next : s;
+}
+
+// A split replaces a segment by two halves with new ids; a selected segment
+// stays selected as both halves, so what was chosen (and the panel showing it)
+// survives the cut. The same object when the split touched nothing selected.
+export function selectionThroughSplit(s: SegmentSelection, before: readonly { id: string }[], after: readonly { id: string }[]): SegmentSelection {
+  const now = new Set(after.map((x) => x.id));
+  const was = new Set(before.map((x) => x.id));
+  const gone = s.video.filter((id) => !now.has(id));
+  if (gone.length === 0) return s;
+  const halves = after.filter((x) => !was.has(x.id)).map((x) => x.id);
+  return { ...s, video: [...s.video.filter((id) => now.has(id)), ...halves] };
 }

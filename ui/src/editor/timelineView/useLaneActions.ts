@@ -11,6 +11,7 @@ import type { CursorSnapshot } from '../cursor/types';
 import { activeSidePanel, projectPatch, segmentSelection } from '../state/cells';
 import { deleteOneSegment, removeGapEverywhere } from '../timeline/edits';
 import { splitSegmentAt } from '../timeline/segments';
+import { selectionThroughSplit } from '../state/selection';
 import { generateSegmentId, timelineToSourceTime } from '../timeline/timeMapping';
 import type { OverlaySegment, TimelineTextSegment, VideoSegment, ZoomSegment } from '../timeline/types';
 import { clampZoomTarget, cursorTargetAt } from '../timeline/zoomSegments';
@@ -48,6 +49,13 @@ export function useLaneActions(args: {
   const setSelection = useSetAtom(segmentSelection);
   const setPanel = useSetAtom(activeSidePanel);
   const lists = () => listsOf(now.current.project);
+  const splitAt = (id: string, at: number) => {
+    const before = now.current.project.mainVideoSegments;
+    const after = splitSegmentAt(before, id, at);
+    if (after.length === before.length) return;
+    patch({ mainVideoSegments: after });
+    setSelection((s) => selectionThroughSplit(s, before, after));
+  };
 
   const onVideoClick = (e: React.MouseEvent, seg: VideoSegment) => {
     e.stopPropagation();
@@ -55,7 +63,7 @@ export function useLaneActions(args: {
     if (split) {
       const at = timeInSegment(seg, fractionAcross(e));
       if (!splitAllowed(seg, at)) return;
-      patch((p) => ({ mainVideoSegments: splitSegmentAt(p.mainVideoSegments, seg.id, at) }));
+      splitAt(seg.id, at);
       return;
     }
     trackClickButton('editor', 'button_timeline_video_segment');
@@ -127,8 +135,8 @@ export function useLaneActions(args: {
     const head = args.playheadTime();
     const all = now.current.project.mainVideoSegments.length;
     args.openMenu(e, [
-      { label: t('editor.timeline.splitAtCursor'), disabled: !splitAllowed(seg, at), action: () => patch((p) => ({ mainVideoSegments: splitSegmentAt(p.mainVideoSegments, seg.id, at) })) },
-      { label: `${t('editor.timeline.splitAtPlayhead')} (C)`, disabled: !(seg.startTime < head && head < seg.endTime), action: () => patch((p) => ({ mainVideoSegments: splitSegmentAt(p.mainVideoSegments, seg.id, head) })) },
+      { label: t('editor.timeline.splitAtCursor'), disabled: !splitAllowed(seg, at), action: () => splitAt(seg.id, at) },
+      { label: `${t('editor.timeline.splitAtPlayhead')} (C)`, disabled: !(seg.startTime < head && head < seg.endTime), action: () => splitAt(seg.id, head) },
       { label: `${t('editor.timeline.delete')} (Del)`, disabled: all <= 1, action: () => deleteOne('video', seg.id) },
     ]);
   };

@@ -32,6 +32,7 @@ import { useEditorHistory } from '../state/useEditorHistory';
 import { useSliderGestureBatching } from '../state/useSliderGestureBatching';
 import { deleteSelection } from '../timeline/edits';
 import { splitAtTimelineTime } from '../timeline/segments';
+import { selectionThroughSplit } from '../state/selection';
 import { sourceStartOf, timelineDuration } from '../timeline/timeMapping';
 import type { GainController } from '../playback/audio';
 import { V2Timeline, type TimelineApi } from '../timelineView/V2Timeline';
@@ -228,7 +229,10 @@ export function VideoEditorV2({ recordingId, videoPath, exportDialog: ExportDial
           break;
         case 'split': {
           const next = splitAtTimelineTime(p.mainVideoSegments, timeRef.current);
-          if (next.length !== p.mainVideoSegments.length) patch({ mainVideoSegments: next });
+          if (next.length !== p.mainVideoSegments.length) {
+            patch({ mainVideoSegments: next });
+            setSelection((s) => selectionThroughSplit(s, p.mainVideoSegments, next));
+          }
           break;
         }
         case 'delete': {

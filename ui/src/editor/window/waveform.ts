@@ -1,41 +1,24 @@
 // A recorded track's waveform for the timeline: per stretch of 1/n s and per
 // channel, the lowest and highest sample (both counted from 0). The file comes
 // through its asset address, so a long track is never copied through the
-// command bridge.
+// command bridge, and a WAV is read as it streams in.
 //
 //   WaveformData, generateWaveform, waveformPeaks
-export interface WaveformData {
-  sample_rate: number;
-  channels: number;
-  duration_secs: number;
-  samples_per_segment: number;
-  peaks: [number, number][][];
-}
+import { urlByteSource } from '../../shell/byteSource';
+import { framesPerSegment, PeakAccumulator, streamWavPeaks, type PeaksResult } from '../timelineView/wavPeaks';
+export type WaveformData = PeaksResult;
 
 export function waveformPeaks(channels: readonly Float32Array[], sampleRate: number, segmentsPerSecond = 100): WaveformData {
-  const perSegment = Math.max(1, Math.floor(sampleRate / segmentsPerSecond));
   const frames = channels[0]?.length ?? 0;
-  const count = Math.ceil(frames / perSegment);
-  const peaks: [number, number][][] = [];
-  for (let s = 0; s < count; s++) {
-    const row: [number, number][] = [];
-    for (const data of channels) {
-      let min = 0;
-      let max = 0;
-      const end = Math.min(frames, (s + 1) * perSegment);
-      for (let i = s * perSegment; i < end; i++) {
-        const v = data[i]!;
-        if (v < min) min = v;
-        else if (v > max) max = v;
-      }
-      row.push([min, max]);
-    }
-    peaks.push(row);
-  }
-  return { sample_rate: sampleRate, channels: channels.length, duration_secs: sampleRate > 0 ? frames / sampleRate : 0, samples_per_segment: perSegment, peaks };
+  const peaks = new PeakAccumulator(channels.length, framesPerSegment(sampleRate, segmentsPerSecond));
+  for (let i = 0; i < frames; i++) for (let c = 0; c < channels.length; c++) peaks.add(c, channels[c]![i]!);
+  return peaks.finish(sampleRate);
 }
 
+// The capture's own WAVs are read as they stream in; anything else is decoded whole.
 export async function generateWaveform(url: string, segmentsPerSecond = 100): Promise<WaveformData> {
+  const streamed = await streamWavPeaks(await urlByteSource(url), segmentsPerSecond);
+  if (streamed) return streamed;
   const response = await fetch(url);
   if (!response.ok) throw new Error(`Failed to fetch audio: ${response.status} ${response.statusText}`);
   const bytes = await response.arrayBuffer();
