@@ -47,6 +47,7 @@ struct RecordingOutcome {
     EncoderExited,   // FFmpeg exited with another status
     EncoderStalled,  // under 1 MiB of I/O within the stall window; FFmpeg was killed
     WaitFailed,      // the child's state could not be queried
+    WriteFailed,     // FFmpeg exited 0, but the finished video could not be written whole
   };
   Reason reason = Reason::Completed;
   std::string message;  // the error text; empty on Completed
@@ -147,10 +148,15 @@ class SimpleRecorder {
   // Hands the audio tracks' loss notes to the track timing record, for the stop.
   void note_audio_losses();
   Status finish(RecordingOutcome outcome);
+  // FFmpeg's error output so far, every kept line; waits briefly for the drain's end.
+  std::string encoder_errors() const;
+  Status seal_video();
+  void salvage_video();
 
   // immutable after create()
   RecorderSettings settings_;
   std::filesystem::path output_path_;
+  std::filesystem::path ffmpeg_path_;  // the encoder's; it also writes the finished layout
   std::optional<std::filesystem::path> output_dir_;
   std::uint32_t fps_ = 0;
   std::uint32_t source_width_ = 0;  // the frames the capture delivers

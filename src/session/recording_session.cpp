@@ -356,15 +356,10 @@ FinishedVideo finish_video(App& app, RecorderSlot& slot, const std::filesystem::
             // The encoder itself failed: the next capture chooses it afresh.
             encoder_memory_for(app).forget();
           }
-          // FFmpeg answers a write that failed only at the end (a full disk) with a
-          // clean exit and a file without its index: that is no finished video.
-          if (outcome) {
-            std::error_code ec;
-            if (!std::filesystem::exists(video, ec)) {
-              outcome = fail(r->with_tail("FFmpeg exited without writing recording.mp4"));
-            } else if (inspect_video_moov(video)) {
-              outcome = fail(r->with_tail("FFmpeg exited without finishing the video (recording.mp4 has no moov box)"));
-            }
+          // The recorder has checked what FFmpeg wrote; a file that still has no
+          // index is no finished video all the same.
+          if (outcome && inspect_video_moov(video)) {
+            outcome = fail(r->with_tail("FFmpeg exited without finishing the video (recording.mp4 has no moov box)"));
           }
           r.reset();
           if (!outcome) return fail("Failed to finalize encoding: " + outcome.error());

@@ -3,6 +3,7 @@
 #include "platform/capture/synthetic.h"
 
 #include "support/core_process.h"
+#include "support/test_support.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -17,20 +18,9 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-std::string run_text(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
 // Frames in the file as FFmpeg's own decoder counts them.
 int decoded_frames(const fs::path& mp4) {
-  const std::string out = run_text("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+  const std::string out = test::run_output("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
                                    "stream=nb_read_frames -of default=nw=1:nk=1 '" + mp4.string() + "'");
   return out.empty() ? -1 : std::stoi(out);
 }
@@ -109,7 +99,7 @@ TEST(SimpleRecorder, RecordsAConstantRateVideoWhoseFramesMatchTheTimer) {
   EXPECT_LE(written, due + 1);
   const fs::path mp4 = f.dir / "recording.mp4";
   EXPECT_EQ(decoded_frames(mp4), static_cast<int>(written)) << "every frame written is one frame of the video";
-  const std::string length = run_text("ffprobe -v error -select_streams v:0 -show_entries stream=duration -of "
+  const std::string length = test::run_output("ffprobe -v error -select_streams v:0 -show_entries stream=duration -of "
                                       "default=nw=1:nk=1 '" + mp4.string() + "'");
   ASSERT_FALSE(length.empty());
   EXPECT_NEAR(std::stod(length), written / 30.0, 1.0 / 30) << "a constant 30 fps: the length is its frames";
@@ -150,7 +140,7 @@ TEST(SimpleRecorder, AVideoBehindASlowEncoderKeepsTheCapturesLength) {
   EXPECT_LE(written, due(stopped) + 1) << "never ahead of the clock";
   const fs::path mp4 = f.dir / "recording.mp4";
   EXPECT_EQ(decoded_frames(mp4), static_cast<int>(written));
-  const std::string length = run_text("ffprobe -v error -select_streams v:0 -show_entries stream=duration -of "
+  const std::string length = test::run_output("ffprobe -v error -select_streams v:0 -show_entries stream=duration -of "
                                       "default=nw=1:nk=1 '" + mp4.string() + "'");
   ASSERT_FALSE(length.empty());
   EXPECT_GE(std::stod(length) + 1.0 / 30, std::chrono::duration<double>(asked - t0).count())
@@ -163,8 +153,9 @@ TEST(SimpleRecorder, OddAreasAreScaledToEvenSizesByFfmpeg) {
   const std::vector<std::string> want = {"-hide_banner", "-nostats", "-f", "rawvideo", "-pix_fmt", "rgba",
                                          "-video_size", "1921x1081", "-framerate", "30", "-i", "pipe:0", "-vf",
                                          "scale=1920:1080", "-fps_mode", "cfr", "-c:v", "libx264", "-pix_fmt",
-                                         "yuv420p", "-threads", "0", "-g", "60", "-movflags", "+faststart", "-y",
-                                         "/x/recording.mp4"};
+                                         "yuv420p", "-threads", "0", "-g", "60", "-movflags",
+                                         "+frag_keyframe+empty_moov+default_base_moof", "-frag_duration", "1000000",
+                                         "-flush_packets", "1", "-y", "/x/recording.mp4"};
   EXPECT_EQ(args, want);
   const auto even = recorder_ffmpeg_args(1920, 1080, 60, {}, "o.mp4");
   EXPECT_EQ(std::count(even.begin(), even.end(), std::string("-vf")), 0);
@@ -177,7 +168,7 @@ TEST(SimpleRecorder, OddAreasAreScaledToEvenSizesByFfmpeg) {
   std::this_thread::sleep_for(300ms);
   recorder->stop();
   ASSERT_EQ(recorder->finalize().error(), "");
-  EXPECT_EQ(run_text("ffprobe -v error -show_entries stream=width,height -of csv=p=0 '" +
+  EXPECT_EQ(test::run_output("ffprobe -v error -show_entries stream=width,height -of csv=p=0 '" +
                      (f.dir / "recording.mp4").string() + "'"),
             "32,20\n");
 }
@@ -196,9 +187,9 @@ TEST(SimpleRecorder, AnAreaLargerThanItsMonitorIsCapturedWithBlackWhereTheSource
   recorder->stop();
   ASSERT_EQ(recorder->finalize().error(), "");
   const std::string mp4 = (f.dir / "recording.mp4").string();
-  EXPECT_EQ(run_text("ffprobe -v error -show_entries stream=width,height -of csv=p=0 '" + mp4 + "'"), "2000,60\n");
+  EXPECT_EQ(test::run_output("ffprobe -v error -show_entries stream=width,height -of csv=p=0 '" + mp4 + "'"), "2000,60\n");
   // One grey byte per pixel: white inside the source frame, black around it.
-  const std::string gray = run_text("ffmpeg -v error -i '" + mp4 + "' -frames:v 1 -f rawvideo -pix_fmt gray -");
+  const std::string gray = test::run_output("ffmpeg -v error -i '" + mp4 + "' -frames:v 1 -f rawvideo -pix_fmt gray -");
   ASSERT_EQ(gray.size(), 2000u * 60u);
   auto at = [&](int x, int y) { return static_cast<unsigned char>(gray[std::size_t(y) * 2000 + x]); };
   EXPECT_GT(at(72, 40), 200);
@@ -312,7 +303,7 @@ TEST(SimpleRecorder, StopReturnsWhileFfmpegHangsAndTheWatchdogEndsIt) {
   const Status finalized = recorder->finalize();
   ASSERT_FALSE(finalized.ok());
   EXPECT_EQ(finalized.error().rfind("FFmpeg stopped making progress (under 1048576 bytes of I/O in 1500ms); FFmpeg "
-                                    "was killed and the video is lost. Last output:\n",
+                                    "was killed and the video keeps only its whole fragments. Last output:\n",
                                     0),
             0u)
       << finalized.error();
