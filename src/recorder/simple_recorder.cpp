@@ -3,6 +3,7 @@
 
 #include "recorder/frame_timer.h"
 #include "recorder/frame_writer.h"
+#include "recorder/frame_stream.h"
 #include "recorder/fragmented_video.h"
 #include "recorder/recorder_child.h"
 #include "ffmpeg/encoder_choice.h"
@@ -73,17 +74,18 @@ const char* recorder_state_name(RecorderState state) {
 
 std::vector<std::string> recorder_ffmpeg_args(std::uint32_t w, std::uint32_t h, std::uint32_t fps,
                                               const std::vector<std::string>& encoder_args,
-                                              const std::string& output_path, const FrameFormat& input) {
+                                              const std::string& output_path) {
   const std::uint32_t we = w & ~1u, he = h & ~1u;
-  std::vector<std::string> a = {"-hide_banner", "-nostats", "-f", "rawvideo", "-pix_fmt", ffmpeg_pixel_format(input),
-                                "-video_size", fmt::format("{}x{}", w, h), "-framerate", std::to_string(fps),
-                                "-i", "pipe:0"};
+  // The frames' size and layout travel in the stream's own header, each frame with its time.
+  std::vector<std::string> a = {"-hide_banner", "-nostats", "-f", "matroska", "-i", "pipe:0"};
   if (we != w || he != h) {
     a.push_back("-vf");
     a.push_back(fmt::format("scale={}:{}", we, he));
   }
-  a.push_back("-fps_mode");
-  a.push_back("cfr");
+  // Each frame keeps its own time: one left out to keep up with real time makes the
+  // frame before it last longer, and the video its capture's length.
+  for (const char* s : {"-fps_mode", "vfr", "-r"}) a.push_back(s);
+  a.push_back(std::to_string(fps));
   a.insert(a.end(), encoder_args.begin(), encoder_args.end());
   for (const char* s : {"-pix_fmt", "yuv420p", "-threads", "0", "-g"}) a.push_back(s);
   a.push_back(std::to_string(2 * fps));
@@ -219,7 +221,7 @@ Status SimpleRecorder::spawn_encoder(const std::filesystem::path& ffmpeg,
                                      const std::vector<std::string>& encoder_args) {
   format_ = recording_frame_format(settings_.capture->pixel_order());
   auto spawned = EncoderChild::spawn(
-      ffmpeg, recorder_ffmpeg_args(width_, height_, fps_, encoder_args, output_path_.string(), format_));
+      ffmpeg, recorder_ffmpeg_args(width_, height_, fps_, encoder_args, output_path_.string()));
   if (!spawned) return failed_with_cause("Failed to spawn FFmpeg", spawned.error());
   ffmpeg_ = std::move(*spawned);
   ffmpeg_path_ = ffmpeg;
@@ -437,9 +439,12 @@ Status SimpleRecorder::start_frame_threads(Clock::time_point t0, std::shared_ptr
       frame_timer_loop(t0, queue, interval, stop, latest, fps);
     });
     writer_done_->reset();
+    lag_ = std::make_shared<EncoderLag>(fps_, t0);
+    FrameTiming timing{frame_stream_header(format_, width_, height_), t0, fps_, lag_, frames_taken_};
     writer_thread_ = std::thread([queue, input, written = frames_written_, done = writer_done_,
-                                  lost = encoder_lost_, lent = lent_frames_, expected_length] {
-      FrameWriterStats stats = frame_writer_loop(queue, input, written, expected_length);
+                                  lost = encoder_lost_, lent = lent_frames_, expected_length,
+                                  timing = std::move(timing)] {
+      FrameWriterStats stats = frame_writer_loop(queue, input, written, expected_length, timing);
       // A failed write means FFmpeg no longer reads: it died or closed its input.
       if (stats.write_failed) lost->store(true);
       *lent = std::move(stats.lent);
@@ -549,6 +554,10 @@ void SimpleRecorder::abort() {
 
 std::function<bool()> SimpleRecorder::encoder_failure() const {
   return [lost = encoder_lost_, drain = drain_] { return lost->load() || (drain && drain->write_failed()); };
+}
+
+std::function<bool()> SimpleRecorder::encoder_behind() const {
+  return [lag = lag_, done = writer_done_] { return lag && !done->is_set() && lag->behind(Clock::now()); };
 }
 
 std::string SimpleRecorder::with_tail(const std::string& text) const {
