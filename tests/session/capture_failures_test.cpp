@@ -305,6 +305,37 @@ TEST(CaptureFailures, AVideoOnADiskThatFillsMidCapturePlaysUpToAboutThen) {
                                             << fs::file_size(folder / "recording.mp4") << " bytes\n" << core->log();
 }
 
+// An encoder that takes about a third of the frames in real time: the pages hear
+// that it is behind, and the stop gives a video as long as the capture.
+TEST(CaptureFailures, AnEncoderThatCannotKeepUpIsSaidToBeBehindAndTheVideoKeepsItsLength) {
+  const fs::path bin = make_temp_dir("slow-ffmpeg");
+  fs::copy_file(VANTELOR_TEST_DATA "/ffmpeg_quarter_speed.sh", bin / "ffmpeg");
+  fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
+  fs::create_symlink("/usr/bin/ffprobe", bin / "ffprobe");
+  // 64x48 frames of the synthetic desktop are 4,608 bytes, 138 KB/s at 30 fps.
+  SessionCore s({{"PATH", bin.string() + ":" + std::string(std::getenv("PATH"))},
+                 {"VANTELOR_TEST_INPUT_RATE", "45000"},
+                 {"VANTELOR_TEST_REAL_FFMPEG", "/usr/bin/ffmpeg"}});
+  ASSERT_TRUE(s.core.started());
+  EventsClient bar(s.core, "recording-control");
+  const auto [id, start_ms] = s.start(monitor_options());
+  ASSERT_FALSE(id.empty()) << s.core.log();
+  const auto answered = std::chrono::steady_clock::now();
+  std::optional<Json> lag;
+  while ((lag = bar.wait_for("encoder-lag", std::chrono::seconds(60)))) {
+    if (lag->at("payload").at("recordingId") == id && lag->at("payload").at("behind") == true) break;
+  }
+  ASSERT_TRUE(lag.has_value()) << s.core.log();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const double asked = std::chrono::duration<double>(std::chrono::steady_clock::now() - answered).count();
+  const HttpReply stopped = s.stop(id);
+  ASSERT_EQ(stopped.status, 200) << stopped.body << s.core.log();
+  // Frame 0 comes before the start's answer: the video is at least as long as this.
+  EXPECT_GE(stopped.json()["duration"].get<double>() + 1.0 / 30, asked) << s.core.log();
+  EXPECT_NE(s.core.log().find("frames left out to keep up with real time"), std::string::npos);
+  fs::remove_all(bin);
+}
+
 // A sound server of the test's own, so killing it touches no other test.
 class OwnSoundServer {
  public:

@@ -4,6 +4,7 @@ import type { RecordingControlParams } from '../page/route';
 import { reportError, trackAnalyticsEvent, useScreenView } from '../diagnostics';
 import { Icon } from '../icons/Icon';
 import { listen } from '../shell/events';
+import { encoderBehindAfter, encoderLagNotice } from './encoderLag';
 import { invoke } from '../shell/ipc';
 import { currentWindow, windowHandle } from '../shell/window';
 import { onFocusChanged } from '../shell/windowEvents';
@@ -73,6 +74,7 @@ export function RecordingControlBar(props: RecordingControlBarProps) {
   const [confirmingDiscard, setConfirmingDiscard] = useState(false);
   const [discardError, setDiscardError] = useState<string | null>(null);
   const [flash, setFlash] = useState(true);
+  const [encoderBehind, setEncoderBehind] = useState(false);
 
   const started = useRef(false);
   const stream = useRef<MediaStream | null>(null);
@@ -187,6 +189,12 @@ export function RecordingControlBar(props: RecordingControlBarProps) {
       }),
     [],
   );
+
+  useEffect(
+    () => listen('encoder-lag', (e) => setEncoderBehind((b) => encoderBehindAfter(b, e.payload, recordingId))),
+    [recordingId],
+  );
+  const lagNotice = encoderLagNotice(encoderBehind, t);
 
   useEffect(
     () =>
@@ -439,7 +447,7 @@ export function RecordingControlBar(props: RecordingControlBarProps) {
           </div>
           <div className="bar-rec">
             <span className="bar-rec-dot" />
-            <span>{t('recording.status.rec')}</span>
+            {lagNotice ? <span className="bar-lag" role="status" data-testid="encoder-lag" title={lagNotice.detail}>{lagNotice.label}</span> : <span>{t('recording.status.rec')}</span>}
           </div>
           {webcamWarning && (
             <span className="bar-webcam-warning" title={webcamWarning} data-testid="webcam-warning">
