@@ -290,6 +290,30 @@ TEST(SimpleRecorder, FinalizeTurnsEveryEndingIntoItsText) {
               "Error while encoding: synthetic failure");
     EXPECT_EQ(recorder->outcome()->reason, RecordingOutcome::Reason::EncoderExited);
   }
+  // FFmpeg takes every frame and exits 0, but what it leaves is no video.
+  struct Leftover {
+    const char* script;  // after the frames are read; $out is the output path
+    const char* want;
+  } leftovers[] = {
+      {"exit 0", "FFmpeg wrote no output file. Last output:\n(no FFmpeg output captured)"},
+      {": > \"$out\"; exit 0", "FFmpeg wrote an empty output file. Last output:\n(no FFmpeg output captured)"},
+      {"printf 'data' > \"$out\"; echo '[mp4 @ 0x1] Error writing trailer of x.mp4: No space left on device' >&2",
+       "FFmpeg could not write its output: [mp4 @ 0x1] Error writing trailer of x.mp4: No space left on device. "
+       "Last output:\n[mp4 @ 0x1] Error writing trailer of x.mp4: No space left on device"},
+  };
+  for (const Leftover& l : leftovers) {
+    RecorderFixture f;
+    f.settings.ffmpeg_path =
+        test::write_script(f.dir / "ffmpeg.sh", std::string("for a; do out=$a; done\ncat >/dev/null\n") + l.script)
+            .string();
+    auto recorder = f.created(30, monitor_target());
+    ASSERT_TRUE(recorder);
+    ASSERT_EQ(recorder->start(monitor_target()).error(), "");
+    ASSERT_TRUE(test::wait_until([&] { return recorder->frames_written() > 0; }, 60s));
+    recorder->stop();
+    EXPECT_EQ(recorder->finalize().error(), l.want) << l.script;
+    EXPECT_EQ(recorder->outcome()->reason, RecordingOutcome::Reason::WriteFailed);
+  }
 }
 
 TEST(SimpleRecorder, StopReturnsWhileFfmpegHangsAndTheWatchdogEndsIt) {
