@@ -545,6 +545,7 @@ void SimpleRecorder::note_audio_losses() {
 }
 
 void SimpleRecorder::abort() {
+  discarded_ = true;
   if (ffmpeg_) {
     LOG_INFO("Killing FFmpeg: the capture is thrown away");
     ffmpeg_->kill_and_wait();
@@ -628,7 +629,7 @@ Status SimpleRecorder::finalize() {
   const bool had_child = ffmpeg_ != nullptr;
   // A failure of FFmpeg itself, after what it wrote has been saved as far as it goes.
   const auto failed = [&](Reason reason, std::string message) {
-    if (frames_written_->load() > 0) salvage_video();
+    if (frames_written_->load() > 0 && !discarded_) salvage_video();
     return finish({reason, std::move(message)});
   };
   if (ffmpeg_) {

@@ -204,6 +204,7 @@ class SimpleRecorder {
   std::thread writer_thread_;
   std::optional<Clock::time_point> recording_start_;
   bool stalled_ = false;  // the watchdog killed FFmpeg during stop
+  bool discarded_ = false;  // aborted: the video is thrown away, nothing of it is saved
   std::optional<RecordingOutcome> outcome_;
 };
 
