@@ -245,11 +245,13 @@ TEST(CaptureFailures, AStopOnAFullDiskAnswersTheFailureNotAnEmptyVideo) {
   FullDiskCapture c;
   capture_onto_a_full_disk(true, c);
   if (HasFatalFailure()) return;
-  // FFmpeg fails only on its last writes and exits 0 all the same; its error
-  // output says so.
+  // FFmpeg may fail only on its last writes and exit 0 all the same; its error
+  // output says so either way.
   EXPECT_EQ(c.stopped.status, 400) << c.stopped.body;
   EXPECT_EQ(c.stopped.json(), c.message);
-  EXPECT_EQ(c.message.rfind("Failed to finalize encoding: FFmpeg could not write its output: ", 0), 0u) << c.message;
+  EXPECT_TRUE(c.message.rfind("Failed to finalize encoding: FFmpeg could not write its output: ", 0) == 0 ||
+              c.message.rfind("Failed to finalize encoding: FFmpeg exited with exit code: 1", 0) == 0)
+      << c.message;
   EXPECT_NE(c.message.find("No space left on device"), std::string::npos) << c.message;
   EXPECT_TRUE(c.marked);
 }
