@@ -19,12 +19,19 @@ Each target kind records the same scene: the monitor; the scene's own window by
 its id (x11grab gets -window_id); an area of three quarters of the screen from
 its top-left corner, where the frame stamp is (x11grab gets that -video_size).
 
+With --stress [N], stress-ng keeps N workers per core (2) busy on the capture's cores
+for each run (both tools), and each run also reports the video's length (what a
+player shows) and how long the tool took to end after its capture time: the
+recorder's stop + finalize, x11grab's wall time past its -t.
+
 usage: bench/capture_bench.py [--seconds 20] [--rounds 3] [--sizes 1920x1080,2560x1440,3840x2160]
                               [--cores all,0-1] [--targets monitor,window,area] [--vantelor build/vantelor]
+                              [--stress [WORKERS_PER_CORE]]
 """
 import argparse
 import os
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -184,7 +191,40 @@ def target_args(tool, target, size, window_id):
     return ["--monitor", "0"] if tool == "vantelor" else ["-video_size", size]
 
 
-def one_run(tool, size, display, seconds, cores, vantelor, work, target="monitor", window_id=0):
+def core_count(cores):
+    if cores == "all":
+        return os.cpu_count()
+    n = 0
+    for part in cores.split(","):
+        lo, _, hi = part.partition("-")
+        n += int(hi or lo) - int(lo) + 1
+    return n
+
+
+def start_stress(cores, per_core):
+    """stress-ng: `per_core` CPU workers per core of the capture's set, on those cores."""
+    pin = ["taskset", "-c", cores] if cores != "all" else []
+    return subprocess.Popen(pin + ["stress-ng", "--cpu", str(per_core * core_count(cores)), "--quiet"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+
+
+def stop_stress(proc):
+    if proc is None:
+        return
+    os.killpg(proc.pid, signal.SIGTERM)
+    proc.wait()
+
+
+def video_length(mp4):
+    out = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", mp4],
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.strip()
+    try:
+        return float(out)
+    except ValueError:
+        return None
+
+
+def one_run(tool, size, display, seconds, cores, vantelor, work, target="monitor", window_id=0, stress=False):
     out_dir = tempfile.mkdtemp(dir=work)
     env = dict(os.environ, DISPLAY=display)
     pin = ["taskset", "-c", cores] if cores != "all" else []
@@ -198,9 +238,13 @@ def one_run(tool, size, display, seconds, cores, vantelor, work, target="monitor
                      "-draw_mouse", "0"] + target_args(tool, target, size, window_id) + [
                      "-i", display + "+0,0", "-t", str(seconds),
                      "-fps_mode", "cfr"] + ENCODER + OUTPUT + [mp4]
-    with open(os.path.join(out_dir, "log"), "w") as log:
-        whole, steady, rss, wall = run_measured(cmd, env, seconds, log,
-                                                "recording.mp4" if tool == "vantelor" else None)
+    stressing = start_stress(cores, stress) if stress else None
+    try:
+        with open(os.path.join(out_dir, "log"), "w") as log:
+            whole, steady, rss, wall = run_measured(cmd, env, seconds, log,
+                                                    "recording.mp4" if tool == "vantelor" else None)
+    finally:
+        stop_stress(stressing)
     stop_ms = None
     capture_ms = None
     with open(os.path.join(out_dir, "log")) as log:
@@ -211,9 +255,12 @@ def one_run(tool, size, display, seconds, cores, vantelor, work, target="monitor
                 capture_ms = int(line.rsplit("capture_ms=", 1)[1].split()[0])
     stamps = frame_stamps(mp4, size)
     repeated, skipped = frame_faults(stamps)
+    length = video_length(mp4)
     shutil.rmtree(out_dir, ignore_errors=True)
+    ended_after = stop_ms / 1000 if stop_ms is not None else (wall - seconds if tool == "x11grab" else None)
     return {"whole": whole, "steady": steady, "rss": rss, "frames": len(stamps), "repeated": repeated,
-            "skipped": skipped, "wall": wall, "stop_ms": stop_ms, "capture_ms": capture_ms}
+            "skipped": skipped, "wall": wall, "stop_ms": stop_ms, "capture_ms": capture_ms, "length": length,
+            "ended_after": ended_after}
 
 
 def spread(values, fmt="{:.2f}"):
@@ -231,6 +278,7 @@ def main():
     ap.add_argument("--cores", default="all,0-1")
     ap.add_argument("--targets", default="monitor")
     ap.add_argument("--vantelor", default=os.path.join(ROOT, "build", "vantelor"))
+    ap.add_argument("--stress", type=int, nargs="?", const=2, default=0, metavar="WORKERS_PER_CORE")
     args = ap.parse_args()
 
     work = tempfile.mkdtemp(prefix="vantelor-capbench.")
@@ -253,8 +301,10 @@ def main():
                         order = ["vantelor", "x11grab"] if r % 2 == 0 else ["x11grab", "vantelor"]
                         for tool in order:
                             runs[tool].append(one_run(tool, size, display, args.seconds, cores, args.vantelor, work,
-                                                      target, window_id))
+                                                      target, window_id, args.stress))
                     label = f"{size} cores={cores}" + (f" target={target}" if target != "monitor" else "")
+                    if args.stress:
+                        label += f" under stress-ng ({args.stress * core_count(cores)} workers on those cores)"
                     if target == "area":
                         label += " ({}x{})".format(*area_of(size))
                     print(f"\n{label}  (load {os.getloadavg()[0]:.1f})")
@@ -269,6 +319,11 @@ def main():
                               f"{spread([x['repeated'] for x in rs], '{:.0f}'):>13} "
                               f"{spread([x['skipped'] for x in rs], '{:.0f}'):>9} "
                               f"{spread([x['wall'] for x in rs], '{:.1f}'):>17}")
+                    for tool in ("vantelor", "x11grab"):
+                        rs = runs[tool]
+                        print(f"  {tool:9} video length s {spread([x['length'] for x in rs], '{:.2f}')} "
+                              f"for {args.seconds:g} s, ended {spread([x['ended_after'] for x in rs], '{:.2f}')} s "
+                              f"after its capture time")
                     whole = [a["whole"] / b["whole"] for a, b in zip(runs["vantelor"], runs["x11grab"])]
                     steady = [a["steady"] / b["steady"] for a, b in zip(runs["vantelor"], runs["x11grab"])
                               if a["steady"] and b["steady"]]

@@ -3,7 +3,7 @@
 // recording bar, a capture with the fake camera stopped into an editor window,
 // and the bar's error screens.
 import assert from 'node:assert/strict';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -344,5 +344,61 @@ describe('pickers and the recording bar', () => {
     });
     assert.notEqual(res.status, 200);
     assert.match(JSON.stringify(await res.json()), /set_window_capture_exclusion/);
+  });
+});
+
+// An encoder that takes only part of the frames in real time: FFmpeg behind an
+// input that lets through about a third of the synthetic desktop's frames.
+describe('the recording bar behind a slow encoder', () => {
+  let core;
+  let browser;
+  let bin;
+
+  before(async () => {
+    bin = mkdtempSync(join(tmpdir(), 'vantelor-slow-ffmpeg-'));
+    writeFileSync(join(bin, 'ffmpeg'), readFileSync(new URL('../tests/data/ffmpeg_quarter_speed.sh', import.meta.url)), {
+      mode: 0o755,
+    });
+    symlinkSync('/usr/bin/ffprobe', join(bin, 'ffprobe'));
+    core = await startCore({
+      env: {
+        VANTELOR_TEST_CONTROL: '1',
+        PATH: `${bin}:${process.env.PATH}`,
+        VANTELOR_TEST_INPUT_RATE: '45000',
+        VANTELOR_TEST_REAL_FFMPEG: '/usr/bin/ffmpeg',
+      },
+    });
+    browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ARGS });
+  });
+  after(async () => {
+    await browser?.close();
+    await core?.stop();
+    rmSync(bin, { recursive: true, force: true });
+  });
+
+  test('says the computer is busy while it records, in German too, and the stop still opens the editor', async () => {
+    for (const [locale, label, detail] of [
+      ['en-US', 'Busy', /too busy to record every frame/],
+      ['de-DE', 'Überlast', /zu ausgelastet, um jedes Bild aufzunehmen/],
+    ]) {
+      await ipc(core, 'open_recording_control', { captureMode: 'monitor', targetMonitor: 0, systemAudioEnabled: false });
+      const bar = (await windows(core)).find((w) => w.label === 'recording-control');
+      const { page, context, calls } = await openPage(browser, bar.url, {
+        locale,
+        viewport: { width: bar.width, height: bar.height },
+      });
+      const note = page.getByTestId('encoder-lag');
+      await note.waitFor({ timeout: 60000 });
+      assert.equal(await note.textContent(), label);
+      assert.match(await note.getAttribute('title'), detail);
+      if (shots) await page.screenshot({ path: join(shots, `bar-encoder-lag-${locale}.png`) });
+      const editors = (await windows(core)).filter((w) => w.label.startsWith('editor-')).length;
+      await page.locator('.bar-icon-btn.stop').click();
+      await waitFor(async () => (await windows(core)).filter((w) => w.label.startsWith('editor-')).length > editors);
+      const shown = await seenCall(calls, 'show_editor_window');
+      assert.ok(existsSync(shown.args.videoPath));
+      await waitFor(async () => !(await windows(core)).some((w) => w.label === 'recording-control'));
+      await context.close();
+    }
   });
 });

@@ -104,6 +104,11 @@ class FrameQueue {
     repeats_ = 0;
     space_.notify_all();
   }
+  // The sender has closed: what is still queued is all there will be.
+  bool sender_closed() const {
+    std::lock_guard lock(mutex_);
+    return sender_gone_;
+  }
   // Entries queued, without the repeats of a close.
   std::size_t size() const {
     std::lock_guard lock(mutex_);

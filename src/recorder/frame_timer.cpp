@@ -72,12 +72,12 @@ FrameTimerStats frame_timer_loop(Clock::time_point t0, std::shared_ptr<FrameQueu
     std::unique_lock lock(latest_frame->mutex, std::try_to_lock);
     if (lock.owns_lock() && latest_frame->frame) last = latest_frame->frame;
   };
-  // Said once: from here on the video keeps its length with repeats rather than new captures.
+  // Said once: from here on the video keeps its length with fewer new captures.
   const auto note_lag = [&] {
     if (stats.fell_behind || due_now() < n + fps) return;
     stats.fell_behind = true;
     LOG_WARN("Encoder fell behind real time by a second or more ({} frames sent, {} due); the video keeps its "
-             "length with repeats of the newest frame",
+             "length, the frames it cannot take in time are left out",
              n, due_now() + 1);
   };
 

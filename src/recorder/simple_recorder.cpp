@@ -3,12 +3,15 @@
 
 #include "recorder/frame_timer.h"
 #include "recorder/frame_writer.h"
+#include "recorder/frame_stream.h"
+#include "recorder/fragmented_video.h"
 #include "recorder/recorder_child.h"
 #include "ffmpeg/encoder_choice.h"
 #include "ffmpeg/ffmpeg_path.h"
 #include "base/completion.h"
 #include "base/logger.h"
 #include "recorder/capture_size.h"
+#include "ffmpeg/output_check.h"
 
 #include <unistd.h>
 
@@ -71,21 +74,23 @@ const char* recorder_state_name(RecorderState state) {
 
 std::vector<std::string> recorder_ffmpeg_args(std::uint32_t w, std::uint32_t h, std::uint32_t fps,
                                               const std::vector<std::string>& encoder_args,
-                                              const std::string& output_path, const FrameFormat& input) {
+                                              const std::string& output_path) {
   const std::uint32_t we = w & ~1u, he = h & ~1u;
-  std::vector<std::string> a = {"-hide_banner", "-nostats", "-f", "rawvideo", "-pix_fmt", ffmpeg_pixel_format(input),
-                                "-video_size", fmt::format("{}x{}", w, h), "-framerate", std::to_string(fps),
-                                "-i", "pipe:0"};
+  // The frames' size and layout travel in the stream's own header, each frame with its time.
+  std::vector<std::string> a = {"-hide_banner", "-nostats", "-f", "matroska", "-i", "pipe:0"};
   if (we != w || he != h) {
     a.push_back("-vf");
     a.push_back(fmt::format("scale={}:{}", we, he));
   }
-  a.push_back("-fps_mode");
-  a.push_back("cfr");
+  // Each frame keeps its own time: one left out to keep up with real time makes the
+  // frame before it last longer, and the video its capture's length.
+  for (const char* s : {"-fps_mode", "vfr", "-r"}) a.push_back(s);
+  a.push_back(std::to_string(fps));
   a.insert(a.end(), encoder_args.begin(), encoder_args.end());
   for (const char* s : {"-pix_fmt", "yuv420p", "-threads", "0", "-g"}) a.push_back(s);
   a.push_back(std::to_string(2 * fps));
-  for (const char* s : {"-movflags", "+faststart", "-y"}) a.push_back(s);
+  for (const std::string& s : fragmented_output_args()) a.push_back(s);
+  a.push_back("-y");
   a.push_back(output_path);
   return a;
 }
@@ -216,9 +221,10 @@ Status SimpleRecorder::spawn_encoder(const std::filesystem::path& ffmpeg,
                                      const std::vector<std::string>& encoder_args) {
   format_ = recording_frame_format(settings_.capture->pixel_order());
   auto spawned = EncoderChild::spawn(
-      ffmpeg, recorder_ffmpeg_args(width_, height_, fps_, encoder_args, output_path_.string(), format_));
+      ffmpeg, recorder_ffmpeg_args(width_, height_, fps_, encoder_args, output_path_.string()));
   if (!spawned) return failed_with_cause("Failed to spawn FFmpeg", spawned.error());
   ffmpeg_ = std::move(*spawned);
+  ffmpeg_path_ = ffmpeg;
   stdin_fd_ = ffmpeg_->take_stdin();
   if (const StderrDrain* drain = ffmpeg_->stderr_drain()) drain_ = *drain;
   return done();
@@ -433,9 +439,12 @@ Status SimpleRecorder::start_frame_threads(Clock::time_point t0, std::shared_ptr
       frame_timer_loop(t0, queue, interval, stop, latest, fps);
     });
     writer_done_->reset();
+    lag_ = std::make_shared<EncoderLag>(fps_, t0);
+    FrameTiming timing{frame_stream_header(format_, width_, height_), t0, fps_, lag_, frames_taken_};
     writer_thread_ = std::thread([queue, input, written = frames_written_, done = writer_done_,
-                                  lost = encoder_lost_, lent = lent_frames_, expected_length] {
-      FrameWriterStats stats = frame_writer_loop(queue, input, written, expected_length);
+                                  lost = encoder_lost_, lent = lent_frames_, expected_length,
+                                  timing = std::move(timing)] {
+      FrameWriterStats stats = frame_writer_loop(queue, input, written, expected_length, timing);
       // A failed write means FFmpeg no longer reads: it died or closed its input.
       if (stats.write_failed) lost->store(true);
       *lent = std::move(stats.lent);
@@ -536,6 +545,7 @@ void SimpleRecorder::note_audio_losses() {
 }
 
 void SimpleRecorder::abort() {
+  discarded_ = true;
   if (ffmpeg_) {
     LOG_INFO("Killing FFmpeg: the capture is thrown away");
     ffmpeg_->kill_and_wait();
@@ -547,6 +557,10 @@ std::function<bool()> SimpleRecorder::encoder_failure() const {
   return [lost = encoder_lost_, drain = drain_] { return lost->load() || (drain && drain->write_failed()); };
 }
 
+std::function<bool()> SimpleRecorder::encoder_behind() const {
+  return [lag = lag_, done = writer_done_] { return lag && !done->is_set() && lag->behind(Clock::now()); };
+}
+
 std::string SimpleRecorder::with_tail(const std::string& text) const {
   return text + ". Last output:\n" + format_ffmpeg_tail(drain_ ? &*drain_ : nullptr);
 }
@@ -555,6 +569,43 @@ Status SimpleRecorder::finish(RecordingOutcome outcome) {
   outcome_ = std::move(outcome);
   if (outcome_->ok()) return done();
   return fail(outcome_->message);
+}
+
+std::string SimpleRecorder::encoder_errors() const {
+  if (!drain_) return {};
+  drain_->wait_finished(std::chrono::seconds(2));
+  std::string text;
+  for (const std::string& line : drain_->lines()) text += line + "\n";
+  return text;
+}
+
+// What a failed capture can still give: the fragments written whole, and with room
+// on the disk the ordinary layout the editor and the export read.
+void SimpleRecorder::salvage_video() {
+  if (auto kept = trim_to_whole_fragments(output_path_); !kept) {
+    LOG_WARN("Could not check the end of {}: {}", quoted_path(output_path_.string()), kept.error());
+    return;
+  }
+  if (auto rewritten = rewrite_with_index_first(ffmpeg_path_, output_path_); !rewritten) {
+    LOG_WARN("The video of the failed capture stays fragmented: {}", rewritten.error());
+  }
+}
+
+// FFmpeg exited 0, yet a refused write, a missing or an empty file is no video; the
+// ordinary layout is written beside the fragmented file and replaces it only once
+// whole, so the fragmented one stays whenever the disk has no room for it.
+Status SimpleRecorder::seal_video() {
+  const auto kept = [&] {
+    auto whole = trim_to_whole_fragments(output_path_);
+    return whole && *whole > 0 ? "; recording.mp4 keeps the video up to its last whole fragment" : "";
+  };
+  if (auto written = check_ffmpeg_output(output_path_, encoder_errors()); !written) {
+    return fail(with_tail(written.error() + kept()));
+  }
+  if (auto rewritten = rewrite_with_index_first(ffmpeg_path_, output_path_); !rewritten) {
+    return fail(with_tail("Failed to write the finished video: " + rewritten.error() + kept()));
+  }
+  return done();
 }
 
 Status SimpleRecorder::finalize() {
@@ -572,8 +623,15 @@ Status SimpleRecorder::finalize() {
   const std::string stall_text = fmt::format("FFmpeg stopped making progress (under {} bytes of I/O in {})",
                                              settings_.watchdog.min_progress_bytes,
                                              StallWatchdog(settings_.watchdog, Clock::now()).window_text());
-  // SIGKILL leaves the MP4 without its index; say so.
-  const std::string stall_message = with_tail(stall_text + "; FFmpeg was killed and the video is lost");
+  // The fragments written before the kill stay playable; the last one may be lost.
+  const std::string stall_message =
+      with_tail(stall_text + "; FFmpeg was killed and the video keeps only its whole fragments");
+  const bool had_child = ffmpeg_ != nullptr;
+  // A failure of FFmpeg itself, after what it wrote has been saved as far as it goes.
+  const auto failed = [&](Reason reason, std::string message) {
+    if (frames_written_->load() > 0 && !discarded_) salvage_video();
+    return finish({reason, std::move(message)});
+  };
   if (ffmpeg_) {
     std::unique_ptr<EncoderChild> child = std::move(ffmpeg_);
     StallWatchdog watchdog(settings_.watchdog, Clock::now());
@@ -583,10 +641,10 @@ Status SimpleRecorder::finalize() {
       if (!waited) return finish({Reason::WaitFailed, with_tail("Wait failed")});
       if (auto exit = *waited) {
         lent_frames_->clear();  // FFmpeg has read all it will
-        if (stalled_) return finish({Reason::EncoderStalled, stall_message});
+        if (stalled_) return failed(Reason::EncoderStalled, stall_message);
         LOG_INFO("FFmpeg exited: {}", exit->text(ExitTextForm::Code));
         if (!exit->success()) {
-          return finish({Reason::EncoderExited, with_tail("FFmpeg exited with " + exit->text(ExitTextForm::Code))});
+          return failed(Reason::EncoderExited, with_tail("FFmpeg exited with " + exit->text(ExitTextForm::Code)));
         }
         break;
       }
@@ -597,7 +655,7 @@ Status SimpleRecorder::finalize() {
         LOG_ERROR("FFmpeg did under {} bytes of I/O in {} ({}s into finalize), killing",
                   settings_.watchdog.min_progress_bytes, watchdog.window_text(), watchdog.seconds_since_start(now));
         child->kill_and_wait();
-        return finish({Reason::EncoderStalled, stall_message});
+        return failed(Reason::EncoderStalled, stall_message);
       }
       if (verdict == StallWatchdog::Verdict::Report) {
         LOG_INFO("Still waiting for FFmpeg to finalize ({}s elapsed, {} bytes of I/O)",
@@ -608,6 +666,9 @@ Status SimpleRecorder::finalize() {
   const std::uint64_t written = frames_written_->load();
   if (written == 0) {
     return finish({Reason::Empty, with_tail("No frames were written to FFmpeg - the recording is empty")});
+  }
+  if (had_child) {
+    if (auto sealed = seal_video(); !sealed) return finish({Reason::WriteFailed, sealed.error()});
   }
   LOG_INFO("Finalized: {} frames written to FFmpeg", written);
   return finish({Reason::Completed, {}});

@@ -10,6 +10,7 @@
 #include "ffmpeg/ffmpeg_path.h"
 #include "ffmpeg/ffmpeg_stderr.h"
 #include "recorder/frame_handling.h"
+#include "recorder/keep_up.h"
 #include "recorder/recorder_audio.h"
 #include "recorder/stall_watchdog.h"
 #include "base/completion.h"
@@ -47,6 +48,7 @@ struct RecordingOutcome {
     EncoderExited,   // FFmpeg exited with another status
     EncoderStalled,  // under 1 MiB of I/O within the stall window; FFmpeg was killed
     WaitFailed,      // the child's state could not be queried
+    WriteFailed,     // FFmpeg exited 0, but the finished video could not be written whole
   };
   Reason reason = Reason::Completed;
   std::string message;  // the error text; empty on Completed
@@ -62,12 +64,11 @@ struct RecorderSettings {
   WatchdogSettings watchdog;
 };
 
-// The FFmpeg command line (without the program) for W x H raw frames at fps in the
-// given format. Only the input side depends on the format: the output's codec,
-// rate, GOP, pixel format and layout are the same for every input.
+// The FFmpeg command line (without the program) for W x H frames at fps, read as a
+// stream of timed frames (frame_stream.h) whose header names their layout.
 std::vector<std::string> recorder_ffmpeg_args(std::uint32_t width, std::uint32_t height, std::uint32_t fps,
                                               const std::vector<std::string>& encoder_args,
-                                              const std::string& output_path, const FrameFormat& input = {});
+                                              const std::string& output_path);
 
 // What a recording pipes to FFmpeg for a capture of this pixel order: YUV 4:2:0,
 // the encoder's format, converted in the core.
@@ -110,12 +111,17 @@ class SimpleRecorder {
   std::uint32_t height() const { return height_; }
   std::uint32_t fps() const { return fps_; }
   std::uint64_t frames_written() const { return frames_written_->load(); }
+  // Frames the writer has dealt with, written or left out to keep up.
+  std::uint64_t frames_taken() const { return frames_taken_->load(); }
   // T0: frame 0's time, the base of the audio offsets; set by start.
   std::optional<Clock::time_point> recording_start() const { return recording_start_; }
   // True once FFmpeg stops taking frames while the capture runs (it died or closed
   // its input), or said it can no longer write the video (a full disk); callable
   // from any thread, for as long as the caller keeps it.
   std::function<bool()> encoder_failure() const;
+  // True while the encoder is more than a second behind real time (keep_up.h);
+  // callable from any thread once the recording has started.
+  std::function<bool()> encoder_behind() const;
   // `text` followed by FFmpeg's last output, as the failure texts carry it.
   std::string with_tail(const std::string& text) const;
 
@@ -147,10 +153,15 @@ class SimpleRecorder {
   // Hands the audio tracks' loss notes to the track timing record, for the stop.
   void note_audio_losses();
   Status finish(RecordingOutcome outcome);
+  // FFmpeg's error output so far, every kept line; waits briefly for the drain's end.
+  std::string encoder_errors() const;
+  Status seal_video();
+  void salvage_video();
 
   // immutable after create()
   RecorderSettings settings_;
   std::filesystem::path output_path_;
+  std::filesystem::path ffmpeg_path_;  // the encoder's; it also writes the finished layout
   std::optional<std::filesystem::path> output_dir_;
   std::uint32_t fps_ = 0;
   std::uint32_t source_width_ = 0;  // the frames the capture delivers
@@ -172,6 +183,8 @@ class SimpleRecorder {
   std::shared_ptr<GuardedFlag> stop_flag_ = std::make_shared<GuardedFlag>();
   std::shared_ptr<std::atomic<bool>> mic_stop_ = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<std::atomic<std::uint64_t>> frames_written_ = std::make_shared<std::atomic<std::uint64_t>>(0);
+  std::shared_ptr<std::atomic<std::uint64_t>> frames_taken_ = std::make_shared<std::atomic<std::uint64_t>>(0);
+  std::shared_ptr<EncoderLag> lag_;  // set by start, before the writer exists
   std::shared_ptr<Completion> writer_done_ = std::make_shared<Completion>();
   std::shared_ptr<Completion> first_frame_ = std::make_shared<Completion>();
   std::shared_ptr<std::atomic<bool>> encoder_lost_ = std::make_shared<std::atomic<bool>>(false);
@@ -191,6 +204,7 @@ class SimpleRecorder {
   std::thread writer_thread_;
   std::optional<Clock::time_point> recording_start_;
   bool stalled_ = false;  // the watchdog killed FFmpeg during stop
+  bool discarded_ = false;  // aborted: the video is thrown away, nothing of it is saved
   std::optional<RecordingOutcome> outcome_;
 };
 

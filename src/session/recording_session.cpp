@@ -303,6 +303,7 @@ Outcome<StartRecordingResult> start_recording(App& app, const RecordingOptions& 
   const std::uint64_t start_ms = note_screen_start(*active->track_sync, sync_reference, t0);
 
   std::function<bool()> encoder_failed = running.recorder->encoder_failure();
+  std::function<bool()> encoder_behind = running.recorder->encoder_behind();
   {
     std::lock_guard lock(active->recorder->mutex);
     active->recorder->recorder = std::move(running.recorder);
@@ -310,7 +311,7 @@ Outcome<StartRecordingResult> start_recording(App& app, const RecordingOptions& 
   }
   undo.keep();
   reservation->fill(active);
-  watch_encoder(app, id, std::move(encoder_failed));
+  watch_encoder(app, id, std::move(encoder_failed), std::move(encoder_behind));
   LOG_INFO("Recording started: {} (FPS: {}, Resolution: {}x{}, start_timestamp_ms: {})", id, options.fps,
            geometry.width, geometry.height, start_ms);
   return R{id, start_ms};
@@ -342,11 +343,11 @@ FinishedVideo finish_video(App& app, RecorderSlot& slot, const std::filesystem::
   {
     // A drain that ends within the first look sends nothing more than before.
     DrainProgressWatch drain(
-        frames_due_now(*recorder), [&r = *recorder] { return r.frames_written(); },
+        frames_due_now(*recorder), [&r = *recorder] { return r.frames_taken(); },
         [&app](int progress, int overall) { emit_saving_progress(app, "encoding", progress, overall); });
     recorder->stop();
   }
-  finished.written_seconds = static_cast<double>(recorder->frames_written()) / recorder->fps();
+  finished.written_seconds = static_cast<double>(recorder->frames_taken()) / recorder->fps();
   emit_saving_progress(app, "encoding", 50, 25);
   finished.encoded =
       app.runtime.run_blocking([&app, &video, r = std::move(recorder)]() mutable -> Status {
@@ -356,15 +357,10 @@ FinishedVideo finish_video(App& app, RecorderSlot& slot, const std::filesystem::
             // The encoder itself failed: the next capture chooses it afresh.
             encoder_memory_for(app).forget();
           }
-          // FFmpeg answers a write that failed only at the end (a full disk) with a
-          // clean exit and a file without its index: that is no finished video.
-          if (outcome) {
-            std::error_code ec;
-            if (!std::filesystem::exists(video, ec)) {
-              outcome = fail(r->with_tail("FFmpeg exited without writing recording.mp4"));
-            } else if (inspect_video_moov(video)) {
-              outcome = fail(r->with_tail("FFmpeg exited without finishing the video (recording.mp4 has no moov box)"));
-            }
+          // The recorder has checked what FFmpeg wrote; a file that still has no
+          // index is no finished video all the same.
+          if (outcome && inspect_video_moov(video)) {
+            outcome = fail(r->with_tail("FFmpeg exited without finishing the video (recording.mp4 has no moov box)"));
           }
           r.reset();
           if (!outcome) return fail("Failed to finalize encoding: " + outcome.error());

@@ -3,12 +3,15 @@
 #include "platform/capture/synthetic.h"
 
 #include "support/core_process.h"
+#include "support/test_support.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <cmath>
+#include <sstream>
 #include <thread>
 
 namespace vantelor {
@@ -17,20 +20,9 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-std::string run_text(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
 // Frames in the file as FFmpeg's own decoder counts them.
 int decoded_frames(const fs::path& mp4) {
-  const std::string out = run_text("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+  const std::string out = test::run_output("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
                                    "stream=nb_read_frames -of default=nw=1:nk=1 '" + mp4.string() + "'");
   return out.empty() ? -1 : std::stoi(out);
 }
@@ -106,13 +98,15 @@ TEST(SimpleRecorder, RecordsAConstantRateVideoWhoseFramesMatchTheTimer) {
   // The timer never runs ahead of the clock. How closely it keeps up is its own
   // tests' matter, on a clock of their own: here a loaded machine may lag.
   EXPECT_GE(written, 1u);
-  EXPECT_LE(written, due + 1);
+  EXPECT_LE(recorder->frames_taken(), due + 1);
   const fs::path mp4 = f.dir / "recording.mp4";
   EXPECT_EQ(decoded_frames(mp4), static_cast<int>(written)) << "every frame written is one frame of the video";
-  const std::string length = run_text("ffprobe -v error -select_streams v:0 -show_entries stream=duration -of "
+  const std::string length = test::run_output("ffprobe -v error -select_streams v:0 -show_entries stream=duration -of "
                                       "default=nw=1:nk=1 '" + mp4.string() + "'");
   ASSERT_FALSE(length.empty());
-  EXPECT_NEAR(std::stod(length), written / 30.0, 1.0 / 30) << "a constant 30 fps: the length is its frames";
+  // 30 fps: the length is the frames the writer dealt with, also any a loaded
+  // machine made it leave out (the frame before each lasts longer).
+  EXPECT_NEAR(std::stod(length), recorder->frames_taken() / 30.0, 1.0 / 30);
   EXPECT_EQ(f.stats->runs_active.load(), 0) << "the capture thread has ended";
   // The second finalize repeats the outcome without waiting.
   EXPECT_EQ(recorder->finalize().error(), "");
@@ -122,11 +116,10 @@ TEST(SimpleRecorder, RecordsAConstantRateVideoWhoseFramesMatchTheTimer) {
   EXPECT_FALSE(f.sync->value.system_audio_start_offset_ms);
 }
 
-// FFmpeg takes a quarter of the frames that fall due: the frame queue fills and the
-// timer falls behind. The video still holds a frame for every frame time up to the
-// stop, and the log says once that the encoder fell behind.
-TEST(SimpleRecorder, AVideoBehindASlowEncoderKeepsTheCapturesLength) {
-  test::LogCapture log;
+// FFmpeg takes about a quarter of the frames that fall due. The writer leaves out
+// what it cannot take, each frame keeping its own time: the video lasts as long as
+// the capture, its frames stay at their times, and the recorder says it is behind.
+TEST(SimpleRecorder, BehindASlowEncoderFramesAreLeftOutAndTheVideoKeepsTheCapturesLength) {
   RecorderFixture f;
   f.settings.ffmpeg_path = VANTELOR_TEST_DATA "/ffmpeg_quarter_speed.sh";
   f.script->frames = {SyntheticFrame{16ms, 1280, 720}};  // each frame distinct, larger than the pipe
@@ -134,37 +127,44 @@ TEST(SimpleRecorder, AVideoBehindASlowEncoderKeepsTheCapturesLength) {
   ASSERT_TRUE(recorder);
   ASSERT_EQ(recorder->start(monitor_target()).error(), "");
   const auto t0 = *recorder->recording_start();
-  ASSERT_TRUE(test::wait_until([&] { return log.contains("Encoder fell behind real time"); }, 60s));
+  const auto behind = recorder->encoder_behind();
+  ASSERT_TRUE(test::wait_until([&] { return behind(); }, 60s)) << "the encoder is said to be behind";
+  std::this_thread::sleep_for(1s);
   const auto asked = std::chrono::steady_clock::now();
   recorder->stop();
   const auto stopped = std::chrono::steady_clock::now();
   ASSERT_EQ(recorder->finalize().error(), "");
+  EXPECT_FALSE(behind()) << "a stopped recording is behind no more";
 
-  auto due = [&](std::chrono::steady_clock::time_point at) {
-    return due_frame_index(30, std::chrono::duration_cast<std::chrono::microseconds>(at - t0));
-  };
   const std::uint64_t written = recorder->frames_written();
-  // Frames 0 to the due index at the moment the stop was seen, which lies between
-  // the stop's call and its return; one frame of slack for the rounding.
-  EXPECT_GE(written + 1, due(asked) + 1) << "never shorter than the capture";
-  EXPECT_LE(written, due(stopped) + 1) << "never ahead of the clock";
+  EXPECT_LT(written * 2, recorder->frames_taken()) << "most frames were left out";
   const fs::path mp4 = f.dir / "recording.mp4";
   EXPECT_EQ(decoded_frames(mp4), static_cast<int>(written));
-  const std::string length = run_text("ffprobe -v error -select_streams v:0 -show_entries stream=duration -of "
-                                      "default=nw=1:nk=1 '" + mp4.string() + "'");
+  const std::string length = test::run_output("ffprobe -v error -show_entries format=duration -of "
+                                              "default=nw=1:nk=1 '" + mp4.string() + "'");
   ASSERT_FALSE(length.empty());
-  EXPECT_GE(std::stod(length) + 1.0 / 30, std::chrono::duration<double>(asked - t0).count())
+  const double seconds = std::stod(length);
+  EXPECT_GE(seconds + 1.0 / 30, std::chrono::duration<double>(asked - t0).count())
       << "the video lasts as long as the capture";
-  EXPECT_EQ(log.count("Encoder fell behind real time"), 1u);
+  EXPECT_LE(seconds, std::chrono::duration<double>(stopped - t0).count() + 2.0 / 30) << "and no longer";
+  // Every frame shows at its own frame time, none earlier than its capture.
+  const std::string times = test::run_output("ffprobe -v error -select_streams v:0 -show_entries packet=pts_time "
+                                             "-of csv=p=0 '" + mp4.string() + "'");
+  std::istringstream lines(times);
+  int frames = 0;
+  for (double at; lines >> at; ++frames) {
+    EXPECT_NEAR(at * 30, std::round(at * 30), 0.01) << at;
+  }
+  EXPECT_EQ(frames, static_cast<int>(written));
 }
 
 TEST(SimpleRecorder, OddAreasAreScaledToEvenSizesByFfmpeg) {
   const auto args = recorder_ffmpeg_args(1921, 1081, 30, {"-c:v", "libx264"}, "/x/recording.mp4");
-  const std::vector<std::string> want = {"-hide_banner", "-nostats", "-f", "rawvideo", "-pix_fmt", "rgba",
-                                         "-video_size", "1921x1081", "-framerate", "30", "-i", "pipe:0", "-vf",
-                                         "scale=1920:1080", "-fps_mode", "cfr", "-c:v", "libx264", "-pix_fmt",
-                                         "yuv420p", "-threads", "0", "-g", "60", "-movflags", "+faststart", "-y",
-                                         "/x/recording.mp4"};
+  const std::vector<std::string> want = {"-hide_banner", "-nostats", "-f", "matroska", "-i", "pipe:0", "-vf",
+                                         "scale=1920:1080", "-fps_mode", "vfr", "-r", "30", "-c:v", "libx264",
+                                         "-pix_fmt", "yuv420p", "-threads", "0", "-g", "60", "-movflags",
+                                         "+frag_keyframe+empty_moov+default_base_moof", "-frag_duration", "1000000",
+                                         "-flush_packets", "1", "-y", "/x/recording.mp4"};
   EXPECT_EQ(args, want);
   const auto even = recorder_ffmpeg_args(1920, 1080, 60, {}, "o.mp4");
   EXPECT_EQ(std::count(even.begin(), even.end(), std::string("-vf")), 0);
@@ -177,7 +177,7 @@ TEST(SimpleRecorder, OddAreasAreScaledToEvenSizesByFfmpeg) {
   std::this_thread::sleep_for(300ms);
   recorder->stop();
   ASSERT_EQ(recorder->finalize().error(), "");
-  EXPECT_EQ(run_text("ffprobe -v error -show_entries stream=width,height -of csv=p=0 '" +
+  EXPECT_EQ(test::run_output("ffprobe -v error -show_entries stream=width,height -of csv=p=0 '" +
                      (f.dir / "recording.mp4").string() + "'"),
             "32,20\n");
 }
@@ -196,9 +196,9 @@ TEST(SimpleRecorder, AnAreaLargerThanItsMonitorIsCapturedWithBlackWhereTheSource
   recorder->stop();
   ASSERT_EQ(recorder->finalize().error(), "");
   const std::string mp4 = (f.dir / "recording.mp4").string();
-  EXPECT_EQ(run_text("ffprobe -v error -show_entries stream=width,height -of csv=p=0 '" + mp4 + "'"), "2000,60\n");
+  EXPECT_EQ(test::run_output("ffprobe -v error -show_entries stream=width,height -of csv=p=0 '" + mp4 + "'"), "2000,60\n");
   // One grey byte per pixel: white inside the source frame, black around it.
-  const std::string gray = run_text("ffmpeg -v error -i '" + mp4 + "' -frames:v 1 -f rawvideo -pix_fmt gray -");
+  const std::string gray = test::run_output("ffmpeg -v error -i '" + mp4 + "' -frames:v 1 -f rawvideo -pix_fmt gray -");
   ASSERT_EQ(gray.size(), 2000u * 60u);
   auto at = [&](int x, int y) { return static_cast<unsigned char>(gray[std::size_t(y) * 2000 + x]); };
   EXPECT_GT(at(72, 40), 200);
@@ -290,6 +290,30 @@ TEST(SimpleRecorder, FinalizeTurnsEveryEndingIntoItsText) {
               "Error while encoding: synthetic failure");
     EXPECT_EQ(recorder->outcome()->reason, RecordingOutcome::Reason::EncoderExited);
   }
+  // FFmpeg takes every frame and exits 0, but what it leaves is no video.
+  struct Leftover {
+    const char* script;  // after the frames are read; $out is the output path
+    const char* want;
+  } leftovers[] = {
+      {"exit 0", "FFmpeg wrote no output file. Last output:\n(no FFmpeg output captured)"},
+      {": > \"$out\"; exit 0", "FFmpeg wrote an empty output file. Last output:\n(no FFmpeg output captured)"},
+      {"printf 'data' > \"$out\"; echo '[mp4 @ 0x1] Error writing trailer of x.mp4: No space left on device' >&2",
+       "FFmpeg could not write its output: [mp4 @ 0x1] Error writing trailer of x.mp4: No space left on device. "
+       "Last output:\n[mp4 @ 0x1] Error writing trailer of x.mp4: No space left on device"},
+  };
+  for (const Leftover& l : leftovers) {
+    RecorderFixture f;
+    f.settings.ffmpeg_path =
+        test::write_script(f.dir / "ffmpeg.sh", std::string("for a; do out=$a; done\ncat >/dev/null\n") + l.script)
+            .string();
+    auto recorder = f.created(30, monitor_target());
+    ASSERT_TRUE(recorder);
+    ASSERT_EQ(recorder->start(monitor_target()).error(), "");
+    ASSERT_TRUE(test::wait_until([&] { return recorder->frames_written() > 0; }, 60s));
+    recorder->stop();
+    EXPECT_EQ(recorder->finalize().error(), l.want) << l.script;
+    EXPECT_EQ(recorder->outcome()->reason, RecordingOutcome::Reason::WriteFailed);
+  }
 }
 
 TEST(SimpleRecorder, StopReturnsWhileFfmpegHangsAndTheWatchdogEndsIt) {
@@ -312,7 +336,7 @@ TEST(SimpleRecorder, StopReturnsWhileFfmpegHangsAndTheWatchdogEndsIt) {
   const Status finalized = recorder->finalize();
   ASSERT_FALSE(finalized.ok());
   EXPECT_EQ(finalized.error().rfind("FFmpeg stopped making progress (under 1048576 bytes of I/O in 1500ms); FFmpeg "
-                                    "was killed and the video is lost. Last output:\n",
+                                    "was killed and the video keeps only its whole fragments. Last output:\n",
                                     0),
             0u)
       << finalized.error();

@@ -174,16 +174,30 @@ struct FullDiskCapture {
   bool marked = false;
 };
 
-void capture_onto_a_full_disk(bool stop_at_once, FullDiskCapture& out) {
+// A core whose recordings root is a small disk of its own; the disk is unmounted
+// before the core's folder goes.
+struct CoreOnSmallDisk {
   std::unique_ptr<SmallDisk> disk;
-  CoreProcess::Options options;
-  options.prepare = [&](const fs::path& home) { disk = std::make_unique<SmallDisk>(home, kSmallDiskBytes); };
-  const auto core = std::make_unique<CoreProcess>(options);
-  struct UnmountFirst {
-    std::unique_ptr<SmallDisk>& disk;
-    ~UnmountFirst() { disk.reset(); }
-  } unmount_first{disk};
-  ASSERT_TRUE(disk && disk->mounted()) << "mounting a tmpfs for the recordings (needs root): " << (disk ? disk->error() : "");
+  std::unique_ptr<CoreProcess> core;
+  explicit CoreOnSmallDisk(std::size_t bytes) {
+    CoreProcess::Options options;
+    options.prepare = [&](const fs::path& home) { disk = std::make_unique<SmallDisk>(home, bytes); };
+    core = std::make_unique<CoreProcess>(options);
+  }
+  ~CoreOnSmallDisk() {
+    disk.reset();
+    core.reset();
+  }
+  bool mounted() const { return disk && disk->mounted(); }
+  std::string mount_error() const {
+    return "mounting a tmpfs for the recordings (needs root): " + (disk ? disk->error() : std::string());
+  }
+};
+
+void capture_onto_a_full_disk(bool stop_at_once, FullDiskCapture& out) {
+  CoreOnSmallDisk on_disk(kSmallDiskBytes);
+  CoreProcess* core = on_disk.core.get();
+  ASSERT_TRUE(on_disk.mounted()) << on_disk.mount_error();
   ASSERT_TRUE(core->started()) << core->log();
   EventsClient bar(*core, "recording-control");
   const HttpReply started = core->invoke("start_recording", {{"options", monitor_options()}});
@@ -231,14 +245,97 @@ TEST(CaptureFailures, AStopOnAFullDiskAnswersTheFailureNotAnEmptyVideo) {
   FullDiskCapture c;
   capture_onto_a_full_disk(true, c);
   if (HasFatalFailure()) return;
-  // FFmpeg fails only on its last write and exits 0 all the same; the file it
-  // leaves has no index and cannot be played.
+  // FFmpeg may fail only on its last writes and exit 0 all the same; its error
+  // output says so either way.
   EXPECT_EQ(c.stopped.status, 400) << c.stopped.body;
   EXPECT_EQ(c.stopped.json(), c.message);
-  EXPECT_EQ(c.message.rfind("Failed to finalize encoding: FFmpeg exited without finishing the video", 0), 0u)
+  EXPECT_TRUE(c.message.rfind("Failed to finalize encoding: FFmpeg could not write its output: ", 0) == 0 ||
+              c.message.rfind("Failed to finalize encoding: FFmpeg exited with exit code: 1", 0) == 0)
       << c.message;
   EXPECT_NE(c.message.find("No space left on device"), std::string::npos) << c.message;
   EXPECT_TRUE(c.marked);
+}
+
+// Seconds of video that FFmpeg's own decoder reads from the file, and what it says about it.
+struct Playable {
+  double seconds = -1;
+  std::string errors;
+};
+Playable playable(const fs::path& video) {
+  Playable p;
+  const std::string out = run_output("ffprobe -v error -count_packets -select_streams v:0 -show_entries "
+                                     "stream=nb_read_packets,r_frame_rate -show_entries format=duration -of "
+                                     "default=nw=1 '" + video.string() + "' 2>/dev/null");
+  const std::string errors = run_output("ffmpeg -v error -i '" + video.string() + "' -f null - 2>&1");
+  p.errors = errors;
+  const std::size_t at = out.find("duration=");
+  if (at != std::string::npos) p.seconds = std::atof(out.c_str() + at + 9);
+  return p;
+}
+
+// The disk fills a few seconds into the capture: the video keeps what was
+// encoded until then, up to its last whole fragment, and still plays; the capture
+// is failed with the cause.
+TEST(CaptureFailures, AVideoOnADiskThatFillsMidCapturePlaysUpToAboutThen) {
+  CoreOnSmallDisk on_disk(64u << 20);
+  CoreProcess* core = on_disk.core.get();
+  ASSERT_TRUE(on_disk.mounted()) << on_disk.mount_error();
+  ASSERT_TRUE(core->started()) << core->log();
+  const HttpReply started = core->invoke("start_recording", {{"options", monitor_options()}});
+  ASSERT_EQ(started.status, 200) << started.body << core->log();
+  // The answer follows frame 0, so the time from it understates the video's.
+  const auto answered = std::chrono::steady_clock::now();
+  const std::string id = started.json()["recording_id"].get<std::string>();
+  const fs::path folder = core->recordings() / id;
+  ASSERT_TRUE(core->wait_for_log("Timer: ", std::chrono::seconds(120))) << core->log();
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  fill_up(core->recordings());
+  const double filled_at = std::chrono::duration<double>(std::chrono::steady_clock::now() - answered).count();
+
+  const HttpReply stopped = core->invoke("stop_recording", {{"recordingId", id}});
+  EXPECT_EQ(stopped.status, 400) << stopped.body;
+  ASSERT_TRUE(fs::exists(folder / "error.json")) << core->log();
+  const std::string message = OJson::parse(read_text(folder / "error.json"))["message"].get<std::string>();
+  EXPECT_EQ(message.rfind("Failed to finalize encoding: ", 0), 0u) << message;
+  EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
+  EXPECT_EQ(core->invoke("is_recording_marked_failed", {{"recordingId", id}}).json(), true);
+  EXPECT_FALSE(fs::exists(folder / "recording.mp4.tmp")) << "nothing half-written is left";
+
+  const Playable video = playable(folder / "recording.mp4");
+  EXPECT_EQ(video.errors, "") << "the video decodes to its end";
+  EXPECT_GE(video.seconds, filled_at - 2.0) << "filled " << filled_at << " s in; " << message << "\n"
+                                            << fs::file_size(folder / "recording.mp4") << " bytes\n" << core->log();
+}
+
+// An encoder that takes about a third of the frames in real time: the pages hear
+// that it is behind, and the stop gives a video as long as the capture.
+TEST(CaptureFailures, AnEncoderThatCannotKeepUpIsSaidToBeBehindAndTheVideoKeepsItsLength) {
+  const fs::path bin = make_temp_dir("slow-ffmpeg");
+  fs::copy_file(VANTELOR_TEST_DATA "/ffmpeg_quarter_speed.sh", bin / "ffmpeg");
+  fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
+  fs::create_symlink("/usr/bin/ffprobe", bin / "ffprobe");
+  // 64x48 frames of the synthetic desktop are 4,608 bytes, 138 KB/s at 30 fps.
+  SessionCore s({{"PATH", bin.string() + ":" + std::string(std::getenv("PATH"))},
+                 {"VANTELOR_TEST_INPUT_RATE", "45000"},
+                 {"VANTELOR_TEST_REAL_FFMPEG", "/usr/bin/ffmpeg"}});
+  ASSERT_TRUE(s.core.started());
+  EventsClient bar(s.core, "recording-control");
+  const auto [id, start_ms] = s.start(monitor_options());
+  ASSERT_FALSE(id.empty()) << s.core.log();
+  const auto answered = std::chrono::steady_clock::now();
+  std::optional<Json> lag;
+  while ((lag = bar.wait_for("encoder-lag", std::chrono::seconds(60)))) {
+    if (lag->at("payload").at("recordingId") == id && lag->at("payload").at("behind") == true) break;
+  }
+  ASSERT_TRUE(lag.has_value()) << s.core.log();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const double asked = std::chrono::duration<double>(std::chrono::steady_clock::now() - answered).count();
+  const HttpReply stopped = s.stop(id);
+  ASSERT_EQ(stopped.status, 200) << stopped.body << s.core.log();
+  // Frame 0 comes before the start's answer: the video is at least as long as this.
+  EXPECT_GE(stopped.json()["duration"].get<double>() + 1.0 / 30, asked) << s.core.log();
+  EXPECT_NE(s.core.log().find("frames left out to keep up with real time"), std::string::npos);
+  fs::remove_all(bin);
 }
 
 // A sound server of the test's own, so killing it touches no other test.

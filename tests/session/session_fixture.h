@@ -1,6 +1,7 @@
 #pragma once
 // A real core over its real transport, with what the capture tests look at: the
 // recordings root, a capture started and stopped, ffprobe's view of a file.
+#include "support/run_output.h"
 #include "support/core_process.h"
 
 #include <gtest/gtest.h>
@@ -21,17 +22,6 @@ inline std::string read_text(const fs::path& p) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-inline std::string run_output(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  ::pclose(pipe);
-  return out;
 }
 
 // ffprobe's "key=value" lines for the first video stream and the container.

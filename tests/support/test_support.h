@@ -2,6 +2,7 @@
 // Small fixtures shared by the FFmpeg and process tests: a temporary folder, fake
 // programs written as shell scripts, captured log lines, and environment overrides.
 #include "support/log_capture.h"
+#include "support/run_output.h"
 #include "base/logger.h"
 
 #include <signal.h>

@@ -5,6 +5,7 @@ import { useScreenView } from '../diagnostics';
 import { Icon } from '../icons/Icon';
 import { AudioWaveform } from './AudioWaveform';
 import { formatElapsed, savingPhaseKey } from './barLogic';
+import { encoderLagNotice } from './encoderLag';
 import { coreBarDeps } from './coreBarDeps';
 import { RecordingBarController, type BarState } from './recordingBarController';
 import './recordingBar.css';
@@ -40,8 +41,10 @@ export function RecordingControlBar(props: RecordingControlBarProps) {
     confirmingDiscard,
     discardError,
     flash,
+    encoderBehind,
     notices,
   } = bar ?? controller.current();
+  const lagNotice = encoderLagNotice(encoderBehind, t);
   // The preview mounts with the recording screen, after the stream was opened.
   const attachPreview = useCallback(
     (video: HTMLVideoElement | null) => {
@@ -138,7 +141,13 @@ export function RecordingControlBar(props: RecordingControlBarProps) {
           </div>
           <div className="bar-rec">
             <span className="bar-rec-dot" />
-            <span>{t('recording.status.rec')}</span>
+            {lagNotice ? (
+              <span className="bar-lag" role="status" data-testid="encoder-lag" title={lagNotice.detail}>
+                {lagNotice.label}
+              </span>
+            ) : (
+              <span>{t('recording.status.rec')}</span>
+            )}
           </div>
           {webcamWarning && (
             <span className="bar-webcam-warning" title={webcamWarning} data-testid="webcam-warning">

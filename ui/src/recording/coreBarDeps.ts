@@ -69,6 +69,7 @@ export function coreBarDeps(t: BarDeps['t']): BarDeps {
     createRecorder: mediaWebcamRecorder,
     saveWebcam: saveWebcamVideo,
     listenSavingProgress: (handler) => listen('saving-progress', (e) => handler(e.payload)),
+    listenEncoderLag: (handler) => listen('encoder-lag', (e) => handler(e.payload)),
     onFocusChanged,
     track: trackAnalyticsEvent,
     reportError,

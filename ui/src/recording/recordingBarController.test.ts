@@ -31,6 +31,7 @@ function setup(params: Partial<RecordingControlParams> = {}, script: Script = {}
   const tracked: { event: string; params: Record<string, unknown> }[] = [];
   const saved: unknown[][] = [];
   let progressHandler: ((p: SavingProgress) => void) | null = null;
+  let lagHandler: ((payload: unknown) => void) | null = null;
   let focusHandler: ((focused: boolean) => void) | null = null;
   const trackStopped = vi.fn();
   const recorder = { start: vi.fn(), finish: vi.fn(async () => script.webcamVideo ?? null), discard: vi.fn() };
@@ -85,6 +86,10 @@ function setup(params: Partial<RecordingControlParams> = {}, script: Script = {}
       progressHandler = handler;
       return () => (progressHandler = null);
     },
+    listenEncoderLag: (handler) => {
+      lagHandler = handler;
+      return () => (lagHandler = null);
+    },
     onFocusChanged: (handler) => {
       focusHandler = handler;
       return () => (focusHandler = null);
@@ -112,7 +117,8 @@ function setup(params: Partial<RecordingControlParams> = {}, script: Script = {}
     states,
     progress: (p: SavingProgress) => progressHandler?.(p),
     focus: (f: boolean) => focusHandler?.(f),
-    listening: () => progressHandler !== null || focusHandler !== null,
+    lag: (payload: unknown) => lagHandler?.(payload),
+    listening: () => progressHandler !== null || focusHandler !== null || lagHandler !== null,
   };
 }
 
@@ -320,5 +326,19 @@ describe('notices', () => {
     expect(s.states).toHaveLength(shown);
     s.bar.setNotice('encoderLag', null);
     expect(s.bar.current().notices).toEqual([{ kind: 'disk', text: 'Low disk' }]);
+  });
+
+  it("shows the encoder's lag of its own capture only, until it keeps up", async () => {
+    const s = setup();
+    s.lag({ recordingId: 'rec-1', behind: true }); // before the capture has its id
+    expect(s.bar.current().encoderBehind).toBe(false);
+    await s.bar.start();
+    s.lag({ recordingId: 'other', behind: true });
+    s.lag({ recordingId: 'rec-1', behind: 'yes' });
+    expect(s.bar.current().encoderBehind).toBe(false);
+    s.lag({ recordingId: 'rec-1', behind: true });
+    expect(s.bar.current().encoderBehind).toBe(true);
+    s.lag({ recordingId: 'rec-1', behind: false });
+    expect(s.bar.current().encoderBehind).toBe(false);
   });
 });

@@ -13,6 +13,7 @@ import type { RecordingControlParams } from '../page/route';
 import type { ReportExtra } from '../diagnostics/crashReport';
 import type { AnalyticsParams } from '../diagnostics/analyticsTypes';
 import { isStopOfRunningCapture, isWindowGoneError, startOptions, WEBCAM_TIMESLICE_MS, WINDOW_GONE_TEXT } from './barLogic';
+import { encoderBehindAfter } from './encoderLag';
 import type { SavingProgress } from './webcamUpload';
 
 export const FLASH_MS = 2000;
@@ -58,6 +59,7 @@ export interface BarDeps {
     onProgress: (p: SavingProgress) => void,
   ): Promise<unknown>;
   listenSavingProgress(handler: (p: SavingProgress) => void): () => void;
+  listenEncoderLag(handler: (payload: unknown) => void): () => void;
   onFocusChanged(handler: (focused: boolean) => void): () => void;
   track(event: string, params: AnalyticsParams): void;
   reportError(error: unknown, context: string, extra?: ReportExtra): void;
@@ -85,6 +87,8 @@ export interface BarState {
   confirmingDiscard: boolean;
   discardError: string | null;
   flash: boolean;
+  // The core leaves frames out while its encoder cannot keep up.
+  encoderBehind: boolean;
   notices: readonly BarNotice[];
 }
 
@@ -102,6 +106,7 @@ export const INITIAL_BAR_STATE: BarState = {
   confirmingDiscard: false,
   discardError: null,
   flash: true,
+  encoderBehind: false,
   notices: [],
 };
 
@@ -143,6 +148,10 @@ export class RecordingBarController {
       this.deps.listenSavingProgress((p) => {
         this.update({ progress: p });
         if (isStopOfRunningCapture(p) && !this.stopAsked) void this.stop();
+      }),
+      this.deps.listenEncoderLag((payload) => {
+        const behind = encoderBehindAfter(this.state.encoderBehind, payload, this.state.recordingId);
+        if (behind !== this.state.encoderBehind) this.update({ encoderBehind: behind });
       }),
       this.deps.onFocusChanged((focused) => {
         this.update({ isFocused: focused });

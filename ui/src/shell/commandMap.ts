@@ -37,6 +37,7 @@ export interface ShellEventPayloads {
   'audio-level': AudioLevelPayload;
   'audio-preview-level': AudioLevelPayload;
   'saving-progress': { phase: string; progress: number; overall_progress: number };
+  'encoder-lag': { recordingId: string; behind: boolean };
   'picker-params-update': unknown;
   'area-selection-started': { displayId?: number };
   'whisper-download-progress': { percent: number };
