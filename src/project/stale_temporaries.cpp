@@ -76,6 +76,17 @@ bool is_stale_temporary_name(std::string_view name) {
   return name == kThumbnailTempName || name == "webcam_upload.part" || TempFile::is_unique_name(name);
 }
 
+std::size_t remove_stale_work_files(const fs::path& temp_dir) {
+  std::size_t removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(temp_dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code type_ec;
+    const bool folder = fs::is_directory(it->symlink_status(type_ec)) && !type_ec;
+    if (remove_entry(*it, folder)) ++removed;
+  }
+  return removed;
+}
+
 std::size_t remove_stale_temporaries(const fs::path& recordings_root) {
   std::size_t removed = 0;
   std::error_code ec;
