@@ -1,7 +1,6 @@
 #include "export/gif/gif_conversion.h"
 
 #include "base/number_text.h"
-#include "base/regular_file.h"
 #include "export/export_log.h"
 #include "export/export_paths.h"
 #include "export/finalize_export.h"
@@ -103,10 +102,6 @@ Outcome<std::string> convert_to_gif(const GifRequest& given, const GifEnvironmen
   }
   auto input = check_media_input(given.input_path, video_extensions(), given.access);
   if (!input) return fail(input.error());
-  // FFmpeg would wait for good on a FIFO under the name.
-  if (Status regular = refuse_special_file(*input); !regular) {
-    return fail("Failed to read " + given.input_path + ": " + regular.error());
-  }
   auto output = check_media_output(given.output_path, gif_extensions(), given.access);
   if (!output) return fail(output.error());
   if (given.delete_input) {
