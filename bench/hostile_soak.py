@@ -614,7 +614,7 @@ def signals():
                                                                "outputPath": os.path.join(cap, "out.mp4")}),
                              daemon=True).start()
             end = time.time() + 30
-            while time.time() < end and not processes_naming("out.partial.mp4"): time.sleep(0.05)
+            while time.time() < end and not processes_naming(os.path.join(cap, "out.partial.mp4")): time.sleep(0.05)
             zombies = sum(1 for _, state in children_of(child.pid) if state == "Z")
             t = time.monotonic()
             os.kill(child.pid, sig)
@@ -645,7 +645,7 @@ def gifkill():
         end = time.time() + 30
         palette = []
         while time.time() < end and not palette:
-            palette = [p for pid in processes_naming("paletteuse") for p in
+            palette = [p for pid in set(processes_naming("paletteuse")) & set(processes_naming(cap)) for p in
                        open(f"/proc/{pid}/cmdline").read().split("\0") if "gif_palette_" in p]
             time.sleep(0.05)
         child.kill(); child.wait()

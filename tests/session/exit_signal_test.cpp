@@ -56,7 +56,9 @@ class SlowJobs {
   std::vector<pid_t> start(const std::string& command, const Json& args) {
     answer_ = std::async(std::launch::async, [this, command, args] { return core_->invoke(command, args); });
     std::vector<pid_t> job;
-    EXPECT_TRUE(wait_until([&] { return !(job = processes_naming("out.partial.mp4", core_->pid())).empty(); },
+    // By its whole path: other tests' FFmpeg runs write partial files of that name too.
+    const std::string partial = (cap() / "out.partial.mp4").string();
+    EXPECT_TRUE(wait_until([&] { return !(job = processes_naming(partial, core_->pid())).empty(); },
                            std::chrono::seconds(30)))
         << core_->log();
     return job;
