@@ -28,6 +28,10 @@ bool is_users_program(pid_t pid) {
   return users_pids().count(pid) > 0;
 }
 
+// The table of the user's programs is made first, so it outlives every instance,
+// static ones too, whose destructor still writes to it.
+OpenedPrograms::OpenedPrograms() { (void)users_pids(); }
+
 OpenedPrograms::~OpenedPrograms() {
   std::lock_guard lock(mutex_);
   reap_finished();

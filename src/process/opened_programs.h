@@ -17,7 +17,7 @@ bool is_users_program(pid_t pid);
 
 class OpenedPrograms {
  public:
-  OpenedPrograms() = default;
+  OpenedPrograms();
   OpenedPrograms(const OpenedPrograms&) = delete;
   OpenedPrograms& operator=(const OpenedPrograms&) = delete;
   ~OpenedPrograms();
