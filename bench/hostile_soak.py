@@ -24,6 +24,21 @@ command and reads the core's resident memory:
              here) sends a manifest that never ends, then offers an installer that
              never ends, and a speech-model hub whose file never ends: what each
              answers, how long it took and the core's peak memory
+  fulldisk - a small tmpfs mounted as a capture folder with a few KiB free (root only):
+             mux_audio, extract_audio, compress_video, convert_to_gif and trim_video write
+             into it; what each answers and what is left there
+  linkedits - a capture folder that is a link to a folder outside, edited by all seven
+             edit commands: how many are refused, what is written outside
+  hugefiles - a capture whose metadata.msgpack and track_sync.json are 10 GiB (sparse):
+             load_cursor_data, load_keyboard_data and analyze_silence, how long each takes
+             and the core's peak memory
+  fifovideo - a capture whose recording.mp4 is a FIFO: generate_thumbnail,
+             get_recording_duration and trim_video, each left to answer
+  signals  - a core of its own running a mux whose FFmpeg reads at its own pace (two
+             minutes): SIGTERM, then SIGINT in a second run; how long the core takes to
+             end, what is left running, and zombie children of a core before it
+  gifkill  - a core of its own killed with SIGKILL mid-GIF, then started again: where
+             the palette was and whether the next start removed it
 Every request goes to 127.0.0.1 only, and each round is bounded in count and time."""
 import base64
 import hashlib, json, os, resource, secrets, shutil, socket, struct, subprocess, tempfile, threading, time
@@ -429,6 +444,224 @@ def downloads():
         server.kill()
         shutil.rmtree(work, ignore_errors=True)
 
+def make_clip(path, seconds=1, audio=True):
+    args = ["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", f"testsrc2=size=64x48:rate=10:duration={seconds}"]
+    if audio: args += ["-f", "lavfi", "-i", f"sine=duration={seconds}", "-c:a", "aac"]
+    subprocess.run(args + ["-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", path], check=True)
+
+
+def make_wav(path, seconds=1):
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", f"sine=duration={seconds}", path], check=True)
+
+
+def short(body, n=60):
+    return body[:n].replace("\n", " ")
+
+
+def fulldisk():
+    src = os.path.join(recordings_dir(), "fulldisk-src")
+    disk = os.path.join(recordings_dir(), "fulldisk")
+    os.makedirs(src, exist_ok=True); os.makedirs(disk, exist_ok=True)
+    make_clip(os.path.join(src, "clip.mp4"), 2); make_wav(os.path.join(src, "audio.wav"), 2)
+    make_clip(os.path.join(disk, "recording.mp4"), 2)  # the capture's own video, before the disk is small
+    video = open(os.path.join(disk, "recording.mp4"), "rb").read()
+    os.rename(os.path.join(disk, "recording.mp4"), os.path.join(src, "keep.mp4"))
+    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=256k", "tmpfs", disk], capture_output=True).returncode:
+        return "skipped: cannot mount a tmpfs (needs root)"
+    try:
+        with open(os.path.join(disk, "recording.mp4"), "wb") as f: f.write(video)
+        results = []
+
+        def fill(free):
+            filler = os.path.join(disk, ".filler")
+            with open(filler, "ab") as f:
+                try:
+                    while os.statvfs(disk).f_bavail * os.statvfs(disk).f_frsize > free:
+                        f.write(b"f" * 4096); f.flush()
+                except OSError:
+                    pass
+
+        def run(name, args, free):
+            fill(free)
+            status, body = ipc(name, args)
+            results.append(f"{name} {status} ({short(body)!r})")
+            if os.path.exists(os.path.join(disk, ".filler")): os.remove(os.path.join(disk, ".filler"))
+
+        mine = lambda n: os.path.join(src, n)
+        out = lambda n: os.path.join(disk, n)
+        run("mux_audio", {"videoPath": mine("clip.mp4"), "audioPath": mine("audio.wav"), "outputPath": out("a.mp4")},
+            8192)
+        run("extract_audio", {"videoPath": mine("clip.mp4"), "outputPath": out("b.m4a")}, 4096)
+        run("compress_video", {"inputPath": mine("clip.mp4"), "outputPath": out("c.mp4"), "totalFrames": 20}, 8192)
+        run("convert_to_gif", {"inputPath": mine("clip.mp4"), "outputPath": out("d.gif"), "totalFrames": 20,
+                               "durationSecs": 2.0, "deleteInput": False}, 0)
+        run("trim_video", {"recordingId": "fulldisk", "startTime": 0, "endTime": 2}, 8192)
+        left = sorted(n for n in os.listdir(disk) if n not in ("recording.mp4", ".filler"))
+        return "; ".join(results) + f"; left on the disk: {left or 'nothing'}"
+    finally:
+        subprocess.run(["umount", "-l", disk])
+
+
+def linkedits():
+    outside = os.path.join(home, "linkedit-target")
+    os.makedirs(outside, exist_ok=True)
+    make_clip(os.path.join(outside, "recording.mp4"), 2); make_wav(os.path.join(outside, "audio.wav"), 2)
+    os.symlink(outside, os.path.join(recordings_dir(), "linkedit"))
+    calls = [("trim_video", {"startTime": 0, "endTime": 1}), ("split_video", {"splitPoints": [1]}),
+             ("apply_zoom", {"zoomRegions": [[0, 1, 0, 0, 2]]}), ("apply_speed", {"speedRegions": [[0, 1, 2]]}),
+             ("analyze_silence", {"thresholdSeconds": 1}), ("apply_trimming", {"periods": []}), ("auto_edit", {})]
+    refused = 0
+    for name, args in calls:
+        status, body = ipc(name, dict(args, recordingId="linkedit"))
+        refused += status == 400 and "Failed to open recording folder" in body
+    written = sorted(set(os.listdir(outside)) - {"recording.mp4", "audio.wav"})
+    return f"{refused} of {len(calls)} refused; written outside: {written or 'nothing'}"
+
+
+def hugefiles():
+    folder = os.path.join(recordings_dir(), "huge")
+    os.makedirs(folder, exist_ok=True)
+    make_clip(os.path.join(folder, "recording.mp4"), 2); make_wav(os.path.join(folder, "mic_audio.wav"), 2)
+    for name in ("metadata.msgpack", "track_sync.json"):
+        with open(os.path.join(folder, name), "wb") as f: f.truncate(10 << 30)
+    results = []
+    for name, args in [("load_cursor_data", {"recordingId": "huge"}), ("load_keyboard_data", {"recordingId": "huge"}),
+                       ("analyze_silence", {"recordingId": "huge", "thresholdSeconds": 1})]:
+        t = time.monotonic()
+        status, body = ipc(name, args)
+        results.append(f"{name} {status} in {(time.monotonic() - t) * 1000:.0f} ms ({short(body, 90)!r})")
+    return "; ".join(results) + f"; peak {memory_mib('VmHWM'):.0f} MiB"
+
+
+def fifovideo():
+    folder = os.path.join(recordings_dir(), "fifovideo")
+    os.makedirs(folder, exist_ok=True)
+    os.mkfifo(os.path.join(folder, "recording.mp4"))
+    results = []
+    for name, args in [("generate_thumbnail", {}), ("get_recording_duration", {}),
+                       ("trim_video", {"startTime": 0, "endTime": 1})]:
+        t = time.monotonic()
+        try:
+            status, body = ipc(name, dict(args, recordingId="fifovideo"))
+        except OSError as e:
+            status, body = 0, f"no answer ({e})"
+        results.append(f"{name} {status} in {(time.monotonic() - t) * 1000:.0f} ms ({short(body)!r})")
+    return "; ".join(results)
+
+
+def own_core(work, wrapper_body=None):
+    """A core of its own in `work`, with an FFmpeg wrapper in front of Debian's when given."""
+    own_env = dict(env, HOME=work, XDG_RUNTIME_DIR=work, VANTELOR_PORT=str(free_port()))
+    own_env.pop("XDG_DATA_HOME", None)
+    if wrapper_body:
+        bin_dir = os.path.join(work, "bin"); os.makedirs(bin_dir, exist_ok=True)
+        with open(os.path.join(bin_dir, "ffmpeg"), "w") as f: f.write("#!/bin/sh\n" + wrapper_body + "\n")
+        os.chmod(os.path.join(bin_dir, "ffmpeg"), 0o755)
+        os.symlink("/usr/bin/ffprobe", os.path.join(bin_dir, "ffprobe"))
+        own_env["PATH"] = bin_dir + ":/usr/bin:/bin"
+    own_log = open(os.path.join(work, "core.log"), "a+")
+    seen = open(own_log.name).read().count("[SHELL] Serving on")
+    child = subprocess.Popen([binary], env=own_env, stderr=own_log, stdin=subprocess.DEVNULL)
+    end = time.time() + 15
+    while time.time() < end and open(own_log.name).read().count("[SHELL] Serving on") <= seen: time.sleep(0.05)
+    p = int(own_env["VANTELOR_PORT"])
+
+    def call(name, args, timeout=300):
+        c = http.client.HTTPConnection("127.0.0.1", p, timeout=timeout)
+        c.request("POST", "/ipc/" + name, json.dumps(args), {"Host": f"127.0.0.1:{p}", "X-Vantelor-Token": token,
+                                                             "Content-Type": "application/json"})
+        r = c.getresponse(); body = r.read().decode(errors="replace"); c.close()
+        return r.status, body
+    return child, call
+
+
+def children_of(pid):
+    found = []
+    for name in os.listdir("/proc"):
+        if not name.isdigit(): continue
+        try:
+            stat = open(f"/proc/{name}/stat").read()
+        except OSError:
+            continue
+        fields = stat[stat.rfind(")") + 2:].split()
+        if int(fields[1]) == pid: found.append((int(name), fields[0]))
+    return found
+
+
+def processes_naming(text):
+    found = []
+    for name in os.listdir("/proc"):
+        if not name.isdigit(): continue
+        try:
+            if text in open(f"/proc/{name}/cmdline").read(): found.append(int(name))
+        except OSError:
+            pass
+    return found
+
+
+def signals():
+    notes = []
+    for sig in (15, 2):
+        work = tempfile.mkdtemp(prefix="vantelor-soak-sig-")
+        try:
+            child, call = own_core(work, 'case "$*" in *-shortest*) exec /usr/bin/ffmpeg -re "$@";; esac\n'
+                                         'exec /usr/bin/ffmpeg "$@"')
+            cap = os.path.join(work, "Documents", "Vantelor", "Recordings", "cap")
+            os.makedirs(cap)
+            make_clip(os.path.join(cap, "long.mp4"), 120, audio=False); make_wav(os.path.join(cap, "voice.wav"), 120)
+            threading.Thread(target=lambda: call("mux_audio", {"videoPath": os.path.join(cap, "long.mp4"),
+                                                               "audioPath": os.path.join(cap, "voice.wav"),
+                                                               "outputPath": os.path.join(cap, "out.mp4")}),
+                             daemon=True).start()
+            end = time.time() + 30
+            while time.time() < end and not processes_naming(os.path.join(cap, "out.partial.mp4")): time.sleep(0.05)
+            zombies = sum(1 for _, state in children_of(child.pid) if state == "Z")
+            t = time.monotonic()
+            os.kill(child.pid, sig)
+            try:
+                code = child.wait(60)
+            except subprocess.TimeoutExpired:
+                code = None; child.kill(); child.wait()
+            took = time.monotonic() - t
+            left = len(processes_naming(cap))
+            notes.append(f"signal {sig}: ended in {took:.2f} s with {code}, {left} of its processes left, "
+                         f"{zombies} zombie children before")
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+    return "; ".join(notes)
+
+
+def gifkill():
+    work = tempfile.mkdtemp(prefix="vantelor-soak-gif-")
+    try:
+        child, call = own_core(work, 'case "$*" in *paletteuse*) exec /usr/bin/ffmpeg -re "$@";; esac\n'
+                                     'exec /usr/bin/ffmpeg "$@"')
+        cap = os.path.join(work, "Documents", "Vantelor", "Recordings", "cap")
+        os.makedirs(cap)
+        make_clip(os.path.join(cap, "clip.mp4"), 60, audio=False)
+        threading.Thread(target=lambda: call("convert_to_gif", {
+            "inputPath": os.path.join(cap, "clip.mp4"), "outputPath": os.path.join(cap, "out.gif"),
+            "totalFrames": 600, "durationSecs": 60.0, "deleteInput": False}), daemon=True).start()
+        end = time.time() + 30
+        palette = []
+        while time.time() < end and not palette:
+            palette = [p for pid in set(processes_naming("paletteuse")) & set(processes_naming(cap)) for p in
+                       open(f"/proc/{pid}/cmdline").read().split("\0") if "gif_palette_" in p]
+            time.sleep(0.05)
+        child.kill(); child.wait()
+        for pid in processes_naming(cap):
+            os.kill(pid, 9)
+        where = palette[0] if palette else "not seen"
+        stayed = bool(palette) and os.path.exists(palette[0])
+        child, call = own_core(work)
+        gone = bool(palette) and not os.path.exists(palette[0])
+        child.terminate(); child.wait(10)
+        return (f"palette {where.replace(work, '$HOME')}; after kill -9 {'there' if stayed else 'gone'}; "
+                f"after the next start {'removed' if gone else 'STILL THERE'}")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 try:
     end = time.time() + 15
     while time.time() < end and "[SHELL] Serving on" not in open(log.name).read(): time.sleep(0.05)
@@ -437,7 +670,9 @@ try:
     for name, case in [("nested", nested), ("preauth", preauth), ("idle", idle), ("bodies", bodies),
                        ("listeners", listeners), ("silent50", silent50), ("linkrace", linkrace), ("idle5000", idle5000),
                        ("outputs", outputs), ("linkcap", linkcap), ("fifos", fifos),
-                       ("downloads", downloads)]:
+                       ("downloads", downloads), ("fulldisk", fulldisk), ("linkedits", linkedits),
+                       ("hugefiles", hugefiles), ("fifovideo", fifovideo), ("signals", signals),
+                       ("gifkill", gifkill)]:
         if only and name not in only: continue
         t = time.monotonic()
         note = case()

@@ -13,6 +13,7 @@
 #include "server/app_context.h"
 #include "captions/model_download.h"
 #include "export/chunk_export.h"
+#include "process/exit_deadline.h"
 #include "process/self_exec.h"
 #include "commands/commands.h"
 #include "commands/dispatcher.h"
@@ -49,6 +50,9 @@ namespace vantelor {
 namespace {
 
 constexpr std::size_t kContextStack = 8 * 1024 * 1024;
+// How long the orderly exit may take after SIGTERM or SIGINT before what still
+// runs is ended: within the two seconds a desktop's logout allows.
+constexpr std::chrono::milliseconds kSignalExitDeadline{1500};
 
 // Every connection, capture file and child pipe costs a descriptor, and the
 // usual soft limit (1,024) is far below what the system grants the user: a page
@@ -162,6 +166,7 @@ int run_app(int argc, char** argv, bool& restart) {
   // Only the instance that owns the recordings may decide a capture was cut off.
   mark_interrupted_captures(paths.recordings_root);
   remove_stale_temporaries(paths.recordings_root);  // writes a kill cut short
+  if (const auto temp = paths.temp_dir()) remove_stale_work_files(*temp);
 
   const AppContext context = build_context_on_thread();
 
@@ -217,9 +222,21 @@ int run_app(int argc, char** argv, bool& restart) {
     app.runtime.post_to_shell_queue([&app, second = std::move(second)] { on_second_instance(app, second); });
   });
   runtime.post_to_shell_queue([&app] { setup_app(app); });
-  // Ended by the system: the same orderly way out, so the browser and captures stop.
-  runtime.on_exit_signals([&app](int signal) {
+  // Ended by the system: the same orderly way out, so the browser and captures stop,
+  // but bounded: a desktop that is logging out will not wait for it.
+  std::optional<ExitDeadline> exit_deadline;
+  runtime.on_exit_signals([&app, &exit_deadline, root = paths.recordings_root](int signal) {
     LOG_INFO("[RunEvent] Signal {} received, exiting", signal);
+    auto unfinished = std::make_shared<std::vector<std::filesystem::path>>();
+    exit_deadline.emplace(
+        kSignalExitDeadline, 128 + signal, [root, unfinished] { *unfinished = captures_in_progress(root); },
+        [unfinished] {
+          // A capture that could not finish in time is marked as one the application
+          // ended, as the next start would mark it; not as the encoding failure that
+          // ending its encoder just caused.
+          for (const auto& folder : *unfinished) mark_capture_cut_short(folder);
+          LOG_INFO("[RunEvent] Exit deadline reached; ended what was still running");
+        });
     request_exit(app, 128 + signal);
   });
 
@@ -229,6 +246,11 @@ int run_app(int argc, char** argv, bool& restart) {
   for (const auto& hook : app.before_exit) hook();
   single_instance.reset();
   platform.shell->shutdown();
+  // An FFmpeg job still running (a mux, an edit) would hold its worker, and so the
+  // exit, until it finished on its own: it is ended, and its caller answered.
+  if (const std::size_t ended = end_child_processes(std::chrono::milliseconds(500))) {
+    LOG_INFO("[RunEvent] Ended {} child processes on the way out", ended);
+  }
   runtime.stop_shell_queue();
   // A job still running may answer its caller through a connection: the server's
   // threads end first, then the runtime's, so no job outlives what it touches.

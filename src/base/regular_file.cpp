@@ -33,6 +33,14 @@ Status settle_regular_file(int fd) {
   return done();
 }
 
+Status refuse_special_file(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return done();
+  if (S_ISDIR(st.st_mode)) return fail(os_error_text(EISDIR));
+  if (!S_ISREG(st.st_mode)) return fail(kNotRegularFileText);
+  return done();
+}
+
 Outcome<UniqueFd> open_regular_file(const std::filesystem::path& path, int flags, mode_t mode) {
   UniqueFd fd(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode));
   if (!fd.valid()) return fail(open_error_text(errno));

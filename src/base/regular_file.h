@@ -29,6 +29,11 @@ Outcome<UniqueFd> open_regular_file(const std::filesystem::path& path, int flags
 // The same check and flag handling for a descriptor a caller opened with O_NONBLOCK.
 Status settle_regular_file(int fd);
 
+// Refuses a path that names a folder, a FIFO or a device (links followed), asked
+// without opening it, so a FIFO is known before a program that would wait on it is
+// handed its name. A missing file passes: the program's own failure says so.
+Status refuse_special_file(const std::filesystem::path& path);
+
 // The whole regular file, refused when it holds more than `limit` bytes (the text
 // then names the limit). Only as much as the limit allows is ever read.
 Outcome<std::string> read_regular_file(const std::filesystem::path& path, std::size_t limit);

@@ -17,6 +17,7 @@
 #include "edits/trim_split.h"
 #include "edits/video_probes.h"
 #include "edits/zoom_render.h"
+#include "session/capture_folder.h"
 
 namespace vantelor {
 
@@ -34,16 +35,16 @@ std::string path_text(const std::filesystem::path& p) { return utf8_lossy(p.stri
 // The preamble every edit command runs before it reads or writes anything.
 Outcome<OpenCapture> open_capture(CommandCall& call, const std::string& id) {
   if (auto valid = validate_recording_id(id); !valid) return fail(valid.error());
-  const auto folder = call.app().state.recordings_root / id;
-  const auto video = folder / "recording.mp4";
-  std::error_code ec;
-  const auto status = std::filesystem::status(video, ec);
-  if (ec || !std::filesystem::exists(status)) return fail("Recording not found: " + id);
+  // Every edit writes its result into the folder: one that is a link would take
+  // it out of the recordings root.
+  auto video = capture_file(call.app().state.recordings_root, id, "recording.mp4");
+  if (!video) return fail(video.error());
+  const auto folder = video->parent_path();
   auto lock = CaptureEditLock::try_acquire(folder);
   if (!lock) return fail("Another edit is running for recording: " + id);
   auto tools = find_edit_tools();
   if (!tools) return fail(tools.error());
-  return OpenCapture{folder, video, std::move(*lock), std::move(*tools)};
+  return OpenCapture{folder, *video, std::move(*lock), std::move(*tools)};
 }
 
 CommandAnswer edit_answer(const Status& s, const std::filesystem::path& output) {

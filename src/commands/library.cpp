@@ -10,6 +10,7 @@
 #include "commands/file_access.h"
 #include "files/path_check.h"
 #include "config/recording_id.h"
+#include "session/capture_folder.h"
 #include "ffmpeg/ffmpeg_path.h"
 #include "library/active_capture.h"
 #include "library/ffmpeg_duration.h"
@@ -49,10 +50,9 @@ CommandAnswer get_recording_info_command(CommandCall& call) {
 CommandAnswer get_recording_duration_command(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
   if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
-  const auto video = call.app().state.recordings_root / id / "recording.mp4";
-  std::error_code ec;
-  if (!std::filesystem::exists(video, ec)) return CommandAnswer::error("Recording not found: " + id);
-  auto duration = duration_on_blocking_pool(call.app(), video);
+  const auto video = capture_file(call.app().state.recordings_root, id, "recording.mp4");
+  if (!video) return CommandAnswer::error(video.error());
+  auto duration = duration_on_blocking_pool(call.app(), *video);
   return CommandAnswer::from(duration);
 }
 

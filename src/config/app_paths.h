@@ -53,6 +53,9 @@ struct AppPaths {
   std::optional<std::filesystem::path> whisper_dir() const { return local("whisper"); }
   // The screen recorder's encoder choice, remembered per FFmpeg binary.
   std::optional<std::filesystem::path> encoder_choice_file() const { return local("encoder-choice.json"); }
+  // Working files that belong to no capture (a GIF's palette): a folder of the
+  // application's own, so the start-up sweep finds what a killed run left there.
+  std::optional<std::filesystem::path> temp_dir() const { return local("tmp"); }
   // The stills a picker page draws under its dim layer.
   std::optional<std::filesystem::path> picker_stills_dir() const { return local("picker-stills"); }
 

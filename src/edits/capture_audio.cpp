@@ -1,5 +1,6 @@
 #include "edits/capture_audio.h"
 
+#include "base/read_limits.h"
 #include "base/regular_file.h"
 #include "metadata/track_sync.h"
 #include "ffmpeg/ffprobe.h"
@@ -13,7 +14,7 @@ namespace vantelor {
 namespace {
 
 std::optional<TrackSyncMetadata> read_track_sync(const std::filesystem::path& folder) {
-  auto text = read_regular_file(folder / "track_sync.json", SIZE_MAX);
+  auto text = read_regular_file(folder / "track_sync.json", kSmallRecordFileLimit);
   if (!text) return std::nullopt;
   auto parsed = track_sync_from_json(*text);
   if (!parsed) return std::nullopt;

@@ -5,6 +5,7 @@
 #include "edits/concat_list.h"
 #include "edits/edit_log.h"
 #include "edits/edit_tools.h"
+#include "ffmpeg/output_check.h"
 #include "process/tool_process.h"
 
 namespace vantelor {
@@ -38,8 +39,9 @@ Status join_pieces(const EditTools& tools, const WorkFolder& work, const std::st
   if (!r.success()) {
     const std::string err = utf8_lossy(r.err);
     EDITOR_LOG_ERROR("Concatenation stderr: {}", err);
-    return fail(texts.failed + err);
+    return fail(texts.failed + ffmpeg_failure_cause(err, r.status_text));
   }
+  if (auto made = check_ffmpeg_output(joined, r.err); !made) return fail(texts.failed + made.error());
   if (auto moved = move_into_place(joined, output); !moved) return fail(texts.start_failed + moved.error());
   return done();
 }

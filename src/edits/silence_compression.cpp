@@ -7,6 +7,7 @@
 #include "edits/work_folder.h"
 #include "export/filter_text.h"
 #include "export/track_chain.h"
+#include "ffmpeg/output_check.h"
 #include "process/tool_process.h"
 
 #include <algorithm>
@@ -180,6 +181,7 @@ Outcome<std::size_t> apply_trimming_pass(const EditTools& tools, const std::file
       run_tool(tools.ffmpeg.string(), compression_args(video, tracks, graph, *encoder, written), kEditRunLimit);
   if (!r.started) return fail("Failed to run FFmpeg trimming");
   if (!r.success()) return fail("FFmpeg trimming failed with status: " + r.status_text);
+  if (auto made = check_ffmpeg_output(written, r.err); !made) return fail("FFmpeg trimming failed: " + made.error());
   if (auto moved = move_into_place(written, output); !moved)
     return fail("Failed to move the trimmed video: " + moved.error());
   TRIMMING_LOG_INFO("Compressed {} silence periods", plan->compressed);

@@ -9,6 +9,7 @@
 #include "edits/video_probes.h"
 #include "export/track_chain.h"
 #include "ffmpeg/audio_probes.h"
+#include "ffmpeg/output_check.h"
 #include "process/tool_process.h"
 
 namespace vantelor {
@@ -50,7 +51,12 @@ Status render_speed_segments(const EditTools& tools, const std::filesystem::path
     const ToolResult r =
         run_tool(tools.ffmpeg.string(), speed_piece_args(piece, has_audio, video, *encoder, path), kEditRunLimit);
     if (!r.started) return fail("Failed to process segment " + std::to_string(i) + ": " + r.start_error);
-    if (!r.success()) return fail("Segment " + std::to_string(i) + " failed: " + utf8_lossy(r.err));
+    if (!r.success()) {
+      return fail("Segment " + std::to_string(i) + " failed: " + ffmpeg_failure_cause(utf8_lossy(r.err), r.status_text));
+    }
+    if (auto made = check_ffmpeg_output(path, r.err); !made) {
+      return fail("Segment " + std::to_string(i) + " failed: " + made.error());
+    }
     pieces.push_back(path);
   }
 

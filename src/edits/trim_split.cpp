@@ -4,6 +4,7 @@
 #include "base/utf8.h"
 #include "edits/edit_tools.h"
 #include "edits/work_folder.h"
+#include "ffmpeg/output_check.h"
 #include "process/tool_process.h"
 
 #include <algorithm>
@@ -37,7 +38,8 @@ Outcome<std::filesystem::path> trim_copy(const EditTools& tools, const std::file
   const auto cut = work->file("recording_trimmed.mp4");
   const ToolResult r = run_tool(tools.ffmpeg.string(), copy_cut_args(start, length, video, cut), kEditRunLimit);
   if (!r.started) return fail("Failed to trim: " + r.start_error);
-  if (!r.success()) return fail("Trim failed: " + utf8_lossy(r.err));
+  if (!r.success()) return fail("Trim failed: " + ffmpeg_failure_cause(utf8_lossy(r.err), r.status_text));
+  if (auto made = check_ffmpeg_output(cut, r.err); !made) return fail("Trim failed: " + made.error());
   const auto output = folder / "recording_trimmed.mp4";
   if (auto moved = move_into_place(cut, output); !moved) return fail("Failed to trim: " + moved.error());
   return output;
@@ -58,6 +60,9 @@ Outcome<std::vector<std::filesystem::path>> split_copy(const EditTools& tools, c
                  kEditRunLimit);
     if (!r.started) return fail("Failed: " + r.start_error);
     if (!r.success()) return fail("Segment " + std::to_string(i) + " failed");
+    if (auto made = check_ffmpeg_output(cut, r.err); !made) {
+      return fail("Segment " + std::to_string(i) + " failed: " + made.error());
+    }
     // Each piece lands as soon as it is cut: a failure later keeps the earlier ones.
     if (auto moved = move_into_place(cut, folder / name); !moved) return fail("Failed: " + moved.error());
     written.push_back(folder / name);

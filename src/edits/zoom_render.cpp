@@ -6,6 +6,7 @@
 #include "edits/edit_tools.h"
 #include "edits/editor_encoder.h"
 #include "edits/piece_join.h"
+#include "ffmpeg/output_check.h"
 #include "process/tool_process.h"
 
 #include <fmt/format.h>
@@ -67,7 +68,13 @@ Status render_zoom_segments(const EditTools& tools, const std::filesystem::path&
     const ToolResult r =
         run_tool(tools.ffmpeg.string(), zoom_piece_args(piece, size, *rate, video, *encoder, path), kEditRunLimit);
     if (!r.started) return fail("Failed to process segment " + std::to_string(i) + ": " + r.start_error);
-    if (!r.success()) return fail("Segment " + std::to_string(i) + " processing failed: " + utf8_lossy(r.err));
+    if (!r.success()) {
+      return fail("Segment " + std::to_string(i) +
+                  " processing failed: " + ffmpeg_failure_cause(utf8_lossy(r.err), r.status_text));
+    }
+    if (auto made = check_ffmpeg_output(path, r.err); !made) {
+      return fail("Segment " + std::to_string(i) + " processing failed: " + made.error());
+    }
     pieces.push_back(path);
   }
 

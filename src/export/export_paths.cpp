@@ -1,5 +1,6 @@
 #include "export/export_paths.h"
 
+#include "base/regular_file.h"
 #include "base/utf8.h"
 #include "files/path_check.h"
 
@@ -109,6 +110,10 @@ Outcome<std::string> check_media_input(std::string_view path, const ExtensionLis
   if (Status ok = check_export_path(path, allowed); !ok) return fail(ok.error());
   auto canonical = confine_media_input(path, access);
   if (!canonical) return fail(canonical.error());
+  // FFmpeg would wait for good on a FIFO under the name.
+  if (Status regular = refuse_special_file(*canonical); !regular) {
+    return fail("Failed to read " + std::string(path) + ": " + regular.error());
+  }
   return canonical->string();
 }
 

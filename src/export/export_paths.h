@@ -26,7 +26,8 @@ Status check_export_path(std::string_view path, const ExtensionList& allowed);
 Outcome<std::string> check_media_output(std::string_view path, const ExtensionList& allowed, const FileAccess& access);
 
 // An input of a command: check_export_path, then its place (a capture folder, the
-// packaged resources or a dialog grant). The canonical path; it need not exist.
+// packaged resources or a dialog grant). The canonical path; it need not exist, but
+// what stands there must not be a folder, a FIFO or a device.
 Outcome<std::string> check_media_input(std::string_view path, const ExtensionList& allowed, const FileAccess& access);
 
 // check_media_input, and the input must be an existing regular file ("Input file

@@ -7,6 +7,7 @@
 #include "export/export_log.h"
 #include "export/export_paths.h"
 #include "export/media_commands.h"
+#include "ffmpeg/output_check.h"
 #include "files/rename_with_retry.h"
 #include "export/session_registry.h"
 
@@ -33,6 +34,11 @@ Status move_into_place(const std::string& partial, const std::string& output) {
   if (renamed) return done();
   EXPORT_LOG_WARN("[ChunkExport] Rename into place failed ({}), copying over the file", renamed.error());
   if (Status copied = copy_file_bytes(partial, output); !copied) {
+    // A copy cut short leaves a damaged file under the final name.
+    std::error_code ec;
+    if (std::filesystem::symlink_status(output, ec).type() == std::filesystem::file_type::regular) {
+      remove_quietly(output);
+    }
     return fail("Failed to move exported file into place (kept at " + partial + "): " + renamed.error());
   }
   std::error_code ec;
@@ -130,9 +136,14 @@ Outcome<std::string> finalize_chunk_export(const std::optional<std::string>& ses
     EXPORT_LOG_ERROR("[ChunkExport] FFmpeg failed: {}", tail);
     remove_quietly(partial);
     chunk_export_registry().remove(session);
-    return fail("FFmpeg muxing failed: " + tail);
+    return fail("FFmpeg muxing failed: " + ffmpeg_failure_cause(tail, exit.text(ExitTextForm::Code)));
   }
-  (void)child->error_text();  // joins the collector
+  if (Status made = check_ffmpeg_output(partial, child->error_text()); !made) {
+    EXPORT_LOG_ERROR("[ChunkExport] FFmpeg failed to write the export: {}", made.error());
+    remove_quietly(partial);
+    chunk_export_registry().remove(session);
+    return fail("FFmpeg muxing failed: " + made.error());
+  }
 
   if (Status moved = move_into_place(partial, output); !moved) {
     chunk_export_registry().remove(session);

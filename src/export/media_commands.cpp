@@ -7,6 +7,7 @@
 #include "files/rename_with_retry.h"
 #include "ffmpeg/encoder_choice.h"
 #include "ffmpeg/ffmpeg_path.h"
+#include "ffmpeg/output_check.h"
 #include "process/tool_process.h"
 
 #include <algorithm>
@@ -74,7 +75,11 @@ Outcome<std::string> mux_audio_files(const std::string& video, const std::string
   if (!run.started) return fail("Failed to run FFmpeg: " + run.start_error);
   if (!run.success()) {
     remove_quietly(partial);
-    return fail("Audio muxing failed: " + utf8_lossy(run.err));
+    return fail("Audio muxing failed: " + ffmpeg_failure_cause(utf8_lossy(run.err), run.status_text));
+  }
+  if (Status made = check_ffmpeg_output(partial, run.err); !made) {
+    remove_quietly(partial);
+    return fail("Audio muxing failed: " + made.error());
   }
   auto placed = place_output(partial, output);
   if (!placed) return placed;
@@ -101,7 +106,11 @@ Outcome<std::string> extract_audio(const std::string& video, const std::string& 
       EXPORT_LOG_WARN("Audio extraction failed (might not have audio): {}", err);
       return fail("No audio track");
     }
-    return fail("Audio extraction failed: " + error_lines(err));
+    return fail("Audio extraction failed: " + ffmpeg_failure_cause(error_lines(err), run.status_text));
+  }
+  if (Status made = check_ffmpeg_output(partial, run.err); !made) {
+    remove_quietly(partial);
+    return fail("Audio extraction failed: " + made.error());
   }
   auto placed = place_output(partial, *out);
   if (!placed) return placed;
@@ -149,9 +158,13 @@ Outcome<std::string> compress_video(const std::string& input, const std::string&
   if (!exit.success()) {
     const std::string tail = child->error_text();
     remove_quietly(partial);
-    return fail("FFmpeg compression failed (" + exit.text(ExitTextForm::CodeOrNone) + "): " + tail);
+    return fail("FFmpeg compression failed (" + exit.text(ExitTextForm::CodeOrNone) +
+                "): " + ffmpeg_failure_cause(tail, exit.text(ExitTextForm::Code)));
   }
-  (void)child->error_text();
+  if (Status made = check_ffmpeg_output(partial, child->error_text()); !made) {
+    remove_quietly(partial);
+    return fail("FFmpeg compression failed: " + made.error());
+  }
   auto placed = place_output(partial, *out);
   if (!placed) return placed;
   emit(ExportProgress{total_frames, total_frames, 100.0f, "complete", 0.0f, std::nullopt});

@@ -1,6 +1,7 @@
 #include "ffmpeg/audio_probes.h"
 #include "ffmpeg/duration_line.h"
 #include "base/path_quote.h"
+#include "base/regular_file.h"
 
 #include "ffmpeg/ffmpeg_path.h"
 #include "base/logger.h"
@@ -65,12 +66,14 @@ Outcome<double> parse_duration_output(std::string_view text) {
 }
 
 bool probe_has_audio_stream(const fs::path& file, std::chrono::milliseconds limit) {
+  if (!refuse_special_file(file)) return false;
   const ProbeResult r = run_probe(find_ffmpeg_path(), input_args(file), probe_options(limit));
   if (!r.started()) return false;
   return output_has_audio_stream(utf8_lossy(r.err));
 }
 
 Outcome<double> probe_audio_duration(const fs::path& file, std::chrono::milliseconds limit) {
+  if (Status regular = refuse_special_file(file); !regular) return fail("Failed to probe video: " + regular.error());
   std::vector<std::string> args = input_args(file);
   args.insert(args.end(), {"-f", "null", "-"});
   const ProbeResult r = run_probe(find_ffmpeg_path(), args, probe_options(limit));

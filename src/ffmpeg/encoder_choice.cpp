@@ -1,5 +1,7 @@
 #include "ffmpeg/encoder_choice.h"
 #include "base/path_quote.h"
+#include "base/read_limits.h"
+#include "base/regular_file.h"
 
 #include "base/atomic_file.h"
 #include "base/json.h"
@@ -114,10 +116,9 @@ std::optional<EncoderChoice> table_row(const std::string& name) {
 // The remembered encoder for exactly this binary; a file that is absent, damaged
 // or made with another binary remembers nothing.
 std::optional<EncoderChoice> read_memory(const fs::path& file, const FfmpegIdentity& id) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const Json j = Json::parse(text, nullptr, false);
+  const auto read = read_regular_file(file, kSmallRecordFileLimit);
+  if (!read) return std::nullopt;
+  const Json j = Json::parse(*read, nullptr, false);
   if (!j.is_object()) return std::nullopt;
   const auto path = j.find("ffmpeg_path");
   const auto size = j.find("ffmpeg_size");

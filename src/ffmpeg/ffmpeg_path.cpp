@@ -2,6 +2,7 @@
 
 #include "process/tool_lookup.h"
 #include "base/path_quote.h"
+#include "base/regular_file.h"
 
 #include "config/app_paths.h"
 #include "base/file_digest.h"
@@ -44,13 +45,10 @@ std::mutex trust_mutex;
 std::map<std::string, TrustEntry> trust_cache;  // guarded by trust_mutex
 
 std::optional<std::string> read_small_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  std::string text = s.str();
-  if (text.size() > 4096) return std::nullopt;
-  return text;
+  // Never waits on a FIFO, and reads no more than it keeps.
+  auto text = read_regular_file(path, 4096);
+  if (!text) return std::nullopt;
+  return std::move(*text);
 }
 
 // The downloaded copy sits in a folder the user (or anything running as the user)

@@ -54,8 +54,10 @@ bool is_error_line(std::string_view line) {
 // The muxer's own words when a packet or the trailer could not be written, and the
 // system's texts for the writes a disk refuses.
 bool is_write_failure_line(std::string_view line) {
-  for (std::string_view words : {"no space left on device", "disk quota exceeded", "file too large",
-                                 "av_interleaved_write_frame()", "error writing trailer", "error muxing"}) {
+  for (std::string_view words :
+       {"no space left on device", "disk quota exceeded", "file too large", "av_interleaved_write_frame()",
+        "error writing trailer", "error muxing", "error closing file", "could not write header",
+        "error submitting a packet to the muxer"}) {
     if (contains_ascii_nocase(line, words)) return true;
   }
   return false;

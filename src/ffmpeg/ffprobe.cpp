@@ -1,5 +1,6 @@
 #include "ffmpeg/ffprobe.h"
 
+#include "base/regular_file.h"
 #include "ffmpeg/ffmpeg_path.h"
 #include "process/tool_lookup.h"
 #include "process/tool_process.h"
@@ -30,6 +31,7 @@ std::optional<double> probe_media_duration(const std::filesystem::path& media) {
 }
 
 std::optional<double> probe_media_duration(const std::filesystem::path& ffprobe, const std::filesystem::path& media) {
+  if (!refuse_special_file(media)) return std::nullopt;
   const ToolResult r = run_tool(ffprobe.string(),
                                 {"-v", "error", "-show_entries", "format=duration", "-of",
                                  "default=noprint_wrappers=1:nokey=1", media.string()},

@@ -1,6 +1,7 @@
 #include "ffmpeg/output_check.h"
 
-#include "base/os_error.h"
+#include "base/regular_file.h"
+#include "base/text_trim.h"
 #include "ffmpeg/ffmpeg_stderr.h"
 
 #include <fcntl.h>
@@ -8,44 +9,45 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
 
 namespace vantelor {
-std::string_view first_write_failure(std::string_view text) {
-  while (!text.empty()) {
-    const std::size_t end = text.find_first_of("\r\n");
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-    if (!line.empty() && is_write_failure_line(line)) return line;
+
+std::string ffmpeg_write_error(std::string_view error_output) {
+  while (!error_output.empty()) {
+    const std::size_t end = error_output.find_first_of("\r\n");
+    const std::string_view line = error_output.substr(0, end);
+    if (is_write_failure_line(line)) return std::string(trim_ascii_space(line));
+    if (end == std::string_view::npos) break;
+    error_output.remove_prefix(end + 1);
   }
-  return {};
+  return "";
 }
 
-Status check_ffmpeg_output(const std::filesystem::path& output, std::string_view ffmpeg_errors) {
-  if (std::string_view line = first_write_failure(ffmpeg_errors); !line.empty()) {
-    return fail("FFmpeg could not write its output: " + std::string(line));
+std::string ffmpeg_failure_cause(std::string_view said, std::string_view how_it_ended) {
+  if (!trim_ascii_space(said).empty()) return std::string(said);
+  if (how_it_ended.starts_with("signal")) return "FFmpeg was stopped by a signal (" + std::string(how_it_ended) + ")";
+  return "FFmpeg ended without saying why (" + std::string(how_it_ended) + ")";
+}
+
+Status check_ffmpeg_output(const std::filesystem::path& output, std::string_view error_output) {
+  if (std::string said = ffmpeg_write_error(error_output); !said.empty()) return fail(said);
+  struct stat st {};
+  if (::lstat(output.c_str(), &st) != 0) {
+    if (errno == ENOENT) return fail("output file is missing");
+    return fail(open_error_text(errno));
   }
-  // Opened without blocking: a FIFO left under the output's name must not hang the check.
-  const int fd = ::open(output.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    const int e = errno;
-    if (e == ENOENT) return fail("FFmpeg wrote no output file");
-    return fail("The output cannot be read: " + os_error_text(e));
-  }
-  struct stat st{};
-  const bool stated = ::fstat(fd, &st) == 0;
-  const int stat_error = errno;
-  char byte = 0;
-  const ssize_t got = stated && S_ISREG(st.st_mode) && st.st_size > 0 ? ::pread(fd, &byte, 1, 0) : 0;
-  const int read_error = errno;
-  ::close(fd);
-  if (!stated) return fail("The output cannot be read: " + os_error_text(stat_error));
-  if (!S_ISREG(st.st_mode)) return fail("The output is not a regular file");
-  if (st.st_size == 0) return fail("FFmpeg wrote an empty output file");
-  if (got < 0) return fail("The output cannot be read: " + os_error_text(read_error));
-  if (got == 0) return fail("FFmpeg wrote an empty output file");
+  if (!S_ISREG(st.st_mode)) return fail("output file is not a regular file");
+  if (st.st_size == 0) return fail("output file is empty");
+  // Readable: the first bytes come back.
+  auto fd = open_regular_file(output, O_RDONLY);
+  if (!fd) return fail("output file cannot be read: " + fd.error());
+  char first = 0;
+  ssize_t n;
+  do {
+    n = ::read(fd->get(), &first, 1);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return fail("output file cannot be read: " + open_error_text(errno));
+  if (n == 0) return fail("output file is empty");
   return done();
 }
 

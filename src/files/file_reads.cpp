@@ -3,7 +3,7 @@
 #include "base/regular_file.h"
 #include "base/utf8.h"
 #include "files/file_operations.h"
-#include "files/open_beneath.h"
+#include "base/open_beneath.h"
 #include "files/path_check.h"
 
 #include <fcntl.h>

@@ -2,7 +2,7 @@
 #include "base/logger.h"
 #include "base/os_error.h"
 #include "files/file_operations.h"
-#include "files/open_beneath.h"
+#include "base/open_beneath.h"
 #include "files/path_check.h"
 
 #include <fcntl.h>

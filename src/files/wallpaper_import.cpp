@@ -3,6 +3,7 @@
 #include "base/atomic_file.h"
 #include "base/file_digest.h"
 #include "base/os_error.h"
+#include "session/capture_folder.h"
 #include "base/regular_file.h"
 #include "base/utf8.h"
 #include "config/recording_id.h"
@@ -144,10 +145,10 @@ WallpaperImport import_custom_wallpaper(const fs::path& recordings_root, std::st
   // nor bring back a capture that was deleted.
   if (auto valid = validate_recording_id(recording_id); !valid) return error(Kind::WriteFailed, valid.error());
   const fs::path capture_folder = recordings_root / std::string(recording_id);
-  std::error_code ec;
-  if (!fs::is_directory(capture_folder, ec)) {
-    return error(Kind::WriteFailed, "Recording not found: " + std::string(recording_id));
-  }
+  // A capture folder that is a link would take the "backgrounds" folder out of the root.
+  auto folder = open_capture_folder(recordings_root, recording_id);
+  if (!folder) return error(Kind::WriteFailed, folder.error());
+  if (!folder->valid()) return error(Kind::WriteFailed, "Recording not found: " + std::string(recording_id));
   try {
     return import_checked(capture_folder, src_path);
   } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include "base/logger.h"
 #include "base/utf8.h"
+#include "session/capture_folder.h"
 
 namespace vantelor {
 
@@ -10,9 +11,11 @@ namespace fs = std::filesystem;
 Outcome<ThumbnailJob> prepare_thumbnail(const fs::path& root, const std::string& id, IdCheck check_id) {
   if (auto valid = check_id(id); !valid) return fail(valid.error());
   LOG_INFO("Generating thumbnail for recording: {}", id);
-  ThumbnailJob job{root / id / "recording.mp4", root / id / "thumbnail.jpg", std::nullopt};
+  // FFmpeg is handed the video by name, and writes the still into the folder.
+  auto checked = capture_file(root, id, "recording.mp4");
+  if (!checked) return fail(checked.error());
+  ThumbnailJob job{*checked, root / id / "thumbnail.jpg", std::nullopt};
   std::error_code ec;
-  if (!fs::exists(job.video, ec)) return fail("Recording not found: " + id);
   if (fs::exists(job.thumbnail, ec)) {
     job.existing = utf8_lossy(job.thumbnail.string());
     return job;

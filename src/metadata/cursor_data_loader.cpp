@@ -49,10 +49,10 @@ Outcome<CursorData> load_cursor_snapshots(const std::filesystem::path& folder) {
   const bool has_legacy = present(legacy_path);
   LOG_INFO("Looking for cursor data in: {} (msgpack: {}, json: {})", quoted_path(folder), has_metadata, has_legacy);
 
+  std::string failure;
   if (has_metadata) {
     LOG_INFO("Loading V2 metadata from: {}", quoted_path(metadata_path));
     auto bytes = read_whole_file(metadata_path);
-    std::string failure;
     if (!bytes) {
       failure = bytes.error();
     } else {
@@ -74,7 +74,9 @@ Outcome<CursorData> load_cursor_snapshots(const std::filesystem::path& folder) {
 
   if (!has_legacy) {
     LOG_WARN("No cursor data found in: {}", quoted_path(folder));
-    return fail("No cursor data found in " + quoted_path(folder));
+    // A file that is there but cannot be read is not the same as none: say why.
+    const std::string why = has_metadata ? ": " + std::string(kMetadataFileName) + ": " + failure : "";
+    return fail("No cursor data found in " + quoted_path(folder) + why);
   }
   LOG_INFO("Loading legacy cursor data from: {}", quoted_path(legacy_path));
   auto text = read_whole_file(legacy_path);

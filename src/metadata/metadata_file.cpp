@@ -1,6 +1,7 @@
 #include "metadata/metadata_file.h"
 
 #include "base/atomic_file.h"
+#include "base/read_limits.h"
 #include "base/regular_file.h"
 #include "base/path_quote.h"
 
@@ -74,7 +75,7 @@ Status write_metadata_file(const std::filesystem::path& folder, const RecordingM
 
 Outcome<std::string> read_whole_file(const std::filesystem::path& path) {
   // The name comes from a capture folder anyone may have put a FIFO into.
-  return read_regular_file(path, SIZE_MAX);
+  return read_regular_file(path, kCursorTrackFileLimit);
 }
 
 }  // namespace vantelor

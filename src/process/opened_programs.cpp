@@ -1,13 +1,44 @@
 #include "process/opened_programs.h"
 
 #include <algorithm>
+#include <set>
 
 namespace vantelor {
+namespace {
+
+std::mutex users_mutex;
+std::set<pid_t>& users_pids() {  // guarded by users_mutex
+  static std::set<pid_t> pids;
+  return pids;
+}
+
+void remember(pid_t pid, bool running) {
+  std::lock_guard lock(users_mutex);
+  if (running) {
+    users_pids().insert(pid);
+  } else {
+    users_pids().erase(pid);
+  }
+}
+
+}  // namespace
+
+bool is_users_program(pid_t pid) {
+  std::lock_guard lock(users_mutex);
+  return users_pids().count(pid) > 0;
+}
+
+// The table of the user's programs is made first, so it outlives every instance,
+// static ones too, whose destructor still writes to it.
+OpenedPrograms::OpenedPrograms() { (void)users_pids(); }
 
 OpenedPrograms::~OpenedPrograms() {
   std::lock_guard lock(mutex_);
   reap_finished();
-  for (ChildProcess& child : children_) child.abandon();
+  for (ChildProcess& child : children_) {
+    remember(child.pid(), false);
+    child.abandon();
+  }
 }
 
 Status OpenedPrograms::start(const std::filesystem::path& program, const std::vector<std::string>& args) {
@@ -27,6 +58,7 @@ Outcome<std::optional<ExitInfo>> OpenedPrograms::start_watched(const std::filesy
   }
   std::lock_guard lock(mutex_);
   reap_finished();
+  remember(child->pid(), true);
   children_.push_back(std::move(*child));
   return std::optional<ExitInfo>();
 }
@@ -39,7 +71,12 @@ std::size_t OpenedPrograms::running() {
 
 void OpenedPrograms::reap_finished() {
   children_.erase(std::remove_if(children_.begin(), children_.end(),
-                                 [](ChildProcess& c) { return c.wait_for(std::chrono::milliseconds(0)).has_value(); }),
+                                 [](ChildProcess& c) {
+                                   const pid_t pid = c.pid();
+                                   if (!c.wait_for(std::chrono::milliseconds(0))) return false;
+                                   remember(pid, false);
+                                   return true;
+                                 }),
                   children_.end());
 }
 

@@ -11,9 +11,13 @@
 
 namespace vantelor {
 
+// Whether a child is one of the user's programs, which the core's way out leaves
+// running (every instance's programs count).
+bool is_users_program(pid_t pid);
+
 class OpenedPrograms {
  public:
-  OpenedPrograms() = default;
+  OpenedPrograms();
   OpenedPrograms(const OpenedPrograms&) = delete;
   OpenedPrograms& operator=(const OpenedPrograms&) = delete;
   ~OpenedPrograms();

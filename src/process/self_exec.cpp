@@ -1,6 +1,7 @@
 #include "process/self_exec.h"
 
 #include "base/os_error.h"
+#include "process/opened_programs.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -31,7 +32,9 @@ std::vector<pid_t> child_pids() {
     std::ifstream status(std::string("/proc/") + e->d_name + "/status");
     for (std::string line; std::getline(status, line);) {
       if (line.rfind("PPid:", 0) == 0) {
-        if (std::strtol(line.c_str() + 5, nullptr, 10) == self) out.push_back(static_cast<pid_t>(pid));
+        if (std::strtol(line.c_str() + 5, nullptr, 10) == self && !is_users_program(static_cast<pid_t>(pid))) {
+          out.push_back(static_cast<pid_t>(pid));
+        }
         break;
       }
     }

@@ -11,7 +11,8 @@
 namespace vantelor {
 
 // SIGTERM to the process group of each child of this process, SIGKILL to what is
-// left after `grace`, and every child reaped; answers how many there were.
+// left after `grace`, and every child reaped; answers how many there were. The
+// user's programs (process/opened_programs.h) are left running.
 std::size_t end_child_processes(std::chrono::milliseconds grace);
 
 // Marks every descriptor above the standard streams close-on-exec.

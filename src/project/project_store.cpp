@@ -4,7 +4,7 @@
 #include "base/logger.h"
 #include "base/unique_fd.h"
 #include "base/utf8.h"
-#include "files/open_beneath.h"
+#include "session/capture_folder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,20 +27,6 @@ std::mutex& folder_lock(const std::filesystem::path& folder) {
   auto& slot = locks[folder.lexically_normal().string()];
   if (!slot) slot = std::make_unique<std::mutex>();
   return *slot;
-}
-
-// The capture folder, opened beneath the root as the asset route opens files: a
-// link in its place is refused, so a capture folder that leads elsewhere never has
-// a project saved, read or removed there. What follows works on the opened folder,
-// so a link swapped in after the check leads nowhere either. No descriptor: no
-// folder of that id.
-Outcome<UniqueFd> open_capture_folder(const std::filesystem::path& root, std::string_view id) {
-  struct stat st {};
-  const std::filesystem::path folder = root / id;
-  if (::lstat(folder.c_str(), &st) != 0 && errno == ENOENT) return UniqueFd();
-  auto opened = open_beneath(root, std::filesystem::path(std::string(id)), O_RDONLY | O_DIRECTORY);
-  if (!opened) return fail("Failed to open recording folder: " + opened.error());
-  return std::move(*opened);
 }
 
 // At most limit + 1 bytes, so an oversized file is known without reading it all.

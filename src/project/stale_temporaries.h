@@ -17,4 +17,9 @@ bool is_stale_temporary_name(std::string_view file_name);
 // capture, save or edit of its own starts. Returns how many were removed.
 std::size_t remove_stale_temporaries(const std::filesystem::path& recordings_root);
 
+// Empties the application's own folder of working files (AppPaths::temp_dir):
+// everything there belongs to a run that has ended. The same caller and moment as
+// remove_stale_temporaries. Returns how many entries were removed.
+std::size_t remove_stale_work_files(const std::filesystem::path& temp_dir);
+
 }  // namespace vantelor

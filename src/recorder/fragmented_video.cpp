@@ -93,8 +93,8 @@ Status rewrite_with_index_first(const std::filesystem::path& ffmpeg, const std::
   const std::string errors = utf8_lossy(r.err);
   if (r.timed_out) return fail("FFmpeg did not finish copying the video in time");
   if (!r.exit.success()) {
-    std::string_view line = first_write_failure(errors);
-    if (line.empty()) line = first_line(errors);
+    std::string line = ffmpeg_write_error(errors);
+    if (line.empty()) line = std::string(first_line(errors));
     return fail("FFmpeg exited with " + r.exit.text(ExitTextForm::Code) +
                 (line.empty() ? std::string() : ": " + std::string(line)));
   }

@@ -600,7 +600,7 @@ Status SimpleRecorder::seal_video() {
     return whole && *whole > 0 ? "; recording.mp4 keeps the video up to its last whole fragment" : "";
   };
   if (auto written = check_ffmpeg_output(output_path_, encoder_errors()); !written) {
-    return fail(with_tail(written.error() + kept()));
+    return fail(with_tail("FFmpeg could not write its output: " + written.error() + kept()));
   }
   if (auto rewritten = rewrite_with_index_first(ffmpeg_path_, output_path_); !rewritten) {
     return fail(with_tail("Failed to write the finished video: " + rewritten.error() + kept()));

@@ -2,7 +2,7 @@
 #include "base/os_error.h"
 
 #include "server/byte_range.h"
-#include "server/open_beneath.h"
+#include "base/open_beneath.h"
 #include "server/content_type.h"
 #include "base/url_codec.h"
 #include "base/logger.h"
@@ -20,6 +20,9 @@ namespace fs = std::filesystem;
 namespace beast = boost::beast;
 
 namespace {
+
+// A file a page loads: never waited on, should it be a FIFO.
+constexpr int kAssetOpenFlags = O_RDONLY | O_NONBLOCK;
 
 bool is_within(const fs::path& path, const fs::path& root) {
   auto p = path.begin();
@@ -111,7 +114,7 @@ int AssetScope::open(const fs::path& path) const {
     std::error_code ec;
     const fs::path resolved = fs::weakly_canonical(root, ec);
     if (!ec && !resolved.empty() && is_within(path, resolved)) {
-      return open_beneath(resolved, path.lexically_relative(resolved));
+      return open_beneath_fd(resolved, path.lexically_relative(resolved), kAssetOpenFlags);
     }
   }
   {
@@ -122,7 +125,7 @@ int AssetScope::open(const fs::path& path) const {
     }
   }
   // A granted file is canonical: no link is on its way from the top.
-  return open_beneath("/", path.relative_path());
+  return open_beneath_fd("/", path.relative_path(), kAssetOpenFlags);
 }
 
 void AssetScope::grant(const fs::path& file) {

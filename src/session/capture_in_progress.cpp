@@ -94,27 +94,50 @@ bool write_failure_marker_over_record(const fs::path& folder, const std::string&
   return true;
 }
 
-std::size_t mark_interrupted_captures(const fs::path& recordings_root) {
-  std::size_t marked = 0;
+namespace {
+
+// keep_marker: a marker already there stays (a failure the run itself recorded).
+bool mark_interrupted(const fs::path& folder, bool keep_marker) {
+  LOG_WARN("[RECORDING] {} was being recorded when the application ended; marking it failed",
+           log_text(folder.filename().string()));
+  repair_sound_tracks(folder);
+  if (!(keep_marker && read_failure_marker(folder).present) &&
+      !write_failure_marker(folder, "recording", kInterruptedCaptureText) &&
+      !write_failure_marker_over_record(folder, "recording", kInterruptedCaptureText)) {
+    // Without its marker the folder would pass for a finished capture: the record
+    // stays, and the next start tries again.
+    LOG_ERROR("[RECORDING] {} stays marked as being recorded until its failure marker can be written",
+              log_text(folder.filename().string()));
+    return false;
+  }
+  clear_capture_in_progress(folder);
+  return true;
+}
+
+}  // namespace
+
+std::vector<fs::path> captures_in_progress(const fs::path& recordings_root) {
+  std::vector<fs::path> folders;
   std::error_code ec;
   for (fs::directory_iterator it(recordings_root, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code entry_ec;
     if (!it->is_directory(entry_ec) || it->is_symlink(entry_ec)) continue;
-    const fs::path folder = it->path();
-    if (!fs::exists(folder / kCaptureInProgressName, entry_ec)) continue;
-    LOG_WARN("[RECORDING] {} was being recorded when the application ended; marking it failed",
-             log_text(folder.filename().string()));
-    repair_sound_tracks(folder);
-    if (!read_failure_marker(folder).present && !write_failure_marker(folder, "recording", kInterruptedCaptureText) &&
-        !write_failure_marker_over_record(folder, "recording", kInterruptedCaptureText)) {
-      // Without its marker the folder would pass for a finished capture: the record
-      // stays, and the next start tries again.
-      LOG_ERROR("[RECORDING] {} stays marked as being recorded until its failure marker can be written",
-                log_text(folder.filename().string()));
-      continue;
-    }
-    clear_capture_in_progress(folder);
-    ++marked;
+    if (fs::exists(it->path() / kCaptureInProgressName, entry_ec)) folders.push_back(it->path());
+  }
+  return folders;
+}
+
+bool mark_capture_cut_short(const fs::path& folder) {
+  if (!fs::exists(folder / kCaptureInProgressName)) {
+    write_capture_in_progress(folder, folder.filename().string());
+  }
+  return mark_interrupted(folder, false);
+}
+
+std::size_t mark_interrupted_captures(const fs::path& recordings_root) {
+  std::size_t marked = 0;
+  for (const fs::path& folder : captures_in_progress(recordings_root)) {
+    if (mark_interrupted(folder, true)) ++marked;
   }
   return marked;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vantelor {
 
@@ -34,5 +35,13 @@ bool write_failure_marker_over_record(const std::filesystem::path& folder, const
 // Only the process that owns the recordings may call this, and before it
 // starts a capture of its own.
 std::size_t mark_interrupted_captures(const std::filesystem::path& recordings_root);
+
+// The folders under the root that hold the record now.
+std::vector<std::filesystem::path> captures_in_progress(const std::filesystem::path& recordings_root);
+
+// For a capture the process is ending before it could finish (the exit's
+// deadline): marked as mark_interrupted_captures marks one, over whatever marker
+// the ending of its encoder made the capture write meanwhile. True when marked.
+bool mark_capture_cut_short(const std::filesystem::path& folder);
 
 }  // namespace vantelor

@@ -4,6 +4,7 @@
 #include "base/atomic_file.h"
 #include "base/path_quote.h"
 #include "base/logger.h"
+#include "base/read_limits.h"
 #include "base/regular_file.h"
 
 #include <fcntl.h>
@@ -108,7 +109,7 @@ FailureMarker read_failure_marker(const std::filesystem::path& folder) {
   if (ec || status.type() == std::filesystem::file_type::not_found) return {};
   // Whatever stands under the name marks the folder; only a regular file is read,
   // so a FIFO there cannot hold the listing.
-  auto text = read_regular_file(path, SIZE_MAX);
+  auto text = read_regular_file(path, kSmallRecordFileLimit);
   if (!text) {
     LOG_ERROR("Failed to read failure marker {}: {}", quoted_path(path.string()), text.error());
     return {true, std::nullopt};

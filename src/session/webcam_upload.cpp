@@ -7,6 +7,7 @@
 #include "process/tool_process.h"
 #include "base/path_quote.h"
 #include "base/logger.h"
+#include "base/read_limits.h"
 #include "base/regular_file.h"
 
 #include <fcntl.h>
@@ -111,7 +112,7 @@ void update_webcam_track_sync(const std::filesystem::path& folder, std::optional
     LOG_WARN("[WEBCAM_BLOB] track_sync.json not found at {}, skipping sync update", quoted_path(path.string()));
     return;
   }
-  auto text = read_regular_file(path, SIZE_MAX);
+  auto text = read_regular_file(path, kSmallRecordFileLimit);
   if (!text) {
     LOG_ERROR("[WEBCAM_BLOB] Failed to read track_sync.json: {}", text.error());
     return;

@@ -1,5 +1,7 @@
 #include "shell/terms_record.h"
 #include "base/os_error.h"
+#include "base/read_limits.h"
+#include "base/regular_file.h"
 #include "base/utf8.h"
 
 #include "platform/platform.h"
@@ -56,12 +58,9 @@ bool terms_text_agreed(const std::string& text) {
 }
 
 bool has_agreed_to_terms() {
-  std::ifstream in(terms_agreement_path(), std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return false;
-  return terms_text_agreed(text.str());
+  const auto text = read_regular_file(terms_agreement_path(), kSmallRecordFileLimit);
+  if (!text) return false;
+  return terms_text_agreed(*text);
 }
 
 std::string format_utc_timestamp(std::int64_t s) {

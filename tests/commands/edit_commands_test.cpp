@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <set>
+
+#include <sys/stat.h>
 
 namespace vantelor::test {
 namespace {
@@ -94,6 +97,38 @@ TEST_F(EditCommands, PreambleAndArgumentRefusals) {
     EXPECT_EQ(call(c.name, with_id("plain", c.args)).json(), c.error) << c.name;
   }
   EXPECT_EQ(call("split_video", with_id("noduration", {{"splitPoints", {1}}})).json(), "Failed to get video duration");
+}
+
+// Each edit writes its result into the capture folder: one that is a link out of
+// the root is refused before anything runs, and a FIFO where the video should be
+// is refused at once instead of holding FFmpeg on it.
+TEST_F(EditCommands, ALinkedFolderOrAFifoVideoIsRefusedAtOnce) {
+  const auto root = core_->recordings();
+  const auto outside = tools_->path() / "outside";
+  make_quadrant_video(outside / "recording.mp4", 160, 90, 2);
+  make_wav(outside / "audio.wav", "sine=frequency=440:duration=2");
+  std::filesystem::create_directory_symlink(outside, root / "linked");
+  std::filesystem::create_directories(root / "fifo");
+  ASSERT_EQ(::mkfifo((root / "fifo" / "recording.mp4").c_str(), 0600), 0);
+
+  const std::pair<const char*, Json> commands[] = {
+      {"trim_video", {{"startTime", 0}, {"endTime", 1}}},
+      {"split_video", {{"splitPoints", {1}}}},
+      {"apply_zoom", {{"zoomRegions", Json::parse("[[0, 1, 0, 0, 2]]")}}},
+      {"apply_speed", {{"speedRegions", Json::parse("[[0, 1, 2]]")}}},
+      {"analyze_silence", {{"thresholdSeconds", 1}}},
+      {"apply_trimming", {{"periods", Json::array()}}},
+      {"auto_edit", Json::object()},
+  };
+  for (const auto& [name, args] : commands) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(call(name, with_id("linked", args)).json(),
+              "Failed to open recording folder: Too many levels of symbolic links (os error 40)");
+    EXPECT_EQ(call(name, with_id("fifo", args)).json(), "recording.mp4: not a regular file");
+  }
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(outside)) left.insert(entry.path().filename());
+  EXPECT_EQ(left, (std::set<std::string>{"audio.wav", "recording.mp4"}));
 }
 
 TEST_F(EditCommands, OutputsKeepTheirOwnNames) {

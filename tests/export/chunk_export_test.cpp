@@ -3,6 +3,7 @@
 #include "export/export_fixture.h"
 #include "support/core_process.h"
 #include "support/test_support.h"
+#include "support/tiny_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <fstream>
 #include <future>
@@ -144,6 +147,35 @@ TEST_F(ChunkExport, WholeSessionWithAudioInThePipe) {
                            "[ChunkExport] Finalizing export: ", "[ChunkExport] Export completed: "}) {
     EXPECT_TRUE(logged_under_export_target(core_->log(), line)) << line;
   }
+}
+
+// The export's disk fills: FFmpeg may take every chunk and fail only at its trailer,
+// exiting 0. Whichever step meets it fails with the cause, and nothing is left
+// under the export's name or its partial one.
+TEST_F(ChunkExport, AFullDiskFailsTheExportWithTheCause) {
+  TinyDisk disk(256 * 1024, 4 * 1024);
+  if (!disk.refused().empty()) GTEST_SKIP() << disk.refused();
+  // The small disk as a folder of the recordings root, where an export may go.
+  const fs::path folder = core_->recordings() / "full-disk";
+  fs::create_directories(folder);
+  ASSERT_EQ(::mount(disk.path().c_str(), folder.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+  const fs::path target = folder / "clip.mp4";
+  const HttpReply started = init(settings(target), "full");
+  ASSERT_EQ(started.status, 200) << started.body;
+  std::string failure;
+  const HttpReply wrote = core_->invoke("write_encoded_chunks_batch", {{"chunks", pairs(0, 30)}, {"sessionId", "full"}});
+  if (wrote.status != 200) {
+    failure = wrote.json().get<std::string>();
+  } else {
+    const HttpReply finished = core_->invoke("finalize_chunk_export", {{"sessionId", "full"}});
+    EXPECT_EQ(finished.status, 400) << finished.body;
+    failure = finished.json().is_string() ? finished.json().get<std::string>() : finished.body;
+    EXPECT_EQ(failure.rfind("FFmpeg muxing failed: ", 0), 0u) << failure;
+  }
+  EXPECT_NE(failure.find("No space left on device"), std::string::npos) << failure;
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(fs::exists(folder / "clip.partial.mp4"));
+  ::umount2(folder.c_str(), MNT_DETACH);
 }
 
 TEST_F(ChunkExport, MusicAndClicksMixInTheVoicesFormat) {

@@ -10,6 +10,8 @@
 
 #include <set>
 
+#include <sys/stat.h>
+
 namespace vantelor::test {
 namespace {
 
@@ -139,6 +141,39 @@ TEST_F(MediaConfinement, OutputsAndInputsOutsideTheAllowedFoldersAreRefused) {
     EXPECT_FALSE(fs::exists(cap() / name)) << name;
   }
   EXPECT_TRUE(fs::exists(cap() / "recording.mp4"));
+}
+
+// An input that is a FIFO would hold FFmpeg, and the command, until a writer came:
+// every media command refuses it at once.
+TEST_F(MediaConfinement, AFifoInputIsRefusedAtOnce) {
+  const fs::path video = cap() / "fifo.mp4";
+  const fs::path audio = cap() / "fifo.wav";
+  ASSERT_EQ(::mkfifo(video.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(audio.c_str(), 0600), 0);
+  const std::string not_regular = ": not a regular file";
+  const std::pair<const char*, Json> calls[] = {
+      {"mux_audio", {{"videoPath", video.string()}, {"audioPath", (cap() / "audio.wav").string()},
+                     {"outputPath", (cap() / "a.mp4").string()}}},
+      {"mux_audio", {{"videoPath", (cap() / "recording.mp4").string()}, {"audioPath", audio.string()},
+                     {"outputPath", (cap() / "b.mp4").string()}}},
+      {"extract_audio", {{"videoPath", video.string()}, {"outputPath", (cap() / "c.m4a").string()}}},
+      {"compress_video", {{"inputPath", video.string()}, {"outputPath", (cap() / "d.mp4").string()},
+                          {"totalFrames", 1}}},
+      {"convert_to_gif", {{"inputPath", video.string()}, {"outputPath", (cap() / "e.gif").string()},
+                          {"totalFrames", 1}, {"durationSecs", 1.0}, {"deleteInput", false}}},
+      {"init_chunk_export", {{"settings", export_settings(cap() / "f.mp4", Json{{"system_audio_path", audio.string()},
+                                                                              {"mic_audio_path", nullptr},
+                                                                              {"edit_options", edit_options()}})},
+                             {"totalChunks", 1}, {"sessionId", "fifo"}}},
+  };
+  for (const auto& [name, args] : calls) {
+    SCOPED_TRACE(name);
+    const HttpReply r = core_->invoke(name, args);
+    EXPECT_EQ(r.status, 400) << r.body;
+    EXPECT_NE(r.body.find(not_regular), std::string::npos) << r.body;
+  }
+  fs::remove(video);
+  fs::remove(audio);
 }
 
 TEST_F(MediaConfinement, ASaveChoiceGrantsItsPathAndTheCompressedCopyOnly) {

@@ -2,7 +2,7 @@
 // links and "..", dialog grants, capture folders that were deleted, and the reads on
 // bytes that are not UTF-8.
 #include "files/file_operations.h"
-#include "files/open_beneath.h"
+#include "base/open_beneath.h"
 #include "files/path_check.h"
 #include "support/core_process.h"
 #include "support/log_capture.h"
@@ -113,21 +113,6 @@ TEST_F(FileAccessTest, ReadFormsOnBytesThatAreNotUtf8) {
   EXPECT_TRUE(log.contains("File read as string: " + e_acute.string() + " (2 chars)"));
   EXPECT_EQ(read_file_bytes(recordings_.string() + "/cap1", root_).error(),
             "Failed to read file: Is a directory (os error 21)");
-}
-
-TEST_F(FileAccessTest, OpenBeneathRefusesALinkPlacedAfterTheCheck) {
-  // The check saw a folder; a link then took its place.
-  fs::create_directories(root_ / "swap");
-  put(root_ / "swap" / "f.txt", "inside");
-  auto checked = validate_path((root_ / "swap" / "f.txt").string(), root_);
-  ASSERT_TRUE(checked.ok());
-  fs::remove_all(root_ / "swap");
-  fs::create_directories(dir_ / "elsewhere");
-  put(dir_ / "elsewhere" / "f.txt", "outside");
-  fs::create_directory_symlink(dir_ / "elsewhere", root_ / "swap");
-  auto fd = open_beneath(checked->base, checked->below, O_RDONLY);
-  ASSERT_FALSE(fd.ok());
-  EXPECT_NE(fd.error().find("(os error "), std::string::npos);
 }
 
 TEST_F(FileAccessTest, WritesAreConfinedToTheRootAndDialogGrants) {

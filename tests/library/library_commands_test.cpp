@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 namespace vantelor::test {
@@ -329,6 +331,30 @@ TEST_F(LibraryCommands, ThumbnailsForShortExactAndBrokenVideos) {
   EXPECT_EQ(read_text(root() / "short" / "thumbnail.jpg"), "kept");
   capture_with(root(), "no_video", std::nullopt);
   EXPECT_EQ(error_of(call("generate_thumbnail", {{"recordingId", "no_video"}})), "Recording not found: no_video");
+}
+
+// A FIFO where the video should be: every command that would hand it to FFmpeg
+// answers at once (a blocking open would hold the command, and its worker, for
+// good); a folder that is a link out of the root gets no thumbnail written there.
+TEST_F(LibraryCommands, AFifoVideoOrALinkedFolderIsRefusedAtOnce) {
+  fs::create_directories(root() / "fifo");
+  ASSERT_EQ(::mkfifo((root() / "fifo" / "recording.mp4").c_str(), 0600), 0);
+  const fs::path outside = make_temp_dir("vantelor-outside");
+  fs::copy_file(clips().one_second, outside / "recording.mp4");
+  fs::create_directory_symlink(outside, root() / "linked");
+  for (const char* command : {"generate_thumbnail", "get_recording_duration"}) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(error_of(call(command, {{"recordingId", "fifo"}})), "recording.mp4: not a regular file");
+    EXPECT_EQ(error_of(call(command, {{"recordingId", "linked"}})),
+              "Failed to open recording folder: Too many levels of symbolic links (os error 40)");
+  }
+  EXPECT_FALSE(fs::exists(outside / "thumbnail.jpg"));
+  // The listing measures every capture: the FIFO holds it up no more than the rest.
+  const HttpReply list = call("list_recordings");
+  EXPECT_EQ(list.status, 200) << list.body;
+  fs::remove_all(root() / "linked");
+  fs::remove_all(root() / "fifo");
+  fs::remove_all(outside);
 }
 
 }  // namespace

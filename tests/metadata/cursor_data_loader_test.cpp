@@ -156,6 +156,20 @@ TEST(CursorDataLoader, NeitherFile) {
   EXPECT_EQ(loaded.error(), "No cursor data found in \"" + f.path().string() + "\"");
 }
 
+// A file far past any real capture's tracks (here 10 GiB, sparse, so the test
+// costs no disk) is refused by its size before a byte is read, with the reason.
+TEST(CursorDataLoader, AHugeFileIsRefusedAtOnceWithItsReason) {
+  for (const char* name : {"metadata.msgpack", "cursor_data.json"}) {
+    SCOPED_TRACE(name);
+    Folder f;
+    f.write(name, "");
+    std::filesystem::resize_file(f.path() / name, std::uintmax_t{10} << 30);
+    const auto loaded = load_cursor_snapshots(f.path());
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_NE(loaded.error().find("larger than the limit of 1073741824 bytes"), std::string::npos) << loaded.error();
+  }
+}
+
 TEST(CursorDataLoader, EditorJson) {
   EXPECT_EQ(cursor_data_to_json(CursorData{}),
             R"({"metadata":{"video_width":1920,"video_height":1080,"capture_width":1920,"capture_height":1080,)"

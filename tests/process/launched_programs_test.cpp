@@ -1,6 +1,7 @@
 // Programs started for the user, and processes an earlier run left behind.
 #include "process/child_process.h"
 #include "process/opened_programs.h"
+#include "process/self_exec.h"
 #include "process/stray_processes.h"
 
 #include "support/test_support.h"
@@ -39,6 +40,21 @@ TEST(OpenedPrograms, FinishedProgramsAreReapedAndRunningOnesOutliveTheOwner) {
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(end_processes_with_argument(marker, 2s), 1u);
   EXPECT_TRUE(processes_with_argument(marker).empty());
+}
+
+// The way out ends the core's own children (an FFmpeg job) and reaps them; the
+// programs it opened for the user keep running.
+TEST(OpenedPrograms, TheWayOutEndsOwnChildrenButNotTheUsersPrograms) {
+  const std::string marker = "vantelor-users-" + std::to_string(std::random_device{}());
+  OpenedPrograms programs;
+  ASSERT_TRUE(programs.start("/bin/sh", {"-c", "sleep 30; :", marker}));
+  auto job = ChildProcess::spawn({.program = "/bin/sh", .args = {"-c", "sleep 30; :"}});
+  ASSERT_TRUE(job) << job.error();
+  EXPECT_GE(end_child_processes(2s), 1u);
+  const auto ended = job->wait_for(0ms);
+  ASSERT_TRUE(ended.has_value());  // reaped already: no zombie left
+  EXPECT_EQ(programs.running(), 1u);
+  EXPECT_EQ(end_processes_with_argument(marker, 2s), 1u);
 }
 
 TEST(StrayProcesses, OnlyAWholeArgumentMatches) {

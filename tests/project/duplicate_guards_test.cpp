@@ -53,15 +53,19 @@ TEST(DuplicateGuards, TemporaryFilesOfAnEarlierRunAreRemovedAtStartUp) {
   const std::vector<std::string> ours = {"project.json.tmp", "track_sync.json.tmp", "error.json.tmp",
                                          "metadata.msgpack.tmp", "thumbnail.tmp.jpg", "webcam.mp4.tmp",
                                          "webcam_upload.part", "v2-project.json.0123456789ab.tmp",
-                                         "backgrounds/custom_1.png.a1b2c3d4e5f6.tmp"};
+                                         "backgrounds/custom_1.png.a1b2c3d4e5f6.tmp", "export.partial.mp4",
+                                         "out.gif.partial.gif", "sound.partial.m4a",
+                                         "export.temp_video.0f8fad5b-d9cb-469f-a165-70867728950e.mp4"};
   const std::vector<std::string> kept = {"project.json", "recording.mp4", "notes.tmp", "project.json.tmp.bak",
                                          "v2-project.json.tmp", "v2-project.json.0123456789AB.tmp",
-                                         "webcam_temp.webm", "backgrounds/custom_1.png"};
+                                         "webcam_temp.webm", "backgrounds/custom_1.png", "export.mp4", ".partial.mp4",
+                                         "export.temp_video.not-a-uuid.mp4", "partial.mp4"};
   CoreProcess::Options options;
   options.prepare = [&](const fs::path& home) {
     const fs::path root = home / "Documents" / "Vantelor" / "Recordings";
     fs::create_directories(root / "cap" / "backgrounds");
     fs::create_directories(root / "cap" / ".edit-Ab12Cd");
+    fs::create_directories(root / "cap" / ".gif_segments_0f8fad5b-d9cb-469f-a165-70867728950e");
     for (const auto& name : ours) std::ofstream(root / "cap" / name) << "left by a kill";
     for (const auto& name : kept) std::ofstream(root / "cap" / name) << "kept";
     std::ofstream(root / "cap" / ".edit-Ab12Cd" / "piece_0.mp4") << "a cut-off edit";
@@ -74,6 +78,7 @@ TEST(DuplicateGuards, TemporaryFilesOfAnEarlierRunAreRemovedAtStartUp) {
   for (const auto& name : ours) EXPECT_FALSE(fs::exists(cap / name)) << name;
   for (const auto& name : kept) EXPECT_TRUE(fs::exists(cap / name)) << name;
   EXPECT_FALSE(fs::exists(cap / ".edit-Ab12Cd"));
+  EXPECT_FALSE(fs::exists(cap / ".gif_segments_0f8fad5b-d9cb-469f-a165-70867728950e"));
   EXPECT_TRUE(fs::is_symlink(cap / "capture_in_progress.json.tmp"));
   EXPECT_TRUE(fs::exists(outside / "project.json.tmp"));
 

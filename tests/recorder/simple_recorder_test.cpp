@@ -295,8 +295,8 @@ TEST(SimpleRecorder, FinalizeTurnsEveryEndingIntoItsText) {
     const char* script;  // after the frames are read; $out is the output path
     const char* want;
   } leftovers[] = {
-      {"exit 0", "FFmpeg wrote no output file. Last output:\n(no FFmpeg output captured)"},
-      {": > \"$out\"; exit 0", "FFmpeg wrote an empty output file. Last output:\n(no FFmpeg output captured)"},
+      {"exit 0", "FFmpeg could not write its output: output file is missing. Last output:\n(no FFmpeg output captured)"},
+      {": > \"$out\"; exit 0", "FFmpeg could not write its output: output file is empty. Last output:\n(no FFmpeg output captured)"},
       {"printf 'data' > \"$out\"; echo '[mp4 @ 0x1] Error writing trailer of x.mp4: No space left on device' >&2",
        "FFmpeg could not write its output: [mp4 @ 0x1] Error writing trailer of x.mp4: No space left on device. "
        "Last output:\n[mp4 @ 0x1] Error writing trailer of x.mp4: No space left on device"},

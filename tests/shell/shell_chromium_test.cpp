@@ -10,6 +10,9 @@
 #include "platform/x11_display.h"
 #include "support/window_manager_close.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace vantelor::test {
 namespace {
 
@@ -81,6 +84,41 @@ TEST_F(ChromiumShellTest, TermsWindowOpensCentredAndItsCloseReachesTheCore) {
   EXPECT_TRUE(core.wait_for_log("[WINDOW_EVENT] CloseRequested for window: terms", 20s)) << core.log();
   EXPECT_TRUE(core.wait_for_log("[RunEvent] Window-triggered exit prevented", 20s));
   EXPECT_TRUE(core.running());
+}
+
+// The core's children that have ended but were not reaped.
+std::vector<std::string> zombie_children(pid_t core) {
+  std::vector<std::string> zombies;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == core && state == 'Z') zombies.push_back(stat.substr(0, close + 1));
+  }
+  return zombies;
+}
+
+// The launch that hands a window to the running browser ends at once; the core
+// reaps it then, not at the next window. SIGTERM then ends the core with its
+// browser in well under the time a logout allows.
+TEST_F(ChromiumShellTest, NoChildIsLeftAZombieAndATermEndsTheBrowserToo) {
+  CoreProcess core(chromium());
+  ASSERT_TRUE(core.started()) << core.log();
+  ASSERT_NE(native(core, "terms"), 0u) << core.log();
+  std::vector<std::string> zombies;
+  EXPECT_TRUE(wait_until([&] { return (zombies = zombie_children(core.pid())).empty(); }, 20s))
+      << ::testing::PrintToString(zombies);
+  ASSERT_EQ(::kill(core.pid(), SIGTERM), 0);
+  const std::optional<int> code = core.wait_exit(20s);
+  ASSERT_TRUE(code.has_value()) << core.log();
+  EXPECT_EQ(*code, 128 + SIGTERM);
 }
 
 TEST_F(ChromiumShellTest, MainWindowIsKeptAboveWithoutAFrame) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <regex>
 #include <sstream>
 
@@ -45,6 +47,25 @@ TEST(StartUp, FirstLinesAndTheRecordingsRootFallBacks) {
     // Nothing is created at start-up.
     EXPECT_FALSE(std::filesystem::exists(core.home() / "Documents")) << c.what;
   }
+}
+
+// A run killed mid-GIF leaves its palette in the application's working folder;
+// the next start empties that folder, and touches nothing outside it.
+TEST(StartUp, WorkingFilesOfAKilledRunAreSweptAtStart) {
+  CoreProcess::Options options;
+  options.prepare = [](const std::filesystem::path& home) {
+    const auto work = home / ".local/share/Vantelor/tmp";
+    std::filesystem::create_directories(work / ".gif_segments_x");
+    std::ofstream(work / "gif_palette_0f8fad5b-d9cb-469f-a165-70867728950e.png") << "png";
+    std::ofstream(work / ".gif_segments_x" / "seg_000.gif") << "gif";
+    std::ofstream(home / ".local/share/Vantelor/encoder-choice.json") << "{}";
+  };
+  CoreProcess core(options);
+  ASSERT_TRUE(core.started()) << core.log();
+  const auto data = core.home() / ".local/share/Vantelor";
+  EXPECT_TRUE(std::filesystem::is_empty(data / "tmp"));
+  EXPECT_TRUE(std::filesystem::exists(data / "encoder-choice.json"));
+  EXPECT_TRUE(core.wait_for_log("gif_palette_0f8fad5b-d9cb-469f-a165-70867728950e.png left by an earlier run"));
 }
 
 TEST(StartUp, LogLinesHaveTheFixedFormatAndNoToken) {

@@ -2,6 +2,7 @@
 
 #include "export/export_child.h"
 #include "export/ffmpeg_line_ring.h"
+#include "ffmpeg/output_check.h"
 #include "process/child_process.h"
 
 #include <algorithm>
@@ -67,10 +68,13 @@ Status run_ffmpeg_step(const FfmpegStep& step, const std::function<bool()>& stop
 
   // Statistics lines become progress; the others are what FFmpeg says when it fails.
   FfmpegLineRing said;
+  // Kept apart from the ring, which a chatty run could empty of it.
+  std::string write_error;
   const auto take_lines = [&](bool report) {
     if (!collector) return;
     while (auto line = collector->channel().try_recv()) {
       if (!is_stats_line(*line)) {
+        if (write_error.empty()) write_error = ffmpeg_write_error(*line);
         said.keep(std::move(*line));
         continue;
       }
@@ -91,8 +95,11 @@ Status run_ffmpeg_step(const FfmpegStep& step, const std::function<bool()>& stop
     if (auto exit = child.wait_for(std::chrono::milliseconds(0))) {
       if (collector) collector->join();  // it ends at the end of the stream
       take_lines(false);
-      if (exit->success()) return done();
-      return fail("FFmpeg " + step.name + " failed (" + exit->text(ExitTextForm::CodeOption) + "): " + said.text());
+      const std::string failed = "FFmpeg " + step.name + " failed (" + exit->text(ExitTextForm::CodeOption) + "): ";
+      if (!exit->success()) return fail(failed + ffmpeg_failure_cause(said.text(), exit->text(ExitTextForm::Code)));
+      if (step.output.empty()) return done();
+      if (Status made = check_ffmpeg_output(step.output, write_error); !made) return fail(failed + made.error());
+      return done();
     }
     take_lines(true);
     // Wakes early when FFmpeg ends, so a short step isn't rounded up to the poll.

@@ -26,10 +26,12 @@ struct FfmpegStep {
   std::uint32_t frames = 0;  // frames this step writes
   double duration = 0;       // seconds of video it reads
   std::string name;          // "palettegen", "paletteuse", "paletteuse[2]"
+  std::string output;        // the file it writes, checked when it ends ("" for none)
 };
 
 // Runs the step to its end. Fails with "FFmpeg <name> stopped" when `stop` answered
-// true (the process is killed and reaped first), or with FFmpeg's explanation.
+// true (the process is killed and reaped first), or with FFmpeg's explanation: also
+// when it exited 0 having failed to write its output, or left none.
 Status run_ffmpeg_step(const FfmpegStep& step, const std::function<bool()>& stop,
                        const StepProgressCallback& on_progress);
 

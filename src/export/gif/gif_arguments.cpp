@@ -1,5 +1,7 @@
 #include "export/gif/gif_arguments.h"
 
+#include "config/app_paths.h"
+
 #include <cstdio>
 
 namespace vantelor {
@@ -10,7 +12,13 @@ constexpr const char* kPaletteUse = "paletteuse=dither=sierra2_4a:diff_mode=rect
 }  // namespace
 
 std::filesystem::path gif_palette_path(const std::string& uuid) {
-  return std::filesystem::temp_directory_path() / ("gif_palette_" + uuid + ".png");
+  const std::string name = "gif_palette_" + uuid + ".png";
+  if (const auto dir = app_paths().temp_dir()) {
+    std::error_code ec;
+    std::filesystem::create_directories(*dir, ec);
+    if (!ec) return *dir / name;
+  }
+  return std::filesystem::temp_directory_path() / name;
 }
 
 std::string gif_partial_path(const std::string& output) { return output + ".partial.gif"; }

@@ -33,8 +33,9 @@ struct Conversion {
   std::string uuid() const { return env.new_uuid ? env.new_uuid() : new_uuid_v4(); }
 
   // One step in this task: every statistics line moves the bar within its phase.
-  Status run_step(std::string name, std::vector<std::string> args, float base, float span) const {
-    const FfmpegStep step{ffmpeg(), std::move(args), request.total_frames, request.duration_secs, std::move(name)};
+  Status run_step(std::string name, std::vector<std::string> args, std::string output, float base, float span) const {
+    const FfmpegStep step{ffmpeg(),           std::move(args), request.total_frames, request.duration_secs,
+                          std::move(name),    std::move(output)};
     const auto on_progress = [&](float fraction, const std::optional<ProgressSample>& parsed) {
       if (!env.emit) return;
       env.emit(ExportProgress{parsed ? parsed->frame : 0, request.total_frames, base + fraction * span, "gif",
@@ -45,7 +46,7 @@ struct Conversion {
 };
 
 Status run_gif_conversion(const Conversion& c) {
-  if (Status made = c.run_step("palettegen", palettegen_args(c.input, c.palette), 0, 10); !made) return made;
+  if (Status made = c.run_step("palettegen", palettegen_args(c.input, c.palette), c.palette, 0, 10); !made) return made;
 
   const unsigned processors =
       c.env.processors ? c.env.processors : std::max(1u, std::thread::hardware_concurrency());
@@ -66,7 +67,7 @@ Status run_gif_conversion(const Conversion& c) {
     if (c.cancel->load()) return fail(kCancelled);
     GIF_LOG(Warn, "[ConvertToGif] parallel paletteuse failed ({}); falling back to serial", parallel.error());
   }
-  return c.run_step("paletteuse", paletteuse_args(c.input, c.palette, c.partial), 10, 90);
+  return c.run_step("paletteuse", paletteuse_args(c.input, c.palette, c.partial), c.partial, 10, 90);
 }
 
 // A rename, else a copy; a GIF that could not be moved stays where it was made,

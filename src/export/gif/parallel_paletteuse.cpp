@@ -88,7 +88,8 @@ Status run_parallel_paletteuse(const ParallelPaletteUse& attempt, const GifEnvir
                     attempt.total_frames == 0
                         ? 0.0
                         : static_cast<double>(range.length()) * attempt.duration / attempt.total_frames,
-                    "paletteuse[" + std::to_string(k) + "]"};
+                    "paletteuse[" + std::to_string(k) + "]",
+                    segments.back().string()};
     auto task = [k, step = std::move(step), cancel = attempt.cancel, stop, progress, params, results] {
       try {
         results->push(paletteuse_worker_task(k, step, cancel, stop, progress, params));

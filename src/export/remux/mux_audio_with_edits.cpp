@@ -11,6 +11,7 @@
 #include "export/pipe_audio_graph.h"
 #include "export/remux/two_pass_builders.h"
 #include "ffmpeg/ffmpeg_path.h"
+#include "ffmpeg/output_check.h"
 #include "files/path_check.h"
 #include "files/rename_with_retry.h"
 #include "process/tool_process.h"
@@ -207,7 +208,11 @@ Outcome<std::string> mux_audio_with_edits(const RemuxRequest& r) {
     const std::string err = utf8_lossy(run.err);
     EXPORT_LOG_ERROR("[mux_audio_with_edits] FFmpeg failed: {}", err);
     remove_quietly(partial);
-    return fail("Audio muxing with edits failed: " + err);
+    return fail("Audio muxing with edits failed: " + ffmpeg_failure_cause(err, run.status_text));
+  }
+  if (Status made = check_ffmpeg_output(partial, run.err); !made) {
+    remove_quietly(partial);
+    return fail("Audio muxing with edits failed: " + made.error());
   }
   if (Status moved = rename_with_retry(partial, *output); !moved) {
     remove_quietly(partial);

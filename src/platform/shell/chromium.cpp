@@ -42,6 +42,7 @@
 #undef Status
 
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
 
 #include <condition_variable>
@@ -246,6 +247,7 @@ class ChromiumShell final : public ShellBackend {
       std::lock_guard lock(mutex_);
       pipe = std::move(pipe_);
       handovers = std::move(handovers_);
+      handover_watch_.cancel();
     }
     if (pipe) pipe->stop();
     std::unique_ptr<StatusNotifierTray> item;
@@ -328,6 +330,7 @@ class ChromiumShell final : public ShellBackend {
     std::lock_guard lock(mutex_);
     reap_handovers();
     handovers_.push_back({std::move(**launched), std::chrono::steady_clock::now()});
+    watch_handovers();
     return done();
   }
 
@@ -378,6 +381,20 @@ class ChromiumShell final : public ShellBackend {
       boost::asio::post(launcher_, [&task] { task(); });
     }
     return result.get();
+  }
+
+  // With mutex_ held. A hand-over ends as soon as the browser has its window; until
+  // it is reaped it stays a zombie, so it is looked at every 250 ms while any runs.
+  void watch_handovers() {
+    if (handover_watch_armed_ || shut_down_) return;
+    handover_watch_armed_ = true;
+    handover_watch_.expires_after(std::chrono::milliseconds(250));
+    handover_watch_.async_wait([this](const boost::system::error_code&) {
+      std::lock_guard lock(mutex_);
+      handover_watch_armed_ = false;
+      reap_handovers();
+      if (!handovers_.empty()) watch_handovers();
+    });
   }
 
   // With mutex_ held: forgets finished hand-overs, ends overdue ones.
@@ -856,6 +873,8 @@ class ChromiumShell final : public ShellBackend {
   std::chrono::steady_clock::time_point last_crash_;  // worker only
   std::unique_ptr<FileOpener> opener_ = make_file_opener(std::nullopt);
   boost::asio::thread_pool worker_{1};
+  boost::asio::steady_timer handover_watch_{worker_};  // guarded by mutex_
+  bool handover_watch_armed_ = false;                   // guarded by mutex_
   std::mutex launcher_mutex_;
   bool launcher_closed_ = false;  // guarded by launcher_mutex_
   boost::asio::thread_pool launcher_{1};

@@ -4,6 +4,7 @@
 #include "export/chunk_export.h"
 #include "export/export_fixture.h"
 #include "export/gif/ffmpeg_step.h"
+#include "config/app_paths.h"
 #include "export/gif/gif_arguments.h"
 #include "export/gif/gif_conversion.h"
 #include "export/gif/merge_segments.h"
@@ -170,7 +171,7 @@ class GifConvert : public GifWithClip {
     FileAccess access{dir_.path(), dir_ / "Recordings", [chosen](const fs::path& p) { return p == chosen; }, {}};
     return {source_.string(), output.string(), frames, seconds, delete_input, "editor-a", access};
   }
-  fs::path palette(int n = 0) const { return fs::temp_directory_path() / ("gif_palette_" + tag_ + "-" + std::to_string(n) + ".png"); }
+  fs::path palette(int n = 0) const { return gif_palette_path(tag_ + "-" + std::to_string(n)); }
   // Everything left beside the output but the output and the source's folder.
   std::vector<std::string> leftovers() const {
     std::vector<std::string> names;
@@ -229,6 +230,8 @@ TEST_F(GifConvert, ParallelConversionCleansUpAndKeepsTheSource) {
   EXPECT_EQ(gif_frames(out), 150);
   EXPECT_TRUE(leftovers().empty());
   EXPECT_FALSE(fs::exists(palette()));
+  // In the application's working folder, where the start-up sweep looks.
+  EXPECT_EQ(palette().parent_path(), app_paths().temp_dir());
   EXPECT_TRUE(fs::exists(source_));
 
   // How many statistics lines FFmpeg prints depends on its speed; the joined

@@ -1,8 +1,10 @@
 #pragma once
-// Opens a path below a folder one component at a time, refusing every link on the
-// way, so a link placed after a path was checked cannot lead the open elsewhere.
+// Opening a path below a folder so that no link on the way, placed before or after
+// the path was checked, can lead the open out of it. The kernel's own resolution
+// (openat2 with RESOLVE_BENEATH) does it in one call; kernels before 5.6 get a walk
+// of one component at a time, none of them followed if it is a link.
 #include "base/outcome.h"
-#include "process/child_process.h"
+#include "base/unique_fd.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -11,8 +13,17 @@
 
 namespace vantelor {
 
-// `relative` must be free of "." and ".." (a canonical path relative to its root).
-// The error is the system's text for the step that failed.
+// root/relative opened with `flags` (O_CLOEXEC always added), or -1 with errno set:
+// ELOOP when a link was met, EXDEV when `relative` is absolute or climbs out with
+// "..". `root` itself is trusted as given; an empty `relative` opens the root.
+int open_beneath_fd(const std::filesystem::path& root, const std::filesystem::path& relative, int flags,
+                    mode_t mode = 0644);
+
+// The walk that stands in for openat2, from an open folder. Public so that both
+// roads can be shown to refuse the same paths.
+int open_beneath_by_walk(int dir, const std::filesystem::path& relative, int flags, mode_t mode = 0644);
+
+// open_beneath_fd with the error as the system's text for it.
 Outcome<UniqueFd> open_beneath(const std::filesystem::path& root, const std::filesystem::path& relative, int flags,
                                mode_t mode = 0644);
 
