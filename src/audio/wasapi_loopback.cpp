@@ -1,3 +1,4 @@
+// The system audio's recorder; on Linux it reads the default sink's PulseAudio monitor.
 #include "audio/wasapi_loopback.h"
 
 #include "base/path_quote.h"

@@ -1,5 +1,6 @@
 #pragma once
 // The system audio: what the default playback device plays, taken from its monitor.
+// On Linux the device is PulseAudio's default sink and the loopback is its monitor source.
 // One WasapiLoopback per owner, used from one thread at a time (it has no lock):
 //   - live capture: start_loopback_capture() answers a queue of float chunks
 //     (interleaved, the device's rate and channels, at most 32 waiting);

@@ -29,7 +29,7 @@ struct MonitorTarget {
   MonitorItem monitor;
 };
 struct WindowByHwndTarget {
-  std::int64_t hwnd = 0;
+  std::int64_t hwnd = 0;  // on Linux the X11 window id
 };
 
 using CaptureTarget = std::variant<AreaTarget, PrimaryMonitorTarget, MonitorTarget, WindowByHwndTarget>;

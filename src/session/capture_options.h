@@ -29,7 +29,7 @@ struct ResolvedFallback {
 };
 struct ResolvedWindow {
   std::string title;
-  std::int64_t hwnd = 0;  // the window found, so it is captured by handle
+  std::int64_t hwnd = 0;  // the window found, so it is captured by handle (on Linux its X11 window id)
   std::int32_t x = 0;
   std::int32_t y = 0;
   std::uint32_t width = 0;

@@ -48,7 +48,7 @@ struct RecordingOptions {
   std::optional<Usize> target_monitor;
   std::optional<std::uint32_t> target_monitor_id;
   std::optional<CaptureArea> capture_area;
-  std::optional<Isize> windows_hwnd;
+  std::optional<Isize> windows_hwnd;  // the window to capture; on Linux its X11 window id
   std::uint32_t fps = 0;
   std::string resolution;
   std::optional<std::string> audio_device;

@@ -21,7 +21,7 @@ namespace vantelor {
 struct CaptureWindowInfo {
   std::string title;
   std::string class_name;
-  std::int64_t hwnd = 0;
+  std::int64_t hwnd = 0;  // on Linux the X11 window id
   std::int32_t x = 0;
   std::int32_t y = 0;
   std::uint32_t width = 0;
