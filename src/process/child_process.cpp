@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <shared_mutex>
 #include <string_view>
 #include <thread>
 
@@ -180,9 +182,21 @@ ExitInfo exit_from_status(int status) {
   return info;
 }
 
+// Held shared by every start and exclusively by close_child_spawning, so that once
+// the way out has ended the children none appears behind its back.
+std::shared_mutex spawn_gate;
+bool spawning_closed = false;  // guarded by spawn_gate
+
 }  // namespace
 
+void close_child_spawning() {
+  std::unique_lock gate(spawn_gate);
+  spawning_closed = true;
+}
+
 Outcome<ChildProcess> ChildProcess::spawn(const ChildSpec& launch) {
+  std::shared_lock gate(spawn_gate);
+  if (spawning_closed) return fail("The program is ending");
   auto program = resolve_program(launch.program.string());
   if (!program) return fail(program.error());
 

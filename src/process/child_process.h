@@ -148,4 +148,8 @@ constexpr std::chrono::milliseconds kProbeLimit{15000};
 ProbeResult run_probe(const std::filesystem::path& program, const std::vector<std::string>& args,
                       const ProbeOptions& options = {});
 
+// From now on no child starts: spawn answers "The program is ending". Waits for a
+// start under way to finish, so that whoever ends the children next sees it.
+void close_child_spawning();
+
 }  // namespace vantelor

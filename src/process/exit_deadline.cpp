@@ -1,5 +1,6 @@
 #include "process/exit_deadline.h"
 
+#include "process/child_process.h"
 #include "process/self_exec.h"
 
 #include <unistd.h>
@@ -17,6 +18,9 @@ ExitDeadline::ExitDeadline(std::chrono::milliseconds after, int code, std::funct
         if (called_off_cv_.wait_for(lock, after, [this] { return called_off_; })) return;
         lock.unlock();
         if (before_ending) before_ending();
+        // A thread still finishing (a capture's last copy) must not start a child the
+        // ending below would miss.
+        close_child_spawning();
         end_child_processes(kChildGrace);
         if (last_words) last_words();
         // The threads still running hold what they hold; none of it may delay the end.
