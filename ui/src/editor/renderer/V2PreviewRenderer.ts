@@ -15,7 +15,7 @@ import { cachedWallpaper } from './wallpapers';
 import { context2d, createCanvas, type DrawingCanvas } from './canvas';
 import { fitContent, frameScaleFactor, visiblePart, zoomViewport, type PixelRect } from './layout';
 import { motionBlurParams, transformVelocity, type TimedTransform, type TransformVelocity } from './motionBlur';
-import { RadialSmearPass, type Camera } from './radialSmear';
+import { RadialSmearPass, SMEAR_TOLERANCE_PX, type Camera } from './radialSmear';
 import { roundedRect } from './shapes';
 import { drawTextOverlays, type TextLaneInput } from './textOverlays';
 import type { WebcamOverlaySegment } from './webcam/webcamLayout';
@@ -67,6 +67,10 @@ export interface RenderParams {
   // shows, images stretched, and text, corner radius and webcam margin scaled
   // by output height / reference height.
   exportMode?: boolean;
+  // A playing preview: the long parts of the smear at half resolution, which
+  // a frame on screen for a few milliseconds hides; a paused preview and the
+  // export draw it in full.
+  fastMotionBlur?: boolean;
 }
 
 export interface RenderResult {
@@ -124,6 +128,7 @@ export class V2PreviewRenderer {
   private canvas: DrawingCanvas;
   private ctx: CanvasRenderingContext2D;
   private smear: RadialSmearPass | null = null;
+  private fastSmear: RadialSmearPass | null = null;
   private motionBlurFailCount = 0;
   private readonly background = new BackgroundPainter();
   private readonly webcam: WebcamOverlay;
@@ -138,7 +143,10 @@ export class V2PreviewRenderer {
     this.canvas = canvas;
     this.clock = options.clock ?? (() => performance.now());
     this.ctx = context2d(canvas, false, 'Failed to get 2D context');
-    if (options.motionBlur ?? true) this.smear = new RadialSmearPass();
+    if (options.motionBlur ?? true) {
+      this.smear = new RadialSmearPass();
+      this.fastSmear = new RadialSmearPass(SMEAR_TOLERANCE_PX * 2, true);
+    }
     this.webcamCache = createCanvas();
     this.webcamCacheCtx = context2d(this.webcamCache, true, 'Failed to get webcam cache 2D context');
     this.webcam = new WebcamOverlay(this.clock);
@@ -204,14 +212,20 @@ export class V2PreviewRenderer {
     const visible: PixelRect = view ?? { x: 0, y: 0, width: W, height: H };
 
     out.setTransform(1, 0, 0, 1, 0, 0);
-    this.drawBackdrop(p, W, H, Z * V, rect, radius, exportMode, view, Z);
+    const src = crop ? { x: crop.x * sx, y: crop.y * sy, w: cw, h: ch } : { x: 0, y: 0, w: fw, h: fh };
+    const showsVideo = !!video && isReady(video) && src.w > 0 && src.h > 0;
+    // Zoomed into the frame, the video covers the whole output (clear of its
+    // rounded corners): nothing of the backdrop shows.
+    const edge = radius + 1;
+    const covered = !!view && showsVideo && view.x >= rect.x + edge && view.y >= rect.y + edge
+      && view.x + view.width <= rect.x + rect.width - edge && view.y + view.height <= rect.y + rect.height - edge;
+    if (!covered) this.drawBackdrop(p, W, H, Z * V, rect, radius, exportMode, view, Z);
     out.setTransform(cam.sx, 0, 0, cam.sy, -cam.x * cam.sx, -cam.y * cam.sy);
     out.save();
     out.beginPath();
     roundedRect(out, rect.x, rect.y, rect.width, rect.height, radius);
     out.clip();
-    const src = crop ? { x: crop.x * sx, y: crop.y * sy, w: cw, h: ch } : { x: 0, y: 0, w: fw, h: fh };
-    if (video && isReady(video) && src.w > 0 && src.h > 0) this.drawVideo(video, p, zoom, velocity, rect, src, cam, visible, view !== null, exportMode);
+    if (showsVideo) this.drawVideo(video, p, zoom, velocity, rect, src, cam, visible, view !== null, exportMode);
     out.restore();
 
     if (p.showCursor && p.cursorData?.length) this.drawCursorLayer(p, rect, cw, exportMode);
@@ -287,8 +301,15 @@ export class V2PreviewRenderer {
     const out = this.ctx;
     const r = view ?? { x: 0, y: 0, width: W, height: H };
     const f = this.backdrop.width / W;
-    if (!view && Math.abs(f - Z) < 1e-9) out.drawImage(this.backdrop, 0, 0);
-    else out.drawImage(this.backdrop, r.x * f, r.y * f, r.width * f, r.height * f, 0, 0, this.canvas.width, this.canvas.height);
+    if (!view && Math.abs(f - Z) < 1e-9) {
+      out.drawImage(this.backdrop, 0, 0);
+      return;
+    }
+    // The backdrop is smooth (a gradient, a blurred picture, a soft shadow):
+    // enlarged, plain bilinear filtering shows no difference and costs a fifth.
+    out.imageSmoothingQuality = this.canvas.width > r.width * f ? 'low' : 'medium';
+    out.drawImage(this.backdrop, r.x * f, r.y * f, r.width * f, r.height * f, 0, 0, this.canvas.width, this.canvas.height);
+    out.imageSmoothingQuality = 'high';
   }
 
   private resize(canvas: DrawingCanvas, w: number, h: number): void {
@@ -319,7 +340,7 @@ export class V2PreviewRenderer {
     exportMode: boolean,
   ): void {
     const ctx = this.ctx;
-    const pass = this.smear;
+    const pass = p.fastMotionBlur ? this.fastSmear : this.smear;
     const params = motionBlurParams(velocity, this.blurCentre(p, zoom, exportMode), p.motionBlur);
     // Still, or blur off: the plain copy the pass would have drawn.
     if (pass && params.zoomStrength > 0) {
@@ -337,6 +358,10 @@ export class V2PreviewRenderer {
       const part = visiblePart(src, rect, visible);
       if (!part) return;
       const { src: s, dest: d } = part;
+      // Enlarged past its own pixels (a zoom), the picture is filtered
+      // bilinearly: the cubic filter costs twice as much there and adds
+      // nothing a viewer sees in a moving zoom.
+      ctx.imageSmoothingQuality = (d.width * cam.sx) / s.w > 1 ? 'medium' : 'high';
       if (exportMode || zoomed) ctx.drawImage(video, s.x, s.y, s.w, s.h, d.x, d.y, d.width, d.height);
       else {
         const r = Math.round;
@@ -344,6 +369,8 @@ export class V2PreviewRenderer {
       }
     } catch (error) {
       console.error('[V2PreviewRenderer] Direct video draw failed:', error);
+    } finally {
+      ctx.imageSmoothingQuality = 'high';
     }
   }
 
@@ -358,6 +385,8 @@ export class V2PreviewRenderer {
       console.warn(`[V2PreviewRenderer] WebGL blur failed ${this.motionBlurFailCount} times consecutively, disabling motion blur`);
       this.smear?.dispose();
       this.smear = null;
+      this.fastSmear?.dispose();
+      this.fastSmear = null;
     }
   }
 
@@ -430,6 +459,8 @@ export class V2PreviewRenderer {
     this.backdrop = null;
     this.smear?.dispose();
     this.smear = null;
+    this.fastSmear?.dispose();
+    this.fastSmear = null;
     this.webcam.destroy();
   }
 }

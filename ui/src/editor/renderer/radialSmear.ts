@@ -111,6 +111,8 @@ function radiusRange(cx: number, cy: number, g: SmearGeometry): { min: number; m
 // Rings drawn at full resolution while their smear is shorter than this many
 // pixels; beyond it the smear is long enough to hide half the resolution.
 export const HALF_RESOLUTION_FROM_PX = 3;
+// Smears at least this strong are blended at full precision.
+export const PRECISE_FROM_STRENGTH = 0.25;
 
 // The rings' copies onto ctx (its transform is replaced; its clip is kept).
 // Coordinates are ctx's pixels: the source's pixel (0, 0) sits at
@@ -126,14 +128,13 @@ function drawRings(
   layers: readonly SmearLayer[],
   zoomStrength: number,
   clip: boolean,
-  quality: ImageSmoothingQuality = 'medium',
+  quality: ImageSmoothingQuality,
 ): void {
   const cx = rect.x + center.x * rect.width;
   const cy = rect.y + center.y * rect.height;
   ctx.save();
-  // Bilinear filtering at full precision, as the per-pixel smear reads its
-  // points: the finest filter sharpens copies scaled by hardly more than 1,
-  // and "low" blends translucent copies with too few bits.
+  // Bilinear filtering, as the per-pixel smear reads its points (the finest
+  // filter sharpens copies scaled by hardly more than 1).
   ctx.imageSmoothingEnabled = true;
   ctx.imageSmoothingQuality = quality;
   for (const ring of rings) {
@@ -182,6 +183,10 @@ export function drawRadialSmear(
   const cy = g.rect.y + params.center.y * g.rect.height;
   const layers = smearLayers(params.samples);
   const range = radiusRange(cx, cy, g);
+  // "low" filters in a fifth less time but blends translucent copies with
+  // fewer bits: 1.5-2 dB off the per-pixel smear, which only the strongest
+  // smears (many rings of many copies) cannot spare.
+  const quality: ImageSmoothingQuality = k >= PRECISE_FROM_STRENGTH ? 'medium' : 'low';
   const split = half && k > 0 ? Math.max(range.min, Math.min(range.max, Math.sqrt(HALF_RESOLUTION_FROM_PX / (k * L)))) : range.max;
   const full = smearRings(params.zoomStrength, range.min, split, L, tolerancePx);
   if (half && split < range.max) {
@@ -208,7 +213,7 @@ export function drawRadialSmear(
     tctx.setTransform(1, 0, 0, 1, 0, 0);
     tctx.clearRect(0, 0, tw, th);
     const halfRect = { x: (g.rect.x - w.x) / 2, y: (g.rect.y - w.y) / 2, width: g.rect.width / 2, height: g.rect.height / 2 };
-    drawRings(tctx, hs as CanvasImageSource, { x: (sourceOrigin.x - w.x) / 2, y: (sourceOrigin.y - w.y) / 2 }, halfRect, params.center, outer, layers, params.zoomStrength, true);
+    drawRings(tctx, hs as CanvasImageSource, { x: (sourceOrigin.x - w.x) / 2, y: (sourceOrigin.y - w.y) / 2 }, halfRect, params.center, outer, layers, params.zoomStrength, true, quality);
     ctx.save();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.imageSmoothingEnabled = true;
@@ -216,7 +221,7 @@ export function drawRadialSmear(
     ctx.drawImage(ht as CanvasImageSource, w.x, w.y, tw * 2, th * 2);
     ctx.restore();
   }
-  drawRings(ctx, source as CanvasImageSource, sourceOrigin, g.rect, params.center, full, layers, params.zoomStrength, split < range.max);
+  drawRings(ctx, source as CanvasImageSource, sourceOrigin, g.rect, params.center, full, layers, params.zoomStrength, split < range.max, quality);
 }
 
 // Drawing units to output pixels: the zoom's viewport stretched over the
@@ -259,9 +264,10 @@ export class RadialSmearPass {
   private sctx: CanvasRenderingContext2D | null = null;
   private half: { source: DrawingCanvas; target: DrawingCanvas } | null = null;
 
-  // halfResolution: the long smears at half resolution, about a third
-  // cheaper; on frames of fine text it falls to 25-28 dB from the per-pixel
-  // smear, so the renderer draws every ring at full resolution.
+  // halfResolution: the long smears at half resolution, for frames that are
+  // on screen for a moment only; on still frames of fine text it falls to
+  // 25-28 dB from the per-pixel smear, so still and exported frames draw
+  // every ring at full resolution.
   constructor(readonly tolerancePx = SMEAR_TOLERANCE_PX, readonly halfResolution = false) {}
 
   // ctx: the output, clipped to the frame's shape; rect and visible in drawing
@@ -303,7 +309,7 @@ export class RadialSmearPass {
     s.setTransform(1, 0, 0, 1, 0, 0);
     s.clearRect(0, 0, x1 - x0, y1 - y0);
     s.imageSmoothingEnabled = true;
-    s.imageSmoothingQuality = 'high';
+    s.imageSmoothingQuality = rect.width * cam.sx > src.w ? 'medium' : 'high';
     s.setTransform(cam.sx, 0, 0, cam.sy, -cam.x * cam.sx - x0, -cam.y * cam.sy - y0);
     const inScratch = { x: cam.x + x0 / cam.sx, y: cam.y + y0 / cam.sy, width: (x1 - x0) / cam.sx, height: (y1 - y0) / cam.sy };
     const part = visiblePart(src, rect, inScratch);
