@@ -406,6 +406,20 @@ describe('frame renderer', () => {
     const preview = await probe(scene, grid);
     const exported = await probe({ ...scene, export: true }, grid);
     for (const k of Object.keys(grid)) assert.ok(near(preview.px[k], exported.px[k].slice(0, 3), 12), `${k}: ${preview.px[k]} vs ${exported.px[k]}`);
+
+    // In a zoom's ramp with motion blur on: the same smear in both.
+    const ramp = {
+      ...scene, textSegments: [], zoomState: { scale: 1.5, targetX: 100, targetY: 60 },
+      zoomRegions: [{ start_time: 1, end_time: 3, target_x: 100, target_y: 60, zoom_level: 2 }],
+      motionBlur: { prevTransform: { scale: 1.3, translateX: 0, translateY: 0, timestamp: 1000 - 1000 / 60 }, now: 1000 },
+    };
+    const still = await probe({ ...ramp, motionBlur: undefined }, grid);
+    const smearedPreview = await probe(ramp, grid);
+    const smearedExport = await probe({ ...ramp, export: true }, grid);
+    for (const k of Object.keys(grid)) assert.ok(near(smearedPreview.px[k], smearedExport.px[k].slice(0, 3), 12), `${k}: ${smearedPreview.px[k]} vs ${smearedExport.px[k]}`);
+    // The red half's edge is smeared: red spreads into the blue.
+    assert.ok(Math.abs(smearedPreview.redSum - still.redSum) > 2000, `red ${still.redSum} still, ${smearedPreview.redSum} smeared`);
+    assert.ok(Math.abs(smearedPreview.redSum - smearedExport.redSum) < 0.01 * smearedPreview.redSum, `red ${smearedPreview.redSum} preview, ${smearedExport.redSum} export`);
   });
 
   describe('styled thumbnail', () => {

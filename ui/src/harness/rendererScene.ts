@@ -10,7 +10,7 @@ import { V2PreviewRenderer, type RenderParams, type RenderResult } from '../edit
 import { findWallpaper, preloadWallpaper } from '../editor/renderer/wallpapers';
 import { webcamSegmentsFromVideoSegments } from '../editor/renderer/webcam/webcamLayout';
 import type { TimelineTextSegment, VideoSegment } from '../editor/timeline/types';
-import type { ZoomState } from '../editor/zoom/zoomCurve';
+import type { ZoomRegionInput, ZoomState } from '../editor/zoom/zoomCurve';
 import type { TimedTransform } from '../editor/renderer/motionBlur';
 import type { MotionBlurSettings } from '../editor/state/project';
 import type { JsonObject } from '../shell/json';
@@ -29,6 +29,8 @@ export interface Scene {
   export?: boolean;
   renderScale?: number;
   zoomState?: ZoomState;
+  // The zooms the frame's camera comes from (the export takes its smear's centre from them).
+  zoomRegions?: ZoomRegionInput[];
   // With motion blur on: the camera of the frame before and the frame's time
   // on the velocity's clock (milliseconds).
   motionBlur?: { prevTransform: TimedTransform; now: number; settings?: Partial<MotionBlurSettings> };
@@ -115,6 +117,7 @@ export async function sceneParams(scene: Scene, video: HTMLVideoElement | null):
     borderRadius: style.borderRadius,
     background: backgroundSpecFor(style, { wallpaperImage }),
     zoomState: scene.zoomState ?? { scale: 1, targetX: vw / 2, targetY: vh / 2 },
+    zoomRegions: scene.zoomRegions,
     currentTime: scene.time ?? 0,
     motionBlur: { enabled: !!scene.motionBlur, strength: 0.04, samples: 6, shutterAngle: 0.2, ...scene.motionBlur?.settings },
     prevTransform: scene.motionBlur?.prevTransform ?? null,
