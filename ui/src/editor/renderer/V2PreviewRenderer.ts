@@ -1,7 +1,7 @@
 // One styled frame of a capture: backdrop, padded rounded frame with its
-// shadow, the video (through the motion-blur pass when WebGL works), the
-// cursor, then the zoom over that whole scene, and last the webcam and the
-// texts, which are never zoomed. The preview, the styled thumbnail and the
+// shadow, the video (smeared while the zoom moves), the cursor, all seen
+// through the zoom's camera, and last the webcam and the texts, which are
+// never zoomed. The preview, the styled thumbnail and the
 // export all draw through this one path; the export's differences are options.
 import type { CursorPosition, CursorSnapshot } from '../cursor/types';
 import { drawCursor, type CursorSettings } from '../cursor/drawCursor';
