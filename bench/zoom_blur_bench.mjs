@@ -11,7 +11,7 @@
 // motion blur on and off.
 //
 //   VANTELOR_BINARY=build/vantelor taskset -c 8-11 node bench/zoom_blur_bench.mjs
-// SECONDS_LONG (clip length, default 10), ROUNDS (default 2); OLD_PAGES=<a
+// PREVIEW_ONLY=1 measures the preview alone; SECONDS_LONG (clip length, default 10), ROUNDS (default 2); OLD_PAGES=<a
 // dist-test folder of another tree> runs that tree's exports beside ours, in
 // the same rounds, for a before/after in one run.
 import { execFileSync, spawn } from 'node:child_process';
@@ -24,6 +24,8 @@ import { makeBenchCapture, wholeSegment } from './export_capture.mjs';
 const SECONDS = Number(process.env.SECONDS_LONG ?? 10);
 const ROUNDS = Number(process.env.ROUNDS ?? 2);
 const OLD_PAGES = process.env.OLD_PAGES ?? null;
+// PREVIEW_ONLY=1: only the preview's frames a second.
+const PREVIEW_ONLY = process.env.PREVIEW_ONLY === '1';
 const load = () => loadavg()[0].toFixed(1);
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -200,7 +202,7 @@ try {
   const runs = Object.fromEntries(sides.flatMap((s) => kinds.map((k) => [`${s.tag}:${k}`, []])));
   const ffmpeg = { plain: [], zoom: [] };
   const loads = [];
-  for (let r = 0; r < ROUNDS; r++) {
+  for (let r = 0; r < (PREVIEW_ONLY ? 0 : ROUNDS); r++) {
     const jobs = [];
     for (const k of kinds) {
       for (const s of sides) jobs.push(async () => {
@@ -218,7 +220,7 @@ try {
   const took = (key) => runs[key].map((x) => x.took);
   const ratio = (a, b) => a.map((x, i) => x / b[i]);
   console.log(`\nloads during the runs: ${loads.join(', ')}`);
-  for (const s of sides) {
+  for (const s of PREVIEW_ONLY ? [] : sides) {
     const t = (k) => took(`${s.tag}:${k}`);
     console.log(`\n${s.tag}: plain ${span(t('plain'), 1)} s, zoom ${span(t('zoom'), 1)} s, zoom + blur ${span(t('blur'), 1)} s; ffmpeg plain ${span(ffmpeg.plain, 1)} s, zoom ${span(ffmpeg.zoom, 1)} s`);
     console.log(`  goal, unzoomed on a par with FFmpeg (ours / FFmpeg, min / median / max): ${span(ratio(t('plain'), ffmpeg.plain))}`);

@@ -145,7 +145,7 @@ export class V2PreviewRenderer {
     this.ctx = context2d(canvas, false, 'Failed to get 2D context');
     if (options.motionBlur ?? true) {
       this.smear = new RadialSmearPass();
-      this.fastSmear = new RadialSmearPass(SMEAR_TOLERANCE_PX * 2, true);
+      this.fastSmear = new RadialSmearPass(SMEAR_TOLERANCE_PX * 2, true, 1);
     }
     this.webcamCache = createCanvas();
     this.webcamCacheCtx = context2d(this.webcamCache, true, 'Failed to get webcam cache 2D context');

@@ -176,6 +176,7 @@ export function drawRadialSmear(
   params: Pick<MotionBlurParams, 'center' | 'zoomStrength' | 'samples'>,
   tolerancePx = SMEAR_TOLERANCE_PX,
   half: { source: DrawingCanvas; target: DrawingCanvas } | null = null,
+  halfFromPx = HALF_RESOLUTION_FROM_PX,
 ): void {
   const k = Math.abs(params.zoomStrength);
   const L = Math.max(g.rect.width, g.rect.height);
@@ -187,7 +188,7 @@ export function drawRadialSmear(
   // fewer bits: 1.5-2 dB off the per-pixel smear, which only the strongest
   // smears (many rings of many copies) cannot spare.
   const quality: ImageSmoothingQuality = k >= PRECISE_FROM_STRENGTH ? 'medium' : 'low';
-  const split = half && k > 0 ? Math.max(range.min, Math.min(range.max, Math.sqrt(HALF_RESOLUTION_FROM_PX / (k * L)))) : range.max;
+  const split = half && k > 0 ? Math.max(range.min, Math.min(range.max, Math.sqrt(halfFromPx / (k * L)))) : range.max;
   const full = smearRings(params.zoomStrength, range.min, split, L, tolerancePx);
   if (half && split < range.max) {
     const outer = smearRings(params.zoomStrength, split, range.max, L / 2, tolerancePx);
@@ -237,7 +238,7 @@ export interface Camera {
 // Beyond the video's edges the smear reads the edge itself (its points are
 // held inside the frame): the picture's margin outside the video rectangle
 // repeats the outermost row or column of pixels.
-function extendEdges(s: CanvasRenderingContext2D, canvas: DrawingCanvas, r: PixelRect): void {
+function extendEdges(s: CanvasRenderingContext2D, canvas: DrawingCanvas, r: PixelRect, lines: { rows: DrawingCanvas; cols: DrawingCanvas }): void {
   const w = canvas.width;
   const h = canvas.height;
   const left = Math.max(0, Math.ceil(r.x));
@@ -245,14 +246,40 @@ function extendEdges(s: CanvasRenderingContext2D, canvas: DrawingCanvas, r: Pixe
   const right = Math.min(w, Math.floor(r.x + r.width));
   const bottom = Math.min(h, Math.floor(r.y + r.height));
   if (!(right > left) || !(bottom > top)) return;
+  if (left === 0 && top === 0 && right === w && bottom === h) return;
+  // The edge lines are copied out first: a canvas drawn onto itself is copied
+  // whole, every time.
+  const { rows, cols } = lines;
+  const rw = right - left;
+  const ch = bottom - top;
+  if (rows.width !== rw) rows.width = rw;
+  if (rows.height !== 2) rows.height = 2;
+  if (cols.width !== 2) cols.width = 2;
+  if (cols.height !== ch) cols.height = ch;
+  const rctx = context2d(rows, true, 'Failed to get motion blur 2D context');
+  const cctx = context2d(cols, true, 'Failed to get motion blur 2D context');
+  const src = canvas as CanvasImageSource;
+  rctx.drawImage(src, left, top, rw, 1, 0, 0, rw, 1);
+  rctx.drawImage(src, left, bottom - 1, rw, 1, 0, 1, rw, 1);
+  cctx.drawImage(src, left, top, 1, ch, 0, 0, 1, ch);
+  cctx.drawImage(src, right - 1, top, 1, ch, 1, 0, 1, ch);
   s.save();
   s.setTransform(1, 0, 0, 1, 0, 0);
   s.imageSmoothingEnabled = false;
-  const src = canvas as CanvasImageSource;
-  if (left > 0) s.drawImage(src, left, top, 1, bottom - top, 0, top, left, bottom - top);
-  if (right < w) s.drawImage(src, right - 1, top, 1, bottom - top, right, top, w - right, bottom - top);
-  if (top > 0) s.drawImage(src, 0, top, w, 1, 0, 0, w, top);
-  if (bottom < h) s.drawImage(src, 0, bottom - 1, w, 1, 0, bottom, w, h - bottom);
+  const R = rows as CanvasImageSource;
+  const C = cols as CanvasImageSource;
+  if (left > 0) s.drawImage(C, 0, 0, 1, ch, 0, top, left, ch);
+  if (right < w) s.drawImage(C, 1, 0, 1, ch, right, top, w - right, ch);
+  if (top > 0) {
+    s.drawImage(R, 0, 0, rw, 1, left, 0, rw, top);
+    if (left > 0) s.drawImage(R, 0, 0, 1, 1, 0, 0, left, top);
+    if (right < w) s.drawImage(R, rw - 1, 0, 1, 1, right, 0, w - right, top);
+  }
+  if (bottom < h) {
+    s.drawImage(R, 0, 1, rw, 1, left, bottom, rw, h - bottom);
+    if (left > 0) s.drawImage(R, 0, 1, 1, 1, 0, bottom, left, h - bottom);
+    if (right < w) s.drawImage(R, rw - 1, 1, 1, 1, right, bottom, w - right, h - bottom);
+  }
   s.restore();
 }
 
@@ -263,12 +290,13 @@ export class RadialSmearPass {
   private scratch: DrawingCanvas | null = null;
   private sctx: CanvasRenderingContext2D | null = null;
   private half: { source: DrawingCanvas; target: DrawingCanvas } | null = null;
+  private lines: { rows: DrawingCanvas; cols: DrawingCanvas } | null = null;
 
   // halfResolution: the long smears at half resolution, for frames that are
   // on screen for a moment only; on still frames of fine text it falls to
   // 25-28 dB from the per-pixel smear, so still and exported frames draw
   // every ring at full resolution.
-  constructor(readonly tolerancePx = SMEAR_TOLERANCE_PX, readonly halfResolution = false) {}
+  constructor(readonly tolerancePx = SMEAR_TOLERANCE_PX, readonly halfResolution = false, readonly halfFromPx = HALF_RESOLUTION_FROM_PX) {}
 
   // ctx: the output, clipped to the frame's shape; rect and visible in drawing
   // units; the source's rectangle src in its own pixels.
@@ -309,17 +337,20 @@ export class RadialSmearPass {
     s.setTransform(1, 0, 0, 1, 0, 0);
     s.clearRect(0, 0, x1 - x0, y1 - y0);
     s.imageSmoothingEnabled = true;
-    s.imageSmoothingQuality = rect.width * cam.sx > src.w ? 'medium' : 'high';
+    // Bilinear, as the per-pixel smear read the frame (and the cubic filter
+    // costs twice as much for a picture that is smeared anyway).
+    s.imageSmoothingQuality = 'medium';
     s.setTransform(cam.sx, 0, 0, cam.sy, -cam.x * cam.sx - x0, -cam.y * cam.sy - y0);
     const inScratch = { x: cam.x + x0 / cam.sx, y: cam.y + y0 / cam.sy, width: (x1 - x0) / cam.sx, height: (y1 - y0) / cam.sy };
     const part = visiblePart(src, rect, inScratch);
     if (!part) return;
     s.drawImage(source, part.src.x, part.src.y, part.src.w, part.src.h, part.dest.x, part.dest.y, part.dest.width, part.dest.height);
-    extendEdges(s, this.scratch, { x: R.x - x0, y: R.y - y0, width: R.width, height: R.height });
+    this.lines ??= { rows: createCanvas(), cols: createCanvas() };
+    extendEdges(s, this.scratch, { x: R.x - x0, y: R.y - y0, width: R.width, height: R.height }, this.lines);
     ctx.save();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     if (this.halfResolution) this.half ??= { source: createCanvas(), target: createCanvas() };
-    drawRadialSmear(ctx, this.scratch, { x: x0, y: y0 }, { rect: R, window: win }, params, this.tolerancePx, this.halfResolution ? this.half : null);
+    drawRadialSmear(ctx, this.scratch, { x: x0, y: y0 }, { rect: R, window: win }, params, this.tolerancePx, this.halfResolution ? this.half : null, this.halfFromPx);
     ctx.restore();
   }
 
@@ -327,6 +358,8 @@ export class RadialSmearPass {
     if (this.scratch) this.scratch.width = this.scratch.height = 0;
     this.scratch = null;
     this.sctx = null;
+    if (this.lines) this.lines.rows.width = this.lines.rows.height = this.lines.cols.width = this.lines.cols.height = 0;
+    this.lines = null;
     if (this.half) this.half.source.width = this.half.source.height = this.half.target.width = this.half.target.height = 0;
     this.half = null;
   }
