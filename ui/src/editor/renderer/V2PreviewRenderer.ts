@@ -359,9 +359,9 @@ export class V2PreviewRenderer {
       if (!part) return;
       const { src: s, dest: d } = part;
       // Enlarged past its own pixels (a zoom), the picture is filtered
-      // bilinearly: the cubic filter costs twice as much there and adds
-      // nothing a viewer sees in a moving zoom.
-      ctx.imageSmoothingQuality = (d.width * cam.sx) / s.w > 1 ? 'medium' : 'high';
+      // bilinearly: the cubic filter costs several times as much there, for
+      // a difference a viewer does not see in a zoom.
+      ctx.imageSmoothingQuality = (d.width * cam.sx) / s.w > 1 ? 'low' : 'high';
       if (exportMode || zoomed) ctx.drawImage(video, s.x, s.y, s.w, s.h, d.x, d.y, d.width, d.height);
       else {
         const r = Math.round;
