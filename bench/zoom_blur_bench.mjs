@@ -148,8 +148,8 @@ async function exportOnce(side, kind, tag) {
 // The preview's renderer at 1080p (display scale 1) drawing a playing clip
 // through the zoom's ramp on every animation frame, for a few seconds: frames
 // drawn a second, and the milliseconds one took.
-async function previewRate(page, clipPath, blur, playing) {
-  return page.evaluate(async ({ clipPath, blur, playing, ZOOM_START, TARGET }) => {
+async function previewRate(page, clipPath, blur) {
+  return page.evaluate(async ({ clipPath, blur, ZOOM_START, TARGET }) => {
     const h = window.__vantelorHarness.renderer;
     const video = await h.loadVideo(clipPath, 0);
     video.loop = true;
@@ -173,7 +173,7 @@ async function previewRate(page, clipPath, blur, playing) {
         const t = ZOOM_START - 1 + ((frames / 60) % 1);
         const t0 = performance.now();
         renderer.render(video, {
-          ...base, zoomState: curve(t), currentTime: t, now: t * 1000, fastMotionBlur: playing,
+          ...base, zoomState: curve(t), currentTime: t, now: t * 1000,
           motionBlur: { enabled: blur, strength: 0.04, samples: 6, shutterAngle: 0.2 },
           prevTransform: { scale: curve(t - 1 / 60).scale, translateX: 0, translateY: 0, timestamp: (t - 1 / 60) * 1000 },
         });
@@ -188,7 +188,7 @@ async function previewRate(page, clipPath, blur, playing) {
     renderer.dispose();
     canvas.remove();
     return { fps: frames / 4, msPerFrame: busy / frames };
-  }, { clipPath, blur, playing, ZOOM_START, TARGET });
+  }, { clipPath, blur, ZOOM_START, TARGET });
 }
 
 const browser = await launchBrowser();
@@ -240,13 +240,11 @@ try {
   const { page } = await openWindow(browser, sides[0].core);
   await page.goto(sides[0].core.origin + '/test/editor-harness.html');
   await page.waitForSelector('body[data-harness="ready"]');
-  // Playing, the preview draws the long smears at half resolution; the full
-  // smear is what a paused preview and the export draw.
   for (let r = 0; r < 2; r++) {
-    for (const [blur, playing, label] of [[false, true, 'motion blur off'], [true, true, 'motion blur on, playing'], [true, false, 'motion blur on, full smear (paused frames)']]) {
-      const p = await previewRate(page, sides[0].capture.video, blur, playing);
-      const goal = blur && playing ? ` (goal 2, at least 24: ${p.fps >= 24 ? 'met' : 'not met'})` : '';
-      console.log(`  ${label}: ${p.fps.toFixed(1)} frames a second, ${p.msPerFrame.toFixed(1)} ms a frame (load ${load()})${goal}`);
+    for (const blur of [false, true]) {
+      const p = await previewRate(page, sides[0].capture.video, blur);
+      const goal = blur ? ` (goal 2, at least 24: ${p.fps >= 24 ? 'met' : 'not met'})` : '';
+      console.log(`  motion blur ${blur ? 'on' : 'off'}: ${p.fps.toFixed(1)} frames a second, ${p.msPerFrame.toFixed(1)} ms a frame (load ${load()})${goal}`);
     }
   }
 } finally {

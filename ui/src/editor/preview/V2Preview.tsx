@@ -72,8 +72,8 @@ export function V2Preview({ videoWidth, videoHeight, cursorData, currentTimeline
   useEffect(() => trackerRef.current.setVideoDimensions(videoWidth, videoHeight), [videoWidth, videoHeight]);
 
   // The newest values for the paint function, which outlives renders.
-  const latest = useRef({ project, video, webcam, webcamKnown, processedCursor, zoomRegions, aspect, containerSize, folder, cursorData, playing });
-  latest.current = { project, video, webcam, webcamKnown, processedCursor, zoomRegions, aspect, containerSize, folder, cursorData, playing };
+  const latest = useRef({ project, video, webcam, webcamKnown, processedCursor, zoomRegions, aspect, containerSize, folder, cursorData });
+  latest.current = { project, video, webcam, webcamKnown, processedCursor, zoomRegions, aspect, containerSize, folder, cursorData };
 
   useEffect(() => {
     const canvas = canvasRef.current;
@@ -129,7 +129,7 @@ export function V2Preview({ videoWidth, videoHeight, cursorData, currentTimeline
         dpr: window.devicePixelRatio || 1,
         renderScale: platformRenderScale(window.devicePixelRatio || 1),
       });
-      renderer.render(segment ? l.video : null, { ...params, now: time * 1000, fastMotionBlur: l.playing });
+      renderer.render(segment ? l.video : null, { ...params, now: time * 1000 });
     } catch (error) {
       reportError(error, 'v2_preview_render');
     }

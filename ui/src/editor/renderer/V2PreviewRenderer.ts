@@ -15,7 +15,7 @@ import { cachedWallpaper } from './wallpapers';
 import { context2d, createCanvas, type DrawingCanvas } from './canvas';
 import { fitContent, frameScaleFactor, visiblePart, zoomViewport, type PixelRect } from './layout';
 import { motionBlurParams, transformVelocity, type TimedTransform, type TransformVelocity } from './motionBlur';
-import { RadialSmearPass, SMEAR_TOLERANCE_PX, type Camera } from './radialSmear';
+import { RadialSmearPass, type Camera } from './radialSmear';
 import { roundedRect } from './shapes';
 import { drawTextOverlays, type TextLaneInput } from './textOverlays';
 import type { WebcamOverlaySegment } from './webcam/webcamLayout';
@@ -67,10 +67,6 @@ export interface RenderParams {
   // shows, images stretched, and text, corner radius and webcam margin scaled
   // by output height / reference height.
   exportMode?: boolean;
-  // A playing preview: the long parts of the smear at half resolution, which
-  // a frame on screen for a few milliseconds hides; a paused preview and the
-  // export draw it in full.
-  fastMotionBlur?: boolean;
 }
 
 export interface RenderResult {
@@ -128,7 +124,6 @@ export class V2PreviewRenderer {
   private canvas: DrawingCanvas;
   private ctx: CanvasRenderingContext2D;
   private smear: RadialSmearPass | null = null;
-  private fastSmear: RadialSmearPass | null = null;
   private motionBlurFailCount = 0;
   private readonly background = new BackgroundPainter();
   private readonly webcam: WebcamOverlay;
@@ -143,10 +138,7 @@ export class V2PreviewRenderer {
     this.canvas = canvas;
     this.clock = options.clock ?? (() => performance.now());
     this.ctx = context2d(canvas, false, 'Failed to get 2D context');
-    if (options.motionBlur ?? true) {
-      this.smear = new RadialSmearPass();
-      this.fastSmear = new RadialSmearPass(SMEAR_TOLERANCE_PX * 2, true, 1);
-    }
+    if (options.motionBlur ?? true) this.smear = new RadialSmearPass();
     this.webcamCache = createCanvas();
     this.webcamCacheCtx = context2d(this.webcamCache, true, 'Failed to get webcam cache 2D context');
     this.webcam = new WebcamOverlay(this.clock);
@@ -340,7 +332,7 @@ export class V2PreviewRenderer {
     exportMode: boolean,
   ): void {
     const ctx = this.ctx;
-    const pass = p.fastMotionBlur ? this.fastSmear : this.smear;
+    const pass = this.smear;
     const params = motionBlurParams(velocity, this.blurCentre(p, zoom, exportMode), p.motionBlur);
     // Still, or blur off: the plain copy the pass would have drawn.
     if (pass && params.zoomStrength > 0) {
@@ -385,8 +377,6 @@ export class V2PreviewRenderer {
       console.warn(`[V2PreviewRenderer] WebGL blur failed ${this.motionBlurFailCount} times consecutively, disabling motion blur`);
       this.smear?.dispose();
       this.smear = null;
-      this.fastSmear?.dispose();
-      this.fastSmear = null;
     }
   }
 
@@ -459,8 +449,6 @@ export class V2PreviewRenderer {
     this.backdrop = null;
     this.smear?.dispose();
     this.smear = null;
-    this.fastSmear?.dispose();
-    this.fastSmear = null;
     this.webcam.destroy();
   }
 }

@@ -10,10 +10,10 @@
 // 0.5: the smear grows with the square of the distance. One scaled copy moves
 // every point in proportion to its distance, so the frame is cut into rings
 // about the centre, each with the scale of its middle radius; the rings are
-// narrow where the smear is long, so no point lands more than a pixel and a
-// half from where the per-pixel smear puts it.
+// narrow where the smear is long, so no point lands more than three quarters
+// of a pixel from where the per-pixel smear puts it.
 //
-//   SmearLayer, smearLayers, SmearRing, smearRings, SMEAR_TOLERANCE_PX, MAX_SMEAR_RINGS, HALF_RESOLUTION_FROM_PX
+//   SmearLayer, smearLayers, SmearRing, smearRings, SMEAR_TOLERANCE_PX, MAX_SMEAR_RINGS, PRECISE_FROM_STRENGTH
 //   SmearGeometry, drawRadialSmear, Camera, RadialSmearPass
 import { createCanvas, context2d, type DrawingCanvas } from './canvas';
 import { visiblePart, type PixelRect } from './layout';
@@ -108,16 +108,12 @@ function radiusRange(cx: number, cy: number, g: SmearGeometry): { min: number; m
   return { min: Math.hypot(near(x0, x1), near(y0, y1)), max: Math.hypot(far(x0, x1), far(y0, y1)) };
 }
 
-// Rings drawn at full resolution while their smear is shorter than this many
-// pixels; beyond it the smear is long enough to hide half the resolution.
-export const HALF_RESOLUTION_FROM_PX = 3;
 // Smears at least this strong are blended at full precision.
 export const PRECISE_FROM_STRENGTH = 0.25;
 
 // The rings' copies onto ctx (its transform is replaced; its clip is kept).
 // Coordinates are ctx's pixels: the source's pixel (0, 0) sits at
-// sourceOrigin, the video's rectangle at rect. `clip` cuts each ring out even
-// when it is the only one.
+// sourceOrigin, the video's rectangle at rect.
 function drawRings(
   ctx: CanvasRenderingContext2D,
   source: CanvasImageSource,
@@ -127,7 +123,6 @@ function drawRings(
   rings: readonly SmearRing[],
   layers: readonly SmearLayer[],
   zoomStrength: number,
-  clip: boolean,
   quality: ImageSmoothingQuality,
 ): void {
   const cx = rect.x + center.x * rect.width;
@@ -138,7 +133,7 @@ function drawRings(
   ctx.imageSmoothingEnabled = true;
   ctx.imageSmoothingQuality = quality;
   for (const ring of rings) {
-    const cut = clip || rings.length > 1;
+    const cut = rings.length > 1;
     if (cut) {
       ctx.save();
       ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -165,9 +160,7 @@ function drawRings(
 
 // Draws the smeared frame onto ctx (identity transform, already clipped to the
 // video's shape). `source` holds the sharp frame as it appears in the target,
-// its pixel (0, 0) at the target's (sourceOrigin.x, sourceOrigin.y). Where the
-// smear is long (HALF_RESOLUTION_FROM_PX) it is computed at half resolution
-// in `half` (a scratch canvas) and laid over the frame enlarged.
+// its pixel (0, 0) at the target's (sourceOrigin.x, sourceOrigin.y).
 export function drawRadialSmear(
   ctx: CanvasRenderingContext2D,
   source: DrawingCanvas,
@@ -175,54 +168,17 @@ export function drawRadialSmear(
   g: SmearGeometry,
   params: Pick<MotionBlurParams, 'center' | 'zoomStrength' | 'samples'>,
   tolerancePx = SMEAR_TOLERANCE_PX,
-  half: { source: DrawingCanvas; target: DrawingCanvas } | null = null,
-  halfFromPx = HALF_RESOLUTION_FROM_PX,
 ): void {
   const k = Math.abs(params.zoomStrength);
-  const L = Math.max(g.rect.width, g.rect.height);
   const cx = g.rect.x + params.center.x * g.rect.width;
   const cy = g.rect.y + params.center.y * g.rect.height;
-  const layers = smearLayers(params.samples);
   const range = radiusRange(cx, cy, g);
+  const rings = smearRings(params.zoomStrength, range.min, range.max, Math.max(g.rect.width, g.rect.height), tolerancePx);
   // "low" filters in a fifth less time but blends translucent copies with
   // fewer bits: 1.5-2 dB off the per-pixel smear, which only the strongest
   // smears (many rings of many copies) cannot spare.
   const quality: ImageSmoothingQuality = k >= PRECISE_FROM_STRENGTH ? 'medium' : 'low';
-  const split = half && k > 0 ? Math.max(range.min, Math.min(range.max, Math.sqrt(halfFromPx / (k * L)))) : range.max;
-  const full = smearRings(params.zoomStrength, range.min, split, L, tolerancePx);
-  if (half && split < range.max) {
-    const outer = smearRings(params.zoomStrength, split, range.max, L / 2, tolerancePx);
-    const w = g.window;
-    // The half-resolution picture of the source, and the smear drawn from it.
-    const hs = half.source;
-    const hw = Math.ceil(source.width / 2);
-    const hh = Math.ceil(source.height / 2);
-    if (hs.width !== hw) hs.width = hw;
-    if (hs.height !== hh) hs.height = hh;
-    const sctx = context2d(hs, true, 'Failed to get motion blur 2D context');
-    sctx.setTransform(1, 0, 0, 1, 0, 0);
-    sctx.clearRect(0, 0, hw, hh);
-    sctx.imageSmoothingEnabled = true;
-    sctx.imageSmoothingQuality = 'low';
-    sctx.drawImage(source as CanvasImageSource, 0, 0, hw, hh);
-    const ht = half.target;
-    const tw = Math.ceil(w.width / 2) + 1;
-    const th = Math.ceil(w.height / 2) + 1;
-    if (ht.width !== tw) ht.width = tw;
-    if (ht.height !== th) ht.height = th;
-    const tctx = context2d(ht, true, 'Failed to get motion blur 2D context');
-    tctx.setTransform(1, 0, 0, 1, 0, 0);
-    tctx.clearRect(0, 0, tw, th);
-    const halfRect = { x: (g.rect.x - w.x) / 2, y: (g.rect.y - w.y) / 2, width: g.rect.width / 2, height: g.rect.height / 2 };
-    drawRings(tctx, hs as CanvasImageSource, { x: (sourceOrigin.x - w.x) / 2, y: (sourceOrigin.y - w.y) / 2 }, halfRect, params.center, outer, layers, params.zoomStrength, true, quality);
-    ctx.save();
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.imageSmoothingEnabled = true;
-    ctx.imageSmoothingQuality = 'low';
-    ctx.drawImage(ht as CanvasImageSource, w.x, w.y, tw * 2, th * 2);
-    ctx.restore();
-  }
-  drawRings(ctx, source as CanvasImageSource, sourceOrigin, g.rect, params.center, full, layers, params.zoomStrength, split < range.max, quality);
+  drawRings(ctx, source as CanvasImageSource, sourceOrigin, g.rect, params.center, rings, smearLayers(params.samples), params.zoomStrength, quality);
 }
 
 // Drawing units to output pixels: the zoom's viewport stretched over the
@@ -289,14 +245,9 @@ function extendEdges(s: CanvasRenderingContext2D, canvas: DrawingCanvas, r: Pixe
 export class RadialSmearPass {
   private scratch: DrawingCanvas | null = null;
   private sctx: CanvasRenderingContext2D | null = null;
-  private half: { source: DrawingCanvas; target: DrawingCanvas } | null = null;
   private lines: { rows: DrawingCanvas; cols: DrawingCanvas } | null = null;
 
-  // halfResolution: the long smears at half resolution, for frames that are
-  // on screen for a moment only; on still frames of fine text it falls to
-  // 25-28 dB from the per-pixel smear, so still and exported frames draw
-  // every ring at full resolution.
-  constructor(readonly tolerancePx = SMEAR_TOLERANCE_PX, readonly halfResolution = false, readonly halfFromPx = HALF_RESOLUTION_FROM_PX) {}
+  constructor(readonly tolerancePx = SMEAR_TOLERANCE_PX) {}
 
   // ctx: the output, clipped to the frame's shape; rect and visible in drawing
   // units; the source's rectangle src in its own pixels.
@@ -349,8 +300,7 @@ export class RadialSmearPass {
     extendEdges(s, this.scratch, { x: R.x - x0, y: R.y - y0, width: R.width, height: R.height }, this.lines);
     ctx.save();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    if (this.halfResolution) this.half ??= { source: createCanvas(), target: createCanvas() };
-    drawRadialSmear(ctx, this.scratch, { x: x0, y: y0 }, { rect: R, window: win }, params, this.tolerancePx, this.halfResolution ? this.half : null, this.halfFromPx);
+    drawRadialSmear(ctx, this.scratch, { x: x0, y: y0 }, { rect: R, window: win }, params, this.tolerancePx);
     ctx.restore();
   }
 
@@ -360,7 +310,5 @@ export class RadialSmearPass {
     this.sctx = null;
     if (this.lines) this.lines.rows.width = this.lines.rows.height = this.lines.cols.width = this.lines.cols.height = 0;
     this.lines = null;
-    if (this.half) this.half.source.width = this.half.source.height = this.half.target.width = this.half.target.height = 0;
-    this.half = null;
   }
 }
