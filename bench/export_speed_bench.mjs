@@ -13,10 +13,11 @@
 // ROUNDS=0 runs only those. SAMPLES=1 prints the progress texts sampled, LOGS=1
 // the page's console during each run.
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, rmSync, statSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, statSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchBrowser, openWindow, startCore } from '../e2e/harness.mjs';
+import { makeBenchCapture, wholeSegment } from './export_capture.mjs';
 
 const LENGTHS = (process.env.LENGTHS ?? '10,30,60').split(',').map(Number);
 const ROUNDS = Number(process.env.ROUNDS ?? 2);
@@ -41,19 +42,6 @@ async function control(name, args = {}) {
   if (!res.ok) throw new Error(`${name}: ${res.status} ${await res.text()}`);
 }
 
-// A capture as the recorder writes it: 1080p30 H.264 (ultrafast, zero latency,
-// 5 Mbit/s, a key frame every 2 s) and its system-audio WAV.
-function makeCapture(seconds) {
-  const folder = join(root, `2024-05-01_10-20-30,_Bench_${seconds}s`);
-  mkdirSync(folder, { recursive: true });
-  const video = join(folder, 'recording.mp4');
-  if (!existsSync(video)) {
-    execFileSync('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', `testsrc2=s=1920x1080:r=30:d=${seconds}`,
-      '-c:v', 'libx264', '-preset', 'ultrafast', '-tune', 'zerolatency', '-b:v', '5M', '-g', '60', '-pix_fmt', 'yuv420p', video]);
-    execFileSync('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', `anullsrc=r=48000:cl=stereo:d=${seconds}`, '-c:a', 'pcm_s16le', join(folder, 'audio.wav')]);
-  }
-  return { folder, video };
-}
 
 // A cursor that never rests: a circle every 4 s, sampled every 16 ms.
 const cursorPath = (seconds) => Array.from({ length: Math.ceil(seconds / 0.016) }, (_, i) => {
@@ -61,11 +49,6 @@ const cursorPath = (seconds) => Array.from({ length: Math.ceil(seconds / 0.016) 
   return { timestamp: t, x: 960 + 500 * Math.cos(t * Math.PI / 2), y: 540 + 300 * Math.sin(t * Math.PI / 2), button_pressed: false, cursor_type: 'arrow' };
 });
 
-const segment = (d) => ({
-  id: 's', startTime: 0, endTime: d, sourceStart: 0, sourceEnd: d, speed: 1,
-  webcam: { enabled: false, layout: 'hidden', size: 0.25, splitRatio: 0.3, style: {}, autoResizeWithZoom: true },
-  audio: { systemVolume: 1, systemMuted: false, micVolume: 1, micMuted: false },
-});
 
 function timeFfmpeg(video, seconds) {
   const out = join(outDir, `ffmpeg-${seconds}.mp4`);
@@ -93,7 +76,7 @@ await page.waitForSelector('body[data-harness="ready"]', { state: 'attached' });
 // the progress texts sampled until the dialog closes itself.
 async function exportOnce(capture, seconds, { format = 'mp4', resolution = '1080p', compress = false, tag }) {
   await page.evaluate((f) => window.__vantelorExport.openDialog(f), {
-    project: { backgroundType: 'gradient', mainVideoSegments: [segment(seconds)] },
+    project: { backgroundType: 'gradient', mainVideoSegments: [wholeSegment(seconds)] },
     videoPath: capture.video, videoWidth: 1920, videoHeight: 1080, sourceDuration: seconds,
     cursorData: CURSOR ? cursorPath(seconds) : [], trackSync: null,
   });
@@ -155,7 +138,7 @@ try {
   console.log(`clip: testsrc2 1920x1080 30 fps (ultrafast, zerolatency, 5 Mbit/s) with a silent system-audio WAV; cursor ${CURSOR ? 'moving all the time' : 'none'}`);
   console.log('ours: the dialog\'s MP4 1080p export (60 fps, gradient backdrop, default style) from Export to the file handed over; ffmpeg: -c:v libx264 -preset veryfast');
   for (const seconds of ROUNDS > 0 ? LENGTHS : []) {
-    const capture = makeCapture(seconds);
+    const capture = makeBenchCapture(root, 'Bench', seconds);
     const ours = [];
     const theirs = [];
     const estimates = [];
@@ -194,7 +177,7 @@ try {
   }
   if (ESTIMATES) {
     const seconds = LENGTHS[0];
-    const capture = makeCapture(seconds);
+    const capture = makeBenchCapture(root, 'Bench', seconds);
     console.log(`\nestimates on the ${seconds} s clip (the first of each kind with no earlier run measured, then one after it):`);
     for (const [label, opts] of [
       ['GIF 720p15', { format: 'gif', resolution: '720p' }],

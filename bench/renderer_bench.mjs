@@ -38,7 +38,7 @@ try {
       pctx.getImageData(0, 0, 1, 1);
     });
     const rOut = document.createElement('canvas');
-    const noBlur = new h.V2PreviewRenderer(rOut, { webgl: false });
+    const noBlur = new h.V2PreviewRenderer(rOut, { motionBlur: false });
     const composed = time(() => {
       noBlur.render(video, params);
       rOut.getContext('2d').getImageData(0, 0, 1, 1);
@@ -52,12 +52,12 @@ try {
       blur.render(video, { ...params, motionBlur: { enabled: true, strength: 0.04, samples: 6, shutterAngle: 0.2 }, zoomState: { scale: 1 + (i % 30) / 30, targetX: 960, targetY: 540 }, prevTransform: { scale: 1 + ((i + 29) % 30) / 30, translateX: 0, translateY: 0, timestamp: t - 33 }, now: t });
       bOut.getContext('2d').getImageData(0, 0, 1, 1);
     });
-    const webgl = blur.blurPassPresent;
+    const smear = blur.blurPassPresent;
     const files = { readText: async () => '{}', write: async () => {}, rename: async () => {} };
     const t0 = performance.now();
     for (let i = 0; i < 3; i++) await h.renderStyledThumbnail(clip, clip + '.jpg', {}, undefined, { files });
     const thumbMs = (performance.now() - t0) / 3;
-    return { drawOnly, composed, withBlur, webgl, thumbMs };
+    return { drawOnly, composed, withBlur, smear, thumbMs };
   }, { clip, FRAMES });
   const t0 = performance.now();
   for (let i = 0; i < 3; i++) execFileSync('ffmpeg', ['-v', 'error', '-y', '-ss', '1.0', '-i', clip, '-vframes', '1', '-vf', 'scale=1280:-1', join(folder, 'ff.jpg')]);
@@ -65,7 +65,7 @@ try {
   const f = (n) => n.toFixed(1);
   console.log(`drawImage alone        ${f(r.drawOnly)} fps`);
   console.log(`composed, no blur      ${f(r.composed)} fps  (ratio ${f(r.composed / r.drawOnly * 100)} %)`);
-  console.log(`composed, motion blur  ${f(r.withBlur)} fps  (ratio ${f(r.withBlur / r.drawOnly * 100)} %, WebGL ${r.webgl})`);
+  console.log(`composed, motion blur  ${f(r.withBlur)} fps  (ratio ${f(r.withBlur / r.drawOnly * 100)} %, smear pass ${r.smear})`);
   console.log(`styled thumbnail       ${f(r.thumbMs)} ms   FFmpeg frame ${f(ffMs)} ms  (ratio ${f(r.thumbMs / ffMs)})`);
 } finally {
   await browser.close();

@@ -375,17 +375,28 @@ describe('export from the editor', () => {
     const out = join(outDir, 'killed.mp4');
     await exportTo(out, { resolution: '1080p' });
     await page.getByTestId('export-progress').waitFor();
-    let ffmpeg = '';
+    // The export's FFmpeg, which reads the frames from its standard input (not
+    // a short probe started before it).
+    let killed = false;
     const deadline = Date.now() + 15000;
-    while (!ffmpeg && Date.now() < deadline) {
+    while (!killed && Date.now() < deadline) {
+      let ffmpeg = '';
       try {
-        ffmpeg = execFileSync('pgrep', ['-P', String(core.pid), 'ffmpeg']).toString().trim().split('\n')[0];
+        ffmpeg = execFileSync('pgrep', ['-P', String(core.pid), '-f', 'ffmpeg.*pipe:0']).toString().trim().split('\n')[0];
       } catch {
-        await new Promise((r) => setTimeout(r, 50));
+        // not yet
       }
+      if (ffmpeg) {
+        try {
+          process.kill(Number(ffmpeg), 'SIGKILL');
+          killed = true;
+        } catch (error) {
+          if (error.code !== 'ESRCH') throw error;
+        }
+      }
+      if (!killed) await new Promise((r) => setTimeout(r, 50));
     }
-    assert.ok(ffmpeg, 'the export started FFmpeg');
-    process.kill(Number(ffmpeg), 'SIGKILL');
+    assert.ok(killed, 'the export started FFmpeg');
     await page.getByTestId('export-error').waitFor({ timeout: 30000 });
     // The write or the finalize fails, whichever meets the dead FFmpeg first; either way not a cancel.
     const shown = await page.getByTestId('export-error').textContent();

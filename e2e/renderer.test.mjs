@@ -223,7 +223,12 @@ describe('frame renderer', () => {
       const warnings = [];
       const warn = console.warn;
       console.warn = (...a) => warnings.push(String(a[0]));
-      const params = await h.sceneParams({ canvasWidth: 64, canvasHeight: 64, document: { backgroundType: 'color', solidColor: '#00ff00', padding: 0 } }, null);
+      // A zoom under way, so the pass is asked for.
+      const params = await h.sceneParams({
+        canvasWidth: 64, canvasHeight: 64, zoomState: { scale: 1.2, targetX: 16, targetY: 32 },
+        motionBlur: { prevTransform: { scale: 1.1, translateX: 0, translateY: 0, timestamp: 0 }, now: 16 },
+        document: { backgroundType: 'color', solidColor: '#00ff00', padding: 0 },
+      }, null);
       for (let i = 0; i < 3; i++) renderer.render(src, { ...params, videoWidth: 64, videoHeight: 64 });
       console.warn = warn;
       const frame = Array.from(out.getContext('2d').getImageData(10, 32, 1, 1).data);
@@ -239,6 +244,86 @@ describe('frame renderer', () => {
     assert.equal(r.warnings.filter((w) => w.startsWith('[V2PreviewRenderer] WebGL blur failed, falling back')).length, 3);
     assert.ok(r.warnings.includes('[V2PreviewRenderer] WebGL blur failed 3 times consecutively, disabling motion blur'));
     assert.ok(near(r.frame, RED, 3), `frame ${r.frame}`);
+  });
+
+  // The smear drawn as scaled copies against the per-pixel GPU pass it
+  // replaced, on a frame full of edges (text, lines, a checkerboard): ramps
+  // into and out of a zoom at the default settings, a fast zoom, the strongest
+  // smear there is, and a zoom onto a corner.
+  test('motion blur: the radial smear matches the GPU pass (PSNR at least 35 dB)', async () => {
+    const cases = [
+      { name: 'ramp in', center: { x: 0.3, y: 0.4 }, velocity: 2, samples: 6 },
+      { name: 'ramp out', center: { x: 0.62, y: 0.55 }, velocity: -1.2, samples: 6 },
+      { name: 'fast zoom', center: { x: 0.5, y: 0.5 }, velocity: 12, samples: 16 },
+      { name: 'strongest smear', center: { x: 0.5, y: 0.5 }, velocity: 1000, samples: 16 },
+      { name: 'onto a corner', center: { x: 0.95, y: 0.08 }, velocity: 6, samples: 8 },
+    ];
+    const r = await page.evaluate(async (cases) => {
+      const h = window.__vantelorHarness.renderer;
+      const W = 1280;
+      const H = 720;
+      const src = document.createElement('canvas');
+      src.width = W;
+      src.height = H;
+      const s = src.getContext('2d');
+      s.fillStyle = '#f4f4f4';
+      s.fillRect(0, 0, W, H);
+      for (let y = 0; y < H; y += 40) for (let x = 0; x < W; x += 40) if ((x + y) % 80 === 0) {
+        s.fillStyle = `hsl(${(x * 3 + y) % 360}, 70%, 45%)`;
+        s.fillRect(x, y, 40, 40);
+      }
+      s.strokeStyle = '#111';
+      for (let i = 0; i < 24; i++) {
+        s.beginPath();
+        s.moveTo(i * 29, 0);
+        s.lineTo(W - i * 13, H);
+        s.stroke();
+      }
+      s.fillStyle = '#000';
+      s.font = '14px sans-serif';
+      for (let y = 20; y < H; y += 22) s.fillText('The quick brown fox jumps over the lazy dog 0123456789', 8 + (y % 3) * 5, y);
+      const pixels = (canvas) => {
+        const c = document.createElement('canvas');
+        c.width = W;
+        c.height = H;
+        const ctx = c.getContext('2d');
+        ctx.drawImage(canvas, 0, 0);
+        return ctx.getImageData(0, 0, W, H).data;
+      };
+      const psnr = (a, b) => {
+        let se = 0;
+        let n = 0;
+        for (let i = 0; i < a.length; i += 4) for (let k = 0; k < 3; k++, n++) se += (a[i + k] - b[i + k]) ** 2;
+        return 10 * Math.log10((255 * 255) / Math.max(se / n, 1e-9));
+      };
+      const gpu = new h.WebGLMotionBlur(document.createElement('canvas'));
+      const smear = new h.RadialSmearPass();
+      const cam = { sx: 1, sy: 1, x: 0, y: 0 };
+      const rect = { x: 0, y: 0, width: W, height: H };
+      const sharp = pixels(src);
+      const out = [];
+      for (const c of cases) {
+        const settings = { enabled: true, strength: 0.04, samples: c.samples, shutterAngle: 0.2 };
+        const velocity = h.transformVelocity({ scale: 1 + c.velocity / 60, translateX: 0, translateY: 0 }, { scale: 1, translateX: 0, translateY: 0, timestamp: 0 }, 1000 / 60);
+        const params = h.motionBlurParams(velocity, c.center, settings);
+        gpu.render(src, { ...params, outputWidth: W, outputHeight: H });
+        const reference = pixels(gpu.canvas);
+        const target = document.createElement('canvas');
+        target.width = W;
+        target.height = H;
+        const ctx = target.getContext('2d', { alpha: false });
+        smear.render(ctx, src, { x: 0, y: 0, w: W, h: H }, rect, cam, rect, params);
+        const drawn = pixels(target);
+        out.push({ name: c.name, zoomStrength: params.zoomStrength, psnr: psnr(reference, drawn), smeared: psnr(reference, sharp) });
+      }
+      gpu.dispose();
+      return out;
+    }, cases);
+    for (const c of r) {
+      // The cases really smear: the pass' output is far from the sharp frame.
+      assert.ok(c.smeared < 30, `${c.name}: the GPU pass barely smears (${c.smeared.toFixed(1)} dB from sharp)`);
+      assert.ok(c.psnr >= 35, `${c.name} (zoomStrength ${c.zoomStrength.toFixed(3)}): ${c.psnr.toFixed(1)} dB`);
+    }
   });
 
   test('webcam: layouts, the zoom shrink and the scale-in', async () => {
@@ -321,6 +406,20 @@ describe('frame renderer', () => {
     const preview = await probe(scene, grid);
     const exported = await probe({ ...scene, export: true }, grid);
     for (const k of Object.keys(grid)) assert.ok(near(preview.px[k], exported.px[k].slice(0, 3), 12), `${k}: ${preview.px[k]} vs ${exported.px[k]}`);
+
+    // In a zoom's ramp with motion blur on: the same smear in both.
+    const ramp = {
+      ...scene, textSegments: [], zoomState: { scale: 1.5, targetX: 100, targetY: 60 },
+      zoomRegions: [{ start_time: 1, end_time: 3, target_x: 100, target_y: 60, zoom_level: 2 }],
+      motionBlur: { prevTransform: { scale: 1.3, translateX: 0, translateY: 0, timestamp: 1000 - 1000 / 60 }, now: 1000 },
+    };
+    const still = await probe({ ...ramp, motionBlur: undefined }, grid);
+    const smearedPreview = await probe(ramp, grid);
+    const smearedExport = await probe({ ...ramp, export: true }, grid);
+    for (const k of Object.keys(grid)) assert.ok(near(smearedPreview.px[k], smearedExport.px[k].slice(0, 3), 12), `${k}: ${smearedPreview.px[k]} vs ${smearedExport.px[k]}`);
+    // The red half's edge is smeared: red spreads into the blue.
+    assert.ok(Math.abs(smearedPreview.redSum - still.redSum) > 2000, `red ${still.redSum} still, ${smearedPreview.redSum} smeared`);
+    assert.ok(Math.abs(smearedPreview.redSum - smearedExport.redSum) < 0.01 * smearedPreview.redSum, `red ${smearedPreview.redSum} preview, ${smearedExport.redSum} export`);
   });
 
   describe('styled thumbnail', () => {

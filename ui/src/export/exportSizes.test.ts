@@ -54,9 +54,6 @@ describe('estimates', () => {
     expect(durationText(estimateExportSeconds('mp4', 1920, 1080, 60, 60, 15))).toBe('~2 minutes');
   });
 
-  const zoomed = (blur: boolean) =>
-    exportSceneOf([{ startTime: 0.2, endTime: 1.8, level: 2, easeIn: 0.5, easeOut: 0.5 }], { enabled: blur });
-
   // Exports timed in the shell's browser on eight shared cores (bench/README.md):
   // the estimate stays within a factor of two of each.
   it.each([
@@ -66,21 +63,33 @@ describe('estimates', () => {
     ['a real 4.3 s capture, GIF at 720p, 15 fps', 'gif', 1280, 720, 4.3, 30, undefined, 4.0],
     ['2 s at 720p30', 'mp4', 1280, 720, 2, 30, undefined, 2.3],
     ['2 s at 2160p30', 'mp4', 3840, 2160, 2, 30, undefined, 7.45],
-    ['2 s at 1080p30 zoomed twice, no motion blur', 'mp4', 1920, 1080, 2, 30, zoomed(false), 6.0],
-    ['2 s at 1080p30 zoomed twice, motion blur on its ramps', 'mp4', 1920, 1080, 2, 30, zoomed(true), 28.1],
   ] as const)('%s: within a factor of two of what it took', (_what, format, w, h, duration, fps, scene, measured) => {
     const estimate = estimateExportSeconds(format, w, h, duration, fps, 15, scene);
     expect(estimate / measured).toBeGreaterThan(0.5);
     expect(estimate / measured).toBeLessThan(2);
   });
 
+  // The zoom bench's exports (one 2x zoom with 1 s ramps over 5 s of an 8 s
+  // clip, 1080p60), each against the plain export of the same run: the
+  // model's shares stay within a factor of two, whatever the machine's pace.
   it.each([
-    ['no zoom', [], true, { renderScale: 1, blurredSeconds: 0 }],
-    ['a zoom of 1.5, its ramps blurred', [{ startTime: 0, endTime: 4, level: 1.5, easeIn: 1, easeOut: 0.5 }], true, { renderScale: 2, blurredSeconds: 1.5 }],
-    ['a zoom of 5 drawn at most three times finer', [{ startTime: 0, endTime: 4, level: 5, easeIn: 1, easeOut: 1 }], true, { renderScale: 3, blurredSeconds: 2 }],
-    ['ramps longer than their zoom', [{ startTime: 1, endTime: 1.5, level: 2, easeIn: 1, easeOut: 1 }], true, { renderScale: 2, blurredSeconds: 0.5 }],
-    ['motion blur off', [{ startTime: 0, endTime: 4, level: 2, easeIn: 1, easeOut: 1 }], false, { renderScale: 2, blurredSeconds: 0 }],
-    ['a zoom of 1 (none)', [{ startTime: 0, endTime: 4, level: 1, easeIn: 1, easeOut: 1 }], true, { renderScale: 1, blurredSeconds: 0 }],
+    ['zoomed, motion blur off', false, 1.98],
+    ['zoomed, motion blur on', true, 3.13],
+  ])('%s against the plain export', (_what, blur, measured) => {
+    const zoom = exportSceneOf([{ startTime: 3, endTime: 6, level: 2, easeIn: 1, easeOut: 1 }], { enabled: blur });
+    const ratio = estimateExportSeconds('mp4', 1920, 1080, 8, 60, 15, zoom) / estimateExportSeconds('mp4', 1920, 1080, 8, 60, 15);
+    expect(ratio / measured).toBeGreaterThan(0.5);
+    expect(ratio / measured).toBeLessThan(2);
+  });
+
+  it.each([
+    ['no zoom', [], true, { renderScale: 1, zoomedSeconds: 0, blurredSeconds: 0 }],
+    ['a zoom of 1.5, its ramps blurred', [{ startTime: 0, endTime: 4, level: 1.5, easeIn: 1, easeOut: 0.5 }], true, { renderScale: 2, zoomedSeconds: 5.5, blurredSeconds: 1.5 }],
+    ['a zoom of 5, its backdrop at most three times finer', [{ startTime: 0, endTime: 4, level: 5, easeIn: 1, easeOut: 1 }], true, { renderScale: 3, zoomedSeconds: 6, blurredSeconds: 2 }],
+    // The ramps lie outside the zoom, so a short zoom keeps them whole.
+    ['ramps longer than their zoom', [{ startTime: 1, endTime: 1.5, level: 2, easeIn: 1, easeOut: 1 }], true, { renderScale: 2, zoomedSeconds: 2.5, blurredSeconds: 2 }],
+    ['motion blur off', [{ startTime: 0, endTime: 4, level: 2, easeIn: 1, easeOut: 1 }], false, { renderScale: 2, zoomedSeconds: 6, blurredSeconds: 0 }],
+    ['a zoom of 1 (none)', [{ startTime: 0, endTime: 4, level: 1, easeIn: 1, easeOut: 1 }], true, { renderScale: 1, zoomedSeconds: 0, blurredSeconds: 0 }],
   ] as const)('the scene of %s', (_what, zooms, blur, scene) => {
     expect(exportSceneOf(zooms, { enabled: blur })).toEqual(scene);
   });

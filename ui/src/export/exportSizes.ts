@@ -127,24 +127,30 @@ export function exportRenderScale(zoomRegions: readonly { zoom_level?: number }[
   return maxZoom > 1 ? Math.min(Math.ceil(maxZoom), 3) : 1;
 }
 
-// What an export draws beyond its frame count: the scene's scale, and the
-// seconds of zoom ramps, whose moving frames go through the motion blur's pass.
+// What an export draws beyond its frame count: the seconds the camera is
+// zoomed (ramps included; those frames cannot reuse the scene of the frame
+// before and enlarge the picture) and, of those, the ramps, whose moving
+// frames are smeared by the motion blur. renderScale: how much finer the
+// zoomed backdrop is drawn.
 export interface ExportScene {
   renderScale: number;
+  zoomedSeconds: number;
   blurredSeconds: number;
 }
 
-export const PLAIN_SCENE: Readonly<ExportScene> = Object.freeze({ renderScale: 1, blurredSeconds: 0 });
+export const PLAIN_SCENE: Readonly<ExportScene> = Object.freeze({ renderScale: 1, zoomedSeconds: 0, blurredSeconds: 0 });
 
 type ZoomShape = Pick<ZoomSegment, 'level' | 'easeIn' | 'easeOut' | 'startTime' | 'endTime'>;
 
-// A ramp's seconds, at most its zoom's own length.
-const rampSeconds = (z: ZoomShape) => Math.min(Math.max(0, z.easeIn) + Math.max(0, z.easeOut), Math.max(0, z.endTime - z.startTime));
+// The ramps lie outside the zoom, before its start and after its end.
+const rampSeconds = (z: ZoomShape) => Math.max(0, z.easeIn) + Math.max(0, z.easeOut);
 
 export function exportSceneOf(zooms: readonly ZoomShape[], motionBlur: Pick<MotionBlurSettings, 'enabled'> | undefined): ExportScene {
   const renderScale = exportRenderScale(zooms.map((z) => ({ zoom_level: z.level })));
-  if (!motionBlur?.enabled) return { renderScale, blurredSeconds: 0 };
-  return { renderScale, blurredSeconds: zooms.filter((z) => z.level > 1).reduce((sum, z) => sum + rampSeconds(z), 0) };
+  const real = zooms.filter((z) => z.level > 1);
+  const zoomedSeconds = real.reduce((sum, z) => sum + Math.max(0, z.endTime - z.startTime) + rampSeconds(z), 0);
+  if (!motionBlur?.enabled) return { renderScale, zoomedSeconds, blurredSeconds: 0 };
+  return { renderScale, zoomedSeconds, blurredSeconds: real.reduce((sum, z) => sum + rampSeconds(z), 0) };
 }
 
 // 44 frames a second at 1280 x 720, slower in proportion to the pixels.
@@ -155,14 +161,17 @@ export function estimateGifSeconds(frames: number, pixels: number): number {
 // Timed in the shell's browser (2D canvases in memory, WebGL on SwiftShader) on
 // eight shared cores, some busy, some quiet: opening the capture and FFmpeg,
 // then per frame a part that does not grow with the size (decode, hand-over to
-// the encoder) and one that grows with the scene's pixels (drawing, reading
-// back, encoding): about 25 to 40 frames a second at 720p, 20 to 35 at 1080p,
-// 8 at 2160p. A blurred frame's WebGL pass and its read-back cost several times
-// a plain frame's drawing.
+// the encoder) and one that grows with the pixels (drawing, encoding): about
+// 25 to 40 frames a second at 720p, 20 to 35 at 1080p, 8 at 2160p. A zoomed
+// frame and a smeared one cost more on top: fitted on the zoom bench
+// (bench/zoom_blur_bench.mjs), where one 2x zoom with 1 s ramps over 5 s of
+// an 8 s clip took twice the plain export, and its smeared ramps half as much
+// again.
 const EXPORT_START_SECONDS = 1.5;
 const FRAME_SECONDS = 0.016;
 const FRAME_SECONDS_PER_1080P = 0.0175;
-const BLURRED_FRAME_SECONDS_PER_1080P = 0.18;
+const ZOOMED_FRAME_SECONDS_PER_1080P = 0.056;
+const BLURRED_FRAME_SECONDS_PER_1080P = 0.17;
 const PIXELS_1080P = 1920 * 1080;
 
 // The frames at the format's own rate (the settings' fps for MP4), then for a GIF its conversion.
@@ -172,9 +181,12 @@ export function estimateExportSeconds(
 ): number {
   const rate = format === 'gif' ? gifFps : fps;
   const frames = Math.ceil(duration * rate);
-  const scenePixels = (width * height * scene.renderScale ** 2) / PIXELS_1080P;
-  const blurred = Math.min(frames, Math.ceil(scene.blurredSeconds * rate));
-  const drawing = frames * (FRAME_SECONDS + FRAME_SECONDS_PER_1080P * scenePixels) + blurred * BLURRED_FRAME_SECONDS_PER_1080P * scenePixels;
+  const pixels = (width * height) / PIXELS_1080P;
+  const zoomed = Math.min(frames, Math.ceil(scene.zoomedSeconds * rate));
+  const blurred = Math.min(zoomed, Math.ceil(scene.blurredSeconds * rate));
+  const drawing = frames * (FRAME_SECONDS + FRAME_SECONDS_PER_1080P * pixels)
+    + zoomed * ZOOMED_FRAME_SECONDS_PER_1080P * pixels
+    + blurred * BLURRED_FRAME_SECONDS_PER_1080P * pixels;
   const t = EXPORT_START_SECONDS + drawing;
   return format === 'gif' ? t + estimateGifSeconds(frames, width * height) : t;
 }

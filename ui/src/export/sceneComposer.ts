@@ -11,7 +11,7 @@ import type { BackgroundSpec } from '../editor/renderer/background';
 import { createCanvas, type DrawingCanvas } from '../editor/renderer/canvas';
 import { cursorLayerPlan, V2PreviewRenderer, type RenderParams } from '../editor/renderer/V2PreviewRenderer';
 import type { TimedTransform } from '../editor/renderer/motionBlur';
-import { simpleZoomAtTime } from '../editor/zoom/zoomCurve';
+import { zoomStateAtTime, type ZoomState } from '../editor/zoom/zoomCurve';
 import type { ExportConfig } from './exportConfig';
 import { exportRenderScale } from './exportSizes';
 
@@ -37,6 +37,13 @@ export interface FrameMoment {
   sourceTime: number | null;
 }
 
+// The camera of an exported frame: the editor's one zoom curve at the frame's
+// output time, so a frame shows the zoom the preview shows at that time.
+export function exportZoomState(config: ExportConfig, outputTime: number): ZoomState {
+  const c = config;
+  return zoomStateAtTime(c.zoomRegions, outputTime, c.zoomEaseIn, c.zoomEaseOut, c.videoWidth, c.videoHeight, c.zoomEasing).state;
+}
+
 export function exportRenderParams(
   config: ExportConfig,
   background: BackgroundSpec,
@@ -45,6 +52,7 @@ export function exportRenderParams(
   webcamFrame: CanvasImageSource | null,
 ): RenderParams {
   return {
+    zoomState: exportZoomState(config, at.outputTime),
     canvasWidth: config.outputWidth,
     canvasHeight: config.outputHeight,
     renderScale: exportRenderScale(config.zoomRegions),
@@ -101,7 +109,7 @@ export class SceneComposer {
     canvas.width = config.outputWidth;
     canvas.height = config.outputHeight;
     // The webcam's transitions run on output time, not on the wall clock.
-    this.renderer = new V2PreviewRenderer(canvas, { webgl: config.motionBlur?.enabled === true, clock: () => this.outputMs });
+    this.renderer = new V2PreviewRenderer(canvas, { motionBlur: config.motionBlur?.enabled === true, clock: () => this.outputMs });
     this.background = backgroundSpec(config, null);
   }
 
@@ -135,15 +143,14 @@ export class SceneComposer {
     this.renderer.resetWebcam();
   }
 
-  private zoomAt(outputTime: number) {
-    const c = this.config;
-    return simpleZoomAtTime(outputTime, c.zoomRegions, c.zoomEaseIn, c.zoomEaseOut, c.zoomEasing);
+  private zoomAt(outputTime: number): ZoomState {
+    return exportZoomState(this.config, outputTime);
   }
 
   // The camera at output time t, as the renderer answers it for a frame at t.
   transformAt(outputTime: number): TimedTransform {
     const z = this.zoomAt(outputTime);
-    return { ...z, zoomLevel: z.scale, timestamp: outputTime * 1000 } as TimedTransform;
+    return { scale: z.scale, translateX: 0, translateY: 0, timestamp: outputTime * 1000 };
   }
 
   // Draws the frame; `screen` is null in a gap, where the backdrop shows alone.

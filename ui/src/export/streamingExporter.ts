@@ -32,6 +32,10 @@ export const PREVIEW_WIDTH = 320;
 // Chunks wait this long for a full batch: one transport call per batch, not per frame.
 export const CHUNK_GATHER_MS = 250;
 export const EXPORT_CANCELLED = 'Export cancelled';
+// The bar's share for the frames: it follows the frames drawn, and the last
+// writes and the finalize, a fraction of a second, take the rest up to 100.
+export const ENCODING_SHARE = 98;
+export const encodingPercentage = (encoded: number, total: number): number => (total > 0 ? (encoded / total) * ENCODING_SHARE : 0);
 export const EXPORT_FAILED = 'Export failed: ';
 
 export interface ExportProgress {
@@ -268,13 +272,13 @@ export class StreamingExporter {
             resizeQuality: 'low',
           }).catch(() => undefined);
           const e = elapsed();
-          onProgress({ currentFrame: encoded, totalFrames: n, percentage: (encoded / n) * 100 * 0.6, stage: 'encoding', fps: e > 0 ? encoded / e : 0, elapsed: e, previewBitmap: preview });
+          onProgress({ currentFrame: encoded, totalFrames: n, percentage: encodingPercentage(encoded, n), stage: 'encoding', fps: e > 0 ? encoded / e : 0, elapsed: e, previewBitmap: preview });
         },
         encoded: () => {
           encoded++;
           if (onProgress && encoded % 10 === 0) {
             const e = elapsed();
-            onProgress({ currentFrame: encoded, totalFrames: n, percentage: (encoded / n) * 100 * 0.6, stage: 'encoding', fps: e > 0 ? encoded / e : 0, elapsed: e });
+            onProgress({ currentFrame: encoded, totalFrames: n, percentage: encodingPercentage(encoded, n), stage: 'encoding', fps: e > 0 ? encoded / e : 0, elapsed: e });
           }
         },
         fail: (reason) => this.stop(`${EXPORT_FAILED}${reason}`),
@@ -327,7 +331,7 @@ export class StreamingExporter {
       const now = performance.now();
       if (onProgress && c > 0 && now - lastReport > 100) {
         lastReport = now;
-        onProgress({ currentFrame: n, totalFrames: n, percentage: 60 + (1 - (q.pending + q.queued) / c) * 39, stage: 'muxing', fps: 0, elapsed: elapsed() });
+        onProgress({ currentFrame: n, totalFrames: n, percentage: ENCODING_SHARE + (1 - (q.pending + q.queued) / c) * (99 - ENCODING_SHARE), stage: 'muxing', fps: 0, elapsed: elapsed() });
       }
       if (now - start > timeout) {
         const z = q.pending;

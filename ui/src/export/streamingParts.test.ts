@@ -4,6 +4,7 @@ import { video } from '../editor/testing/fixtures';
 import { avcCandidates, chooseAvcCodec } from './avcCodec';
 import { ChunkQueue, takeBatch, type QueuedChunk } from './chunkQueue';
 import { frameSourceTime, getTotalFrames, keyFrameInterval } from './exportTime';
+import { encodingPercentage } from './streamingExporter';
 
 const chunk = (chunkIndex: number, bytes = 10): QueuedChunk => ({ buffer: new Uint8Array(bytes), isKeyframe: chunkIndex === 0, chunkIndex, timestamp: chunkIndex });
 
@@ -91,5 +92,18 @@ describe('frame times', () => {
   it('maps output time through the timeline, with no source time in a gap', () => {
     const segs = [video(0, 2, 0, 2), video(4, 6, 10, 14, 2)];
     expect([0, 1.5, 3, 5, 6].map((t) => frameSourceTime(segs, t))).toEqual([0, 1.5, null, 12, null]);
+  });
+});
+
+describe('progress', () => {
+  // The bar is the share of frames drawn: 80 % of the timeline drawn reads
+  // about 80 %, never 49 %; the last writes and the finalize take the rest.
+  it.each([
+    [0, 100, 0],
+    [80, 100, 78.4],
+    [100, 100, 98],
+    [5, 0, 0],
+  ])('%i of %i frames: %d %%', (encoded, total, want) => {
+    expect(encodingPercentage(encoded, total)).toBeCloseTo(want, 9);
   });
 });

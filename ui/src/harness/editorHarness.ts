@@ -32,6 +32,7 @@ import * as historyKeys from '../editor/state/historyKeys';
 import * as rendererLayout from '../editor/renderer/layout';
 import * as rendererBackground from '../editor/renderer/background';
 import * as rendererMotionBlur from '../editor/renderer/motionBlur';
+import * as rendererSmear from '../editor/renderer/radialSmear';
 import * as rendererText from '../editor/renderer/textOverlays';
 import * as rendererWallpapers from '../editor/renderer/wallpapers';
 import * as rendererDocument from '../editor/renderer/documentStyle';
@@ -88,6 +89,7 @@ const renderer = {
   ...rendererLayout,
   ...rendererBackground,
   ...rendererMotionBlur,
+  ...rendererSmear,
   ...rendererText,
   ...rendererWallpapers,
   ...rendererDocument,

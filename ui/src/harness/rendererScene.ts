@@ -10,7 +10,9 @@ import { V2PreviewRenderer, type RenderParams, type RenderResult } from '../edit
 import { findWallpaper, preloadWallpaper } from '../editor/renderer/wallpapers';
 import { webcamSegmentsFromVideoSegments } from '../editor/renderer/webcam/webcamLayout';
 import type { TimelineTextSegment, VideoSegment } from '../editor/timeline/types';
-import type { ZoomState } from '../editor/zoom/zoomCurve';
+import type { ZoomRegionInput, ZoomState } from '../editor/zoom/zoomCurve';
+import type { TimedTransform } from '../editor/renderer/motionBlur';
+import type { MotionBlurSettings } from '../editor/state/project';
 import type { JsonObject } from '../shell/json';
 
 export interface Scene {
@@ -27,6 +29,11 @@ export interface Scene {
   export?: boolean;
   renderScale?: number;
   zoomState?: ZoomState;
+  // The zooms the frame's camera comes from (the export takes its smear's centre from them).
+  zoomRegions?: ZoomRegionInput[];
+  // With motion blur on: the camera of the frame before and the frame's time
+  // on the velocity's clock (milliseconds).
+  motionBlur?: { prevTransform: TimedTransform; now: number; settings?: Partial<MotionBlurSettings> };
   cursor?: { data: CursorSnapshot[]; bounds?: RenderParams['cursorBounds']; size?: number; presetId?: string; mode?: string; clickAnimationType?: string; sourceTime?: number };
   webcam?: { color: string; width: number; height: number; videoSegments: VideoSegment[]; boost?: number };
   textSegments?: TimelineTextSegment[];
@@ -110,8 +117,11 @@ export async function sceneParams(scene: Scene, video: HTMLVideoElement | null):
     borderRadius: style.borderRadius,
     background: backgroundSpecFor(style, { wallpaperImage }),
     zoomState: scene.zoomState ?? { scale: 1, targetX: vw / 2, targetY: vh / 2 },
+    zoomRegions: scene.zoomRegions,
     currentTime: scene.time ?? 0,
-    motionBlur: { enabled: false, strength: 0.04, samples: 6, shutterAngle: 0.2 },
+    motionBlur: { enabled: !!scene.motionBlur, strength: 0.04, samples: 6, shutterAngle: 0.2, ...scene.motionBlur?.settings },
+    prevTransform: scene.motionBlur?.prevTransform ?? null,
+    now: scene.motionBlur?.now,
     showCursor: !!c,
     cursorData: c?.data ?? [],
     cursorBounds: c?.bounds ?? { minX: 0, maxX: vw, minY: 0, maxY: vh },
@@ -139,7 +149,7 @@ export async function renderScene(scene: Scene, canvasId = 'scene'): Promise<{ w
   canvas.id = canvasId;
   document.body.appendChild(canvas);
   let now = 0;
-  const renderer = new V2PreviewRenderer(canvas, { webgl: false, clock: () => now });
+  const renderer = new V2PreviewRenderer(canvas, { motionBlur: !!scene.motionBlur, clock: () => now });
   try {
     let result = renderer.render(video, params);
     if (scene.settleMs) {

@@ -11,7 +11,6 @@ import { convertFileSrc } from '../../shell/assets';
 import type { CursorSnapshot } from '../cursor/types';
 import { processCursorData, type ProcessedCursorData } from '../cursor/smoothing';
 import { platformRenderScale } from '../platform';
-import type { TimedTransform } from '../renderer/motionBlur';
 import { resolveAspectRatio } from '../renderer/layout';
 import { V2PreviewRenderer } from '../renderer/V2PreviewRenderer';
 import { findWallpaper, preloadWallpaper } from '../renderer/wallpapers';
@@ -19,7 +18,7 @@ import {
   cachedImage, hasMicrophone, hasSystemAudio, hasWebcam, isPlaying, mainVideoElement, mediaReady, microphoneElement,
   projectState, recordingFolder, systemAudioElement, webcamVideoElement,
 } from '../state/cells';
-import { previewZoomEases, toZoomRegionInputs, ZoomStateTracker } from '../zoom/zoomCurve';
+import { cameraBefore, previewZoomEases, toZoomRegionInputs, ZoomStateTracker } from '../zoom/zoomCurve';
 import { fitCanvas, previewRenderParams } from './previewFrame';
 import { PlayPauseIndicator } from './PlayPauseIndicator';
 import './preview.css';
@@ -52,7 +51,6 @@ export function V2Preview({ videoWidth, videoHeight, cursorData, currentTimeline
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const rendererRef = useRef<V2PreviewRenderer | null>(null);
   const trackerRef = useRef(new ZoomStateTracker(videoWidth, videoHeight));
-  const prevTransform = useRef<TimedTransform | null>(null);
   const [containerSize, setContainerSize] = useState({ width: 0, height: 0 });
   const [displaySize, setDisplaySize] = useState<{ width: number; height: number } | null>(null);
   const [imagesLoaded, setImagesLoaded] = useState(0);
@@ -126,12 +124,12 @@ export function V2Preview({ videoWidth, videoHeight, cursorData, currentTimeline
         hasWebcam: l.webcamKnown === true,
         webcamVideo: l.webcam,
         images: { wallpaperImage: wallpaperImage?.naturalWidth ? wallpaperImage : null, customImage: customImage?.naturalWidth ? customImage : null },
-        prevTransform: prevTransform.current,
+        // The zoom's speed on the timeline's clock, as the export measures it.
+        prevTransform: cameraBefore(l.project.zoomSegments, l.zoomRegions, time, videoWidth, videoHeight),
         dpr: window.devicePixelRatio || 1,
         renderScale: platformRenderScale(window.devicePixelRatio || 1),
       });
-      const result = renderer.render(segment ? l.video : null, params);
-      prevTransform.current = { scale: result.transform.scale, translateX: result.transform.translateX, translateY: result.transform.translateY, timestamp: performance.now() };
+      renderer.render(segment ? l.video : null, { ...params, now: time * 1000 });
     } catch (error) {
       reportError(error, 'v2_preview_render');
     }

@@ -1,7 +1,7 @@
 // One styled frame of a capture: backdrop, padded rounded frame with its
-// shadow, the video (through the motion-blur pass when WebGL works), the
-// cursor, then the zoom over that whole scene, and last the webcam and the
-// texts, which are never zoomed. The preview, the styled thumbnail and the
+// shadow, the video (smeared while the zoom moves), the cursor, all seen
+// through the zoom's camera, and last the webcam and the texts, which are
+// never zoomed. The preview, the styled thumbnail and the
 // export all draw through this one path; the export's differences are options.
 import type { CursorPosition, CursorSnapshot } from '../cursor/types';
 import { drawCursor, type CursorSettings } from '../cursor/drawCursor';
@@ -11,12 +11,11 @@ import { cursorMotionGhosts } from '../cursor/trail';
 import type { MotionBlurSettings } from '../state/project';
 import { simpleZoomAtTime, type SimpleZoom, type ZoomRegionInput, type ZoomState } from '../zoom/zoomCurve';
 import { BackgroundPainter, backgroundCacheKey, drawShadow, type BackgroundSpec } from './background';
+import { cachedWallpaper } from './wallpapers';
 import { context2d, createCanvas, type DrawingCanvas } from './canvas';
-import { fitContent, frameScaleFactor, zoomViewport, type PixelRect } from './layout';
-import {
-  isWebGLSupported, motionBlurParams, transformVelocity, WebGLMotionBlur,
-  type TimedTransform, type TransformVelocity,
-} from './motionBlur';
+import { fitContent, frameScaleFactor, visiblePart, zoomViewport, type PixelRect } from './layout';
+import { motionBlurParams, transformVelocity, type TimedTransform, type TransformVelocity } from './motionBlur';
+import { RadialSmearPass, type Camera } from './radialSmear';
 import { roundedRect } from './shapes';
 import { drawTextOverlays, type TextLaneInput } from './textOverlays';
 import type { WebcamOverlaySegment } from './webcam/webcamLayout';
@@ -124,12 +123,7 @@ export function cursorLayerPlan(p: RenderParams): CursorLayerPlan | null {
 export class V2PreviewRenderer {
   private canvas: DrawingCanvas;
   private ctx: CanvasRenderingContext2D;
-  private readonly sceneCanvas: DrawingCanvas;
-  private readonly sceneCtx: CanvasRenderingContext2D;
-  // Where this frame's scene is drawn: the scene canvas, or in an export frame
-  // without zoom at scale 1 the output itself (the copy would change nothing).
-  private drawCtx: CanvasRenderingContext2D;
-  private webglBlur: WebGLMotionBlur | null = null;
+  private smear: RadialSmearPass | null = null;
   private motionBlurFailCount = 0;
   private readonly background = new BackgroundPainter();
   private readonly webcam: WebcamOverlay;
@@ -140,14 +134,11 @@ export class V2PreviewRenderer {
   private backdropKey: string | null = null;
   private readonly clock: () => number;
 
-  constructor(canvas: DrawingCanvas, options: { clock?: () => number; webgl?: boolean } = {}) {
+  constructor(canvas: DrawingCanvas, options: { clock?: () => number; motionBlur?: boolean } = {}) {
     this.canvas = canvas;
     this.clock = options.clock ?? (() => performance.now());
     this.ctx = context2d(canvas, false, 'Failed to get 2D context');
-    this.sceneCanvas = createCanvas();
-    this.sceneCtx = context2d(this.sceneCanvas, false, 'Failed to get scene 2D context');
-    this.drawCtx = this.sceneCtx;
-    if ((options.webgl ?? true) && isWebGLSupported()) this.webglBlur = new WebGLMotionBlur(createCanvas());
+    if (options.motionBlur ?? true) this.smear = new RadialSmearPass();
     this.webcamCache = createCanvas();
     this.webcamCacheCtx = context2d(this.webcamCache, true, 'Failed to get webcam cache 2D context');
     this.webcam = new WebcamOverlay(this.clock);
@@ -159,21 +150,20 @@ export class V2PreviewRenderer {
     if (canvas === this.canvas) return;
     this.ctx = context2d(canvas, false, 'Failed to get 2D context');
     this.canvas = canvas;
-    this.drawCtx = this.sceneCtx;
   }
 
-  // For tests and diagnostics: whether the blur pass is still in use and how
-  // many blurred backgrounds were computed.
+  // For tests and diagnostics: whether the motion blur's pass is still in use
+  // and how many blurred backgrounds were computed.
   get blurPassPresent(): boolean {
-    return this.webglBlur !== null;
+    return this.smear !== null;
   }
 
   get backgroundBlurPasses(): number {
     return this.background.blurPasses;
   }
 
-  get motionBlurPass(): WebGLMotionBlur | null {
-    return this.webglBlur;
+  get motionBlurPass(): RadialSmearPass | null {
+    return this.smear;
   }
 
   render(video: VideoSource | null | undefined, p: RenderParams): RenderResult {
@@ -183,11 +173,9 @@ export class V2PreviewRenderer {
     const W = p.canvasWidth;
     const H = p.canvasHeight;
     this.resize(this.canvas, Math.floor(W * Z), Math.floor(H * Z));
-    this.resize(this.sceneCanvas, Math.floor(W * Z * V), Math.floor(H * Z * V));
-    for (const c of [this.ctx, this.sceneCtx]) {
-      c.imageSmoothingEnabled = true;
-      c.imageSmoothingQuality = 'high';
-    }
+    const out = this.ctx;
+    out.imageSmoothingEnabled = true;
+    out.imageSmoothingQuality = 'high';
     // Layout.
     const frame = decodedSize(video);
     const fw = frame.w || p.videoWidth;
@@ -206,40 +194,34 @@ export class V2PreviewRenderer {
     const zoom: ZoomState = p.zoomState ?? simpleZoomAtTime(p.currentTime, p.zoomRegions ?? [], p.zoomEaseIn ?? 0, p.zoomEaseOut ?? 0, p.zoomEasing);
     const transform: RenderTransform = { scale: zoom.scale, translateX: 0, translateY: 0, targetX: zoom.targetX, targetY: zoom.targetY, zoomLevel: zoom.scale };
     const velocity = transformVelocity(transform, p.prevTransform, p.now ?? this.clock());
+    // The zoom enlarges backdrop, frame, video and cursor together: they are
+    // drawn straight at the output's size through the camera, so only the part
+    // the viewport shows is ever drawn.
     const view = zoomViewport(zoom, rect, W, H, p.videoWidth, p.videoHeight, crop);
-    const direct = exportMode && V === 1 && !view;
-    const ctx = direct ? this.ctx : this.sceneCtx;
-    this.drawCtx = ctx;
-    ctx.setTransform(Z * V, 0, 0, Z * V, 0, 0);
+    const ow = this.canvas.width;
+    const oh = this.canvas.height;
+    const cam: Camera = view ? { sx: ow / view.width, sy: oh / view.height, x: view.x, y: view.y } : { sx: Z, sy: Z, x: 0, y: 0 };
+    const visible: PixelRect = view ?? { x: 0, y: 0, width: W, height: H };
 
-    // Scene: backdrop, shadow, clipped video.
-    ctx.clearRect(0, 0, W, H);
-    if (exportMode) this.drawExportBackdrop(p, W, H, Z * V, rect, radius);
-    else {
-      this.background.draw(ctx, p.background, W, H, { stretchImages: exportMode });
-      drawShadow(ctx, p.background.shadow, rect, radius);
-    }
-    ctx.save();
-    ctx.beginPath();
-    roundedRect(ctx, rect.x, rect.y, rect.width, rect.height, radius);
-    ctx.clip();
+    out.setTransform(1, 0, 0, 1, 0, 0);
     const src = crop ? { x: crop.x * sx, y: crop.y * sy, w: cw, h: ch } : { x: 0, y: 0, w: fw, h: fh };
-    if (video && isReady(video) && src.w > 0 && src.h > 0) this.drawVideo(video, p, zoom, velocity, rect, src, fw, fh, exportMode ? V : Z, exportMode);
-    ctx.restore();
+    const showsVideo = !!video && isReady(video) && src.w > 0 && src.h > 0;
+    // Zoomed into the frame, the video covers the whole output (clear of its
+    // rounded corners): nothing of the backdrop shows.
+    const edge = radius + 1;
+    const covered = !!view && showsVideo && view.x >= rect.x + edge && view.y >= rect.y + edge
+      && view.x + view.width <= rect.x + rect.width - edge && view.y + view.height <= rect.y + rect.height - edge;
+    if (!covered) this.drawBackdrop(p, W, H, Z * V, rect, radius, exportMode, view, Z);
+    out.setTransform(cam.sx, 0, 0, cam.sy, -cam.x * cam.sx, -cam.y * cam.sy);
+    out.save();
+    out.beginPath();
+    roundedRect(out, rect.x, rect.y, rect.width, rect.height, radius);
+    out.clip();
+    if (showsVideo) this.drawVideo(video, p, zoom, velocity, rect, src, cam, visible, view !== null, exportMode);
+    out.restore();
 
     if (p.showCursor && p.cursorData?.length) this.drawCursorLayer(p, rect, cw, exportMode);
 
-    // The zoom copy onto the output canvas, in device pixels.
-    const out = this.ctx;
-    out.setTransform(1, 0, 0, 1, 0, 0);
-    const kk = Z * V;
-    if (direct) {
-      // Already there.
-    } else if (view) {
-      out.drawImage(this.sceneCanvas, Math.round(view.x * kk), Math.round(view.y * kk), Math.round(view.width * kk), Math.round(view.height * kk), 0, 0, this.canvas.width, this.canvas.height);
-    } else {
-      out.drawImage(this.sceneCanvas, 0, 0, this.sceneCanvas.width, this.sceneCanvas.height, 0, 0, this.canvas.width, this.canvas.height);
-    }
     out.setTransform(Z, 0, 0, Z, 0, 0);
     this.drawOverlays(p, zoom.scale, k, refHeight);
     return { transform, velocity };
@@ -282,29 +264,44 @@ export class V2PreviewRenderer {
     this.drawOverlays(p, zoom.scale, k, refHeight);
   }
 
-  // An export's backdrop and shadow are the same on every frame (its images
-  // are loaded before the first one, and the zoom is applied afterwards), and
-  // the shadow's blur is the costliest step of a frame: both are drawn once.
-  private drawExportBackdrop(p: RenderParams, W: number, H: number, scale: number, rect: PixelRect, radius: number): void {
+  // Backdrop and shadow change only with the look and the layout, and the
+  // shadow's blur is the costliest step of a frame: both are drawn once into a
+  // picture `scale` times finer than drawing units (finer for a zoomed export,
+  // so a zoomed backdrop keeps its detail), and each frame copies the part of
+  // it the camera shows. A picture whose images have not arrived is redrawn.
+  private drawBackdrop(p: RenderParams, W: number, H: number, scale: number, rect: PixelRect, radius: number, exportMode: boolean, view: PixelRect | null, Z: number): void {
     const bg = p.background;
-    const key = JSON.stringify([backgroundCacheKey(bg, W, H), bg.shadow ?? null, !!bg.wallpaperImage, !!bg.customImage, scale, rect, radius]);
-    const cw = this.sceneCanvas.width;
-    const ch = this.sceneCanvas.height;
-    if (!this.backdrop || this.backdropKey !== key || this.backdrop.width !== cw || this.backdrop.height !== ch) {
+    const images = [
+      bg.wallpaperImage ? 'given' : bg.type === 'wallpaper' && cachedWallpaper(bg.wallpaperId) ? 'cached' : null,
+      bg.customImage ? `${bg.customImage.src}|${bg.customImage.complete}|${bg.customImage.naturalWidth}` : null,
+    ];
+    const key = JSON.stringify([backgroundCacheKey(bg, W, H), bg.shadow ?? null, images, exportMode, scale, rect, radius]);
+    const bw = Math.max(1, Math.floor(W * scale));
+    const bh = Math.max(1, Math.floor(H * scale));
+    if (!this.backdrop || this.backdropKey !== key || this.backdrop.width !== bw || this.backdrop.height !== bh) {
       this.backdrop ??= createCanvas();
-      this.backdrop.width = cw;
-      this.backdrop.height = ch;
+      this.backdrop.width = bw;
+      this.backdrop.height = bh;
       const bctx = context2d(this.backdrop, false, 'Failed to get backdrop 2D context');
+      bctx.imageSmoothingEnabled = true;
+      bctx.imageSmoothingQuality = 'high';
       bctx.setTransform(scale, 0, 0, scale, 0, 0);
-      this.background.draw(bctx, bg, W, H, { stretchImages: true });
+      const complete = this.background.draw(bctx, bg, W, H, { stretchImages: exportMode });
       drawShadow(bctx, bg.shadow, rect, radius);
-      this.backdropKey = key;
+      this.backdropKey = complete ? key : null;
     }
-    const ctx = this.drawCtx;
-    ctx.save();
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.drawImage(this.backdrop, 0, 0);
-    ctx.restore();
+    const out = this.ctx;
+    const r = view ?? { x: 0, y: 0, width: W, height: H };
+    const f = this.backdrop.width / W;
+    if (!view && Math.abs(f - Z) < 1e-9) {
+      out.drawImage(this.backdrop, 0, 0);
+      return;
+    }
+    // The backdrop is smooth (a gradient, a blurred picture, a soft shadow):
+    // enlarged, plain bilinear filtering shows no difference and costs a fifth.
+    out.imageSmoothingQuality = this.canvas.width > r.width * f ? 'low' : 'medium';
+    out.drawImage(this.backdrop, r.x * f, r.y * f, r.width * f, r.height * f, 0, 0, this.canvas.width, this.canvas.height);
+    out.imageSmoothingQuality = 'high';
   }
 
   private resize(canvas: DrawingCanvas, w: number, h: number): void {
@@ -320,6 +317,8 @@ export class V2PreviewRenderer {
     return region ? { x: region.target_x / p.videoWidth, y: region.target_y / p.videoHeight } : { x: 0.5, y: 0.5 };
   }
 
+  // The video into its rectangle through the camera (the context is clipped
+  // to the frame's shape), smeared while the zoom moves.
   private drawVideo(
     video: VideoSource,
     p: RenderParams,
@@ -327,39 +326,43 @@ export class V2PreviewRenderer {
     velocity: TransformVelocity,
     rect: PixelRect,
     src: { x: number; y: number; w: number; h: number },
-    fw: number,
-    fh: number,
-    passScale: number,
+    cam: Camera,
+    visible: PixelRect,
+    zoomed: boolean,
     exportMode: boolean,
   ): void {
-    const ctx = this.drawCtx;
-    const pass = this.webglBlur;
-    const wanted = exportMode ? !!p.motionBlur?.enabled && velocity.magnitude > 0.1 : true;
-    if (pass && wanted && pass.isAvailable()) {
+    const ctx = this.ctx;
+    const pass = this.smear;
+    const params = motionBlurParams(velocity, this.blurCentre(p, zoom, exportMode), p.motionBlur);
+    // Still, or blur off: the plain copy the pass would have drawn.
+    if (pass && params.zoomStrength > 0) {
       try {
-        const params = motionBlurParams(velocity, this.blurCentre(p, zoom, exportMode), p.motionBlur);
-        pass.render(video as TexImageSource, {
-          ...params,
-          cropRect: { x: src.x / fw, y: src.y / fh, width: src.w / fw, height: src.h / fh },
-          outputWidth: Math.round(rect.width * passScale),
-          outputHeight: Math.round(rect.height * passScale),
-        });
-        if (exportMode) ctx.drawImage(pass.canvas, rect.x, rect.y, rect.width, rect.height);
-        else ctx.drawImage(pass.canvas, Math.round(rect.x), Math.round(rect.y), Math.round(rect.width), Math.round(rect.height));
+        pass.render(ctx, video as CanvasImageSource, src, rect, cam, visible, params);
         this.motionBlurFailCount = 0;
         return;
       } catch (error) {
         this.noteBlurFailure(error, exportMode);
+        ctx.setTransform(cam.sx, 0, 0, cam.sy, -cam.x * cam.sx, -cam.y * cam.sy);
+        ctx.globalAlpha = 1;
       }
     }
     try {
-      if (exportMode) ctx.drawImage(video, src.x, src.y, src.w, src.h, rect.x, rect.y, rect.width, rect.height);
+      const part = visiblePart(src, rect, visible);
+      if (!part) return;
+      const { src: s, dest: d } = part;
+      // Enlarged past its own pixels (a zoom), the picture is filtered
+      // bilinearly: the cubic filter costs several times as much there, for
+      // a difference a viewer does not see in a zoom.
+      ctx.imageSmoothingQuality = (d.width * cam.sx) / s.w > 1 ? 'low' : 'high';
+      if (exportMode || zoomed) ctx.drawImage(video, s.x, s.y, s.w, s.h, d.x, d.y, d.width, d.height);
       else {
         const r = Math.round;
-        ctx.drawImage(video, r(src.x), r(src.y), r(src.w), r(src.h), r(rect.x), r(rect.y), r(rect.width), r(rect.height));
+        ctx.drawImage(video, r(s.x), r(s.y), r(s.w), r(s.h), r(d.x), r(d.y), r(d.width), r(d.height));
       }
     } catch (error) {
       console.error('[V2PreviewRenderer] Direct video draw failed:', error);
+    } finally {
+      ctx.imageSmoothingQuality = 'high';
     }
   }
 
@@ -372,8 +375,8 @@ export class V2PreviewRenderer {
     this.motionBlurFailCount++;
     if (this.motionBlurFailCount >= MAX_BLUR_FAILS) {
       console.warn(`[V2PreviewRenderer] WebGL blur failed ${this.motionBlurFailCount} times consecutively, disabling motion blur`);
-      this.webglBlur?.dispose();
-      this.webglBlur = null;
+      this.smear?.dispose();
+      this.smear = null;
     }
   }
 
@@ -408,7 +411,7 @@ export class V2PreviewRenderer {
       for (const g of ghosts) {
         const uv = toUV(g.x, g.y);
         if (!inside(uv)) continue;
-        drawCursor(this.drawCtx, settings, {
+        drawCursor(this.ctx, settings, {
           ...at(uv), cursorType: g.cursor_type, size, opacity: g.opacity,
           ...(exportMode ? {} : { clickScale, effect }),
         });
@@ -416,7 +419,7 @@ export class V2PreviewRenderer {
       return;
     }
     const uv = toUV(position.x, position.y);
-    if (inside(uv)) drawCursor(this.drawCtx, settings, { ...at(uv), cursorType: position.cursor_type, size, clickScale, effect });
+    if (inside(uv)) drawCursor(this.ctx, settings, { ...at(uv), cursorType: position.cursor_type, size, clickScale, effect });
   }
 
   // A stalled webcam element keeps its last good frame on screen.
@@ -444,8 +447,8 @@ export class V2PreviewRenderer {
   dispose(): void {
     if (this.backdrop) this.backdrop.width = this.backdrop.height = 0;
     this.backdrop = null;
-    this.webglBlur?.dispose();
-    this.webglBlur = null;
+    this.smear?.dispose();
+    this.smear = null;
     this.webcam.destroy();
   }
 }

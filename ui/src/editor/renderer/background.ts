@@ -142,12 +142,13 @@ export class BackgroundPainter {
   private cacheKey: string | null = null;
   blurPasses = 0;
 
-  draw(ctx: CanvasRenderingContext2D, bg: BackgroundSpec, width: number, height: number, options: BackgroundOptions = {}): void {
+  // Answers whether the content was complete (its images there), so that a
+  // picture of it may be kept.
+  draw(ctx: CanvasRenderingContext2D, bg: BackgroundSpec, width: number, height: number, options: BackgroundOptions = {}): boolean {
     const blur = typeof bg.blur === 'number' && bg.blur > 0 ? bg.blur : 0;
     if (blur <= 0) {
       this.cacheKey = null;
-      drawContent(ctx, bg, width, height, options);
-      return;
+      return drawContent(ctx, bg, width, height, options);
     }
     const w = Math.max(1, Math.round(width));
     const h = Math.max(1, Math.round(height));
@@ -160,7 +161,7 @@ export class BackgroundPainter {
       try {
         cctx = context2d(this.cache, true);
       } catch {
-        return;
+        return false;
       }
       const complete = drawContent(cctx, bg, w, h, options);
       blurCanvasInPlace(this.cache, blurRadiusFor(blur));
@@ -168,6 +169,7 @@ export class BackgroundPainter {
       this.cacheKey = complete ? key : null;
     }
     ctx.drawImage(this.cache, 0, 0, width, height);
+    return this.cacheKey === key;
   }
 }
 

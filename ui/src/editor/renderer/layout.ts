@@ -118,3 +118,23 @@ export function zoomViewport(
   const y = Math.min(Math.max(py - height / 2, 0), canvasHeight - height);
   return { x, y, width, height };
 }
+
+// The part of a source → destination draw that falls inside `visible`, both
+// rectangles cut alike; null when nothing of it shows.
+export function visiblePart(
+  src: { x: number; y: number; w: number; h: number },
+  dest: PixelRect,
+  visible: PixelRect,
+): { src: { x: number; y: number; w: number; h: number }; dest: PixelRect } | null {
+  const x0 = Math.max(dest.x, visible.x);
+  const y0 = Math.max(dest.y, visible.y);
+  const x1 = Math.min(dest.x + dest.width, visible.x + visible.width);
+  const y1 = Math.min(dest.y + dest.height, visible.y + visible.height);
+  if (!(x1 > x0) || !(y1 > y0) || !(dest.width > 0) || !(dest.height > 0)) return null;
+  const kx = src.w / dest.width;
+  const ky = src.h / dest.height;
+  return {
+    src: { x: src.x + (x0 - dest.x) * kx, y: src.y + (y0 - dest.y) * ky, w: (x1 - x0) * kx, h: (y1 - y0) * ky },
+    dest: { x: x0, y: y0, width: x1 - x0, height: y1 - y0 },
+  };
+}

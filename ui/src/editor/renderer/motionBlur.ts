@@ -1,6 +1,9 @@
-// The zoom's radial smear: one GPU pass that samples each output pixel along a
-// short line through it, away from the zoom target, with Gaussian weights. The
-// strength follows how fast the zoom scale changes between frames.
+// The zoom's radial smear: its parameters from the camera's speed, and the
+// smear as one GPU pass that samples each output pixel along a short line
+// through it, away from the zoom target, with Gaussian weights. The renderer
+// draws the smear with the 2D canvas (radialSmear.ts), which costs a fraction
+// of this pass and its read-back where the GPU is a software one; the pass
+// stays as the per-pixel form that drawing is held against.
 //
 //   MotionBlurParams, TransformVelocity, motionBlurParams, transformVelocity
 //   WebGLMotionBlur, isWebGLSupported

@@ -166,7 +166,7 @@ async function renderThumbnail(req: StyledThumbnailRequest, options: ThumbnailOp
     const canvas = document.createElement('canvas');
     canvas.width = width;
     canvas.height = height;
-    const renderer = new V2PreviewRenderer(canvas, { webgl: false });
+    const renderer = new V2PreviewRenderer(canvas, { motionBlur: false });
     let bytes: Uint8Array;
     try {
       renderer.render(video, {

@@ -6,6 +6,7 @@
 //   ZoomRegionInput, ZoomState, ZoomCurveResult, toZoomRegionInputs
 //   zoomStateAtTime, lerpZoomState, ZoomStateTracker, simpleZoomAtTime
 //   previewZoomEases, exportZoomEases (the fallbacks each caller passes)
+//   VELOCITY_STEP_SECONDS, cameraBefore
 import type { ZoomSegment } from '../timeline/types';
 import { getEasing } from './easing';
 
@@ -240,6 +241,20 @@ export function previewZoomEases(segments: readonly ZoomSegment[], t: number): Z
     easeOut: previous?.easeOut ?? next?.easeOut ?? 1,
     easing: previous?.easing ?? next?.easing ?? 'cinematic-in-out',
   };
+}
+
+// How far before a frame its camera's speed is measured: the speed that
+// drives the motion blur comes from the curve itself, one export frame apart,
+// so a paused, a playing and an exported frame at one time are smeared alike.
+export const VELOCITY_STEP_SECONDS = 1 / 60;
+
+// The camera a moment before t, on the timeline's clock (milliseconds), as
+// the velocity of the frame at t is measured against.
+export function cameraBefore(segments: readonly ZoomSegment[], regions: readonly ZoomRegionInput[], t: number, width: number, height: number): { scale: number; translateX: number; translateY: number; timestamp: number } {
+  const before = t - VELOCITY_STEP_SECONDS;
+  const e = previewZoomEases(segments, before);
+  const z = zoomStateAtTime(regions, before, e.easeIn, e.easeOut, width, height, e.easing).state;
+  return { scale: z.scale, translateX: 0, translateY: 0, timestamp: before * 1000 };
 }
 
 // The exporter's fallback eases: those of the first zoom segment.
