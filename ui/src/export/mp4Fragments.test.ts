@@ -1,7 +1,8 @@
 // Fragment headers FFmpeg does not write but other writers do: two tracks in
 // one fragment with no base offsets (each track's data follows the one
-// before), a run that follows on from the previous run, no "tfdt" (times go on
-// from the last fragment), signed composition offsets, first-sample flags.
+// before, sized by its own defaults), a run that follows on from the previous
+// run, no "tfdt" (times go on from the last fragment), signed composition
+// offsets, first-sample flags.
 // FFmpeg's own fragments are checked against ffprobe in mp4Index.test.ts.
 import { describe, expect, it } from 'vitest';
 import { fragmentSamples, trackDefaults, type FragmentDefaults } from './mp4Fragments';
@@ -14,11 +15,15 @@ function box(type: string, ...body: number[][]): number[] {
 const full = (version: number, flags: number) => [version, (flags >>> 16) & 255, (flags >>> 8) & 255, flags & 255];
 
 const NON_SYNC = 0x10000;
-const defaults: FragmentDefaults = { trackId: 2, sampleDescriptionIndex: 1, duration: 100, size: 10, flags: NON_SYNC };
+const tracks: FragmentDefaults[] = [
+  { trackId: 1, sampleDescriptionIndex: 1, duration: 10, size: 3, flags: 0 },
+  { trackId: 2, sampleDescriptionIndex: 1, duration: 100, size: 10, flags: NON_SYNC },
+];
 
 describe('fragment headers', () => {
   it('places samples of the second track after the first track\'s data, runs following on', () => {
-    const other = box('traf', box('tfhd', full(0, 0), word(1)), box('trun', full(0, 0x200), word(2), word(7), word(9)));
+    // The other track's runs: sizes listed, then its own default size.
+    const other = box('traf', box('tfhd', full(0, 0), word(1)), box('trun', full(0, 0x200), word(2), word(7), word(9)), box('trun', full(0, 0), word(2)));
     const mine = box(
       'traf',
       box('tfhd', full(0, 0x8), word(2), word(40)),
@@ -27,19 +32,19 @@ describe('fragment headers', () => {
       box('trun', full(0, 0), word(1)),
     );
     const moof = new Uint8Array(box('moof', box('mfhd', full(0, 0), word(1)), other, mine));
-    const got = fragmentSamples(moof, 1000, defaults, 500);
+    const got = fragmentSamples(moof, 1000, tracks, 2, 500);
     expect(got.samples).toEqual([
-      { offset: 1016, size: 30, dts: 500, cts: 460, duration: 40, is_sync: true },
-      { offset: 1046, size: 20, dts: 540, cts: 580, duration: 40, is_sync: false },
-      { offset: 1066, size: 10, dts: 580, cts: 580, duration: 40, is_sync: false },
+      { offset: 1022, size: 30, dts: 500, cts: 460, duration: 40, is_sync: true },
+      { offset: 1052, size: 20, dts: 540, cts: 580, duration: 40, is_sync: false },
+      { offset: 1072, size: 10, dts: 580, cts: 580, duration: 40, is_sync: false },
     ]);
     expect(got.nextDts).toBe(620);
   });
 
   it('refuses a run that lists more samples than its box holds, and a header cut short', () => {
     const traf = box('traf', box('tfhd', full(0, 0x20000), word(2)), box('trun', full(0, 0x200), word(50), word(1)));
-    expect(() => fragmentSamples(new Uint8Array(box('moof', traf)), 0, defaults, 0)).toThrow(/more samples than it holds/);
-    expect(() => fragmentSamples(new Uint8Array(box('moof', traf)).subarray(0, 20), 0, defaults, 0)).toThrow(/cut short/);
+    expect(() => fragmentSamples(new Uint8Array(box('moof', traf)), 0, tracks, 2, 0)).toThrow(/more samples than it holds/);
+    expect(() => fragmentSamples(new Uint8Array(box('moof', traf)).subarray(0, 20), 0, tracks, 2, 0)).toThrow(/cut short/);
   });
 
   it('reads each track\'s defaults from the movie box', () => {

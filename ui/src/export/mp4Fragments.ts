@@ -103,14 +103,36 @@ const TRUN_SIZE = 0x200;
 const TRUN_FLAGS = 0x400;
 const TRUN_COMPOSITION_OFFSET = 0x800;
 
-// The samples one "moof" gives the track, in decode order. `moof` holds the
-// box from its first byte, which lies at `moofStart` in the file; `nextDts`
-// is where the previous fragment's samples ended, for a fragment without
-// "tfdt". Answers the samples and where this fragment's samples end.
+// Reads big-endian fields one after another.
+class Fields {
+  constructor(
+    private readonly b: Uint8Array,
+    public at: number,
+  ) {}
+  u32(): number {
+    this.at += 4;
+    return u32(this.b, this.at - 4);
+  }
+  i32(): number {
+    this.at += 4;
+    return i32(this.b, this.at - 4);
+  }
+  u64(): number {
+    this.at += 8;
+    return u64(this.b, this.at - 8);
+  }
+}
+
+// The samples one "moof" gives the track `trackId`, in decode order. `moof`
+// holds the box from its first byte, which lies at `moofStart` in the file;
+// `tracks` are the movie box's defaults of every track; `nextDts` is where the
+// previous fragment's samples ended, for a fragment without "tfdt". Answers
+// the samples and where this fragment's samples end.
 export function fragmentSamples(
   moof: Uint8Array,
   moofStart: number,
-  defaults: FragmentDefaults,
+  tracks: readonly FragmentDefaults[],
+  trackId: number,
   nextDts: number,
 ): { samples: FragmentSample[]; nextDts: number } {
   const top = boxAt(moof, 0, moof.byteLength);
@@ -124,49 +146,38 @@ export function fragmentSamples(
     const parts = children(moof, traf.body, traf.end);
     const tfhd = parts.find((c) => c.type === 'tfhd');
     if (!tfhd) continue;
-    const flags = u32(moof, tfhd.body) & 0xffffff;
-    const trackId = u32(moof, tfhd.body + 4);
-    let at = tfhd.body + 8;
+    const head = new Fields(moof, tfhd.body);
+    const flags = head.u32() & 0xffffff;
+    const id = head.u32();
+    const defaults = tracks.find((t) => t.trackId === id) ?? { trackId: id, sampleDescriptionIndex: 1, duration: 0, size: 0, flags: 0 };
     let base = implicitBase;
-    if (flags & TFHD_BASE_DATA_OFFSET) {
-      base = u64(moof, at);
-      at += 8;
-    } else if (flags & TFHD_DEFAULT_BASE_IS_MOOF) {
-      base = moofStart;
-    }
-    if (flags & TFHD_SAMPLE_DESCRIPTION_INDEX) at += 4;
-    const fallbackDuration = flags & TFHD_DEFAULT_DURATION ? u32(moof, (at += 4) - 4) : defaults.duration;
-    const fallbackSize = flags & TFHD_DEFAULT_SIZE ? u32(moof, (at += 4) - 4) : defaults.size;
-    const fallbackFlags = flags & TFHD_DEFAULT_FLAGS ? u32(moof, (at += 4) - 4) : defaults.flags;
-    const mine = trackId === defaults.trackId;
+    if (flags & TFHD_BASE_DATA_OFFSET) base = head.u64();
+    else if (flags & TFHD_DEFAULT_BASE_IS_MOOF) base = moofStart;
+    if (flags & TFHD_SAMPLE_DESCRIPTION_INDEX) head.u32();
+    const fallbackDuration = flags & TFHD_DEFAULT_DURATION ? head.u32() : defaults.duration;
+    const fallbackSize = flags & TFHD_DEFAULT_SIZE ? head.u32() : defaults.size;
+    const fallbackFlags = flags & TFHD_DEFAULT_FLAGS ? head.u32() : defaults.flags;
+    const mine = id === trackId;
     const tfdt = parts.find((c) => c.type === 'tfdt');
     if (mine && tfdt) dts = moof[tfdt.body] === 1 ? u64(moof, tfdt.body + 4) : u32(moof, tfdt.body + 4);
     // A run without its own offset follows on from the previous run's data.
     let dataAt = base;
     for (const trun of parts.filter((c) => c.type === 'trun')) {
+      const run = new Fields(moof, trun.body);
       const version = moof[trun.body]!;
-      const tflags = u32(moof, trun.body) & 0xffffff;
-      const count = u32(moof, trun.body + 4);
-      let p = trun.body + 8;
-      if (tflags & TRUN_DATA_OFFSET) {
-        dataAt = base + i32(moof, p);
-        p += 4;
-      }
-      let firstFlags: number | null = null;
-      if (tflags & TRUN_FIRST_SAMPLE_FLAGS) {
-        firstFlags = u32(moof, p);
-        p += 4;
-      }
-      const perSample =
-        (tflags & TRUN_DURATION ? 4 : 0) + (tflags & TRUN_SIZE ? 4 : 0) + (tflags & TRUN_FLAGS ? 4 : 0) + (tflags & TRUN_COMPOSITION_OFFSET ? 4 : 0);
-      if (p + count * perSample > trun.end) throw new Error('Not an MP4 file: a fragment lists more samples than it holds');
+      const tflags = run.u32() & 0xffffff;
+      const count = run.u32();
+      if (tflags & TRUN_DATA_OFFSET) dataAt = base + run.i32();
+      const firstFlags = tflags & TRUN_FIRST_SAMPLE_FLAGS ? run.u32() : null;
+      const perSample = [TRUN_DURATION, TRUN_SIZE, TRUN_FLAGS, TRUN_COMPOSITION_OFFSET].filter((f) => tflags & f).length * 4;
+      if (run.at + count * perSample > trun.end) throw new Error('Not an MP4 file: a fragment lists more samples than it holds');
       for (let i = 0; i < count; i++) {
-        const duration = tflags & TRUN_DURATION ? u32(moof, (p += 4) - 4) : fallbackDuration;
-        const size = tflags & TRUN_SIZE ? u32(moof, (p += 4) - 4) : fallbackSize;
-        let sampleFlags = tflags & TRUN_FLAGS ? u32(moof, (p += 4) - 4) : fallbackFlags;
-        if (i === 0 && firstFlags !== null) sampleFlags = firstFlags;
+        const duration = tflags & TRUN_DURATION ? run.u32() : fallbackDuration;
+        const size = tflags & TRUN_SIZE ? run.u32() : fallbackSize;
+        const listedFlags = tflags & TRUN_FLAGS ? run.u32() : fallbackFlags;
+        const sampleFlags = i === 0 && firstFlags !== null ? firstFlags : listedFlags;
         // Version 0 offsets are unsigned; version 1 lets them go below the decode time.
-        const shift = tflags & TRUN_COMPOSITION_OFFSET ? (version === 0 ? u32(moof, (p += 4) - 4) : i32(moof, (p += 4) - 4)) : 0;
+        const shift = tflags & TRUN_COMPOSITION_OFFSET ? (version === 0 ? run.u32() : run.i32()) : 0;
         if (mine) {
           samples.push({ offset: dataAt, size, dts, cts: dts + shift, duration, is_sync: (sampleFlags & NON_SYNC_SAMPLE) === 0 });
           dts += duration;
@@ -183,10 +194,16 @@ export function fragmentSamples(
 // header after it, in one read.
 const HEAD_WINDOW_BYTES = 16 * 1024;
 
-// Every sample of the track in the fragments from `from` on (where the movie
+// Every sample of the track `trackId` in the fragments from `from` on (where the movie
 // box ends), decode times from `firstDts` where a fragment gives none. A file
 // cut short inside a fragment keeps the samples whose bytes are all there.
-export async function readFragmentSamples(source: ByteSource, from: number, defaults: FragmentDefaults, firstDts = 0): Promise<FragmentSample[]> {
+export async function readFragmentSamples(
+  source: ByteSource,
+  from: number,
+  tracks: readonly FragmentDefaults[],
+  trackId: number,
+  firstDts = 0,
+): Promise<FragmentSample[]> {
   const samples: FragmentSample[] = [];
   let nextDts = firstDts;
   let window: { start: number; bytes: Uint8Array } = { start: 0, bytes: new Uint8Array(0) };
@@ -209,7 +226,7 @@ export async function readFragmentSamples(source: ByteSource, from: number, defa
       if (pos + head.size > source.size) break;
       const at = pos - window.start;
       const moof = at + head.size <= window.bytes.byteLength ? window.bytes.subarray(at, at + head.size) : await source.read(pos, head.size);
-      const got = fragmentSamples(moof, pos, defaults, nextDts);
+      const got = fragmentSamples(moof, pos, tracks, trackId, nextDts);
       nextDts = got.nextDts;
       samples.push(...got.samples);
     }

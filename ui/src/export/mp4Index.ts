@@ -2,8 +2,10 @@
 // top-level boxes are walked by their headers, only "ftyp" and "moov" are
 // read, and mp4box (a general MP4 parser) turns the movie box into the video
 // track's sample table (stts, ctts, stsz, stsc, stco or co64, stss) and its
-// avcC. The samples' bytes are then read in windows of a few MiB, in decode
-// order, as the decoder needs them.
+// avcC. A fragmented file (a capture the disk or a crash cut short) lists its
+// samples in each fragment's header instead, which mp4Fragments reads. The
+// samples' bytes are then read in windows of a few MiB, in decode order, as
+// the decoder needs them.
 //
 //   ByteSource, bytesSource, urlByteSource, Mp4Sample, Mp4Index, readMp4Index,
 //   SampleWindow, planSampleWindows, SampleLoader
@@ -159,12 +161,12 @@ export async function readMp4Index(source: ByteSource): Promise<Mp4Index> {
   both.set(movieBytes, head.byteLength);
   const movie = readMovie(both);
   if (!movie.fragmented) return trackIndex(movie.file, movie.track, movie.file.getTrackSamplesInfo(movie.track.id));
-  const defaults = trackDefaults(movieBytes).find((d) => d.trackId === movie.track.id);
-  if (!defaults) throw new Error('Not an MP4 file: the fragmented track has no defaults');
+  const tracks = trackDefaults(movieBytes);
+  if (!tracks.some((d) => d.trackId === movie.track.id)) throw new Error('Not an MP4 file: the fragmented track has no defaults');
   // The movie box may list the first samples itself; the fragments follow on.
   const listed = movie.file.getTrackSamplesInfo(movie.track.id);
   const last = listed[listed.length - 1];
-  const fragments = await readFragmentSamples(source, moov.start + moov.size, defaults, last ? last.dts + last.duration : 0);
+  const fragments = await readFragmentSamples(source, moov.start + moov.size, tracks, movie.track.id, last ? last.dts + last.duration : 0);
   return trackIndex(movie.file, movie.track, [...listed, ...fragments]);
 }
 
