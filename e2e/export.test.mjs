@@ -5,7 +5,7 @@
 // with ffprobe. A loopback sink stands in for the product's API.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { createServer } from 'node:http';
 import { dirname, join } from 'node:path';
@@ -221,6 +221,13 @@ describe('export from the editor', () => {
     mkdirSync(fragmented, { recursive: true });
     const video = join(fragmented, 'recording.mp4');
     execFileSync('ffmpeg', ['-v', 'error', '-y', '-i', join(folder, 'recording.mp4'), '-c', 'copy', '-movflags', '+frag_keyframe+empty_moov+default_base_moof', '-frag_duration', '1000000', video]);
+    // A capture cut short has no index of its fragments at the end: only an
+    // FFmpeg that finished writes one.
+    const bytes = readFileSync(video);
+    let end = 0;
+    while (end + 8 <= bytes.length && bytes.toString('latin1', end + 4, end + 8) !== 'mfra') end += bytes.readUInt32BE(end);
+    assert.ok(end < bytes.length, 'FFmpeg indexed its fragments at the end');
+    writeFileSync(video, bytes.subarray(0, end));
     for (const name of ['audio.wav', 'mic_audio.wav']) copyFileSync(join(folder, name), join(fragmented, name));
 
     // The editor's preview is a <video> on the asset route: it seeks into the
