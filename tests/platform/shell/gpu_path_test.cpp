@@ -7,19 +7,19 @@
 namespace vantelor {
 namespace {
 
-using FeatureJson = nlohmann::json;
+using GpuReport = nlohmann::json;
 
 // As this machine's browser reports it on Xvfb with nothing forced: its only GL is
 // Mesa's llvmpipe, which the browser refuses.
-const FeatureJson kNoGpu = FeatureJson::parse(R"({"2d_canvas":"disabled_software","gpu_compositing":"disabled_software",
+const GpuReport kNoGpu = GpuReport::parse(R"({"2d_canvas":"disabled_software","gpu_compositing":"disabled_software",
   "opengl":"disabled_off","rasterization":"disabled_software","video_decode":"disabled_software",
   "video_encode":"disabled_software","vulkan":"disabled_off","webgl":"disabled_off","webgpu":"disabled_off"})");
 // As a desktop with a usable GPU reports it.
-const FeatureJson kGpu = FeatureJson::parse(R"({"2d_canvas":"enabled","gpu_compositing":"enabled","opengl":"enabled_on",
+const GpuReport kGpu = GpuReport::parse(R"({"2d_canvas":"enabled","gpu_compositing":"enabled","opengl":"enabled_on",
   "rasterization":"enabled","video_decode":"enabled","video_encode":"enabled","vulkan":"disabled_off",
   "webgl":"enabled","webgl2":"enabled","webgpu":"disabled_off"})");
 
-FeatureJson with(FeatureJson status, const char* feature, const char* value) {
+GpuReport with(GpuReport status, const char* feature, const char* value) {
   status[feature] = value;
   return status;
 }
@@ -27,7 +27,7 @@ FeatureJson with(FeatureJson status, const char* feature, const char* value) {
 TEST(GpuPath, TheBrowsersReportDecides) {
   struct Case {
     const char* what;
-    FeatureJson status;
+    GpuReport status;
     GpuPath path;
   };
   for (const Case& c : {
@@ -37,10 +37,10 @@ TEST(GpuPath, TheBrowsersReportDecides) {
            Case{"WebGL only read back from software", with(kGpu, "webgl", "enabled_readback"), GpuPath::Software},
            Case{"compositing in software", with(kGpu, "gpu_compositing", "disabled_software"), GpuPath::Software},
            Case{"WebGL unavailable", with(kGpu, "webgl", "unavailable_off"), GpuPath::Software},
-           Case{"no WebGL entry", FeatureJson{{"gpu_compositing", "enabled"}}, GpuPath::Software},
-           Case{"a value of another type", FeatureJson{{"gpu_compositing", 1}, {"webgl", "enabled"}}, GpuPath::Software},
-           Case{"no report at all", FeatureJson(), GpuPath::Software},
-           Case{"an empty report", FeatureJson::object(), GpuPath::Software},
+           Case{"no WebGL entry", GpuReport{{"gpu_compositing", "enabled"}}, GpuPath::Software},
+           Case{"a value of another type", GpuReport{{"gpu_compositing", 1}, {"webgl", "enabled"}}, GpuPath::Software},
+           Case{"no report at all", GpuReport(), GpuPath::Software},
+           Case{"an empty report", GpuReport::object(), GpuPath::Software},
        }) {
     EXPECT_EQ(gpu_path_from_features(c.status), c.path) << c.what;
   }
