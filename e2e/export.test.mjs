@@ -5,10 +5,10 @@
 // with ffprobe. A loopback sink stands in for the product's API.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { createServer } from 'node:http';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { launchBrowser, openWindow, requireFrontEnd, startCore, waitForLog } from './harness.mjs';
 
@@ -214,6 +214,64 @@ describe('export from the editor', () => {
     const body = JSON.parse(report.body);
     assert.deepEqual(Object.keys(body), ['device_id', 'device_os', 'app_version', 'email', 'video_duration', 'render_duration', 'output_size', 'compressed_size', 'resolution', 'output_format', 'success']);
     assert.deepEqual([body.email, body.device_os, body.resolution, body.output_format, body.success, body.output_size], [null, 'linux', '320x180', 'mp4', true, readFileSync(out).length]);
+  });
+
+  test('a capture left in fragments (a full disk, a crash) plays in the preview and exports whole', async () => {
+    const fragmented = join(dirname(folder), '2024-05-01_10-20-31,_Fragmented');
+    mkdirSync(fragmented, { recursive: true });
+    const video = join(fragmented, 'recording.mp4');
+    execFileSync('ffmpeg', ['-v', 'error', '-y', '-i', join(folder, 'recording.mp4'), '-c', 'copy', '-movflags', '+frag_keyframe+empty_moov+default_base_moof', '-frag_duration', '1000000', video]);
+    // A capture cut short has no index of its fragments at the end: only an
+    // FFmpeg that finished writes one.
+    const bytes = readFileSync(video);
+    let end = 0;
+    while (end + 8 <= bytes.length && bytes.toString('latin1', end + 4, end + 8) !== 'mfra') end += bytes.readUInt32BE(end);
+    assert.ok(end < bytes.length, 'FFmpeg indexed its fragments at the end');
+    writeFileSync(video, bytes.subarray(0, end));
+    for (const name of ['audio.wav', 'mic_audio.wav']) copyFileSync(join(folder, name), join(fragmented, name));
+
+    // The editor's preview is a <video> on the asset route: it seeks into the
+    // last fragment, shows its picture and plays on from there.
+    const preview = await page.evaluate(async (src) => {
+      const v = document.createElement('video');
+      v.muted = true;
+      v.src = src;
+      document.body.append(v);
+      await new Promise((resolve, reject) => {
+        v.onloadedmetadata = resolve;
+        v.onerror = () => reject(new Error(`video error ${v.error?.code}`));
+      });
+      v.currentTime = 2.5;
+      await new Promise((resolve) => (v.onseeked = resolve));
+      const c = document.createElement('canvas');
+      c.width = 320;
+      c.height = 180;
+      const g = c.getContext('2d');
+      g.drawImage(v, 0, 0);
+      const [r, , b] = g.getImageData(160, 90, 1, 1).data;
+      v.currentTime = 0.2;
+      await new Promise((resolve) => (v.onseeked = resolve));
+      await v.play();
+      const from = v.currentTime;
+      const ceiling = Date.now() + 20000;
+      await new Promise((resolve, reject) => {
+        const check = () => (v.currentTime > from + 0.3 ? resolve() : Date.now() > ceiling ? reject(new Error('the preview did not play')) : setTimeout(check, 20));
+        check();
+      });
+      v.remove();
+      return { duration: v.duration, r, b };
+    }, `/asset/${encodeURIComponent(video)}`);
+    assert.ok(Math.abs(preview.duration - 3) < 0.1, JSON.stringify(preview));
+    assert.ok(preview.b > 200 && preview.r < 60, JSON.stringify(preview));
+
+    await open({ mainVideoSegments: [segment('a', 0, 3, 0, 3)] }, { videoPath: video });
+    const out = join(outDir, 'fragmented.mp4');
+    const done = await waitDone();
+    await exportTo(out);
+    await done();
+    const v = probe(out).streams.find((s) => s.codec_type === 'video');
+    assert.deepEqual([v.width, v.height, Number(v.nb_read_frames)], [320, 180, 180]);
+    assert.ok(pixelAt(out, 0.5)[0] > 200 && pixelAt(out, 2)[2] > 200 && pixelAt(out, 2.9)[2] > 200, 'red then blue to the end');
   });
 
   test('a cut: the picture and the clicks land where the timeline has them', async () => {

@@ -144,6 +144,12 @@ TEST_F(LibraryCommands, MeasuresDurationsAndInfo) {
   EXPECT_NEAR(info.json()["duration"].get<double>(), 1.0, 0.05);
   EXPECT_EQ(info.json()["status"], "ready");
 
+  // A capture left in fragments is measured by them: its movie box lists no samples.
+  capture_with(root(), "fragmented", c.fragmented);
+  const HttpReply f = call("get_recording_duration", {{"recordingId", "fragmented"}});
+  ASSERT_EQ(f.status, 200) << f.body;
+  EXPECT_NEAR(f.json().get<double>(), 2.0, 0.05);
+
   capture_with(root(), "broken", c.truncated);  // FFmpeg prints no Duration line: 0.0, not an error
   EXPECT_EQ(call("get_recording_duration", {{"recordingId", "broken"}}).json(), 0.0);
 
@@ -308,7 +314,7 @@ TEST_F(LibraryCommands, ThumbnailsForShortExactAndBrokenVideos) {
     bool made;
   };
   for (const Case& k : {Case{"short", c.short_clip, true}, Case{"exact", c.one_second, true},
-                        Case{"broken", c.truncated, false}}) {
+                        Case{"fragmented", c.fragmented, true}, Case{"broken", c.truncated, false}}) {
     const fs::path folder = capture_with(root(), k.id, k.video);
     const HttpReply r = call("generate_thumbnail", {{"recordingId", k.id}});
     if (k.made) {

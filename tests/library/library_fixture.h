@@ -20,15 +20,16 @@ struct Clips {
   fs::path short_clip;   // 0.6 s
   fs::path one_second;   // exactly 1.0 s
   fs::path truncated;    // the 1.0 s clip cut before its moov box
+  fs::path fragmented;   // 2.0 s in fragments, as a capture the disk cut short leaves it
 };
 
 inline const Clips& clips() {
   static const Clips made = [] {
     Clips c;
     c.dir = make_temp_dir("vantelor-library-clips");
-    auto make = [&](const fs::path& out, const char* length) {
+    auto make = [&](const fs::path& out, const char* length, const std::string& flags = "") {
       const std::string cmd = "ffmpeg -v error -y -f lavfi -i testsrc=size=320x180:rate=25 -t " + std::string(length) +
-                              " -c:v libx264 -pix_fmt yuv420p '" + out.string() + "'";
+                              " -c:v libx264 -pix_fmt yuv420p " + flags + " '" + out.string() + "'";
       EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     };
     c.short_clip = c.dir / "short.mp4";
@@ -39,6 +40,8 @@ inline const Clips& clips() {
     c.truncated = c.dir / "truncated.mp4";
     fs::copy_file(c.one_second, c.truncated);
     fs::resize_file(c.truncated, fs::file_size(c.one_second) / 2);
+    c.fragmented = c.dir / "fragmented.mp4";
+    make(c.fragmented, "2.0", "-movflags +frag_keyframe+empty_moov+default_base_moof -frag_duration 1000000");
     return c;
   }();
   return made;

@@ -1,7 +1,9 @@
 // The sample table of clips made by Debian's FFmpeg against ffprobe's own
 // packet list: B-frames (ctts), the movie box first or last, 64-bit chunk
-// offsets (co64), key frames (stss); only the boxes before the samples are
-// read; windows of sample bytes; what is not an MP4.
+// offsets (co64), key frames (stss), fragmented files as the recorder writes
+// them while capturing and as a cut-short capture leaves them; only the boxes
+// before the samples (or the fragments' headers) are read; windows of sample
+// bytes; what is not an MP4.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -23,12 +25,14 @@ interface Packet {
   key: boolean;
 }
 
-// ffprobe's packets in file (decode) order, pts in microseconds from the first shown.
+// ffprobe's packets in file (decode) order, pts in microseconds from the first
+// shown (from its ticks, as printed seconds are rounded).
 function probePackets(path: string): Packet[] {
-  const out = execFileSync('ffprobe', ['-v', 'error', '-select_streams', 'v', '-show_entries', 'packet=pts_time,size,pos,flags', '-of', 'json', path]).toString();
-  const packets = (JSON.parse(out) as { packets: { pts_time: string; size: string; pos: string; flags: string }[] }).packets;
-  const first = Math.min(...packets.map((p) => Number(p.pts_time)));
-  return packets.map((p) => ({ pos: Number(p.pos), size: Number(p.size), pts: Math.round((Number(p.pts_time) - first) * 1e6), key: p.flags.startsWith('K') }));
+  const out = execFileSync('ffprobe', ['-v', 'error', '-select_streams', 'v', '-show_entries', 'packet=pts,size,pos,flags:stream=time_base', '-of', 'json', path]).toString();
+  const probed = JSON.parse(out) as { packets: { pts: number; size: string; pos: string; flags: string }[]; streams: { time_base: string }[] };
+  const [num, den] = probed.streams[0]!.time_base.split('/').map(Number) as [number, number];
+  const first = Math.min(...probed.packets.map((p) => p.pts));
+  return probed.packets.map((p) => ({ pos: Number(p.pos), size: Number(p.size), pts: Math.round(((p.pts - first) * 1e6 * num) / den), key: p.flags.startsWith('K') }));
 }
 
 const u32 = (b: Buffer, at: number) => b.readUInt32BE(at);
@@ -82,6 +86,9 @@ function countingSource(bytes: Uint8Array): ByteSource & { read: ByteSource['rea
   };
 }
 
+// The recorder's flags while it captures.
+const RECORDER_FRAGMENTS = ['-movflags', '+frag_keyframe+empty_moov+default_base_moof', '-frag_duration', '1000000'];
+
 beforeAll(() => {
   dir = mkdtempSync(join(tmpdir(), 'vantelor-mp4-'));
   // libx264's defaults give B-frames, so presentation and decode order differ.
@@ -92,12 +99,15 @@ beforeAll(() => {
   const co64 = withCo64(readFileSync(clip('bframes.mp4')));
   if (!co64.includes('co64') || co64.includes('stco')) throw new Error('the co64 fixture was not made');
   writeFileSync(clip('co64.mp4'), co64);
-});
+  ffmpeg(['-i', clip('bframes.mp4'), '-c', 'copy', ...RECORDER_FRAGMENTS, clip('recorder.mp4')]);
+  // Noise keeps the frames large, as a screen's are next to these headers.
+  ffmpeg(['-f', 'lavfi', '-i', 'testsrc2=s=640x360:r=30:d=4,noise=alls=40:allf=t', '-c:v', 'libx264', '-g', '15', '-pix_fmt', 'yuv420p', ...RECORDER_FRAGMENTS, clip('large.mp4')]);
+}, 60_000);
 
 afterAll(() => rmSync(dir, { recursive: true, force: true }));
 
 describe('MP4 sample table', () => {
-  it.each(['bframes.mp4', 'faststart.mp4', 'plain.mp4', 'co64.mp4'])('%s: every sample where ffprobe finds it', async (name) => {
+  it.each(['bframes.mp4', 'faststart.mp4', 'plain.mp4', 'co64.mp4', 'fragmented.mp4', 'recorder.mp4'])('%s: every sample where ffprobe finds it', async (name) => {
     const bytes = readFileSync(clip(name));
     const index = (await readMp4Index(bytesSource(bytes)))!;
     const want = probePackets(clip(name));
@@ -126,8 +136,27 @@ describe('MP4 sample table', () => {
     }
   });
 
-  it('answers null for a file whose samples sit in fragments', async () => {
-    expect(await readMp4Index(bytesSource(readFileSync(clip('fragmented.mp4'))))).toBeNull();
+  it('reads a fragmented file by its fragments\' headers alone', async () => {
+    const bytes = readFileSync(clip('large.mp4'));
+    const source = countingSource(bytes);
+    const index = await readMp4Index(source);
+    expect(index.samples.map((s) => ({ pos: s.offset, size: s.size, pts: s.pts, key: s.key }))).toEqual(probePackets(clip('large.mp4')));
+    expect(source.readBytes()).toBeLessThan(bytes.byteLength / 4);
+    expect(index.durationUs).toBe(4_000_000);
+  });
+
+  it('keeps the whole fragments of a file cut short inside one', async () => {
+    const bytes = readFileSync(clip('recorder.mp4'));
+    const whole = (await readMp4Index(bytesSource(bytes))).samples;
+    // Cut inside the last fragment's samples, then inside its header.
+    const lastKey = whole.map((s, i) => (s.key ? i : -1)).filter((i) => i >= 0).pop()!;
+    const moofOfLast = bytes.lastIndexOf(Buffer.from('moof')) - 4;
+    for (const cut of [whole[lastKey + 3]!.offset + 5, moofOfLast + 20]) {
+      const got = (await readMp4Index(bytesSource(bytes.subarray(0, cut)))).samples;
+      const kept = cut > whole[lastKey]!.offset ? whole.filter((s) => s.offset + s.size <= cut) : whole.slice(0, lastKey);
+      expect(got).toEqual(kept);
+      expect(got.length).toBeGreaterThanOrEqual(lastKey);
+    }
   });
 
   it('refuses what is not an MP4', async () => {

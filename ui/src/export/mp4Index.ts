@@ -2,13 +2,16 @@
 // top-level boxes are walked by their headers, only "ftyp" and "moov" are
 // read, and mp4box (a general MP4 parser) turns the movie box into the video
 // track's sample table (stts, ctts, stsz, stsc, stco or co64, stss) and its
-// avcC. The samples' bytes are then read in windows of a few MiB, in decode
-// order, as the decoder needs them.
+// avcC. A fragmented file (a capture the disk or a crash cut short) lists its
+// samples in each fragment's header instead, which mp4Fragments reads. The
+// samples' bytes are then read in windows of a few MiB, in decode order, as
+// the decoder needs them.
 //
-//   ByteSource, bytesSource, urlByteSource, Mp4Sample, Mp4Index, indexFromMovie,
-//   indexWholeFile, readMp4Index, SampleWindow, planSampleWindows, SampleLoader
+//   ByteSource, bytesSource, urlByteSource, Mp4Sample, Mp4Index, readMp4Index,
+//   SampleWindow, planSampleWindows, SampleLoader
 import { createFile, DataStream, Endianness, MP4BoxBuffer, type Sample } from 'mp4box';
 import type { ByteSource } from '../shell/byteSource';
+import { readFragmentSamples, trackDefaults } from './mp4Fragments';
 
 export { bytesSource, RANGE_PART_BYTES, urlByteSource, type ByteSource } from '../shell/byteSource';
 
@@ -81,6 +84,7 @@ interface VideoTrackInfo {
   id: number;
   codec: string;
   nb_samples: number;
+  timescale: number;
   video?: { width: number; height: number };
   track_width: number;
   track_height: number;
@@ -104,13 +108,15 @@ function parse(bytes: ArrayBuffer, onReady: (file: Mp4File, info: { isFragmented
   return file;
 }
 
-function trackIndex(file: Mp4File, track: VideoTrackInfo, raw: readonly Sample[]): Mp4Index {
+type RawSample = Pick<Sample, 'offset' | 'size' | 'cts' | 'duration' | 'is_sync'>;
+
+function trackIndex(file: Mp4File, track: VideoTrackInfo, raw: readonly RawSample[]): Mp4Index {
   const first = raw.reduce((m, s) => Math.min(m, s.cts), Infinity);
   const samples: Mp4Sample[] = raw.map((s) => ({
     offset: s.offset,
     size: s.size,
-    pts: Math.round(((s.cts - first) * 1_000_000) / s.timescale),
-    duration: Math.round((s.duration * 1_000_000) / s.timescale),
+    pts: Math.round(((s.cts - first) * 1_000_000) / track.timescale),
+    duration: Math.round((s.duration * 1_000_000) / track.timescale),
     key: s.is_sync,
   }));
   return {
@@ -123,52 +129,45 @@ function trackIndex(file: Mp4File, track: VideoTrackInfo, raw: readonly Sample[]
   };
 }
 
-// The movie box parsed (after its "ftyp"); a file whose samples sit in
-// fragments gives null: read it whole instead.
-export function indexFromMovie(movie: Uint8Array): Mp4Index | null {
-  let result: Mp4Index | null | undefined;
+interface Movie {
+  file: Mp4File;
+  track: VideoTrackInfo;
+  fragmented: boolean;
+}
+
+// The movie box parsed (after its "ftyp"): the video track, and whether its
+// samples sit in fragments after the movie box instead of in its table.
+function readMovie(movie: Uint8Array): Movie {
+  let result: Movie | undefined;
   parse(movie.slice().buffer, (file, info) => {
-    if (info.isFragmented) {
-      result = null;
-      return;
-    }
     const track = info.videoTracks[0];
     if (!track) throw new Error('No video track in the file');
-    result = trackIndex(file, track, file.getTrackSamplesInfo(track.id));
+    result = { file, track, fragmented: info.isFragmented };
   });
-  if (result === undefined) throw new Error('Not an MP4 file: no movie box');
+  if (!result) throw new Error('Not an MP4 file: no movie box');
   return result;
 }
 
-// A whole file in memory, fragments and all.
-export function indexWholeFile(data: ArrayBuffer): Mp4Index {
-  const collected: Sample[] = [];
-  let track: VideoTrackInfo | null = null;
-  const file = parse(data, (f, info) => {
-    track = info.videoTracks[0] ?? null;
-    if (!track) return;
-    f.onSamples = (_id, _user, samples) => {
-      collected.push(...samples);
-    };
-    f.setExtractionOptions(track.id, null, { nbSamples: Math.max(1, track.nb_samples) });
-    f.start();
-  });
-  const found = track as VideoTrackInfo | null;
-  if (!found) throw new Error('No video track in the file');
-  return trackIndex(file, found, collected);
-}
-
-// Reads the boxes before the samples, wherever the movie box sits (FFmpeg puts it last).
-export async function readMp4Index(source: ByteSource): Promise<Mp4Index | null> {
+// Reads the boxes before the samples, wherever the movie box sits (FFmpeg puts
+// it last), and for a fragmented file each fragment's header after it.
+export async function readMp4Index(source: ByteSource): Promise<Mp4Index> {
   const boxes = await topLevelBoxes(source, ['ftyp', 'moov']);
   const ftyp = boxes.find((b) => b.type === 'ftyp');
   const moov = boxes.find((b) => b.type === 'moov');
   if (!ftyp || !moov) throw new Error('Not an MP4 file: no movie box');
-  const [head, movie] = await Promise.all([source.read(ftyp.start, ftyp.size), source.read(moov.start, moov.size)]);
-  const both = new Uint8Array(head.byteLength + movie.byteLength);
+  const [head, movieBytes] = await Promise.all([source.read(ftyp.start, ftyp.size), source.read(moov.start, moov.size)]);
+  const both = new Uint8Array(head.byteLength + movieBytes.byteLength);
   both.set(head, 0);
-  both.set(movie, head.byteLength);
-  return indexFromMovie(both);
+  both.set(movieBytes, head.byteLength);
+  const movie = readMovie(both);
+  if (!movie.fragmented) return trackIndex(movie.file, movie.track, movie.file.getTrackSamplesInfo(movie.track.id));
+  const tracks = trackDefaults(movieBytes);
+  if (!tracks.some((d) => d.trackId === movie.track.id)) throw new Error('Not an MP4 file: the fragmented track has no defaults');
+  // The movie box may list the first samples itself; the fragments follow on.
+  const listed = movie.file.getTrackSamplesInfo(movie.track.id);
+  const last = listed[listed.length - 1];
+  const fragments = await readFragmentSamples(source, moov.start + moov.size, tracks, movie.track.id, last ? last.dts + last.duration : 0);
+  return trackIndex(movie.file, movie.track, [...listed, ...fragments]);
 }
 
 // A run of samples, in decode order, read with one request.

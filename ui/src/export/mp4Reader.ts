@@ -9,7 +9,7 @@
 //
 //   ReaderTick, Mp4Reader, openMp4Reader, yieldToEventLoop
 import { isWebm, readWebmIndex } from './webmIndex';
-import { bytesSource, indexWholeFile, readMp4Index, SampleLoader, urlByteSource, type ByteSource, type Mp4Index, type Mp4Sample } from './mp4Index';
+import { readMp4Index, SampleLoader, urlByteSource, type ByteSource, type Mp4Index, type Mp4Sample } from './mp4Index';
 
 export interface ReaderTick {
   video?: VideoFrame;
@@ -73,12 +73,6 @@ export class Mp4Reader {
     const support = await VideoDecoder.isConfigSupported(config).catch(() => ({ supported: false }));
     const usable = support.supported ? config : { ...config, hardwareAcceleration: 'no-preference' as const };
     return new Mp4Reader(index.samples, new SampleLoader(source, index.samples), usable, index.width, index.height, index.durationUs);
-  }
-
-  // A whole file in memory (fragmented files, whose samples the movie box does not list).
-  static async open(data: ArrayBuffer): Promise<Mp4Reader> {
-    const bytes = new Uint8Array(data);
-    return Mp4Reader.fromIndex(indexWholeFile(data), bytesSource(bytes));
   }
 
   private start(fromSample: number): void {
@@ -243,14 +237,11 @@ export class Mp4Reader {
   }
 }
 
-// Opens a capture file served by the asset route, reading only what it needs;
-// a WebM (an older capture's webcam) is indexed by its own walk.
+// Opens a capture file served by the asset route, reading only what it needs
+// (indexed first or last, or fragmented as a cut-short capture leaves it); a
+// WebM (an older capture's webcam) is indexed by its own walk.
 export async function openMp4Reader(url: string): Promise<Mp4Reader> {
   const source = await urlByteSource(url);
   if (isWebm(await source.read(0, 4))) return Mp4Reader.fromIndex(await readWebmIndex(source), source);
-  const index = await readMp4Index(source);
-  if (index) return Mp4Reader.fromIndex(index, source);
-  const res = await fetch(url);
-  if (!res.ok) throw new Error(`Failed to fetch video file: ${res.statusText || res.status}`);
-  return Mp4Reader.open(await res.arrayBuffer());
+  return Mp4Reader.fromIndex(await readMp4Index(source), source);
 }
