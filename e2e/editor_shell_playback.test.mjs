@@ -13,14 +13,14 @@
 // desktop_start`, then `cd e2e && VANTELOR_BINARY=… node --test ./editor_shell_playback.test.mjs`.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
-import { randomBytes } from 'node:crypto';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { test } from 'node:test';
-import { freePort, profileProcesses } from './harness.mjs';
+import { profileProcesses } from './harness.mjs';
 import { grab } from './desktop_image.mjs';
+import { clickOn as clickOnPage, pageOrigin as originOf, playState as stateOf, rectOf as rectIn, startShellCore, throughTerms, until } from './shell_editor.mjs';
 
 if (!process.env.DISPLAY) throw new Error('no display: DISPLAY is not set (start a private desktop first)');
 for (const tool of ['xdotool', 'xsetroot', 'import', 'pactl', 'paplay', 'ffmpeg', 'ffprobe']) {
@@ -36,17 +36,6 @@ rmSync(SHOTS, { recursive: true, force: true });
 mkdirSync(SHOTS, { recursive: true });
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// The ceilings only bound a hang: a loaded machine may take long for any step.
-async function until(what, check, ms = 90000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const got = await check();
-    if (got) return got;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await sleep(100);
-  }
-}
 
 // Where the exported frame and the paused preview must agree: both scaled to
 // 480 × 270 and compared by PSNR. Agreeing frames differ by the scalers, the
@@ -67,47 +56,6 @@ const CAPTURES = [
   { kind: 'window', seconds: 3, systemAudio: false, target: { capture_mode: 'window', target_window: 'Vantelor' } },
   { kind: 'area', seconds: 3, systemAudio: true, target: { capture_mode: 'area', capture_area: { x: 64, y: 48, width: 1280, height: 720 } } },
 ];
-
-async function startShell(home) {
-  const port = await freePort();
-  const token = randomBytes(32).toString('hex');
-  const opened = join(home, 'opened.jsonl');
-  const child = spawn(process.env.VANTELOR_BINARY, [], {
-    env: {
-      ...process.env, HOME: home, XDG_RUNTIME_DIR: home, DBUS_SESSION_BUS_ADDRESS: '', NO_AT_BRIDGE: '1',
-      VANTELOR_SHELL: 'chromium', VANTELOR_PLATFORM: 'x11', VANTELOR_PORT: String(port), VANTELOR_TOKEN: token,
-      VANTELOR_API_BASE: 'http://127.0.0.1:9', VANTELOR_TEST_CONTROL: '1', VANTELOR_OPENER_RECORD: opened,
-    },
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-  let log = '';
-  child.stdout.on('data', (d) => (log += d));
-  child.stderr.on('data', (d) => (log += d));
-  const exited = new Promise((resolve) => child.once('exit', resolve));
-  async function ipc(name, body = {}, label = 'main') {
-    const r = await fetch(`http://127.0.0.1:${port}/ipc/${encodeURIComponent(name)}`, {
-      method: 'POST',
-      headers: { 'X-Vantelor-Token': token, 'X-Vantelor-Window': label, 'Content-Type': 'application/json' },
-      body: JSON.stringify(body),
-    });
-    const text = await r.text();
-    if (r.status !== 200) throw new Error(`${name}: ${r.status} ${text}`);
-    return text ? JSON.parse(text) : null;
-  }
-  // A page still loading may not answer: a wait asks again.
-  const evaluate = (label, expression) => ipc('test:evaluate', { label, expression }).catch(() => null);
-  const openedCount = () => (existsSync(opened) ? readFileSync(opened, 'utf8').split('\n').filter(Boolean).length : 0);
-  return {
-    child, exited, ipc, evaluate, openedCount, log: () => log,
-    async stop() {
-      if (child.exitCode !== null || child.signalCode !== null) return;
-      child.kill('SIGTERM');
-      const timer = setTimeout(() => child.kill('SIGKILL'), 20000);
-      await exited;
-      clearTimeout(timer);
-    },
-  };
-}
 
 // The sound streams the browser has open on the desktop's sound server, playing
 // (not corked), found by the process that opened them.
@@ -163,7 +111,7 @@ test('Play, Space and the preview play and pause in the shell\'s editor, with so
   writeFileSync(checker, checkerBitmap(192, 96));
   execFileSync('xsetroot', ['-bitmap', checker, '-fg', '#d87018', '-bg', '#1f3b73']);
   const TONE = join(home, 'tone.wav');
-  const core = await startShell(home);
+  const core = await startShellCore(home);
   t.after(async () => {
     await core.stop();
     for (const pid of profileProcesses(profile)) {
@@ -182,15 +130,8 @@ test('Play, Space and the preview play and pause in the shell\'s editor, with so
   };
 
   execFileSync('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', 'sine=frequency=440:sample_rate=48000:duration=30', '-af', 'volume=0.5', TONE]);
-  await until('the core to serve', () => core.log().includes('[SHELL] Serving on'));
-  await until('the terms page', async () => (await evaluate('terms', 'document.readyState')) === 'complete');
-  await ipc('save_terms_agreement', {}, 'terms');
-  await ipc('open_main_window_from_terms', {}, 'terms');
-  await until('the main page', async () => (await evaluate('main', 'document.readyState')) === 'complete');
-  // Main stays above other windows: moved to the second monitor, as a user would
-  // drag it, it covers neither the editor nor the monitor that is recorded.
-  const mainWindow = await until('the main window on the display', () => execFileSync('xdotool', ['search', '--name', '^Vantelor$'], { encoding: 'utf8' }).trim().split('\n')[0]);
-  execFileSync('xdotool', ['windowmove', '--sync', mainWindow, '2400', '200']);
+  execFileSync('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', 'sine=frequency=440:sample_rate=48000:duration=30', '-af', 'volume=0.5', TONE]);
+  await throughTerms(core);
 
   async function record({ seconds, systemAudio, target }) {
     const options = {
@@ -215,34 +156,11 @@ test('Play, Space and the preview play and pause in the shell\'s editor, with so
     return { id: started.recording_id, videoPath: stopped.file_path, folder: dirname(stopped.file_path) };
   }
 
-  // Page coordinates to screen ones, measured: the page hears where the pointer is.
-  // At the preview's centre, which no other window covers (main sits top left).
-  async function pageOrigin(label) {
-    await until('the page to listen to the pointer', () => evaluate(label, `(() => { window.__pointerAt = null; addEventListener('pointermove', (e) => { window.__pointerAt = { x: e.clientX, y: e.clientY }; }, true); return true; })()`));
-    const stage = await until('the preview area', () => evaluate(label, `(() => { const b = document.querySelector('.editor-stage')?.getBoundingClientRect(); return b && { x: Math.round(b.x + b.width / 2), y: Math.round(b.y + b.height / 2), sx: screenX, sy: screenY }; })()`));
-    let seen = null;
-    for (let i = 0; i < 3 && !seen; i++) {
-      execFileSync('xdotool', ['mousemove', '--sync', String(stage.sx + stage.x + i), String(stage.sy + stage.y + i)]);
-      seen = await until('the pointer over the page', () => evaluate(label, 'window.__pointerAt'), 10000).catch(() => null);
-      if (process.env.DEBUG_POINTER) console.error('pointer', JSON.stringify(stage), i, JSON.stringify(await evaluate(label, '({ w: window.__pointerAt, f: document.hasFocus(), v: document.visibilityState })')), execFileSync('xdotool', ['getmouselocation']).toString(), execFileSync('wmctrl', ['-lG']).toString());
-    }
-    assert.ok(seen, 'the page never saw the pointer');
-    const [x, y] = execFileSync('xdotool', ['getmouselocation', '--shell'], { encoding: 'utf8' }).match(/X=(\d+)\nY=(\d+)/).slice(1).map(Number);
-    return { x: x - seen.x, y: y - seen.y };
-  }
-  const rectOf = (label, selector) => evaluate(label, `(() => { const b = document.querySelector(${JSON.stringify(selector)})?.getBoundingClientRect(); return b && b.width > 0 ? { x: b.x, y: b.y, width: b.width, height: b.height } : null; })()`);
-  async function clickOn(label, origin, selector, at = { fx: 0.5, fy: 0.5 }) {
-    const r = await until(`${selector} on screen`, () => rectOf(label, selector));
-    const x = Math.round(origin.x + r.x + r.width * at.fx), y = Math.round(origin.y + r.y + r.height * at.fy);
-    execFileSync('xdotool', ['mousemove', '--sync', String(x), String(y)]);
-    execFileSync('xdotool', ['click', '1']);
-  }
+  const pageOrigin = (label) => originOf(core, label);
+  const rectOf = (label, selector) => rectIn(core, label, selector);
+  const clickOn = (label, origin, selector, at) => clickOnPage(core, label, origin, selector, at);
   const key = (name) => execFileSync('xdotool', ['key', '--clearmodifiers', name]);
-  const playState = (label) => evaluate(label, `(() => ({
-    playing: document.querySelector('[data-testid=toolbar-play]')?.dataset.playing === 'true',
-    clock: document.querySelector('.timeline-clock span')?.textContent ?? '',
-    notice: document.querySelector('[data-testid=editor-notice]')?.dataset.notice ?? null,
-  }))()`);
+  const playState = (label) => stateOf(core, label);
   const seconds = (clock) => {
     const m = /^(\d+):(\d+(?:\.\d+)?)$/.exec(clock);
     return m ? Number(m[1]) * 60 + Number(m[2]) : NaN;
