@@ -235,3 +235,36 @@ describe('a start never waits on the browser for ever', () => {
     expect(notices.at(-1)).toBeNull();
   });
 });
+
+describe('a pause is shown at once', () => {
+  let frames: FrameRequestCallback[];
+  beforeEach(() => {
+    frames = [];
+    vi.stubGlobal('requestAnimationFrame', (f: FrameRequestCallback) => frames.push(f));
+    vi.stubGlobal('cancelAnimationFrame', () => {});
+  });
+  afterEach(() => vi.unstubAllGlobals());
+
+  const runFrames = (now: number) => {
+    for (const f of frames.splice(0)) f(now);
+  };
+
+  it('while the loop back to the start still seeks', async () => {
+    const video = new SeekHeldVideo();
+    const { controller, playing } = controllerOver(video);
+    const started = controller.start();
+    await turn();
+    video.finishSeek();
+    await started;
+    expect(playing.at(-1)).toBe(true);
+    // The source runs past the last segment: playback seeks back to its start,
+    // and the seek has not landed when the user pauses.
+    video.currentTime = 2.5;
+    runFrames(1000);
+    video.currentTime = 2.5;
+    runFrames(1016);
+    controller.pause();
+    expect(controller.playing).toBe(false);
+    expect(playing.at(-1)).toBe(false);
+  });
+});

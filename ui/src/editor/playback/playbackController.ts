@@ -249,15 +249,20 @@ export class PlaybackController {
     this.startingRequest = null;
     this.wanted = false;
     this.cancelLoops();
+    // Said at once: a video already paused (a gap run on the clock) sends no
+    // pause event, and one sent while a seek of playback's is pending is
+    // ignored, which left the button on pause and the next press pausing again.
+    this.pendingSeek = null;
+    this.clockOnly = false;
+    this.hooks.setIsPlaying(false);
     this.media.video?.pause();
     this.pauseSideTracks();
     this.media.music?.pause();
   }
 
-  // Dialogs stop playback at once, without waiting for the pause event.
+  // Dialogs stop playback at once.
   stop(): void {
     this.pause();
-    this.hooks.setIsPlaying(false);
   }
 
   seek(t: number): void {
