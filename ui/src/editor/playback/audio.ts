@@ -1,9 +1,10 @@
 // The editor's audio graph: one audio context for the page, and a gain node per
 // recorded track so a segment can mute or amplify it (up to four times).
 //
-//   sharedAudioContext, resumeAudioContext, GainController, createGainController
-//   gainTarget, setGain, applySegmentVolumes, applyPlaybackRate
+//   sharedAudioContext, AUDIO_RESUME_WAIT_MS, SoundStart, resumeAudioContext
+//   GainController, createGainController, gainTarget, setGain, applySegmentVolumes, applyPlaybackRate
 import type { SegmentAudio } from '../timeline/types';
+import { settleWithin } from './settleWithin';
 
 let context: AudioContext | null = null;
 
@@ -12,9 +13,56 @@ export function sharedAudioContext(): AudioContext {
   return context;
 }
 
-export async function resumeAudioContext(): Promise<void> {
-  const ctx = sharedAudioContext();
-  if (ctx.state === 'suspended') await ctx.resume();
+// How long a start waits for the browser's sound output. Past it the picture
+// plays without sound rather than not at all.
+export const AUDIO_RESUME_WAIT_MS = 2000;
+
+// running: the sound plays. awaitingGesture: the page has had no click or key
+// yet, and the browser opens no sound output before one; the first one resumes
+// it. unavailable: the output did not start in time (no sound server, or the
+// browser's audio service is stuck).
+export type SoundStart = 'running' | 'awaitingGesture' | 'unavailable';
+
+// A suspended context's resume() settles only once the context runs, and before
+// the page's first user gesture the browser never lets it run: awaiting it then
+// would wait forever.
+function pageHasBeenActivated(): boolean {
+  const activation = (globalThis.navigator as { userActivation?: { hasBeenActive: boolean } } | undefined)?.userActivation;
+  return activation ? activation.hasBeenActive : true;
+}
+
+const isRunning = (ctx: AudioContext) => ctx.state === 'running';
+
+let gestureListener: (() => void) | null = null;
+
+function resumeOnFirstGesture(ctx: AudioContext): void {
+  if (gestureListener || typeof window === 'undefined') return;
+  const events = ['pointerdown', 'keydown'] as const;
+  const capture = { capture: true };
+  const resume = () => {
+    for (const name of events) window.removeEventListener(name, resume, capture);
+    gestureListener = null;
+    if (ctx.state === 'suspended') ctx.resume().catch(() => undefined);
+  };
+  gestureListener = resume;
+  for (const name of events) window.addEventListener(name, resume, capture);
+}
+
+export async function resumeAudioContext(waitMs = AUDIO_RESUME_WAIT_MS): Promise<SoundStart> {
+  let ctx: AudioContext;
+  try {
+    ctx = sharedAudioContext();
+  } catch {
+    // No graph: the tracks were never routed through one and play by themselves.
+    return 'running';
+  }
+  if (isRunning(ctx)) return 'running';
+  if (!pageHasBeenActivated()) {
+    resumeOnFirstGesture(ctx);
+    return 'awaitingGesture';
+  }
+  const resumed = await settleWithin(ctx.resume().then(() => true, () => false), waitMs, false);
+  return resumed && isRunning(ctx) ? 'running' : 'unavailable';
 }
 
 export interface GainController {

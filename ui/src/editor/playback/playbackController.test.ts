@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { VideoSegment } from '../timeline/types';
-import { PlaybackController, type PlaybackMedia } from './playbackController';
+import { AUDIO_RESUME_WAIT_MS } from './audio';
+import { PLAY_START_WAIT_MS, PlaybackController, type PlaybackMedia } from './playbackController';
 
 // A video element whose seeks end when the test says: the start's wait for its
 // seek is where a dialog's stop can arrive.
@@ -33,8 +34,11 @@ class SeekHeldVideo extends EventTarget {
 
 const segment = { id: 's1', startTime: 0, endTime: 2, sourceStart: 0, sourceEnd: 2, speed: 1 } as unknown as VideoSegment;
 
-function controllerOver(video: SeekHeldVideo) {
+// Failures reported throw, unless the test records them to look at.
+function controllerOver(video: SeekHeldVideo, { recordReports = false } = {}) {
   const playing: boolean[] = [];
+  const notices: (string | null)[] = [];
+  const reported: string[] = [];
   const media: PlaybackMedia = {
     video: video as unknown as HTMLVideoElement,
     systemAudio: { element: null, offset: 0 },
@@ -51,11 +55,13 @@ function controllerOver(video: SeekHeldVideo) {
     renderFrame: () => {},
     updatePlayhead: () => {},
     setIsPlaying: (p) => playing.push(p),
-    reportError: (e) => {
-      throw e;
+    reportError: (e, context) => {
+      if (!recordReports) throw e;
+      reported.push(context);
     },
+    notify: (n) => notices.push(n),
   });
-  return { controller, playing };
+  return { controller, playing, notices, reported };
 }
 
 const turn = () => new Promise((r) => setTimeout(r, 0));
@@ -96,5 +102,169 @@ describe('a stop while playback is still starting', () => {
     await Promise.all([first, second]);
     expect(video.plays).toBe(1);
     expect(controller.playing).toBe(true);
+  });
+});
+
+// The browser's audio context as the shell's browser gives it: suspended until
+// resumed, and a resume that settles only once the context may run (a user
+// gesture first), or never when its audio output is stuck.
+class HeldAudioContext {
+  static made: HeldAudioContext[] = [];
+  static running = false;
+  state: AudioContextState = HeldAudioContext.running ? 'running' : 'suspended';
+  resumes = 0;
+  private waiting: (() => void)[] = [];
+  constructor() {
+    HeldAudioContext.made.push(this);
+  }
+  resume(): Promise<void> {
+    this.resumes++;
+    return new Promise((resolve) => this.waiting.push(resolve));
+  }
+  run(): void {
+    this.state = 'running';
+    for (const resolve of this.waiting.splice(0)) resolve();
+  }
+}
+
+// Plays only when told: a decoder that has not delivered a frame yet.
+class PlayHeldVideo extends SeekHeldVideo {
+  private plain = false;
+  override play(): Promise<void> {
+    if (this.plain) return super.play();
+    this.plays++;
+    this.paused = false;
+    this.dispatchEvent(new Event('play'));
+    return new Promise(() => {});
+  }
+  playNormally(): void {
+    this.plain = true;
+  }
+}
+
+describe('a start never waits on the browser for ever', () => {
+  let page: EventTarget;
+  let activated: boolean;
+  beforeEach(() => {
+    vi.useFakeTimers();
+    vi.stubGlobal('requestAnimationFrame', () => 1);
+    vi.stubGlobal('cancelAnimationFrame', () => {});
+    vi.stubGlobal('AudioContext', HeldAudioContext);
+    page = new EventTarget();
+    activated = true;
+    vi.stubGlobal('window', page);
+    vi.stubGlobal('navigator', { userActivation: { get hasBeenActive() { return activated; } } });
+  });
+  afterEach(() => {
+    // The page's one context is made anew once the old one is closed.
+    for (const ctx of HeldAudioContext.made.splice(0)) ctx.state = 'closed';
+    HeldAudioContext.running = false;
+    vi.useRealTimers();
+    vi.unstubAllGlobals();
+  });
+
+  it('an audio output that never starts: the picture plays, the window says there is no sound, and Play works again', async () => {
+    const video = new SeekHeldVideo();
+    const { controller, notices } = controllerOver(video);
+    const started = controller.start();
+    await vi.advanceTimersByTimeAsync(AUDIO_RESUME_WAIT_MS);
+    video.finishSeek();
+    await started;
+    expect(controller.playing).toBe(true);
+    expect(video.paused).toBe(false);
+    expect(notices).toEqual(['soundUnavailable']);
+    controller.pause();
+    const again = controller.start();
+    await vi.advanceTimersByTimeAsync(AUDIO_RESUME_WAIT_MS);
+    video.finishSeek();
+    await again;
+    expect(video.plays).toBe(2);
+  });
+
+  it('before the first click the start plays at once, and the first gesture opens the sound', async () => {
+    activated = false;
+    const video = new SeekHeldVideo();
+    const { controller, notices } = controllerOver(video);
+    const started = controller.start();
+    await vi.advanceTimersByTimeAsync(0);
+    video.finishSeek();
+    await started;
+    expect(controller.playing).toBe(true);
+    expect(notices).toEqual([null]);
+    const [ctx] = HeldAudioContext.made;
+    expect(ctx!.resumes).toBe(0);
+    activated = true;
+    page.dispatchEvent(new Event('pointerdown'));
+    expect(ctx!.resumes).toBe(1);
+    page.dispatchEvent(new Event('keydown'));
+    expect(ctx!.resumes).toBe(1);
+  });
+
+  it('a resumed output plays with sound and clears an earlier notice', async () => {
+    const video = new SeekHeldVideo();
+    const { controller, notices } = controllerOver(video);
+    const started = controller.start();
+    await vi.advanceTimersByTimeAsync(0);
+    HeldAudioContext.made[0]!.run();
+    await vi.advanceTimersByTimeAsync(0);
+    video.finishSeek();
+    await started;
+    expect(controller.playing).toBe(true);
+    expect(notices).toEqual([null]);
+  });
+
+  it('a play that never comes ends the start with a notice and a report; the next start plays', async () => {
+    HeldAudioContext.running = true;
+    const video = new PlayHeldVideo();
+    const { controller, notices, reported } = controllerOver(video, { recordReports: true });
+    const started = controller.start();
+    await vi.advanceTimersByTimeAsync(0);
+    video.finishSeek();
+    await vi.advanceTimersByTimeAsync(PLAY_START_WAIT_MS);
+    await started;
+    expect(controller.playing).toBe(false);
+    expect(video.paused).toBe(true);
+    expect(notices).toEqual(['playbackFailed']);
+    expect(reported).toEqual(['v2_editor_play']);
+    video.playNormally();
+    const again = controller.start();
+    await vi.advanceTimersByTimeAsync(0);
+    video.finishSeek();
+    await again;
+    expect(controller.playing).toBe(true);
+    expect(notices.at(-1)).toBeNull();
+  });
+});
+
+describe('a pause is shown at once', () => {
+  let frames: FrameRequestCallback[];
+  beforeEach(() => {
+    frames = [];
+    vi.stubGlobal('requestAnimationFrame', (f: FrameRequestCallback) => frames.push(f));
+    vi.stubGlobal('cancelAnimationFrame', () => {});
+  });
+  afterEach(() => vi.unstubAllGlobals());
+
+  const runFrames = (now: number) => {
+    for (const f of frames.splice(0)) f(now);
+  };
+
+  it('while the loop back to the start still seeks', async () => {
+    const video = new SeekHeldVideo();
+    const { controller, playing } = controllerOver(video);
+    const started = controller.start();
+    await turn();
+    video.finishSeek();
+    await started;
+    expect(playing.at(-1)).toBe(true);
+    // The source runs past the last segment: playback seeks back to its start,
+    // and the seek has not landed when the user pauses.
+    video.currentTime = 2.5;
+    runFrames(1000);
+    video.currentTime = 2.5;
+    runFrames(1016);
+    controller.pause();
+    expect(controller.playing).toBe(false);
+    expect(playing.at(-1)).toBe(false);
   });
 });

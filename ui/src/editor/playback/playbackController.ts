@@ -6,13 +6,17 @@
 // at t - its offset, and has not started while that is negative. They are only
 // corrected when more than 0.15 s off, so they do not stutter.
 //
-//   PlaybackMedia, PlaybackHooks, PlaybackController, the tolerances
+// The browser is never waited on without a bound (the audio output, the seek,
+// the play): a start that cannot happen says so through the hooks' notice.
+//
+//   PlaybackMedia, PlaybackNotice, PlaybackHooks, PlaybackController, the tolerances
 import { trackPositionAt } from '../state/trackOffsets';
 import {
   buildSegmentIndex, findSegmentBySourceTime, isSourceJump, sourceEndOf, sourceStartOf, sourceTimeAt, speedOf,
 } from '../timeline/timeMapping';
 import type { SegmentIndex, TimelineTextSegment, VideoSegment } from '../timeline/types';
 import { applyPlaybackRate, applySegmentVolumes, resumeAudioContext, type GainController } from './audio';
+import { settleWithin } from './settleWithin';
 
 export const RESYNC_TOLERANCE = 0.15;
 export const SEEK_REACHED = 0.1;
@@ -20,6 +24,9 @@ export const SEGMENT_END_MARGIN = 0.05;
 export const FOLLOW_TOLERANCE = 0.01;
 export const START_SEEK_WAIT_MS = 1000;
 export const START_PAUSE_MS = 50;
+// A loaded machine may take seconds to decode the first frames; a play still
+// pending past this never came.
+export const PLAY_START_WAIT_MS = 8000;
 
 export interface SideTrack {
   element: HTMLMediaElement | null;
@@ -40,6 +47,10 @@ export interface PlaybackMedia {
   textSegments: readonly TimelineTextSegment[];
 }
 
+// What the window tells the user about a start: the picture plays without
+// sound, or nothing could play. Null clears it.
+export type PlaybackNotice = 'soundUnavailable' | 'playbackFailed';
+
 export interface PlaybackHooks {
   timeRef: { current: number };
   renderFrame(): void;
@@ -47,6 +58,7 @@ export interface PlaybackHooks {
   setIsPlaying(playing: boolean): void;
   clearHoverPreview?(): void;
   reportError(error: unknown, context: string): void;
+  notify?(notice: PlaybackNotice | null): void;
   now?(): number;
 }
 
@@ -71,11 +83,16 @@ export class PlaybackController {
   private playheadHandle: number | null = null;
   private readonly volumes = new WeakMap<HTMLMediaElement, number>();
   private detach: (() => void) | null = null;
-  private starting = false;
   // Counts the starts asked for and the pauses after them: a start whose number is
   // no longer the latest was overtaken by a pause (a dialog opened while it
   // seeked) and must not play.
   private startRequest = 0;
+  // The number of the start under way, if any: only that start or a pause ends it.
+  private startingRequest: number | null = null;
+
+  private get starting(): boolean {
+    return this.startingRequest !== null;
+  }
 
   constructor(media: PlaybackMedia, private readonly hooks: PlaybackHooks) {
     this.media = media;
@@ -134,62 +151,84 @@ export class PlaybackController {
       console.warn('[V2Editor] Cannot start playback: media not ready');
       return;
     }
-    this.starting = true;
     const request = ++this.startRequest;
-    const overtaken = () => request !== this.startRequest;
+    this.startingRequest = request;
     try {
-      await resumeAudioContext().catch(() => undefined);
-      if (overtaken()) return;
-      this.hooks.clearHoverPreview?.();
-      let t = this.hooks.timeRef.current;
-      let seg = segmentAt(this.media.segments, t);
-      let source = 0;
-      if (seg) source = sourceTimeAt(seg, t);
-      else {
-        seg = this.index.sortedByTimeline[0] ?? null;
-        if (seg) {
-          source = sourceStartOf(seg);
-          t = seg.startTime;
-        }
-      }
-      this.hooks.timeRef.current = t;
-      const seeked = this.waitForSeek(video);
-      video.currentTime = source;
-      this.placeWebcam(source, true);
-      this.placeMusic(t);
-      await seeked;
-      if (overtaken()) return;
-      if (!video.paused) {
-        this.pauseVideo(video);
-        await new Promise((r) => setTimeout(r, START_PAUSE_MS));
-        if (overtaken()) return;
-      }
-      this.lastStep = 0;
-      this.current = null;
-      this.pendingSeek = null;
-      this.clockOnly = false;
-      this.wanted = true;
-      this.hooks.setIsPlaying(true);
-      const speed = seg ? speedOf(seg) : 1;
-      applyPlaybackRate(speed, video, this.media.systemAudio.element, this.media.micAudio.element, this.media.webcam.element);
-      try {
-        await video.play();
-      } catch (error) {
-        // A pause while the video began to play ends that play: no failure.
-        if (overtaken()) return;
-        this.hooks.reportError(error, 'v2_editor_play');
-        this.wanted = false;
-        this.hooks.setIsPlaying(false);
-        return;
-      }
-      if (overtaken()) {
-        video.pause();
-        return;
-      }
-      this.media.music?.play().catch(() => undefined);
+      await this.startAs(request, video);
     } finally {
-      if (!overtaken()) this.starting = false;
+      if (this.startingRequest === request) this.startingRequest = null;
     }
+  }
+
+  private async startAs(request: number, video: HTMLVideoElement): Promise<void> {
+    const overtaken = () => request !== this.startRequest;
+    const sound = await resumeAudioContext();
+    if (overtaken()) return;
+    if (sound === 'unavailable') {
+      console.warn('[V2Editor] The sound output did not start; playing without sound');
+      this.hooks.notify?.('soundUnavailable');
+    }
+    this.hooks.clearHoverPreview?.();
+    let t = this.hooks.timeRef.current;
+    let seg = segmentAt(this.media.segments, t);
+    let source = 0;
+    if (seg) source = sourceTimeAt(seg, t);
+    else {
+      seg = this.index.sortedByTimeline[0] ?? null;
+      if (seg) {
+        source = sourceStartOf(seg);
+        t = seg.startTime;
+      }
+    }
+    this.hooks.timeRef.current = t;
+    const seeked = this.waitForSeek(video);
+    video.currentTime = source;
+    this.placeWebcam(source, true);
+    this.placeMusic(t);
+    await seeked;
+    if (overtaken()) return;
+    if (!video.paused) {
+      this.pauseVideo(video);
+      await new Promise((r) => setTimeout(r, START_PAUSE_MS));
+      if (overtaken()) return;
+    }
+    this.lastStep = 0;
+    this.current = null;
+    this.pendingSeek = null;
+    this.clockOnly = false;
+    this.wanted = true;
+    this.hooks.setIsPlaying(true);
+    const speed = seg ? speedOf(seg) : 1;
+    applyPlaybackRate(speed, video, this.media.systemAudio.element, this.media.micAudio.element, this.media.webcam.element);
+    let played: 'played' | 'late';
+    try {
+      played = await settleWithin(video.play().then(() => 'played' as const), PLAY_START_WAIT_MS, 'late' as const);
+    } catch (error) {
+      // A pause while the video began to play ends that play: no failure.
+      if (overtaken()) return;
+      this.failStart(video, error);
+      return;
+    }
+    if (overtaken()) {
+      video.pause();
+      return;
+    }
+    if (played === 'late') {
+      this.failStart(video, new Error(`The video did not start playing within ${PLAY_START_WAIT_MS} ms`));
+      return;
+    }
+    if (sound !== 'unavailable') this.hooks.notify?.(null);
+    this.media.music?.play().catch(() => undefined);
+  }
+
+  private failStart(video: HTMLVideoElement, error: unknown): void {
+    console.error('[V2Editor] Playback could not start:', error);
+    this.hooks.reportError(error, 'v2_editor_play');
+    this.wanted = false;
+    this.cancelLoops();
+    video.pause();
+    this.hooks.setIsPlaying(false);
+    this.hooks.notify?.('playbackFailed');
   }
 
   private waitForSeek(video: HTMLVideoElement): Promise<void> {
@@ -207,18 +246,23 @@ export class PlaybackController {
   pause(): void {
     // A start still seeking ends there, and a later start need not wait for it.
     this.startRequest++;
-    this.starting = false;
+    this.startingRequest = null;
     this.wanted = false;
     this.cancelLoops();
+    // Said at once: a video already paused (a gap run on the clock) sends no
+    // pause event, and one sent while a seek of playback's is pending is
+    // ignored, which left the button on pause and the next press pausing again.
+    this.pendingSeek = null;
+    this.clockOnly = false;
+    this.hooks.setIsPlaying(false);
     this.media.video?.pause();
     this.pauseSideTracks();
     this.media.music?.pause();
   }
 
-  // Dialogs stop playback at once, without waiting for the pause event.
+  // Dialogs stop playback at once.
   stop(): void {
     this.pause();
-    this.hooks.setIsPlaying(false);
   }
 
   seek(t: number): void {

@@ -18,7 +18,7 @@ import { buildInitialSegments } from '../document/initialSegments';
 import { useProjectDocument } from '../document/useProjectDocument';
 import { keystrokeOverlaysForReset } from '../keystrokes/keystrokeOverlays';
 import { isMacPlatform } from '../platform';
-import { PlaybackController, type PlaybackMedia } from '../playback/playbackController';
+import { PlaybackController, type PlaybackMedia, type PlaybackNotice } from '../playback/playbackController';
 import { useBackgroundMusic } from '../playback/useBackgroundMusic';
 import { V2Preview } from '../preview/V2Preview';
 import {
@@ -98,6 +98,7 @@ export function VideoEditorV2({ recordingId, videoPath, exportDialog: ExportDial
   const [exportOpen, setExportOpen] = useState(false);
   const [resetOpen, setResetOpen] = useState(false);
   const [closeWarning, setCloseWarning] = useState(false);
+  const [playbackNotice, setPlaybackNotice] = useState<PlaybackNotice | null>(null);
 
   const videoWidth = metadata?.video_width || 1920;
   const videoHeight = metadata?.video_height || 1080;
@@ -130,6 +131,7 @@ export function VideoEditorV2({ recordingId, videoPath, exportDialog: ExportDial
     setIsPlaying: (value) => setPlaying(value),
     clearHoverPreview: () => timelineRef.current?.clearHoverState(),
     reportError: (error, context) => reportError(error, context, { recordingId }),
+    notify: setPlaybackNotice,
   });
   const controller = controllerRef.current;
   const sideMedia = [
@@ -304,7 +306,9 @@ export function VideoEditorV2({ recordingId, videoPath, exportDialog: ExportDial
     );
   }
 
-  const notice = doc.notice ? t(`editor.notices.${doc.notice}`) : null;
+  // The document's notice says more than playback's: edits that will not be kept.
+  const noticeKey = doc.notice ?? playbackNotice;
+  const notice = noticeKey ? t(`editor.notices.${noticeKey}`) : null;
   return (
     <div className="v2-editor" data-testid="editor" data-document={doc.phase}>
       <EditorHeader
@@ -330,7 +334,7 @@ export function VideoEditorV2({ recordingId, videoPath, exportDialog: ExportDial
         }}
       />
       {notice && (
-        <div className="editor-notice" role="status" data-testid="editor-notice" data-notice={doc.notice ?? ''}>
+        <div className="editor-notice" role="status" data-testid="editor-notice" data-notice={noticeKey ?? ''}>
           {notice}
         </div>
       )}

@@ -52,6 +52,9 @@ export function useEditorMedia(recordingId: string, videoPath: string): EditorMe
   // The source video.
   useEffect(() => {
     const video = document.createElement('video');
+    // The capture's sound is its own tracks'. Muted, the picture may also play
+    // before the page's first click, which the browser allows a muted video only.
+    video.muted = true;
     video.crossOrigin = 'anonymous';
     video.preload = 'auto';
     video.playsInline = true;

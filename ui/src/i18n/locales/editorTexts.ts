@@ -31,6 +31,8 @@ const ownTexts: Record<string, EditorTexts> = {
       unreadable: "This project's saved edits could not be read. Changes you make now will not be saved, so the file stays as it is.",
       setAsideFailed: "This project's saved edits are damaged and could not be moved aside. Changes you make now will not be saved.",
       saveFailed: 'Your latest changes could not be saved. They will be saved again with your next change.',
+      soundUnavailable: "The sound could not be started, so the preview plays without sound. Check that the computer's sound output works, then press Play again.",
+      playbackFailed: 'Nothing could be played: the video did not start. Press Play to try again; if it keeps failing, reopen the editor.',
     },
     unsavedClose: {
       title: 'Close without saving?',
@@ -65,6 +67,8 @@ const ownTexts: Record<string, EditorTexts> = {
       unreadable: 'Die gespeicherten Änderungen dieses Projekts konnten nicht gelesen werden. Neue Änderungen werden nicht gespeichert, damit die Datei erhalten bleibt.',
       setAsideFailed: 'Die gespeicherten Änderungen dieses Projekts sind beschädigt und konnten nicht beiseitegelegt werden. Neue Änderungen werden nicht gespeichert.',
       saveFailed: 'Ihre letzten Änderungen konnten nicht gespeichert werden. Sie werden mit der nächsten Änderung erneut gespeichert.',
+      soundUnavailable: 'Der Ton konnte nicht gestartet werden, daher läuft die Vorschau ohne Ton. Prüfen Sie die Tonausgabe des Computers und drücken Sie dann erneut auf „Abspielen“.',
+      playbackFailed: 'Es konnte nichts abgespielt werden: Das Video ist nicht gestartet. Drücken Sie erneut auf „Abspielen“; wenn es weiterhin fehlschlägt, öffnen Sie den Editor neu.',
     },
     unsavedClose: {
       title: 'Ohne Speichern schließen?',

@@ -22,6 +22,8 @@ const zh: EditorTexts = {
     unreadable: '无法读取此项目已保存的编辑。为保持文件原样，现在所做的更改将不会保存。',
     setAsideFailed: '此项目已保存的编辑已损坏，且无法移到一旁。现在所做的更改将不会保存。',
     saveFailed: '最近的更改未能保存。下次更改时会再次保存。',
+    soundUnavailable: '无法启动声音，预览将以无声方式播放。请检查电脑的声音输出，然后再次点击播放。',
+    playbackFailed: '无法播放：视频没有开始。请再次点击播放；如果仍然失败，请重新打开编辑器。',
   },
   unsavedClose: { title: '不保存就关闭？', description: '最近的更改未能保存。如果现在关闭编辑器，这些更改将会丢失。', keep: '继续编辑', close: '仍然关闭' },
 };
@@ -46,6 +48,8 @@ const zhTW: EditorTexts = {
     unreadable: '無法讀取此專案已儲存的編輯。為保持檔案原樣，現在所做的變更將不會儲存。',
     setAsideFailed: '此專案已儲存的編輯已損毀，且無法移到一旁。現在所做的變更將不會儲存。',
     saveFailed: '最近的變更未能儲存。下次變更時會再次儲存。',
+    soundUnavailable: '無法啟動聲音，預覽將以無聲方式播放。請檢查電腦的聲音輸出，然後再次點選播放。',
+    playbackFailed: '無法播放：影片沒有開始。請再次點選播放；如果仍然失敗，請重新開啟編輯器。',
   },
   unsavedClose: { title: '不儲存就關閉？', description: '最近的變更未能儲存。如果現在關閉編輯器，這些變更將會遺失。', keep: '繼續編輯', close: '仍然關閉' },
 };
@@ -70,6 +74,8 @@ const ja: EditorTexts = {
     unreadable: 'このプロジェクトの保存済みの編集を読み込めませんでした。ファイルをそのまま残すため、これからの変更は保存されません。',
     setAsideFailed: 'このプロジェクトの保存済みの編集が破損しており、退避できませんでした。これからの変更は保存されません。',
     saveFailed: '最新の変更を保存できませんでした。次に変更したときに改めて保存されます。',
+    soundUnavailable: '音声を開始できなかったため、プレビューは音声なしで再生されます。コンピューターの音声出力を確認してから、もう一度再生を押してください。',
+    playbackFailed: '再生できませんでした：動画が開始されませんでした。もう一度再生を押してください。失敗が続く場合は、エディターを開き直してください。',
   },
   unsavedClose: { title: '保存せずに閉じますか？', description: '最新の変更を保存できませんでした。今エディターを閉じると、変更は失われます。', keep: '編集を続ける', close: '閉じる' },
 };
@@ -94,6 +100,8 @@ const ko: EditorTexts = {
     unreadable: '이 프로젝트에 저장된 편집을 읽을 수 없습니다. 파일을 그대로 두기 위해 지금부터의 변경 사항은 저장되지 않습니다.',
     setAsideFailed: '이 프로젝트에 저장된 편집이 손상되어 따로 옮길 수 없었습니다. 지금부터의 변경 사항은 저장되지 않습니다.',
     saveFailed: '최근 변경 사항을 저장하지 못했습니다. 다음에 변경할 때 다시 저장됩니다.',
+    soundUnavailable: '소리를 시작할 수 없어 미리보기가 소리 없이 재생됩니다. 컴퓨터의 소리 출력을 확인한 다음 재생을 다시 누르세요.',
+    playbackFailed: '재생할 수 없습니다: 동영상이 시작되지 않았습니다. 재생을 다시 누르세요. 계속 실패하면 편집기를 다시 여세요.',
   },
   unsavedClose: { title: '저장하지 않고 닫을까요?', description: '최근 변경 사항을 저장하지 못했습니다. 지금 편집기를 닫으면 변경 사항이 사라집니다.', keep: '계속 편집', close: '그래도 닫기' },
 };
@@ -118,6 +126,8 @@ const th: EditorTexts = {
     unreadable: 'อ่านการแก้ไขที่บันทึกไว้ของโปรเจกต์นี้ไม่ได้ การเปลี่ยนแปลงต่อจากนี้จะไม่ถูกบันทึก เพื่อให้ไฟล์คงเดิม',
     setAsideFailed: 'การแก้ไขที่บันทึกไว้ของโปรเจกต์นี้เสียหายและย้ายออกไม่ได้ การเปลี่ยนแปลงต่อจากนี้จะไม่ถูกบันทึก',
     saveFailed: 'บันทึกการเปลี่ยนแปลงล่าสุดไม่สำเร็จ จะบันทึกอีกครั้งเมื่อคุณแก้ไขครั้งถัดไป',
+    soundUnavailable: 'เริ่มเสียงไม่ได้ ตัวอย่างจึงเล่นโดยไม่มีเสียง ตรวจสอบการส่งเสียงออกของคอมพิวเตอร์ แล้วกดเล่นอีกครั้ง',
+    playbackFailed: 'เล่นไม่ได้: วิดีโอไม่เริ่ม กดเล่นอีกครั้ง หากยังไม่สำเร็จ ให้เปิดตัวแก้ไขใหม่',
   },
   unsavedClose: { title: 'ปิดโดยไม่บันทึกหรือไม่?', description: 'บันทึกการเปลี่ยนแปลงล่าสุดไม่สำเร็จ หากปิดตัวแก้ไขตอนนี้ การเปลี่ยนแปลงจะหายไป', keep: 'แก้ไขต่อ', close: 'ปิดเลย' },
 };
@@ -142,6 +152,8 @@ const vi: EditorTexts = {
     unreadable: 'Không đọc được các chỉnh sửa đã lưu của dự án này. Thay đổi từ giờ sẽ không được lưu để tệp giữ nguyên.',
     setAsideFailed: 'Các chỉnh sửa đã lưu của dự án này bị hỏng và không thể để riêng ra. Thay đổi từ giờ sẽ không được lưu.',
     saveFailed: 'Không lưu được các thay đổi gần nhất. Chúng sẽ được lưu lại ở lần thay đổi tiếp theo.',
+    soundUnavailable: 'Không thể bật âm thanh nên bản xem trước phát không có tiếng. Hãy kiểm tra đầu ra âm thanh của máy tính rồi nhấn Phát lại.',
+    playbackFailed: 'Không phát được: video không bắt đầu. Hãy nhấn Phát lại; nếu vẫn không được, hãy mở lại trình chỉnh sửa.',
   },
   unsavedClose: { title: 'Đóng mà không lưu?', description: 'Không lưu được các thay đổi gần nhất. Nếu đóng trình chỉnh sửa bây giờ, chúng sẽ bị mất.', keep: 'Tiếp tục chỉnh sửa', close: 'Vẫn đóng' },
 };

@@ -25,6 +25,8 @@ const fr: EditorTexts = {
     unreadable: "Les modifications enregistrées de ce projet sont illisibles. Vos nouvelles modifications ne seront pas enregistrées, afin de laisser le fichier intact.",
     setAsideFailed: "Les modifications enregistrées de ce projet sont endommagées et n'ont pas pu être mises de côté. Vos nouvelles modifications ne seront pas enregistrées.",
     saveFailed: "Vos dernières modifications n'ont pas pu être enregistrées. Elles le seront à votre prochaine modification.",
+    soundUnavailable: "Le son n'a pas pu démarrer : l'aperçu est lu sans son. Vérifiez la sortie audio de l'ordinateur, puis appuyez de nouveau sur « Lire ».",
+    playbackFailed: "Rien n'a pu être lu : la vidéo n'a pas démarré. Appuyez de nouveau sur « Lire » ; si l'échec persiste, rouvrez l'éditeur.",
   },
   unsavedClose: {
     title: 'Fermer sans enregistrer ?',
@@ -57,6 +59,8 @@ const it: EditorTexts = {
     unreadable: 'Le modifiche salvate di questo progetto non sono leggibili. Le modifiche che fai ora non verranno salvate, così il file resta com’è.',
     setAsideFailed: 'Le modifiche salvate di questo progetto sono danneggiate e non è stato possibile metterle da parte. Le modifiche che fai ora non verranno salvate.',
     saveFailed: 'Non è stato possibile salvare le ultime modifiche. Verranno salvate di nuovo alla prossima modifica.',
+    soundUnavailable: "Non è stato possibile avviare l'audio: l'anteprima viene riprodotta senza suono. Controlla l'uscita audio del computer, poi premi di nuovo Riproduci.",
+    playbackFailed: "Non è stato possibile riprodurre nulla: il video non è partito. Premi di nuovo Riproduci; se continua a non funzionare, riapri l'editor.",
   },
   unsavedClose: {
     title: 'Chiudere senza salvare?',
@@ -89,6 +93,8 @@ const es: EditorTexts = {
     unreadable: 'No se pudieron leer los cambios guardados de este proyecto. Los cambios que hagas ahora no se guardarán, para que el archivo quede como está.',
     setAsideFailed: 'Los cambios guardados de este proyecto están dañados y no se pudieron apartar. Los cambios que hagas ahora no se guardarán.',
     saveFailed: 'No se pudieron guardar tus últimos cambios. Se guardarán de nuevo con tu próximo cambio.',
+    soundUnavailable: 'No se pudo iniciar el sonido, así que la vista previa se reproduce sin sonido. Comprueba la salida de audio del equipo y vuelve a pulsar Reproducir.',
+    playbackFailed: 'No se pudo reproducir nada: el vídeo no empezó. Vuelve a pulsar Reproducir; si sigue fallando, vuelve a abrir el editor.',
   },
   unsavedClose: {
     title: '¿Cerrar sin guardar?',
@@ -121,6 +127,8 @@ const pt: EditorTexts = {
     unreadable: 'Não foi possível ler as edições salvas deste projeto. As alterações feitas agora não serão salvas, para que o arquivo fique como está.',
     setAsideFailed: 'As edições salvas deste projeto estão danificadas e não puderam ser separadas. As alterações feitas agora não serão salvas.',
     saveFailed: 'Não foi possível salvar suas últimas alterações. Elas serão salvas novamente na próxima alteração.',
+    soundUnavailable: 'Não foi possível iniciar o som, então a prévia é reproduzida sem som. Verifique a saída de áudio do computador e pressione Reproduzir novamente.',
+    playbackFailed: 'Não foi possível reproduzir: o vídeo não começou. Pressione Reproduzir novamente; se continuar falhando, reabra o editor.',
   },
   unsavedClose: {
     title: 'Fechar sem salvar?',
@@ -153,6 +161,8 @@ const ru: EditorTexts = {
     unreadable: 'Не удалось прочитать сохранённые правки проекта. Новые изменения не будут сохраняться, чтобы файл остался как есть.',
     setAsideFailed: 'Сохранённые правки проекта повреждены, и их не удалось отложить. Новые изменения не будут сохраняться.',
     saveFailed: 'Последние изменения не удалось сохранить. Они будут сохранены при следующем изменении.',
+    soundUnavailable: 'Не удалось включить звук, поэтому предпросмотр воспроизводится без звука. Проверьте звуковой выход компьютера и снова нажмите «Воспроизвести».',
+    playbackFailed: 'Не удалось ничего воспроизвести: видео не запустилось. Снова нажмите «Воспроизвести»; если ошибка повторится, откройте редактор заново.',
   },
   unsavedClose: {
     title: 'Закрыть без сохранения?',
@@ -185,6 +195,8 @@ const tr: EditorTexts = {
     unreadable: 'Bu projenin kayıtlı düzenlemeleri okunamadı. Dosya olduğu gibi kalsın diye şimdi yaptığınız değişiklikler kaydedilmeyecek.',
     setAsideFailed: 'Bu projenin kayıtlı düzenlemeleri bozuk ve bir kenara alınamadı. Şimdi yaptığınız değişiklikler kaydedilmeyecek.',
     saveFailed: 'Son değişiklikleriniz kaydedilemedi. Bir sonraki değişikliğinizde yeniden kaydedilecek.',
+    soundUnavailable: "Ses başlatılamadı, bu yüzden önizleme sessiz oynatılıyor. Bilgisayarın ses çıkışını kontrol edin, ardından Oynat'a yeniden basın.",
+    playbackFailed: "Hiçbir şey oynatılamadı: video başlamadı. Oynat'a yeniden basın; sorun sürerse düzenleyiciyi yeniden açın.",
   },
   unsavedClose: {
     title: 'Kaydetmeden kapatılsın mı?',

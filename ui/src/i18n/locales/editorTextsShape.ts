@@ -14,6 +14,6 @@ export interface EditorTexts {
     duplicate: string; empty: string; restore: string; removeGap: string; noSpaceForSegment: string;
   };
   zoom: { connectedTooltip: string };
-  notices: { unreadable: string; setAsideFailed: string; saveFailed: string };
+  notices: { unreadable: string; setAsideFailed: string; saveFailed: string; soundUnavailable: string; playbackFailed: string };
   unsavedClose: { title: string; description: string; keep: string; close: string };
 }
