@@ -111,7 +111,7 @@ describe('frame renderer', () => {
     const passes = await page.evaluate(async () => {
       const h = window.__vantelorHarness.renderer;
       const canvas = document.createElement('canvas');
-      const r = new h.V2PreviewRenderer(canvas, { webgl: false });
+      const r = new h.V2PreviewRenderer(canvas, { motionBlur: false });
       const params = await h.sceneParams({ canvasWidth: 160, canvasHeight: 90, document: { backgroundType: 'gradient', backgroundBlur: 50, padding: 0 } }, null);
       r.render(null, params);
       r.render(null, params);

@@ -75,25 +75,19 @@ export function V2Preview({ videoWidth, videoHeight, cursorData, currentTimeline
   const latest = useRef({ project, video, webcam, webcamKnown, processedCursor, zoomRegions, aspect, containerSize, folder, cursorData });
   latest.current = { project, video, webcam, webcamKnown, processedCursor, zoomRegions, aspect, containerSize, folder, cursorData };
 
-  // The blur pass only while motion blur is on. With it off the pass would copy
-  // each frame unblurred, and on the software GL of a desktop without a GPU that
-  // copy costs a read-back from the GPU process per frame: the preview then drew
-  // a few frames a second, and a paused repaint took a tenth of a second or more.
-  const blurOn = project.motionBlur?.enabled === true;
   useEffect(() => {
     const canvas = canvasRef.current;
     if (!canvas) return;
     try {
-      rendererRef.current = new V2PreviewRenderer(canvas, { webgl: blurOn });
+      rendererRef.current = new V2PreviewRenderer(canvas);
     } catch (error) {
       reportError(error, 'v2_preview_init');
     }
-    prevTransform.current = null;
     return () => {
       rendererRef.current?.dispose();
       rendererRef.current = null;
     };
-  }, [blurOn]);
+  }, []);
 
   const renderFrame = useCallback(() => {
     const renderer = rendererRef.current;
