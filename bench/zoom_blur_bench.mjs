@@ -11,8 +11,8 @@
 // motion blur on and off.
 //
 //   VANTELOR_BINARY=build/vantelor taskset -c 8-11 node bench/zoom_blur_bench.mjs
-// PREVIEW_ONLY=1 measures the preview alone; SECONDS_LONG (clip length, default 10), ROUNDS (default 2); OLD_PAGES=<a
-// dist-test folder of another tree> runs that tree's exports beside ours, in
+// PREVIEW_ONLY=1 measures the preview alone (PREVIEW_ROUNDS, default 2); SECONDS_LONG (clip length, default 10), ROUNDS (default 2); OLD_PAGES=<a
+// dist-test folder of another tree> runs that tree's exports and preview beside ours, in
 // the same rounds, for a before/after in one run.
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
@@ -26,6 +26,7 @@ const ROUNDS = Number(process.env.ROUNDS ?? 2);
 const OLD_PAGES = process.env.OLD_PAGES ?? null;
 // PREVIEW_ONLY=1: only the preview's frames a second.
 const PREVIEW_ONLY = process.env.PREVIEW_ONLY === '1';
+const PREVIEW_ROUNDS = Number(process.env.PREVIEW_ROUNDS ?? 2);
 const load = () => loadavg()[0].toFixed(1);
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -237,14 +238,22 @@ try {
     }
   }
   console.log('\npreview at 1080p (display scale 1), zoom ramp on every frame:');
-  const { page } = await openWindow(browser, sides[0].core);
-  await page.goto(sides[0].core.origin + '/test/editor-harness.html');
-  await page.waitForSelector('body[data-harness="ready"]');
-  for (let r = 0; r < 2; r++) {
-    for (const blur of [false, true]) {
-      const p = await previewRate(page, sides[0].capture.video, blur);
-      const goal = blur ? ` (goal 2, at least 24: ${p.fps >= 24 ? 'met' : 'not met'})` : '';
-      console.log(`  motion blur ${blur ? 'on' : 'off'}: ${p.fps.toFixed(1)} frames a second, ${p.msPerFrame.toFixed(1)} ms a frame (load ${load()})${goal}`);
+  // With OLD_PAGES, the other tree's preview in the same rounds, turn about.
+  const previews = [];
+  for (const s of sides) {
+    const { page } = await openWindow(browser, s.core);
+    await page.goto(s.core.origin + '/test/editor-harness.html');
+    await page.waitForSelector('body[data-harness="ready"]');
+    previews.push({ tag: s.tag, page, video: s.capture.video });
+  }
+  for (let r = 0; r < PREVIEW_ROUNDS; r++) {
+    for (let i = 0; i < previews.length; i++) {
+      const side = previews[(i + r) % previews.length];
+      for (const blur of [false, true]) {
+        const p = await previewRate(side.page, side.video, blur);
+        const goal = blur ? ` (goal 2, at least 24: ${p.fps >= 24 ? 'met' : 'not met'})` : '';
+        console.log(`  ${side.tag}, motion blur ${blur ? 'on' : 'off'}: ${p.fps.toFixed(1)} frames a second, ${p.msPerFrame.toFixed(1)} ms a frame (load ${load()})${goal}`);
+      }
     }
   }
 } finally {

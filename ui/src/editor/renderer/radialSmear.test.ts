@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { MAX_SMEAR_RINGS, smearLayers, smearRings } from './radialSmear';
+import { MAX_SMEAR_RINGS, ringSpans, smearLayers, smearRings } from './radialSmear';
 
 describe('radial smear', () => {
   // Copies laid over each other with these opacities add up to the smear's
@@ -43,5 +43,53 @@ describe('radial smear', () => {
     const capped = smearRings(0.5, 0, 1.5, 3840);
     expect(capped.length).toBeLessThanOrEqual(MAX_SMEAR_RINGS);
     expect(capped.at(-1)!.outer).toBe(1.5);
+  });
+
+  // A band's spans must hold every pixel any part of the ring touches (the
+  // ring's own anti-aliased edge is the true cut), and leave out its hole.
+  describe('ring spans', () => {
+    const e = { outerX: 400, outerY: 240, innerX: 200, innerY: 120 };
+    const cx = 700;
+    const cy = 500;
+    // Whether any of the pixel's 4x4 sub-points lies in the ring.
+    const touches = (x: number, y: number) => {
+      for (let i = 0; i < 4; i++)
+        for (let j = 0; j < 4; j++) {
+          const px = x + (i + 0.5) / 4;
+          const py = y + (j + 0.5) / 4;
+          const o = ((px - cx) / e.outerX) ** 2 + ((py - cy) / e.outerY) ** 2;
+          const n = ((px - cx) / e.innerX) ** 2 + ((py - cy) / e.innerY) ** 2;
+          if (o <= 1 && n >= 1) return true;
+        }
+      return false;
+    };
+    it.each([
+      ['through the hole: two spans', 470, 534, 2],
+      ['across the hole edge: one span', 360, 424, 1],
+      ['above the hole', 270, 334, 1],
+      ['the last rows of the ring', 700, 764, 1],
+      ['below the ring', 741, 805, 0],
+    ])('%s', (_name, y0, y1, count) => {
+      const spans = ringSpans(e, cx, cy, y0, y1, 0, 1920);
+      expect(spans).toHaveLength(count);
+      const inSpan = (x: number) => spans.some(([a, b]) => a <= x && x < b);
+      let missed = 0;
+      let spared = 0;
+      for (let y = y0; y < y1; y++)
+        for (let x = 0; x < 1920; x++) {
+          if (touches(x, y) && !inSpan(x)) missed++;
+          if (!touches(x, y) && !inSpan(x)) spared++;
+        }
+      expect(missed).toBe(0);
+      if (count === 2) expect(spared).toBeGreaterThan(64 * 300);
+    });
+
+    it('keeps to the columns asked for', () => {
+      expect(ringSpans(e, cx, cy, 470, 534, 350, 1000)).toEqual([
+        [350, expect.any(Number)],
+        [expect.any(Number), 1000],
+      ]);
+      expect(ringSpans(e, cx, cy, 470, 534, 1200, 1920)).toEqual([]);
+    });
   });
 });

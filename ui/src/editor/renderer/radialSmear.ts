@@ -14,7 +14,7 @@
 // of a pixel from where the per-pixel smear puts it.
 //
 //   SmearLayer, smearLayers, SmearRing, smearRings, SMEAR_TOLERANCE_PX, MAX_SMEAR_RINGS, PRECISE_FROM_STRENGTH
-//   SmearGeometry, drawRadialSmear, Camera, RadialSmearPass
+//   SMEAR_BAND_ROWS, ringSpans, SmearGeometry, drawRadialSmear, Camera, RadialSmearPass
 import { createCanvas, context2d, type DrawingCanvas } from './canvas';
 import { visiblePart, type PixelRect } from './layout';
 import type { MotionBlurParams } from './motionBlur';
@@ -111,15 +111,60 @@ function radiusRange(cx: number, cy: number, g: SmearGeometry): { min: number; m
 // Smears at least this strong are blended at full precision.
 export const PRECISE_FROM_STRENGTH = 0.25;
 
-// The rings' copies onto ctx (its transform is replaced; its clip is kept).
-// Coordinates are ctx's pixels: the source's pixel (0, 0) sits at
-// sourceOrigin, the video's rectangle at rect.
+// Rows drawn together: every copy of every ring crossing a band is laid over
+// it before the next band, so the band's pixels stay in the cache across the
+// copies instead of each copy sweeping the whole frame through memory.
+export const SMEAR_BAND_ROWS = 64;
+
+// The ellipses bounding a ring, in ctx's pixels (the half-pixel each side
+// makes neighbouring rings' anti-aliased edges meet).
+export interface RingEllipses {
+  outerX: number;
+  outerY: number;
+  innerX: number;
+  innerY: number;
+}
+
+function ringEllipses(ring: SmearRing, rect: { width: number; height: number }): RingEllipses {
+  return {
+    outerX: ring.outer * rect.width + 0.5,
+    outerY: ring.outer * rect.height + 0.5,
+    innerX: ring.inner > 0 ? Math.max(0, ring.inner * rect.width - 0.5) : 0,
+    innerY: ring.inner > 0 ? Math.max(0, ring.inner * rect.height - 0.5) : 0,
+  };
+}
+
+// The column spans [from, to) of whole pixels that hold every point of the
+// ring between rows y0 and y1, within columns left..right: one span, or two
+// where the band crosses the ring's hole.
+export function ringSpans(e: RingEllipses, cx: number, cy: number, y0: number, y1: number, left: number, right: number): Array<[number, number]> {
+  const nearY = y0 <= cy && cy <= y1 ? 0 : Math.min(Math.abs(y0 - cy), Math.abs(y1 - cy));
+  const farY = Math.max(Math.abs(y0 - cy), Math.abs(y1 - cy));
+  if (!(nearY < e.outerY)) return [];
+  const out = e.outerX * Math.sqrt(1 - (nearY / e.outerY) ** 2);
+  const a = Math.max(left, Math.floor(cx - out) - 1);
+  const b = Math.min(right, Math.ceil(cx + out) + 1);
+  if (!(b > a)) return [];
+  if (e.innerY > 0 && farY < e.innerY) {
+    // Columns inside the hole on every row of the band hold none of the ring.
+    const hole = e.innerX * Math.sqrt(1 - (farY / e.innerY) ** 2);
+    const l = Math.ceil(cx - hole) + 1;
+    const r = Math.floor(cx + hole) - 1;
+    if (r > l) return ([[a, Math.min(b, l)], [Math.max(a, r), b]] as Array<[number, number]>).filter(([u, v]) => v > u);
+  }
+  return [[a, b]];
+}
+
+// The rings' copies onto ctx (its transform is replaced; its clip is kept),
+// over the rows and columns of `area`. Coordinates are ctx's pixels: the
+// source's pixel (0, 0) sits at sourceOrigin, the video's rectangle at rect.
 function drawRings(
   ctx: CanvasRenderingContext2D,
   source: CanvasImageSource,
   sourceOrigin: { x: number; y: number },
   rect: { x: number; y: number; width: number; height: number },
   center: { x: number; y: number },
+  area: { x: number; y: number; width: number; height: number },
   rings: readonly SmearRing[],
   layers: readonly SmearLayer[],
   zoomStrength: number,
@@ -127,33 +172,46 @@ function drawRings(
 ): void {
   const cx = rect.x + center.x * rect.width;
   const cy = rect.y + center.y * rect.height;
+  const cut = rings.length > 1;
+  const ellipses = rings.map((ring) => ringEllipses(ring, rect));
+  const left = Math.floor(area.x);
+  const right = Math.ceil(area.x + area.width);
+  const top = Math.floor(area.y);
+  const bottom = Math.ceil(area.y + area.height);
   ctx.save();
   // Bilinear filtering, as the per-pixel smear reads its points (the finest
   // filter sharpens copies scaled by hardly more than 1).
   ctx.imageSmoothingEnabled = true;
   ctx.imageSmoothingQuality = quality;
-  for (const ring of rings) {
-    const cut = rings.length > 1;
-    if (cut) {
+  for (let y0 = top; y0 < bottom; y0 += SMEAR_BAND_ROWS) {
+    const y1 = Math.min(bottom, y0 + SMEAR_BAND_ROWS);
+    rings.forEach((ring, i) => {
+      const e = ellipses[i]!;
+      const spans = cut ? ringSpans(e, cx, cy, y0, y1, left, right) : [[left, right] as [number, number]];
+      if (!spans.length) return;
       ctx.save();
       ctx.setTransform(1, 0, 0, 1, 0, 0);
+      // Whole-pixel rectangles: they cut nothing the ring's own edge keeps.
       ctx.beginPath();
-      // An ellipse: the radius is measured in fractions of width and height apart.
-      ctx.ellipse(cx, cy, ring.outer * rect.width + 0.5, ring.outer * rect.height + 0.5, 0, 0, 2 * Math.PI);
-      if (ring.inner > 0) ctx.ellipse(cx, cy, Math.max(0, ring.inner * rect.width - 0.5), Math.max(0, ring.inner * rect.height - 0.5), 0, 0, 2 * Math.PI, true);
-      ctx.clip('evenodd');
-    }
-    for (const layer of layers) {
-      // The copy that shows, at p, the source's point c + (p - c) * f.
-      const f = 1 + zoomStrength * ring.radius * layer.t;
-      const s = 1 / f;
-      ctx.globalAlpha = layer.alpha;
-      ctx.setTransform(s, 0, 0, s, cx - cx * s, cy - cy * s);
-      ctx.drawImage(source, sourceOrigin.x, sourceOrigin.y);
-    }
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.globalAlpha = 1;
-    if (cut) ctx.restore();
+      for (const [a, b] of spans) ctx.rect(a, y0, b - a, y1 - y0);
+      ctx.clip();
+      if (cut) {
+        ctx.beginPath();
+        // An ellipse: the radius is measured in fractions of width and height apart.
+        ctx.ellipse(cx, cy, e.outerX, e.outerY, 0, 0, 2 * Math.PI);
+        if (ring.inner > 0) ctx.ellipse(cx, cy, e.innerX, e.innerY, 0, 0, 2 * Math.PI, true);
+        ctx.clip('evenodd');
+      }
+      for (const layer of layers) {
+        // The copy that shows, at p, the source's point c + (p - c) * f.
+        const f = 1 + zoomStrength * ring.radius * layer.t;
+        const s = 1 / f;
+        ctx.globalAlpha = layer.alpha;
+        ctx.setTransform(s, 0, 0, s, cx - cx * s, cy - cy * s);
+        ctx.drawImage(source, sourceOrigin.x, sourceOrigin.y);
+      }
+      ctx.restore();
+    });
   }
   ctx.restore();
 }
@@ -178,7 +236,7 @@ export function drawRadialSmear(
   // fewer bits: 1.5-2 dB off the per-pixel smear, which only the strongest
   // smears (many rings of many copies) cannot spare.
   const quality: ImageSmoothingQuality = k >= PRECISE_FROM_STRENGTH ? 'medium' : 'low';
-  drawRings(ctx, source as CanvasImageSource, sourceOrigin, g.rect, params.center, rings, smearLayers(params.samples), params.zoomStrength, quality);
+  drawRings(ctx, source as CanvasImageSource, sourceOrigin, g.rect, params.center, g.window, rings, smearLayers(params.samples), params.zoomStrength, quality);
 }
 
 // Drawing units to output pixels: the zoom's viewport stretched over the
