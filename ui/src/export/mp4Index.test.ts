@@ -92,7 +92,8 @@ beforeAll(() => {
   const co64 = withCo64(readFileSync(clip('bframes.mp4')));
   if (!co64.includes('co64') || co64.includes('stco')) throw new Error('the co64 fixture was not made');
   writeFileSync(clip('co64.mp4'), co64);
-});
+  // Four encodes and copies: well under a second alone, far longer on a loaded machine.
+}, 180_000);
 
 afterAll(() => rmSync(dir, { recursive: true, force: true }));
 
