@@ -5,6 +5,9 @@
 // showing the screen → Start → the bar → stop → the editor → Export Video → the
 // desktop's file dialog → the MP4 (then, in Japanese, the GIF) → the library →
 // quit through the tray's Quit; then closing main where no tray answers.
+// The MP4 is saved through zenity, on a bus that offers no portal; the GIF
+// through the desktop portal's own dialog, which the bus then offers (Debian's
+// xdg-desktop-portal with its GTK backend, and nothing else of the machine's).
 // Screenshots of every screen, in English and in Japanese, go to
 // e2e/output/desktop-walk/.
 // scripts/test runs it on its private desktop; by hand: `. scripts/lib/desktop.sh;
@@ -13,9 +16,9 @@
 // the core's log there as it comes, to line the two up when a step is slow.
 import { execFileSync, spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { closeSync, constants, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync, writeSync } from 'node:fs';
+import { closeSync, constants, copyFileSync, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
+import { basename, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -30,6 +33,17 @@ for (const tool of ['xdotool', 'wmctrl', 'xwininfo', 'xprop', 'xsetroot', 'impor
   } catch {
     throw new Error(`the walk needs ${tool}, which is not installed (scripts/setup installs it)`);
   }
+}
+
+// The portal as Debian's xdg-desktop-portal and xdg-desktop-portal-gtk install it:
+// the services the bus may start, and the backend description the portal reads
+// (from a folder holding only it, so another desktop's backend is never chosen).
+const PORTAL = {
+  services: ['org.freedesktop.portal.Desktop', 'org.freedesktop.impl.portal.desktop.gtk'].map((n) => `/usr/share/dbus-1/services/${n}.service`),
+  backend: '/usr/share/xdg-desktop-portal/portals/gtk.portal',
+};
+for (const file of [...PORTAL.services, PORTAL.backend]) {
+  if (!existsSync(file)) throw new Error(`the walk needs the desktop portal, and ${file} is missing (scripts/setup installs it)`);
 }
 
 const SHOTS = join(dirname(fileURLToPath(import.meta.url)), 'output', 'desktop-walk');
@@ -206,6 +220,8 @@ async function startShell(home, bus) {
     XDG_RUNTIME_DIR: home,
     DBUS_SESSION_BUS_ADDRESS: bus ?? '',
     NO_AT_BRIDGE: '1',
+    // The walk's desktop is openbox, whatever desktop the walk was started from.
+    XDG_CURRENT_DESKTOP: '',
     VANTELOR_SHELL: 'chromium',
     VANTELOR_PLATFORM: 'x11',
     VANTELOR_PORT: String(port),
@@ -270,7 +286,9 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
   mkdirSync(exports);
   const procs = () => profileProcesses(profile);
   execFileSync('xsetroot', ['-solid', `rgb:${SCREEN.map((v) => v.toString(16).padStart(2, '0')).join('/')}`]);
-  const bus = await startSessionBus();
+  const portals = mkdtempSync(join(tmpdir(), 'vantelor-walk-portals-'));
+  copyFileSync(PORTAL.backend, join(portals, basename(PORTAL.backend)));
+  const bus = await startSessionBus({ ...process.env, XDG_DESKTOP_PORTAL_DIR: portals, NO_AT_BRIDGE: '1' });
   const watcher = await startWatcher(bus.address);
   const stopMic = feedMicrophone();
   const core = await startShell(home, bus.address);
@@ -278,6 +296,7 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
     stopMic();
     watcher.stop();
     bus.stop();
+    rmSync(portals, { recursive: true, force: true });
     if (core.child.exitCode === null) core.child.kill('SIGKILL');
     for (const pid of procs()) process.kill(pid, 'SIGKILL');
     rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
@@ -328,7 +347,13 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
 
   const captures = join(home, 'Documents/Vantelor/Recordings');
   const made = [];
-  for (const [language, format] of [['en', 'mp4'], ['ja', 'gif']]) {
+  // Each export answers one route's dialog, found by its program's window class.
+  const routes = {
+    zenity: { window: 'zenity', log: '[SHELL] File dialog through zenity' },
+    portal: { window: 'xdg-desktop-portal-gtk', log: '[SHELL] File dialog through the desktop portal' },
+  };
+  for (const [language, format, route] of [['en', 'mp4', routes.zenity], ['ja', 'gif', routes.portal]]) {
+    if (route === routes.portal) bus.offer(PORTAL.services);
     if (language === 'ja') {
       await step('ja: the language is switched in Settings, as a user does', async () => {
         click(main.x + LAYOUT.main.settings.x, main.y + LAYOUT.main.settings.y);
@@ -440,8 +465,11 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
         return c && Math.abs(c.res.x - left) < 4 ? c : null;
       }, { region: middle });
       const { image, found } = await seen(editor, `export-dialog-${format}-${language}`, 'the Export button', (im) => accentButton()(im), { region: middle });
+      const logged = core.log().split(route.log).length;
       click(onScreen(image, found).x, onScreen(image, found).y);
-      const dialog = await until('the file dialog', () => run('xdotool', ['search', '--onlyvisible', '--class', 'zenity']).trim().split('\n').filter(Boolean)[0], 30000);
+      // The portal is started on demand by the bus, then its backend: seconds on a loaded machine.
+      const dialog = await until(`the file dialog (${route.window})`, () => run('xdotool', ['search', '--onlyvisible', '--class', `^${route.window}$`]).trim().split('\n').filter(Boolean)[0], 90000);
+      await until(`the core to log "${route.log}"`, () => core.log().split(route.log).length > logged, 30000);
       const box = describe(dialog);
       // Drawn once its name field shows the proposed name, selected for typing over.
       // (the field's own focus ring is of the same blue, but a line, not a filled run).

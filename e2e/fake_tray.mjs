@@ -3,13 +3,36 @@
 // StatusNotifierWatcher name on it, takes the item that registers, and clicks
 // its menu entries as a panel does (through gdbus, the bus's own client).
 import { execFileSync, spawn } from 'node:child_process';
+import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { basename, join } from 'node:path';
 import { createConnection } from 'node:net';
 
 const WATCHER = 'org.kde.StatusNotifierWatcher';
 
-// A private `dbus-daemon --session`: its address, and `stop()`.
-export async function startSessionBus() {
-  const daemon = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], { stdio: ['ignore', 'pipe', 'ignore'] });
+// A private session bus (a `dbus-daemon` of the walk's own) whose only service
+// folder is a fresh one of its own: nothing of the machine's is started on demand
+// until `offer` puts a service there. Its address, `offer`, and `stop()`.
+export async function startSessionBus(env = process.env) {
+  const folder = mkdtempSync(join(tmpdir(), 'vantelor-bus-'));
+  const services = join(folder, 'services');
+  mkdirSync(services);
+  const config = join(folder, 'session.conf');
+  writeFileSync(config, `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=${folder}</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>${services}</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+`);
+  const daemon = spawn('dbus-daemon', [`--config-file=${config}`, '--nofork', '--print-address=1'], { env, stdio: ['ignore', 'pipe', 'ignore'] });
   const address = await new Promise((resolve, reject) => {
     let out = '';
     daemon.once('error', (e) => reject(new Error(`dbus-daemon did not start: ${e.message}`)));
@@ -19,10 +42,32 @@ export async function startSessionBus() {
       if (out.includes('\n')) resolve(out.split('\n')[0]);
     });
   });
+  // What the bus started on demand: its children.
+  const started = () => execFileSync('ps', ['-o', 'pid=', '--ppid', String(daemon.pid)], { encoding: 'utf8' }).split('\n').map(Number).filter(Boolean);
   return {
     address,
+    // Makes the given service files (from the machine's own folder of them)
+    // startable from now on: the bus reads its folders again before it answers.
+    offer(files) {
+      for (const file of files) copyFileSync(file, join(services, basename(file)));
+      execFileSync('gdbus', ['call', '--address', address, '--dest', 'org.freedesktop.DBus', '--object-path', '/org/freedesktop/DBus', '--method', 'org.freedesktop.DBus.ReloadConfig'], { stdio: 'ignore' });
+    },
     stop() {
+      let children = [];
+      try {
+        children = started();
+      } catch {
+        // ps found none
+      }
+      for (const pid of children) {
+        try {
+          process.kill(pid, 'SIGTERM');
+        } catch {
+          // already gone
+        }
+      }
       daemon.kill('SIGTERM');
+      rmSync(folder, { recursive: true, force: true });
     },
   };
 }

@@ -4,7 +4,7 @@
 # (the thread build runs only some suites) is passed over, as ctest passes over
 # any name it does not know.
 set(vantelor_slow_tests
-  EditRuns/ZoomKeepsTheSourceFrameForFrame.AndItsSound/ManyShortZooms 80
+  EditRuns/ZoomKeepsTheSourceFrameForFrame.AndItsSound/ManyShortZooms 40
   EditRuns/ZoomKeepsTheSourceFrameForFrame.AndItsSound/TwoZooms 30
   EditRuns/ZoomKeepsTheSourceFrameForFrame.AndItsSound/TwoZoomsAt60 30
   EditRuns/ZoomKeepsTheSourceFrameForFrame.AndItsSound/OneZoom 20

@@ -2,6 +2,7 @@
 
 #include "support/audio_test_support.h"
 #include "platform/audio/synthetic.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,11 @@ SyntheticSource mic_source(std::string name, std::string description, AudioForma
   SyntheticSource s;
   s.info = {std::move(name), std::move(description), false, format};
   return s;
+}
+
+// Until the recorder has read every packet the source was given.
+bool every_packet_read(const SyntheticSource& source) {
+  return test::wait_until([&] { return *source.delivered == source.packets.size(); }, 30s);
 }
 
 std::shared_ptr<AudioBackend> mics(std::vector<SyntheticSource> sources, std::string default_source) {
@@ -58,7 +64,7 @@ TEST(MicFile, SamplesWithGainThenStop) {
   MicFileRecorder rec(mics({src}, "m"), "audio=Mic", dir);
   ASSERT_TRUE(rec.prepare().ok());
   ASSERT_TRUE(rec.start().ok());
-  std::this_thread::sleep_for(150ms);
+  ASSERT_TRUE(every_packet_read(src));
   rec.stop();
   const auto wav = testing::read_wav(dir / "mic_audio.wav");
   EXPECT_TRUE(testing::wav_is_consistent(wav));
@@ -72,7 +78,7 @@ TEST(MicFile, SamplesWithGainThenStop) {
   MicFileRecorder frec(mics({fsrc}, "f"), "Float Mic", dir2);
   ASSERT_TRUE(frec.prepare().ok());
   frec.start();
-  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(every_packet_read(fsrc));
   frec.stop();
   EXPECT_EQ(testing::read_wav(dir2 / "mic_audio.wav").samples, (std::vector<std::int16_t>{6553, 16383, -32767}));
 }
@@ -127,8 +133,10 @@ TEST(MicFile, VanishingMicKeepsWhatArrivedThenSilenceToTheStop) {
   const auto dir = testing::fresh_dir("mic-vanish");
   MicFileRecorder rec(mics({src}, "m"), "Mic", dir);
   ASSERT_TRUE(rec.prepare().ok());
-  rec.start();
-  std::this_thread::sleep_for(100ms);
+  const auto started = rec.start();
+  ASSERT_TRUE(every_packet_read(src));
+  // Some silence after the loss: the capture runs on a while.
+  while (std::chrono::steady_clock::now() - *started < 100ms) std::this_thread::sleep_for(5ms);
   rec.stop();
   const auto wav = testing::read_wav(dir / "mic_audio.wav");
   EXPECT_TRUE(testing::wav_is_consistent(wav));

@@ -2,6 +2,7 @@
 
 #include "support/audio_test_support.h"
 #include "platform/audio/synthetic.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// One playback device whose monitor delivers `packets` in `format`.
-std::shared_ptr<AudioBackend> speaker(AudioFormat format, std::vector<SyntheticPacketStep> packets,
-                                      SyntheticSource::After after = SyntheticSource::After::Idle,
-                                      std::function<void(SyntheticAudioScript&)> tweak = {}) {
+// One playback device whose monitor delivers `packets` in `format`, and how many
+// of them it has handed out so far.
+struct Speaker {
+  std::shared_ptr<AudioBackend> backend;
+  std::shared_ptr<std::atomic<std::size_t>> delivered;
+  std::size_t packets = 0;
+  operator std::shared_ptr<AudioBackend>() const { return backend; }
+};
+
+Speaker speaker(AudioFormat format, std::vector<SyntheticPacketStep> packets,
+                SyntheticSource::After after = SyntheticSource::After::Idle,
+                std::function<void(SyntheticAudioScript&)> tweak = {}) {
   auto script = std::make_shared<SyntheticAudioScript>();
   SyntheticSource monitor;
   monitor.info = {"spk.monitor", "Monitor of Speaker", true, format};
@@ -27,15 +36,21 @@ std::shared_ptr<AudioBackend> speaker(AudioFormat format, std::vector<SyntheticP
   script->sinks = {{"spk", "Speaker", "spk.monitor", format}};
   script->default_sink = "spk";
   if (tweak) tweak(*script);
-  return make_synthetic_audio_backend(script);
+  return {make_synthetic_audio_backend(script), monitor.delivered, monitor.packets.size()};
 }
 
-testing::WavFile record(const std::shared_ptr<AudioBackend>& backend, const std::filesystem::path& dir,
+// A recording that lasts `run` and at least until every packet was read.
+testing::WavFile record(const Speaker& device, const std::filesystem::path& dir,
                         std::chrono::milliseconds run = 150ms) {
-  SystemAudioFileRecorder rec(backend, dir);
+  SystemAudioFileRecorder rec(device.backend, dir);
   EXPECT_TRUE(rec.prepare().ok());
-  EXPECT_TRUE(rec.start().ok());
-  std::this_thread::sleep_for(run);
+  const auto started = rec.start();
+  EXPECT_TRUE(started.ok());
+  EXPECT_TRUE(test::wait_until([&] { return *device.delivered == device.packets; }, 30s))
+      << *device.delivered << " of " << device.packets << " packets read";
+  if (started.ok()) {
+    while (std::chrono::steady_clock::now() - started.value() < run) std::this_thread::sleep_for(5ms);
+  }
   rec.stop();
   return testing::read_wav(dir / "audio.wav");
 }

@@ -219,7 +219,10 @@ TEST_F(ModelDownload, ClosingEveryAskingWindowCancels) {
   auto running = std::async(std::launch::async, [&] { return download_whisper_model(events, "small", "editor-7"); });
   ASSERT_TRUE(test::wait_until([&] { return !events_named("whisper-download-progress").empty(); }, std::chrono::seconds(10)));
   cancel_window_model_downloads("editor-other");  // not one of the askers
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The download goes on: more of it arrives after that cancel.
+  const std::size_t before = events_named("whisper-download-progress").size();
+  ASSERT_TRUE(test::wait_until([&] { return events_named("whisper-download-progress").size() > before; },
+                               std::chrono::seconds(30)));
   cancel_window_model_downloads("editor-7");
   const auto result = running.get();
   EXPECT_EQ(result.error(), "Download cancelled");

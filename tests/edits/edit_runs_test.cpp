@@ -130,10 +130,13 @@ TEST_P(ZoomKeepsTheSourceFrameForFrame, AndItsSound) {
   EXPECT_NEAR(test::audio_seconds(out), test::audio_seconds(source), 0.025);
 }
 
-// Many short zooms make many pieces, whose small errors would add up.
+// Many short zooms make many pieces, whose small errors would add up: pieces of
+// millisecond lengths put a frame too many into the join from about three zooms
+// (some thirty-five pieces) on. Four keep a margin; each further zoom only adds a
+// dozen FFmpeg runs in a row to the slowest case of the suite.
 std::vector<ZoomRegion> many_short_zooms() {
   std::vector<ZoomRegion> many;
-  for (int k = 0; k < 8; ++k) many.push_back({0.3 + 0.45 * k, 0.45 + 0.45 * k, 80, 45, 2});
+  for (int k = 0; k < 4; ++k) many.push_back({0.3 + 0.45 * k, 0.45 + 0.45 * k, 80, 45, 2});
   return many;
 }
 

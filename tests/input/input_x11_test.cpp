@@ -3,6 +3,7 @@
 // on it can't disturb the samples (and these keystrokes reach no other window).
 #include "input/cursor_tracker.h"
 #include "input/keyboard_tracker.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,21 @@ extern char** environ;
 
 namespace vantelor {
 namespace {
+
+std::vector<std::string> summary(const std::vector<KeyboardEvent>& events) {
+  std::vector<std::string> out;
+  for (const auto& e : events) {
+    std::string s = e.key + (e.type == KeyEventType::Down ? " down" : " up");
+    if (e.modifiers->ctrl) s += " ctrl";
+    if (e.modifiers->alt) s += " alt";
+    if (e.modifiers->shift) s += " shift";
+    out.push_back(s);
+  }
+  return out;
+}
+
+// Generous: only a hang reaches it; a busy machine just samples later.
+constexpr std::chrono::seconds kSeen{30};
 
 class PrivateXvfb : public ::testing::Test {
  protected:
@@ -95,6 +111,20 @@ class PrivateXvfb : public ::testing::Test {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << args[1] << " on " << display_;
   }
 
+  // Presses or releases one key, held until the tracker has reported the event
+  // it makes: the tracker reads key states every 16 ms, so a key let go before a
+  // sample saw it would be missed on a busy machine.
+  void key_step(KeyboardTracker& tracker, const char* action, const char* key, const std::string& reported) {
+    xdotool({action, key});
+    const bool seen = test::wait_until(
+        [&] {
+          const auto events = summary(tracker.events());
+          return std::find(events.begin(), events.end(), reported) != events.end();
+        },
+        kSeen);
+    ASSERT_TRUE(seen) << action << " " << key << ": no \"" << reported << "\" reported";
+  }
+
   std::string display_;
   pid_t pid_ = -1;
 };
@@ -125,8 +155,6 @@ struct NamedCursorWindow {
   }
 };
 
-void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 TEST_F(PrivateXvfb, MovesClicksAndANamedCursorShape) {
   NamedCursorWindow window(display_, "hand2");
   ASSERT_NE(window.d, nullptr);
@@ -134,19 +162,25 @@ TEST_F(PrivateXvfb, MovesClicksAndANamedCursorShape) {
   CursorTracker tracker(*input, 1280, 800, 100, 50);
   xdotool({"mousemove", "10", "10"});
   ASSERT_TRUE(tracker.start().ok());
-  pause_ms(150);
+  // Each step waits until the tracker has recorded the one before, so a sampling
+  // thread that runs late on a busy machine still sees every state in turn.
+  const auto recorded = [&](auto pred) {
+    return test::wait_until(
+        [&] {
+          const auto changes = tracker.build_metadata_v2().cursor.changes;
+          return std::any_of(changes.begin(), changes.end(), pred);
+        },
+        kSeen);
+  };
   xdotool({"mousemove", "60", "40"});
-  pause_ms(150);
+  ASSERT_TRUE(recorded([](const CursorChange& c) { return c.x == -40 && c.y == -10; }));
   xdotool({"mousedown", "1"});
-  pause_ms(150);
+  ASSERT_TRUE(recorded([](const CursorChange& c) { return c.button_pressed == true; }));
   xdotool({"mouseup", "1"});
-  pause_ms(150);
+  ASSERT_TRUE(recorded([](const CursorChange& c) { return c.button_pressed == false; }));
   xdotool({"mousemove", "400", "400"});
-  // The server shows the window's cursor a moment after the pointer arrives: wait
-  // until a probe of our own sees it, then give the tracker a few samples of it.
-  auto probe = make_x11_input_backend(display_.c_str());
-  for (int i = 0; i < 500 && probe->cursor_shape() == "unknown"; ++i) pause_ms(20);
-  pause_ms(200);
+  // The server shows the window's cursor a moment after the pointer arrives.
+  ASSERT_TRUE(recorded([](const CursorChange& c) { return c.cursor_type == 2; }));
   const auto snapshots = tracker.stop();
   const auto metadata = tracker.build_metadata_v2();
 
@@ -164,32 +198,25 @@ TEST_F(PrivateXvfb, MovesClicksAndANamedCursorShape) {
   EXPECT_EQ(snapshots.back().cursor_type, CursorShape::PointingHand);
 }
 
-std::vector<std::string> summary(const std::vector<KeyboardEvent>& events) {
-  std::vector<std::string> out;
-  for (const auto& e : events) {
-    std::string s = e.key + (e.type == KeyEventType::Down ? " down" : " up");
-    if (e.modifiers->ctrl) s += " ctrl";
-    if (e.modifiers->alt) s += " alt";
-    if (e.modifiers->shift) s += " shift";
-    out.push_back(s);
-  }
-  return out;
-}
 
 TEST_F(PrivateXvfb, ShortcutsAreStoredAndTypedTextIsNot) {
   auto input = make_x11_input_backend(display_.c_str());
   KeyboardTracker tracker(*input);
   ASSERT_TRUE(tracker.start().ok());
-  pause_ms(50);
+  const auto step = [&](const char* action, const char* key, const char* reported) {
+    key_step(tracker, action, key, reported);
+  };
   xdotool({"type", "--delay", "100", "hello"});
-  xdotool({"keydown", "shift", "sleep", "0.1", "keydown", "x", "sleep", "0.1", "keyup", "x", "sleep", "0.1", "keyup", "shift"});
-  // The tracker samples every 16 ms: a Ctrl pressed within one sample of Shift's
-  // release would be seen held at that release. A hand leaves a moment between them.
-  pause_ms(100);
-  xdotool({"keydown", "ctrl", "sleep", "0.1", "keydown", "c", "sleep", "0.1", "keyup", "c", "sleep", "0.1", "keyup", "ctrl"});
-  pause_ms(100);
-  xdotool({"keydown", "F5", "sleep", "0.1", "keyup", "F5"});
-  pause_ms(100);
+  step("keydown", "shift", "Shift down shift");
+  // Shift+X is text: no event comes of it to wait for, so it is held as a hand holds it.
+  xdotool({"keydown", "x", "sleep", "0.1", "keyup", "x"});
+  step("keyup", "shift", "Shift up");
+  step("keydown", "ctrl", "Control down ctrl");
+  step("keydown", "c", "C down ctrl");
+  step("keyup", "c", "C up ctrl");
+  step("keyup", "ctrl", "Control up");
+  step("keydown", "F5", "F5 down");
+  step("keyup", "F5", "F5 up");
   const auto events = summary(tracker.stop());
   EXPECT_EQ(events, (std::vector<std::string>{"Shift down shift", "Shift up", "Control down ctrl", "C down ctrl",
                                               "C up ctrl", "Control up", "F5 down", "F5 up"}));
@@ -199,12 +226,18 @@ TEST_F(PrivateXvfb, AltGrTextIsNotStored) {
   auto input = make_x11_input_backend(display_.c_str());
   KeyboardTracker tracker(*input);
   ASSERT_TRUE(tracker.start().ok());
-  pause_ms(50);
+  const auto step = [&](const char* action, const char* key, const char* reported) {
+    key_step(tracker, action, key, reported);
+  };
+  // AltGr and its letters make no event to wait for; each is held a tenth of a
+  // second, as a hand holds them, and the Control press that follows shows the
+  // tracker was sampling throughout.
   xdotool({"keydown", "ISO_Level3_Shift", "sleep", "0.1", "keydown", "q", "sleep", "0.1", "keyup", "q", "sleep", "0.1",
            "keyup", "ISO_Level3_Shift"});
-  xdotool({"keydown", "ctrl", "keydown", "ISO_Level3_Shift", "sleep", "0.1", "keydown", "e", "sleep", "0.1", "keyup",
-           "e", "sleep", "0.1", "keyup", "ISO_Level3_Shift", "keyup", "ctrl"});
-  pause_ms(100);
+  step("keydown", "ctrl", "Control down ctrl");
+  xdotool({"keydown", "ISO_Level3_Shift", "sleep", "0.1", "keydown", "e", "sleep", "0.1", "keyup", "e", "sleep", "0.1",
+           "keyup", "ISO_Level3_Shift"});
+  step("keyup", "ctrl", "Control up");
   const auto events = summary(tracker.stop());
   EXPECT_EQ(events, (std::vector<std::string>{"Control down ctrl", "Control up"}));
 }

@@ -11,6 +11,7 @@
 #include "recorder/simple_recorder.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 
 // Xlib's macros (None, Status, Bool) last, after every header that could meet them.
 #include "platform/x11_display.h"
+#include "support/wait_until.h"
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
@@ -64,13 +66,22 @@ class TestWindow {
     XSelectInput(d, window_, StructureNotifyMask);
     XMapRaised(d, window_);
     XFlush(d);
-    for (int i = 0; i < 200; ++i) {
-      XWindowAttributes attrs;
-      XGetWindowAttributes(d, window_, &attrs);
-      if (attrs.map_state == IsViewable) break;
-      std::this_thread::sleep_for(10ms);
-    }
-    std::this_thread::sleep_for(150ms);  // the window manager settles the frame
+    // Viewable, and a managed one framed and listed by the window manager where
+    // it stays: the enumeration and the captures read what the manager made of it.
+    std::pair<int, int> placed{-1, -1};
+    const bool settled = test::wait_until(
+        [&] {
+          XWindowAttributes attrs;
+          XGetWindowAttributes(d, window_, &attrs);
+          if (attrs.map_state != IsViewable) return false;
+          if (override_redirect) return true;
+          const auto now = root_position();
+          const bool still = now == placed;
+          placed = now;
+          return still && has_property(window_, "_NET_FRAME_EXTENTS") && listed_by_manager();
+        },
+        30000ms);
+    if (!settled) ADD_FAILURE() << "the window \"" << title << "\" was not shown and placed";
   }
   ~TestWindow() {
     XDestroyWindow(display_.get(), window_);
@@ -90,6 +101,33 @@ class TestWindow {
   std::int64_t id() const { return static_cast<std::int64_t>(window_); }
 
  private:
+  bool has_property(Window w, const char* name) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int got = XGetWindowProperty(display_.get(), w, XInternAtom(display_.get(), name, False), 0, 64, False,
+                                       AnyPropertyType, &type, &format, &count, &after, &data);
+    if (data) XFree(data);
+    return got == Success && type != 0;
+  }
+  bool listed_by_manager() {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Display* d = display_.get();
+    const int got = XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_CLIENT_LIST", False), 0, 4096,
+                                       False, XA_WINDOW, &type, &format, &count, &after, &data);
+    bool found = false;
+    if (got == Success && data && format == 32) {
+      const auto* ids = reinterpret_cast<const unsigned long*>(data);
+      found = std::find(ids, ids + count, window_) != ids + count;
+    }
+    if (data) XFree(data);
+    return found;
+  }
+
   X11Display display_;
   Window window_ = 0;
 };

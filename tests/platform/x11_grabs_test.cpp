@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "support/wait_until.h"
 
 #include <array>
 #include <atomic>
@@ -32,9 +33,10 @@ class Patch {
     a.override_redirect = True;
     window_ = XCreateWindow(d, DefaultRootWindow(d), x, y, w, h, 0, CopyFromParent, InputOutput, CopyFromParent,
                             CWBackPixel | CWOverrideRedirect, &a);
+    // Mapped and painted by the server once the round trip returns: no window
+    // manager places an override-redirect window.
     XMapRaised(d, window_);
     XSync(d, False);
-    std::this_thread::sleep_for(100ms);
   }
   ~Patch() {
     XDestroyWindow(display_.get(), window_);
@@ -138,8 +140,9 @@ TEST(X11Grabs, AnUnchangedMonitorIsNotGrabbedAgainAndAChangeInsideItIs) {
 
   inside.fill(0x1040e0);
   ASSERT_TRUE(w.frame_after(still, 30000ms)) << "a change inside the monitor is grabbed";
-  std::this_thread::sleep_for(50ms);
-  EXPECT_EQ(w.pixel(), (std::array<int, 3>{0xe0, 0x40, 0x10}));
+  const std::array<int, 3> changed{0xe0, 0x40, 0x10};
+  EXPECT_TRUE(test::wait_until([&] { return w.pixel() == changed; }, 30000ms))
+      << "the grabbed pixel is " << w.pixel()[0] << ", " << w.pixel()[1] << ", " << w.pixel()[2];
   EXPECT_EQ(run.finish(w).error(), "");
 }
 

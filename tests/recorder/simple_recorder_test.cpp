@@ -174,7 +174,7 @@ TEST(SimpleRecorder, OddAreasAreScaledToEvenSizesByFfmpeg) {
   ASSERT_TRUE(recorder);
   EXPECT_EQ(recorder->width(), 33u);
   ASSERT_EQ(recorder->start(area_target(5, 7, 33, 21)).error(), "");
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(test::wait_until([&] { return recorder->frames_written() >= 3; }, 60000ms));
   recorder->stop();
   ASSERT_EQ(recorder->finalize().error(), "");
   EXPECT_EQ(test::run_output("ffprobe -v error -show_entries stream=width,height -of csv=p=0 '" +
@@ -192,7 +192,7 @@ TEST(SimpleRecorder, AnAreaLargerThanItsMonitorIsCapturedWithBlackWhereTheSource
   ASSERT_TRUE(recorder);
   EXPECT_EQ(recorder->width(), 2000u);
   ASSERT_EQ(recorder->start(area).error(), "");
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(test::wait_until([&] { return recorder->frames_written() >= 3; }, 60000ms));
   recorder->stop();
   ASSERT_EQ(recorder->finalize().error(), "");
   const std::string mp4 = (f.dir / "recording.mp4").string();
@@ -283,7 +283,7 @@ TEST(SimpleRecorder, FinalizeTurnsEveryEndingIntoItsText) {
     auto recorder = f.created(30, monitor_target());
     ASSERT_TRUE(recorder);
     ASSERT_EQ(recorder->start(monitor_target()).error(), "");
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(test::wait_until([&] { return recorder->frames_written() >= 1; }, 60000ms));
     recorder->stop();
     EXPECT_EQ(recorder->finalize().error(),
               "FFmpeg exited with exit code: 3. Last output:\n"
@@ -326,7 +326,8 @@ TEST(SimpleRecorder, StopReturnsWhileFfmpegHangsAndTheWatchdogEndsIt) {
   auto recorder = f.created(60, monitor_target());
   ASSERT_TRUE(recorder);
   ASSERT_EQ(recorder->start(monitor_target()).error(), "");
-  std::this_thread::sleep_for(500ms);
+  // Frames are going into the pipe that nothing reads.
+  ASSERT_TRUE(test::wait_until([&] { return recorder->frames_written() >= 1; }, 60000ms));
   const auto asked = std::chrono::steady_clock::now();
   recorder->stop();
   const auto took = std::chrono::steady_clock::now() - asked;

@@ -42,9 +42,16 @@ TEST(CaptureFailures, AnEncoderKilledMidCaptureEndsItAsFailedWithoutAStop) {
   const auto [id, start_ms] = s.start(monitor_options());
   ASSERT_FALSE(id.empty());
   const fs::path folder = s.root() / id;
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  const std::optional<pid_t> encoder = encoder_of(folder / "recording.mp4");
-  ASSERT_TRUE(encoder.has_value());
+  // Mid-capture: the encoder runs and has written its first bytes.
+  std::optional<pid_t> encoder;
+  ASSERT_TRUE(wait_until(
+      [&] {
+        std::error_code ec;
+        encoder = encoder_of(folder / "recording.mp4");
+        return encoder && fs::file_size(folder / "recording.mp4", ec) > 0 && !ec;
+      },
+      std::chrono::seconds(60)))
+      << s.core.log();
   ASSERT_EQ(::kill(*encoder, SIGKILL), 0);
 
   // The core ends the capture by itself, and the page hears the stop begin.

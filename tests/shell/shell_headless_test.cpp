@@ -273,7 +273,17 @@ TEST_F(Agreed, DelayedEditorDestroyKeepsAReopenedEditor) {
   // The page finishes and destroys its window; the user opens the editor again.
   ASSERT_EQ(core.invoke_as("editor-rec1", "plugin:window|destroy", Json::object()).status, 200);
   ASSERT_EQ(core.invoke("show_editor_window", editor).status, 200);
-  std::this_thread::sleep_for(5500ms);
+  // A second editor closed now is destroyed after the first one's delayed destroy
+  // has run: once it is gone, so is the moment the reopened editor could be hit.
+  const Json sentinel{{"recordingId", "later"},
+                      {"videoPath", (core.recordings() / "later" / "recording.mp4").string()},
+                      {"isV2", true},
+                      {"title", "L"}};
+  core.invoke("show_editor_window", sentinel);
+  ASSERT_TRUE(wait_window(core, "editor-later"));
+  core.invoke_as("editor-later", "plugin:event|listen", {{"event", "close-requested"}});
+  core.invoke("test:close_request", {{"label", "editor-later"}});
+  ASSERT_TRUE(wait_until([&] { return !has_window(core, "editor-later"); }, 60s));
   EXPECT_TRUE(has_window(core, "editor-rec1"));
 }
 

@@ -4,6 +4,8 @@
 // single-instance socket lives there, so two tests' cores never hand launches to
 // each other), plus a free port, a fresh token, the synthetic platform and the
 // headless shell unless the test says otherwise. Stopped and reaped on scope exit.
+#include "support/wait_until.h"
+
 #include <nlohmann/json.hpp>
 
 #include <sys/resource.h>
@@ -45,17 +47,6 @@ struct HttpCall {
 std::uint16_t free_port();
 // A fresh folder under the temporary directory; the caller removes it.
 std::filesystem::path make_temp_dir(const std::string& prefix);
-
-// Polls until the condition holds or the time is up; the last poll's answer.
-template <class F>
-bool wait_until(F condition, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return condition();
-}
 
 class CoreProcess {
  public:

@@ -72,6 +72,7 @@ class SyntheticCapture final : public AudioCaptureStream {
       std::this_thread::sleep_until(due);
       last_ = due;
       ++next_;
+      ++*source_.delivered;
       return step.packet;
     }
     switch (source_.after) {

@@ -4,6 +4,10 @@
 // scripted failures for every step a real server can fail.
 #include "platform/audio/audio_backend.h"
 
+#include <atomic>
+#include <cstddef>
+#include <memory>
+
 namespace vantelor {
 
 struct SyntheticPacketStep {
@@ -14,6 +18,9 @@ struct SyntheticPacketStep {
 struct SyntheticSource {
   AudioSourceInfo info;
   std::vector<SyntheticPacketStep> packets;  // delivered once, in order, after start()
+  // How many of `packets` a stream has handed out, shared by every copy of the
+  // source: what a test waits on before it stops a recorder.
+  std::shared_ptr<std::atomic<std::size_t>> delivered = std::make_shared<std::atomic<std::size_t>>(0);
   enum class After { Idle, Vanish, Tone };
   After after = After::Idle;
   std::string vanish_reason = "No such entity";

@@ -67,7 +67,7 @@ describe('loadCursorData through the real core', () => {
       writeFileSync(join(root, 'damaged', 'cursor_data.json'), JSON.stringify(legacy));
       writeFileSync(join(root, 'damaged', 'metadata.msgpack'), Buffer.from([0x85, 0xa7]));
     });
-  }, 20_000);
+  }, 90_000);
   afterAll(() => core?.stop());
 
   async function load(recordingId: string) {

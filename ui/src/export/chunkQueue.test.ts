@@ -1,22 +1,29 @@
 // A gathering chunk queue: short batches wait for more chunks, up to a full
 // batch or the wait; a flush sends what waits; the last flush passes over a
 // frame no chunk came for.
-import { describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ChunkQueue, MAX_CHUNKS_PER_BATCH, type QueuedChunk } from './chunkQueue';
 
 const chunk = (chunkIndex: number): QueuedChunk => ({ buffer: new Uint8Array(10), isKeyframe: chunkIndex === 0, chunkIndex, timestamp: chunkIndex });
-const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
+// The queue's wait is a timer: the clock is the test's, so a loaded machine that
+// runs a timer late can't make a batch look early or late.
+const sleep = (ms: number) => vi.advanceTimersByTimeAsync(ms);
 
 describe('gathering chunk queue', () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
   it('sends full batches at once and a short one only after the wait', async () => {
     const batches: number[][] = [];
     const q = new ChunkQueue(async (b) => {
       batches.push(b.map((c) => c.chunkIndex));
     }, undefined, { gatherMs: 40 });
     for (let i = 0; i < MAX_CHUNKS_PER_BATCH + 3; i++) q.push(chunk(i));
-    await sleep(5);
+    await sleep(0);
     expect(batches.map((b) => b.length)).toEqual([MAX_CHUNKS_PER_BATCH]);
-    await sleep(60);
+    await sleep(39);
+    expect(batches.map((b) => b.length)).toEqual([MAX_CHUNKS_PER_BATCH]);
+    await sleep(1);
     expect(batches.map((b) => b.length)).toEqual([MAX_CHUNKS_PER_BATCH, 3]);
     expect(q.written).toBe(MAX_CHUNKS_PER_BATCH + 3);
   });

@@ -102,7 +102,8 @@ beforeAll(() => {
   ffmpeg(['-i', clip('bframes.mp4'), '-c', 'copy', ...RECORDER_FRAGMENTS, clip('recorder.mp4')]);
   // Noise keeps the frames large, as a screen's are next to these headers.
   ffmpeg(['-f', 'lavfi', '-i', 'testsrc2=s=640x360:r=30:d=4,noise=alls=40:allf=t', '-c:v', 'libx264', '-g', '15', '-pix_fmt', 'yuv420p', ...RECORDER_FRAGMENTS, clip('large.mp4')]);
-}, 60_000);
+  // Encodes and copies: well under a second alone, far longer on a loaded machine.
+}, 180_000);
 
 afterAll(() => rmSync(dir, { recursive: true, force: true }));
 

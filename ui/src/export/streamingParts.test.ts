@@ -1,5 +1,5 @@
 // The exporter's pure parts: codec choice, chunk batching and order, frame times.
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { video } from '../editor/testing/fixtures';
 import { avcCandidates, chooseAvcCodec } from './avcCodec';
 import { ChunkQueue, takeBatch, type QueuedChunk } from './chunkQueue';
@@ -69,8 +69,7 @@ describe('chunk batches', () => {
     const q = new ChunkQueue(async () => { throw new Error('disk full'); }, (_e, batch) => failures.push(batch.length));
     q.push(chunk(0));
     q.push(chunk(1));
-    await new Promise((r) => setTimeout(r, 5));
-    expect([failures, q.written, q.pending]).toEqual([[1], 0, 2]);
+    await vi.waitFor(() => expect([failures, q.written, q.pending]).toEqual([[1], 0, 2]), { timeout: 30_000 });
     q.push(chunk(2));
     expect(q.pending).toBe(2);
   });

@@ -15,7 +15,7 @@ describe('commands through the real core', () => {
 
   beforeAll(async () => {
     core = await startRealCore();
-  }, 20_000);
+  }, 90_000);
 
   afterAll(() => core?.stop());
 

@@ -45,7 +45,7 @@ export async function startRealCore(prepare?: (home: string) => void): Promise<R
   const core: ChildProcess = spawn(coreBinary, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
   const origin = await new Promise<string>((ok, fail) => {
     let log = '';
-    const timer = setTimeout(() => fail(new Error(`core did not start:\n${log}`)), 15_000);
+    const timer = setTimeout(() => fail(new Error(`core did not start:\n${log}`)), 60_000);
     const onData = (chunk: Buffer) => {
       log += chunk.toString();
       const m = /Serving on (http:\/\/127\.0\.0\.1:\d+)/.exec(log);
