@@ -15,12 +15,12 @@
 //   VANTELOR_BINARY=build/vantelor node bench/editor_memory_shell.mjs
 // MINUTES (default 10), SETTLE_SECONDS (default 40), FIXTURE=<folder> keeps the
 // made clip and tracks there for the next run, TRACE=1 prints every sample.
-import { spawn, execFileSync } from 'node:child_process';
-import { randomBytes } from 'node:crypto';
+import { execFileSync } from 'node:child_process';
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { freePort, profileProcesses } from '../e2e/harness.mjs';
+import { profileProcesses } from '../e2e/harness.mjs';
+import { startShellCore } from '../e2e/shell_editor.mjs';
 
 if (!process.env.DISPLAY) throw new Error('no display: DISPLAY is not set (start a private desktop first)');
 const MINUTES = Number(process.env.MINUTES ?? 10);
@@ -84,34 +84,11 @@ function sizes(pids) {
 }
 
 const home = mkdtempSync(join(tmpdir(), 'vantelor-memory-shell-'));
-const port = await freePort();
-const token = randomBytes(32).toString('hex');
-const child = spawn(process.env.VANTELOR_BINARY, [], {
-  env: {
-    ...process.env, HOME: home, XDG_RUNTIME_DIR: home, DBUS_SESSION_BUS_ADDRESS: '', VANTELOR_SHELL: 'chromium',
-    VANTELOR_PLATFORM: 'x11', VANTELOR_PORT: String(port), VANTELOR_TOKEN: token, VANTELOR_API_BASE: 'http://127.0.0.1:9',
-    VANTELOR_TEST_CONTROL: '1',
-  },
-  stdio: ['ignore', 'pipe', 'pipe'],
-});
-let log = '';
-child.stdout.on('data', (d) => (log += d));
-child.stderr.on('data', (d) => (log += d));
-
-async function ipc(name, body = {}, label = 'main') {
-  const r = await fetch(`http://127.0.0.1:${port}/ipc/${name}`, {
-    method: 'POST',
-    headers: { 'X-Vantelor-Token': token, 'X-Vantelor-Window': label, 'Content-Type': 'application/json' },
-    body: JSON.stringify(body),
-  });
-  const text = await r.text();
-  if (r.status !== 200) throw new Error(`${name}: ${r.status} ${text}`);
-  return text ? JSON.parse(text) : null;
-}
+const core = await startShellCore(home);
+const ipc = core.ipc;
 
 const fixture = process.env.FIXTURE ?? join(home, 'fixture');
 try {
-  await until('the core to serve', async () => log.includes('[SHELL] Serving on'));
   const profile = join(home, '.local/share/Vantelor/chromium-profile');
   await until('the terms window', async () => profileProcesses(profile).length > 0 && (await ipc('test:windows')).some((w) => w.label === 'terms'));
   await ipc('save_terms_agreement', {}, 'terms');
@@ -175,8 +152,6 @@ try {
   for (const p of worst.processes) byKind.set(p.kind, (byKind.get(p.kind) ?? 0) + p.rss);
   console.log(`at the peak, RSS by kind: ${[...byKind].sort((a, b) => b[1] - a[1]).map(([k, v]) => `${k} ${mb(v)}`).join(', ')}`);
 } finally {
-  child.kill('SIGTERM');
-  await sleep(500);
-  if (child.exitCode === null) child.kill('SIGKILL');
+  await core.stop();
   rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 }

@@ -225,5 +225,5 @@ export async function startShellCore(home, extraEnv = {}) {
     await new Promise((r) => setTimeout(r, 200));
   }
   const launchAgain = () => execFileSync(process.env.VANTELOR_BINARY, [], { env, timeout: 30000, stdio: 'ignore' });
-  return { child, exited, invoke, launchAgain, token, log: () => log };
+  return { child, exited, invoke, launchAgain, token, origin, log: () => log };
 }

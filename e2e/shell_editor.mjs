@@ -2,11 +2,10 @@
 // files that drive its editor window as a user does: the core's transport, the
 // page read through test:evaluate, and clicks at a page element's on-screen
 // place (xdotool), measured from where the page hears the pointer.
-import { execFileSync, spawn } from 'node:child_process';
-import { randomBytes } from 'node:crypto';
+import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { freePort } from './harness.mjs';
+import { startShellCore as startHarnessShellCore } from './harness.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -21,28 +20,17 @@ export async function until(what, check, ms = 90000) {
   }
 }
 
-// The core in `home`, its browser on this desktop; the opener's record counts
-// what was opened or revealed.
+// The core in `home`, its browser on this desktop, with the test control surface;
+// the opener's record counts what was opened or revealed.
 export async function startShellCore(home) {
-  const port = await freePort();
-  const token = randomBytes(32).toString('hex');
   const opened = join(home, 'opened.jsonl');
-  const child = spawn(process.env.VANTELOR_BINARY, [], {
-    env: {
-      ...process.env, HOME: home, XDG_RUNTIME_DIR: home, DBUS_SESSION_BUS_ADDRESS: '', NO_AT_BRIDGE: '1',
-      VANTELOR_SHELL: 'chromium', VANTELOR_PLATFORM: 'x11', VANTELOR_PORT: String(port), VANTELOR_TOKEN: token,
-      VANTELOR_API_BASE: 'http://127.0.0.1:9', VANTELOR_TEST_CONTROL: '1', VANTELOR_OPENER_RECORD: opened,
-    },
-    stdio: ['ignore', 'pipe', 'pipe'],
+  const core = await startHarnessShellCore(home, {
+    NO_AT_BRIDGE: '1', VANTELOR_TEST_CONTROL: '1', VANTELOR_OPENER_RECORD: opened,
   });
-  let log = '';
-  child.stdout.on('data', (d) => (log += d));
-  child.stderr.on('data', (d) => (log += d));
-  const exited = new Promise((resolve) => child.once('exit', resolve));
   async function ipc(name, body = {}, label = 'main') {
-    const r = await fetch(`http://127.0.0.1:${port}/ipc/${encodeURIComponent(name)}`, {
+    const r = await fetch(`${core.origin}/ipc/${encodeURIComponent(name)}`, {
       method: 'POST',
-      headers: { 'X-Vantelor-Token': token, 'X-Vantelor-Window': label, 'Content-Type': 'application/json' },
+      headers: { 'X-Vantelor-Token': core.token, 'X-Vantelor-Window': label, 'Content-Type': 'application/json' },
       body: JSON.stringify(body),
     });
     const text = await r.text();
@@ -52,8 +40,9 @@ export async function startShellCore(home) {
   // A page still loading may not answer: a wait asks again.
   const evaluate = (label, expression) => ipc('test:evaluate', { label, expression }).catch(() => null);
   const openedCount = () => (existsSync(opened) ? readFileSync(opened, 'utf8').split('\n').filter(Boolean).length : 0);
+  const { child, exited } = core;
   return {
-    child, exited, ipc, evaluate, openedCount, log: () => log,
+    child, exited, ipc, evaluate, openedCount, log: core.log,
     async stop() {
       if (child.exitCode !== null || child.signalCode !== null) return;
       child.kill('SIGTERM');
@@ -63,7 +52,6 @@ export async function startShellCore(home) {
     },
   };
 }
-
 
 // Agreed terms and the main window, as after a first launch.
 export async function throughTerms(core) {
