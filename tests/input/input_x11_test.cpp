@@ -172,6 +172,14 @@ TEST_F(PrivateXvfb, MovesClicksAndANamedCursorShape) {
         },
         kSeen);
   };
+  // The sampling thread takes the initial state on its first round, which may come
+  // after start() has returned: a move before it would be taken as the start.
+  ASSERT_TRUE(test::wait_until(
+      [&] {
+        const CursorState initial = tracker.build_metadata_v2().cursor.initial;
+        return initial.x == -90 && initial.y == -40;
+      },
+      kSeen));
   xdotool({"mousemove", "60", "40"});
   ASSERT_TRUE(recorded([](const CursorChange& c) { return c.x == -40 && c.y == -10; }));
   xdotool({"mousedown", "1"});
