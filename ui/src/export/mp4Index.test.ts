@@ -188,3 +188,73 @@ describe('sample windows', () => {
     }
   });
 });
+
+// A seeded generator, so a failing mutation can be found again.
+function mulberry32(seed: number): () => number {
+  let a = seed;
+  return () => {
+    a = (a + 0x6d2b79f5) | 0;
+    let t = Math.imul(a ^ (a >>> 15), 1 | a);
+    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+// The file with the 32-bit word `at` bytes after the first `type` set to `value`.
+function withWord(file: Buffer, type: string, at: number, value: number): Buffer {
+  const out = Buffer.from(file);
+  const where = out.indexOf(type, 0, 'latin1');
+  if (where < 0) throw new Error(`no ${type} in the fixture`);
+  out.writeUInt32BE(value >>> 0, where + at);
+  return out;
+}
+
+const MODULE_TEXT = /^(Not an MP4 file: |No video track in the file)/;
+
+describe('damaged files', () => {
+  // Box fields named by their place after the type: a full box's counts follow its version and flags.
+  const movieDamage: [string, string, string, number, number][] = [
+    ['a sample size table claiming 4 G samples of one size', 'faststart.mp4', 'stsz', 8, 0xffffffff],
+    ['a sample size table whose count outruns its box', 'faststart.mp4', 'stsz', 12, 0x7fffffff],
+    ['a chunk offset table whose count outruns its box', 'faststart.mp4', 'stco', 8, 0x7fffffff],
+    ['a time table whose count outruns its box', 'faststart.mp4', 'stts', 8, 0x7fffffff],
+    ['a chunk table whose count outruns its box', 'faststart.mp4', 'stsc', 8, 0x7fffffff],
+    ['a sync table whose count outruns its box', 'faststart.mp4', 'stss', 8, 0x7fffffff],
+    ['a composition table whose count outruns its box', 'faststart.mp4', 'ctts', 8, 0x7fffffff],
+    ['a description table whose count outruns its box', 'faststart.mp4', 'stsd', 8, 0x7fffffff],
+    ['a track without a sample table', 'faststart.mp4', 'stbl', 0, 0x78787878],
+    ['a track without media', 'faststart.mp4', 'mdia', 0, 0x78787878],
+    ['a chunk offset past the end of the file', 'faststart.mp4', 'stco', 12, 0x7fffff00],
+    ['a movie box larger than its file', 'faststart.mp4', 'moov', -4, 0x7fffff00],
+    ['a track box larger than the movie box', 'faststart.mp4', 'trak', -4, 0x7fffff00],
+    ['a fragmented track without defaults', 'recorder.mp4', 'trex', 8, 77],
+  ];
+  it.each(movieDamage)('refuses %s with its own text', async (_name, name, type, at, value) => {
+    const bytes = withWord(readFileSync(clip(name)), type, at, value);
+    await expect(readMp4Index(bytesSource(bytes))).rejects.toThrow(MODULE_TEXT);
+  });
+
+  // Random words written over the headers of a file with its index first and
+  // of one in fragments: every outcome is an index or the module's own text.
+  it.each(['faststart.mp4', 'recorder.mp4'])('%s: three hundred random damages end in an index or its own text', async (name) => {
+    const file = readFileSync(clip(name));
+    const headers = name === 'recorder.mp4' ? file.indexOf('mdat', 0, 'latin1') + 200 : file.indexOf('mdat', 0, 'latin1');
+    const random = mulberry32(0x5eed);
+    const odd: string[] = [];
+    for (let i = 0; i < 300; i++) {
+      const bytes = Buffer.from(file);
+      const at = Math.floor(random() * (headers - 4));
+      const pick = random();
+      const value = pick < 0.3 ? 0xffffffff : pick < 0.5 ? 0 : pick < 0.6 ? 0x80000000 : Math.floor(random() * 2 ** 32);
+      bytes.writeUInt32BE(value, at);
+      try {
+        const index = await readMp4Index(bytesSource(bytes));
+        for (const s of index.samples) if (!(s.offset >= 0 && s.offset + s.size <= bytes.length)) odd.push(`${at}=${value}: a sample outside the file`);
+      } catch (error) {
+        if (!(error instanceof Error) || !MODULE_TEXT.test(error.message)) odd.push(`${at}=${value}: ${String(error)}`);
+      }
+    }
+    expect(odd).toEqual([]);
+  });
+});
+

@@ -11,7 +11,9 @@
 //   SampleWindow, planSampleWindows, SampleLoader
 import { createFile, DataStream, Endianness, MP4BoxBuffer, type Sample } from 'mp4box';
 import type { ByteSource } from '../shell/byteSource';
+import { fourcc, Mp4FormatError, u32 } from './mp4Boxes';
 import { readFragmentSamples, trackDefaults } from './mp4Fragments';
+import { checkMovieBox } from './mp4MovieBox';
 
 export { bytesSource, RANGE_PART_BYTES, urlByteSource, type ByteSource } from '../shell/byteSource';
 
@@ -41,9 +43,6 @@ interface TopBox {
   size: number;
 }
 
-const u32 = (b: Uint8Array, at: number) => ((b[at]! << 24) | (b[at + 1]! << 16) | (b[at + 2]! << 8) | b[at + 3]!) >>> 0;
-const fourcc = (b: Uint8Array, at: number) => String.fromCharCode(b[at]!, b[at + 1]!, b[at + 2]!, b[at + 3]!);
-
 async function topLevelBoxes(source: ByteSource, wanted: readonly string[]): Promise<TopBox[]> {
   const found: TopBox[] = [];
   let pos = 0;
@@ -53,12 +52,12 @@ async function topLevelBoxes(source: ByteSource, wanted: readonly string[]): Pro
     let size = u32(head, 0);
     const type = fourcc(head, 4);
     if (size === 1) {
-      if (head.byteLength < 16) throw new Error('Not an MP4 file: a box header is cut short');
+      if (head.byteLength < 16) throw new Mp4FormatError('a box header is cut short');
       size = u32(head, 8) * 2 ** 32 + u32(head, 12);
     } else if (size === 0) {
       size = source.size - pos;
     }
-    if (size < 8 || !/^[\x20-\x7e]{4}$/.test(type)) throw new Error('Not an MP4 file: unreadable box at ' + pos);
+    if (size < 8 || !/^[\x20-\x7e]{4}$/.test(type)) throw new Mp4FormatError('unreadable box at ' + pos);
     found.push({ type, start: pos, size });
     pos += size;
   }
@@ -95,7 +94,7 @@ function parse(bytes: ArrayBuffer, onReady: (file: Mp4File, info: { isFragmented
   let failure: unknown = null;
   let ready = false;
   file.onError = (_module: string, message: string) => {
-    failure = new Error(message);
+    failure = new Mp4FormatError(message);
   };
   file.onReady = (info) => {
     ready = true;
@@ -104,7 +103,7 @@ function parse(bytes: ArrayBuffer, onReady: (file: Mp4File, info: { isFragmented
   file.appendBuffer(MP4BoxBuffer.fromArrayBuffer(bytes, 0), true);
   file.flush();
   if (failure) throw failure;
-  if (!ready) throw new Error('Not an MP4 file: no movie box');
+  if (!ready) throw new Mp4FormatError('no movie box');
   return file;
 }
 
@@ -141,11 +140,32 @@ function readMovie(movie: Uint8Array): Movie {
   let result: Movie | undefined;
   parse(movie.slice().buffer, (file, info) => {
     const track = info.videoTracks[0];
-    if (!track) throw new Error('No video track in the file');
+    if (!track) throw new Error(NO_VIDEO_TRACK);
     result = { file, track, fragmented: info.isFragmented };
   });
-  if (!result) throw new Error('Not an MP4 file: no movie box');
+  if (!result) throw new Mp4FormatError('no movie box');
   return result;
+}
+
+// The general parser answers a box it did not expect (a track without its
+// media, a sample table without its chunks) by reading properties of nothing;
+// that is a damaged movie box, said in this module's words.
+function guarded<T>(read: () => T): T {
+  try {
+    return read();
+  } catch (error) {
+    if (error instanceof Mp4FormatError || (error instanceof Error && error.message === NO_VIDEO_TRACK)) throw error;
+    throw new Mp4FormatError('the movie box is damaged', { cause: error });
+  }
+}
+
+const NO_VIDEO_TRACK = 'No video track in the file';
+
+// A finished file's table places every sample inside the file; one that does
+// not is damaged (a cut-short capture is left in fragments, not here).
+function insideFile<T extends { offset: number; size: number }>(samples: T[], fileSize: number): T[] {
+  for (const s of samples) if (!(s.offset >= 0 && s.offset + s.size <= fileSize)) throw new Mp4FormatError('a sample lies outside the file');
+  return samples;
 }
 
 // Reads the boxes before the samples, wherever the movie box sits (FFmpeg puts
@@ -154,20 +174,21 @@ export async function readMp4Index(source: ByteSource): Promise<Mp4Index> {
   const boxes = await topLevelBoxes(source, ['ftyp', 'moov']);
   const ftyp = boxes.find((b) => b.type === 'ftyp');
   const moov = boxes.find((b) => b.type === 'moov');
-  if (!ftyp || !moov) throw new Error('Not an MP4 file: no movie box');
+  if (!ftyp || !moov) throw new Mp4FormatError('no movie box');
   const [head, movieBytes] = await Promise.all([source.read(ftyp.start, ftyp.size), source.read(moov.start, moov.size)]);
+  checkMovieBox(movieBytes, source.size);
   const both = new Uint8Array(head.byteLength + movieBytes.byteLength);
   both.set(head, 0);
   both.set(movieBytes, head.byteLength);
-  const movie = readMovie(both);
-  if (!movie.fragmented) return trackIndex(movie.file, movie.track, movie.file.getTrackSamplesInfo(movie.track.id));
+  const movie = guarded(() => readMovie(both));
+  const listed = guarded(() => insideFile(movie.file.getTrackSamplesInfo(movie.track.id), source.size));
+  if (!movie.fragmented) return guarded(() => trackIndex(movie.file, movie.track, listed));
   const tracks = trackDefaults(movieBytes);
-  if (!tracks.some((d) => d.trackId === movie.track.id)) throw new Error('Not an MP4 file: the fragmented track has no defaults');
+  if (!tracks.some((d) => d.trackId === movie.track.id)) throw new Mp4FormatError('the fragmented track has no defaults');
   // The movie box may list the first samples itself; the fragments follow on.
-  const listed = movie.file.getTrackSamplesInfo(movie.track.id);
   const last = listed[listed.length - 1];
   const fragments = await readFragmentSamples(source, moov.start + moov.size, tracks, movie.track.id, last ? last.dts + last.duration : 0);
-  return trackIndex(movie.file, movie.track, [...listed, ...fragments]);
+  return guarded(() => trackIndex(movie.file, movie.track, listed.length === 0 ? fragments : listed.concat(fragments)));
 }
 
 // A run of samples, in decode order, read with one request.
