@@ -3,6 +3,7 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startRealCore, type RealCore } from '../shell/testing/realCore';
 import {
+  cursorLoadFailure,
   initialCursorDataState,
   loadCursorData,
   toVideoPixels,
@@ -44,6 +45,19 @@ describe('toVideoPixels', () => {
       sample(2, 2, { timestamp: 1, button_pressed: true, cursor_type: 'i_beam' }),
       sample(4, 1, { timestamp: 2 }),
     ]);
+  });
+});
+
+describe('cursorLoadFailure', () => {
+  // The core names the metadata file in the cause of every failure to read or
+  // decode it; other refusals keep the load failure's heading.
+  it.each([
+    ['Failed to parse metadata.msgpack: unexpected end of data', 'editor.errors.cursorDataUnreadable'],
+    ['Failed to read metadata.msgpack: Permission denied', 'editor.errors.cursorDataUnreadable'],
+    ['No cursor data found in "/home/u/Recordings/a": metadata.msgpack: invalid marker', 'editor.errors.cursorDataUnreadable'],
+    ['Invalid recording ID: cannot start with a dot', 'editor.errors.loadFailed'],
+  ])('%s', (error, key) => {
+    expect(cursorLoadFailure(error)).toEqual({ key, detail: error });
   });
 });
 

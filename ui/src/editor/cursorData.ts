@@ -37,6 +37,17 @@ export const initialCursorDataState: CursorDataState = {
 
 export const LOAD_METADATA_CONTEXT = 'video_editor_v2_load_metadata';
 
+// What the editor says when the cursor data cannot be loaded: a metadata file
+// that is there but cannot be read is named by the core in its cause, and the
+// user is told that in plain words, with the core's text kept as the detail;
+// any other failure keeps the load failure's heading before the core's text.
+export type CursorLoadFailure = { key: 'editor.errors.cursorDataUnreadable'; detail: string } | { key: 'editor.errors.loadFailed'; detail: string };
+
+export function cursorLoadFailure(error: string): CursorLoadFailure {
+  if (/metadata\.msgpack/.test(error)) return { key: 'editor.errors.cursorDataUnreadable', detail: error };
+  return { key: 'editor.errors.loadFailed', detail: error };
+}
+
 // A capture area of 2560 x 1440 recorded into a 1920 x 1080 video puts the
 // sample at (2560, 1440) on (1920, 1080). A size of 0 is unknown: no scaling.
 export function toVideoPixels(snapshots: CursorSnapshot[], metadata: CursorMetadata): CursorSnapshot[] {

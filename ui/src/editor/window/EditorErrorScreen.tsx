@@ -3,7 +3,8 @@ import { Button, Flex, Text } from '@radix-ui/themes';
 import { useTranslation } from 'react-i18next';
 import { currentWindow } from '../../shell/window';
 
-export function EditorErrorScreen({ message, testId }: { message: string; testId: string }) {
+// `detail` is the core's own text, for whoever reports the fault; the message is the user's.
+export function EditorErrorScreen({ message, detail, testId }: { message: string; detail?: string; testId: string }) {
   const { t } = useTranslation();
   return (
     <div className="editor-error-screen" data-testid={testId}>
@@ -16,6 +17,11 @@ export function EditorErrorScreen({ message, testId }: { message: string; testId
           </svg>
         </div>
         <Text size="3" weight="medium" align="center">{message}</Text>
+        {detail ? (
+          <Text size="1" color="gray" align="center" className="editor-error-detail" data-testid="editor-error-detail">
+            {detail}
+          </Text>
+        ) : null}
         <Button variant="soft" color="gray" onClick={() => void currentWindow().close().catch(() => currentWindow().destroy())}>
           {t('editor.closeWindow')}
         </Button>

@@ -36,6 +36,7 @@ import { selectionThroughSplit } from '../state/selection';
 import { sourceStartOf, timelineDuration } from '../timeline/timeMapping';
 import type { GainController } from '../playback/audio';
 import { V2Timeline, type TimelineApi } from '../timelineView/V2Timeline';
+import { cursorLoadFailure } from '../cursorData';
 import { useCursorData } from '../useCursorData';
 import { EditorErrorScreen } from './EditorErrorScreen';
 import { EditorHeader } from './EditorHeader';
@@ -295,7 +296,14 @@ export function VideoEditorV2({ recordingId, videoPath, exportDialog: ExportDial
   const timelineLength = useMemo(() => timelineDuration(project.mainVideoSegments, project.textSegments), [project.mainVideoSegments, project.textSegments]);
   const scale = captureScaleFactor(media.videoElementWidth, metadata?.video_width, isMacPlatform());
 
-  if (cursor.error) return <EditorErrorScreen testId="editor-load-error" message={`${t('editor.errors.loadFailed')}: ${cursor.error}`} />;
+  if (cursor.error) {
+    const failure = cursorLoadFailure(cursor.error);
+    return failure.key === 'editor.errors.cursorDataUnreadable' ? (
+      <EditorErrorScreen testId="editor-load-error" message={t(failure.key)} detail={failure.detail} />
+    ) : (
+      <EditorErrorScreen testId="editor-load-error" message={`${t(failure.key)}: ${failure.detail}`} />
+    );
+  }
   if (media.videoError) return <EditorErrorScreen testId="editor-video-error" message={t('editor.errors.videoUnplayable')} />;
   if (cursor.loading || doc.isLoading) {
     return (

@@ -12,6 +12,7 @@ const ownTexts: Record<string, EditorTexts> = {
     errors: {
       loadFailed: 'Failed to load video',
       videoUnplayable: "This recording's video can't be played. The file may be damaged or was not saved completely.",
+      cursorDataUnreadable: "This recording's cursor data is damaged and can't be read. The file may have been changed or not saved completely.",
     },
     undo: { label: 'Undo', mac: 'Undo (⌘Z)', windows: 'Undo (Ctrl+Z)' },
     redo: { label: 'Redo', mac: 'Redo (⇧⌘Z)', windows: 'Redo (Ctrl+Shift+Z)' },
@@ -45,6 +46,7 @@ const ownTexts: Record<string, EditorTexts> = {
     errors: {
       loadFailed: 'Video konnte nicht geladen werden',
       videoUnplayable: 'Das Video dieser Aufnahme kann nicht abgespielt werden. Die Datei ist möglicherweise beschädigt oder wurde nicht vollständig gespeichert.',
+      cursorDataUnreadable: 'Die Mauszeiger-Daten dieser Aufnahme sind beschädigt und können nicht gelesen werden. Die Datei wurde möglicherweise verändert oder nicht vollständig gespeichert.',
     },
     undo: { label: 'Rückgängig', mac: 'Rückgängig (⌘Z)', windows: 'Rückgängig (Strg+Z)' },
     redo: { label: 'Wiederholen', mac: 'Wiederholen (⇧⌘Z)', windows: 'Wiederholen (Strg+Umschalt+Z)' },

@@ -3,7 +3,7 @@
 import type { EditorTexts } from './editorTextsShape';
 
 const zh: EditorTexts = {
-  errors: { loadFailed: '视频加载失败', videoUnplayable: '此录制的视频无法播放。文件可能已损坏或未完整保存。' },
+  errors: { loadFailed: '视频加载失败', videoUnplayable: '此录制的视频无法播放。文件可能已损坏或未完整保存。', cursorDataUnreadable: '此录制的光标数据已损坏，无法读取。文件可能已被修改或未完整保存。' },
   undo: { label: '撤销', mac: '撤销 (⌘Z)', windows: '撤销 (Ctrl+Z)' },
   redo: { label: '重做', mac: '重做 (⇧⌘Z)', windows: '重做 (Ctrl+Shift+Z)' },
   reset: '重置',
@@ -29,7 +29,7 @@ const zh: EditorTexts = {
 };
 
 const zhTW: EditorTexts = {
-  errors: { loadFailed: '影片載入失敗', videoUnplayable: '此錄製的影片無法播放。檔案可能已損毀或未完整儲存。' },
+  errors: { loadFailed: '影片載入失敗', videoUnplayable: '此錄製的影片無法播放。檔案可能已損毀或未完整儲存。', cursorDataUnreadable: '此錄製的游標資料已損毀，無法讀取。檔案可能已被修改或未完整儲存。' },
   undo: { label: '復原', mac: '復原 (⌘Z)', windows: '復原 (Ctrl+Z)' },
   redo: { label: '重做', mac: '重做 (⇧⌘Z)', windows: '重做 (Ctrl+Shift+Z)' },
   reset: '重設',
@@ -55,7 +55,7 @@ const zhTW: EditorTexts = {
 };
 
 const ja: EditorTexts = {
-  errors: { loadFailed: '動画を読み込めませんでした', videoUnplayable: 'この録画の動画は再生できません。ファイルが破損しているか、完全に保存されていない可能性があります。' },
+  errors: { loadFailed: '動画を読み込めませんでした', videoUnplayable: 'この録画の動画は再生できません。ファイルが破損しているか、完全に保存されていない可能性があります。', cursorDataUnreadable: 'この録画のカーソルデータが破損していて読み込めません。ファイルが変更されたか、完全に保存されていない可能性があります。' },
   undo: { label: '元に戻す', mac: '元に戻す (⌘Z)', windows: '元に戻す (Ctrl+Z)' },
   redo: { label: 'やり直す', mac: 'やり直す (⇧⌘Z)', windows: 'やり直す (Ctrl+Shift+Z)' },
   reset: 'リセット',
@@ -81,7 +81,7 @@ const ja: EditorTexts = {
 };
 
 const ko: EditorTexts = {
-  errors: { loadFailed: '동영상을 불러오지 못했습니다', videoUnplayable: '이 녹화의 동영상을 재생할 수 없습니다. 파일이 손상되었거나 완전히 저장되지 않았을 수 있습니다.' },
+  errors: { loadFailed: '동영상을 불러오지 못했습니다', videoUnplayable: '이 녹화의 동영상을 재생할 수 없습니다. 파일이 손상되었거나 완전히 저장되지 않았을 수 있습니다.', cursorDataUnreadable: '이 녹화의 커서 데이터가 손상되어 읽을 수 없습니다. 파일이 변경되었거나 완전히 저장되지 않았을 수 있습니다.' },
   undo: { label: '실행 취소', mac: '실행 취소 (⌘Z)', windows: '실행 취소 (Ctrl+Z)' },
   redo: { label: '다시 실행', mac: '다시 실행 (⇧⌘Z)', windows: '다시 실행 (Ctrl+Shift+Z)' },
   reset: '초기화',
@@ -107,7 +107,7 @@ const ko: EditorTexts = {
 };
 
 const th: EditorTexts = {
-  errors: { loadFailed: 'โหลดวิดีโอไม่สำเร็จ', videoUnplayable: 'ไม่สามารถเล่นวิดีโอของการบันทึกนี้ได้ ไฟล์อาจเสียหายหรือบันทึกไม่ครบ' },
+  errors: { loadFailed: 'โหลดวิดีโอไม่สำเร็จ', videoUnplayable: 'ไม่สามารถเล่นวิดีโอของการบันทึกนี้ได้ ไฟล์อาจเสียหายหรือบันทึกไม่ครบ', cursorDataUnreadable: 'ข้อมูลเคอร์เซอร์ของการบันทึกนี้เสียหายและอ่านไม่ได้ ไฟล์อาจถูกแก้ไขหรือบันทึกไม่ครบ' },
   undo: { label: 'เลิกทำ', mac: 'เลิกทำ (⌘Z)', windows: 'เลิกทำ (Ctrl+Z)' },
   redo: { label: 'ทำซ้ำ', mac: 'ทำซ้ำ (⇧⌘Z)', windows: 'ทำซ้ำ (Ctrl+Shift+Z)' },
   reset: 'รีเซ็ต',
@@ -133,7 +133,7 @@ const th: EditorTexts = {
 };
 
 const vi: EditorTexts = {
-  errors: { loadFailed: 'Không tải được video', videoUnplayable: 'Không phát được video của bản ghi này. Tệp có thể bị hỏng hoặc chưa được lưu đầy đủ.' },
+  errors: { loadFailed: 'Không tải được video', videoUnplayable: 'Không phát được video của bản ghi này. Tệp có thể bị hỏng hoặc chưa được lưu đầy đủ.', cursorDataUnreadable: 'Dữ liệu con trỏ của bản ghi này bị hỏng và không đọc được. Tệp có thể đã bị thay đổi hoặc chưa được lưu đầy đủ.' },
   undo: { label: 'Hoàn tác', mac: 'Hoàn tác (⌘Z)', windows: 'Hoàn tác (Ctrl+Z)' },
   redo: { label: 'Làm lại', mac: 'Làm lại (⇧⌘Z)', windows: 'Làm lại (Ctrl+Shift+Z)' },
   reset: 'Đặt lại',

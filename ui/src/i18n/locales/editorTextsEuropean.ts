@@ -6,6 +6,7 @@ const fr: EditorTexts = {
   errors: {
     loadFailed: 'Impossible de charger la vidéo',
     videoUnplayable: "La vidéo de cet enregistrement ne peut pas être lue. Le fichier est peut-être endommagé ou n'a pas été enregistré entièrement.",
+    cursorDataUnreadable: "Les données du curseur de cet enregistrement sont endommagées et ne peuvent pas être lues. Le fichier a peut-être été modifié ou n'a pas été enregistré entièrement.",
   },
   undo: { label: 'Annuler', mac: 'Annuler (⌘Z)', windows: 'Annuler (Ctrl+Z)' },
   redo: { label: 'Rétablir', mac: 'Rétablir (⇧⌘Z)', windows: 'Rétablir (Ctrl+Shift+Z)' },
@@ -40,6 +41,7 @@ const it: EditorTexts = {
   errors: {
     loadFailed: 'Impossibile caricare il video',
     videoUnplayable: 'Il video di questa registrazione non può essere riprodotto. Il file potrebbe essere danneggiato o non salvato del tutto.',
+    cursorDataUnreadable: 'I dati del cursore di questa registrazione sono danneggiati e non possono essere letti. Il file potrebbe essere stato modificato o non salvato del tutto.',
   },
   undo: { label: 'Annulla', mac: 'Annulla (⌘Z)', windows: 'Annulla (Ctrl+Z)' },
   redo: { label: 'Ripeti', mac: 'Ripeti (⇧⌘Z)', windows: 'Ripeti (Ctrl+Shift+Z)' },
@@ -74,6 +76,7 @@ const es: EditorTexts = {
   errors: {
     loadFailed: 'No se pudo cargar el vídeo',
     videoUnplayable: 'El vídeo de esta grabación no se puede reproducir. Puede que el archivo esté dañado o no se guardara por completo.',
+    cursorDataUnreadable: 'Los datos del cursor de esta grabación están dañados y no se pueden leer. Puede que el archivo se haya modificado o no se guardara por completo.',
   },
   undo: { label: 'Deshacer', mac: 'Deshacer (⌘Z)', windows: 'Deshacer (Ctrl+Z)' },
   redo: { label: 'Rehacer', mac: 'Rehacer (⇧⌘Z)', windows: 'Rehacer (Ctrl+Shift+Z)' },
@@ -108,6 +111,7 @@ const pt: EditorTexts = {
   errors: {
     loadFailed: 'Falha ao carregar o vídeo',
     videoUnplayable: 'O vídeo desta gravação não pode ser reproduzido. O arquivo pode estar danificado ou não ter sido salvo por completo.',
+    cursorDataUnreadable: 'Os dados do cursor desta gravação estão danificados e não podem ser lidos. O arquivo pode ter sido alterado ou não ter sido salvo por completo.',
   },
   undo: { label: 'Desfazer', mac: 'Desfazer (⌘Z)', windows: 'Desfazer (Ctrl+Z)' },
   redo: { label: 'Refazer', mac: 'Refazer (⇧⌘Z)', windows: 'Refazer (Ctrl+Shift+Z)' },
@@ -142,6 +146,7 @@ const ru: EditorTexts = {
   errors: {
     loadFailed: 'Не удалось загрузить видео',
     videoUnplayable: 'Видео этой записи не воспроизводится. Возможно, файл повреждён или сохранён не полностью.',
+    cursorDataUnreadable: 'Данные курсора этой записи повреждены и не читаются. Возможно, файл был изменён или сохранён не полностью.',
   },
   undo: { label: 'Отменить', mac: 'Отменить (⌘Z)', windows: 'Отменить (Ctrl+Z)' },
   redo: { label: 'Повторить', mac: 'Повторить (⇧⌘Z)', windows: 'Повторить (Ctrl+Shift+Z)' },
@@ -176,6 +181,7 @@ const tr: EditorTexts = {
   errors: {
     loadFailed: 'Video yüklenemedi',
     videoUnplayable: 'Bu kaydın videosu oynatılamıyor. Dosya bozuk olabilir ya da tam kaydedilmemiş olabilir.',
+    cursorDataUnreadable: 'Bu kaydın imleç verileri bozuk ve okunamıyor. Dosya değiştirilmiş ya da tam kaydedilmemiş olabilir.',
   },
   undo: { label: 'Geri al', mac: 'Geri al (⌘Z)', windows: 'Geri al (Ctrl+Z)' },
   redo: { label: 'Yinele', mac: 'Yinele (⇧⌘Z)', windows: 'Yinele (Ctrl+Shift+Z)' },

@@ -1,6 +1,6 @@
 // The shape every language's block of these texts has.
 export interface EditorTexts {
-  errors: { loadFailed: string; videoUnplayable: string };
+  errors: { loadFailed: string; videoUnplayable: string; cursorDataUnreadable: string };
   undo: { label: string; mac: string; windows: string };
   redo: { label: string; mac: string; windows: string };
   reset: string;
