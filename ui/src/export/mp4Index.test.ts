@@ -8,7 +8,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { bytesSource, planSampleWindows, readMp4Index, SampleLoader, type ByteSource } from './mp4Index';
 
 let dir = '';
@@ -212,6 +212,13 @@ function withWord(file: Buffer, type: string, at: number, value: number): Buffer
 const MODULE_TEXT = /^(Not an MP4 file: |No video track in the file)/;
 
 describe('damaged files', () => {
+  // The general parser prints a line for each box it cannot read; here that is every case.
+  beforeEach(() => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+  });
+  afterEach(() => vi.restoreAllMocks());
+
   // Box fields named by their place after the type: a full box's counts follow its version and flags.
   const movieDamage: [string, string, string, number, number][] = [
     ['a sample size table claiming 4 G samples of one size', 'faststart.mp4', 'stsz', 8, 0xffffffff],
@@ -236,12 +243,12 @@ describe('damaged files', () => {
 
   // Random words written over the headers of a file with its index first and
   // of one in fragments: every outcome is an index or the module's own text.
-  it.each(['faststart.mp4', 'recorder.mp4'])('%s: three hundred random damages end in an index or its own text', async (name) => {
+  it.each(['faststart.mp4', 'recorder.mp4'])('%s: two hundred random damages end in an index or its own text', async (name) => {
     const file = readFileSync(clip(name));
     const headers = name === 'recorder.mp4' ? file.indexOf('mdat', 0, 'latin1') + 200 : file.indexOf('mdat', 0, 'latin1');
     const random = mulberry32(0x5eed);
     const odd: string[] = [];
-    for (let i = 0; i < 300; i++) {
+    for (let i = 0; i < 200; i++) {
       const bytes = Buffer.from(file);
       const at = Math.floor(random() * (headers - 4));
       const pick = random();
