@@ -199,8 +199,9 @@ export async function readFragmentSamples(
   const samples: FragmentSample[] = [];
   let nextDts = firstDts;
   let window: { start: number; bytes: Uint8Array } = { start: 0, bytes: new Uint8Array(0) };
-  // The box header at `pos`, its size in the file; null where none is whole.
-  const headAt = async (pos: number): Promise<{ type: string; size: number } | null> => {
+  // The box header at `pos`, its size in the file and whether it said only
+  // "to the end of the file"; null where none is whole.
+  const headAt = async (pos: number): Promise<{ type: string; size: number; toEnd: boolean } | null> => {
     if (pos < window.start || pos + 16 > window.start + window.bytes.byteLength) {
       window = { start: pos, bytes: await source.read(pos, HEAD_WINDOW_BYTES) };
     }
@@ -208,14 +209,14 @@ export async function readFragmentSamples(
     const box = boxAt(window.bytes, at, window.bytes.byteLength);
     if (!box) return null;
     // A size of 0 runs to the end of the file, not of the window.
-    const size = u32(window.bytes, at) === 0 ? source.size - pos : box.end - box.start;
-    return { type: box.type, size };
+    const toEnd = u32(window.bytes, at) === 0;
+    return { type: box.type, size: toEnd ? source.size - pos : box.end - box.start, toEnd };
   };
   // A fragment's samples lie in the media box after it; where that box is not
-  // whole, the file was cut short inside the fragment's data.
+  // whole, or its size was never written, the file may end inside the data.
   const dataOf = async (after: number): Promise<FragmentData> => {
     const next = after + 8 <= source.size ? await headAt(after) : null;
-    if (!next) return { end: source.size, cutShort: true };
+    if (!next || (next.type === 'mdat' && next.toEnd)) return { end: source.size, cutShort: true };
     if (next.type !== 'mdat') return { end: source.size, cutShort: false };
     return after + next.size <= source.size ? { end: after + next.size, cutShort: false } : { end: source.size, cutShort: true };
   };

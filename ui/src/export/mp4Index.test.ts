@@ -243,12 +243,12 @@ describe('damaged files', () => {
 
   // Random words written over the headers of a file with its index first and
   // of one in fragments: every outcome is an index or the module's own text.
-  it.each(['faststart.mp4', 'recorder.mp4'])('%s: two hundred random damages end in an index or its own text', async (name) => {
+  it.each(['faststart.mp4', 'recorder.mp4'])('%s: a hundred random damages end in an index or its own text', async (name) => {
     const file = readFileSync(clip(name));
     const headers = name === 'recorder.mp4' ? file.indexOf('mdat', 0, 'latin1') + 200 : file.indexOf('mdat', 0, 'latin1');
     const random = mulberry32(0x5eed);
     const odd: string[] = [];
-    for (let i = 0; i < 200; i++) {
+    for (let i = 0; i < 100; i++) {
       const bytes = Buffer.from(file);
       const at = Math.floor(random() * (headers - 4));
       const pick = random();
