@@ -188,7 +188,8 @@ export async function readMp4Index(source: ByteSource): Promise<Mp4Index> {
   // The movie box may list the first samples itself; the fragments follow on.
   const last = listed[listed.length - 1];
   const fragments = await readFragmentSamples(source, moov.start + moov.size, tracks, movie.track.id, last ? last.dts + last.duration : 0);
-  return guarded(() => trackIndex(movie.file, movie.track, listed.length === 0 ? fragments : listed.concat(fragments)));
+  const raw: RawSample[] = listed;
+  return guarded(() => trackIndex(movie.file, movie.track, listed.length === 0 ? fragments : raw.concat(fragments)));
 }
 
 // A run of samples, in decode order, read with one request.
