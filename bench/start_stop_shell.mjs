@@ -15,7 +15,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startShellCore, throughTerms, until } from '../e2e/shell_editor.mjs';
+import { playState, startShellCore, throughTerms, until } from '../e2e/shell_editor.mjs';
 
 if (!process.env.DISPLAY) throw new Error('no display: DISPLAY is not set (start a private desktop first)');
 const CAPTURE_SECONDS = Number(process.env.CAPTURE_SECONDS ?? 60);
@@ -51,6 +51,8 @@ async function round(n) {
   await until('Start Recording pressed', () => clickButton(picker, 'Start Recording'));
   const bar = await until('the bar', async () => ((await windows()).some((w) => w.label === 'recording-control') ? Date.now() : null));
   const first = await until('the first frame', () => lineAfter(/First frame ready/, pressed), 120000);
+  const s = (a, b) => `${((b - a) / 1000).toFixed(2)} s`;
+  console.log(`round ${n + 1}: Start → bar ${s(pressed, bar)}, → first frame ${s(pressed, first)}`);
   await sleep(CAPTURE_SECONDS * 1000);
   const stop = Date.now();
   await until('Stop pressed', () => clickButton('recording-control', 'Stop'));
@@ -63,14 +65,10 @@ async function round(n) {
     const c = document.querySelector('canvas.v2-preview-canvas');
     return !!c && c.width > 10 && !document.querySelector('[data-testid="preview-loading"]');
   })()`)) ? Date.now() : null), 120000);
-  const playing = await until('the editor playing', async () => ((await core.evaluate(editor.label, `(() => {
-    const v = document.querySelector('video');
-    return !!v && !v.paused && v.currentTime > 0.2;
-  })()`)) ? Date.now() : null), 120000);
-  const s = (a, b) => `${((b - a) / 1000).toFixed(2)} s`;
+  const playing = await until('the editor playing', async () => ((await playState(core, editor.label))?.playing ? Date.now() : null), 120000);
   const load = readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
-  console.log(`round ${n + 1} (load ${load}): Start → bar ${s(pressed, bar)}, → first frame ${s(pressed, first)}; ` +
-    `Stop → editor window ${s(stop, editor.at)}, → first painted frame ${s(stop, painted)}, → playing ${s(stop, playing)}`);
+  console.log(`round ${n + 1} (load ${load}): Stop → editor window ${s(stop, editor.at)}, → first painted frame ${s(stop, painted)}, ` +
+    `→ playing ${s(stop, playing)}`);
 }
 
 try {

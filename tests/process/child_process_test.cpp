@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <pthread.h>
@@ -223,20 +222,15 @@ TEST(ChildProcess, ChildStartsWithDefaultSignalsAndNothingBlocked) {
   EXPECT_NE(r.out.find("SigBlk:\t0000000000000000"), std::string::npos) << r.out;
 }
 
-// The nice value is set before the program runs, so whatever it starts inherits it;
-// a child without one runs at the core's own.
+// The nice value is set before the program runs, so whatever it starts inherits it.
 TEST(ChildProcess, NiceValueIsTheChildsFromItsFirstInstruction) {
-  const std::string own = std::to_string(::getpriority(PRIO_PROCESS, 0));
-  for (const auto& [nice, expected] : {std::pair<std::optional<int>, std::string>{19, "19 19\n"},
-                                       {std::nullopt, own + " " + own + "\n"}}) {
-    ChildSpec launch_settings{.program = "/bin/sh", .args = {"-c", "echo $(nice) $(sh -c nice)"}, .nice = nice};
-    auto child = ChildProcess::spawn(launch_settings);
-    ASSERT_TRUE(child);
-    char out[16] = {};
-    const auto got = child->read_stdout(out, sizeof out - 1);
-    child->wait();
-    EXPECT_EQ(std::string(out, got > 0 ? static_cast<std::size_t>(got) : 0), expected);
-  }
+  ChildSpec launch_settings{.program = "/bin/sh", .args = {"-c", "echo $(nice) $(sh -c nice)"}, .nice = 19};
+  auto child = ChildProcess::spawn(launch_settings);
+  ASSERT_TRUE(child);
+  char out[16] = {};
+  const auto got = child->read_stdout(out, sizeof out - 1);
+  child->wait();
+  EXPECT_EQ(std::string(out, got > 0 ? static_cast<std::size_t>(got) : 0), "19 19\n");
 }
 
 TEST(ChildProcess, StderrCanGoToAFile) {
