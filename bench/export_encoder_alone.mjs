@@ -2,8 +2,9 @@
 // beforehand, with the configuration the exporter gives it (software, realtime,
 // Annex B, 10 Mbit/s, 60 fps), one to four encoders side by side, new frames and
 // each frame twice (a 30 fps capture exported at 60). Prints frames a second and
-// the CPU of all the browser's processes per frame. Whatever the export does
-// besides encoding, it cannot go faster than this on the same cores.
+// the CPU per frame of the browser this script launched (its processes only, not
+// another browser on the machine). Whatever the export does besides encoding, it
+// cannot go faster than this on the same cores.
 //   taskset -c 10-13 node bench/export_encoder_alone.mjs      # FRAMES=240
 import { readFileSync, readdirSync } from 'node:fs';
 import http from 'node:http';
@@ -11,12 +12,36 @@ import { launchBrowser } from '../e2e/harness.mjs';
 
 const FRAMES = Number(process.env.FRAMES ?? 240);
 
-// utime + stime of every process whose command line names the browser, in seconds.
-function browserCpuSeconds() {
-  let ticks = 0;
+// The processes this script started and theirs in turn: the browser it launched
+// and its helpers, not another run's browser or the shell's on the same machine.
+function ownProcesses() {
+  const parent = new Map();
   for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
     try {
-      if (!readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('chromium')) continue;
+      parent.set(Number(pid), Number(readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ')[1]));
+    } catch {
+      // ended meanwhile
+    }
+  }
+  const mine = new Set([process.pid]);
+  for (let grew = true; grew; ) {
+    grew = false;
+    for (const [pid, ppid] of parent) {
+      if (!mine.has(pid) && mine.has(ppid)) {
+        mine.add(pid);
+        grew = true;
+      }
+    }
+  }
+  mine.delete(process.pid);
+  return [...mine];
+}
+
+// utime + stime of the browser's processes (this script's descendants), in seconds.
+function browserCpuSeconds() {
+  let ticks = 0;
+  for (const pid of ownProcesses()) {
+    try {
       const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
       ticks += Number(fields[11]) + Number(fields[12]);
     } catch {

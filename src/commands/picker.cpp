@@ -1,10 +1,12 @@
 #include "app/app.h"
 #include "app/event_hub.h"
+#include "app/runtime.h"
 #include "platform/platform.h"
 #include "commands/commands.h"
 #include "config/app_paths.h"
 #include "pickers/monitor_still.h"
 #include "pickers/picker_windows.h"
+#include "session/session_dependencies.h"
 #include "shell/app_windows.h"
 #include "base/logger.h"
 
@@ -60,7 +62,10 @@ CommandBody open_command(PickerKind kind) {
     PickerParams params{call.arg<std::optional<std::string>>("micDevice"),
                         call.arg<std::optional<std::string>>("cameraDevice"),
                         call.arg<bool>("systemAudioEnabled")};
-    PickerHost host = picker_host(call.app());
+    App& app = call.app();
+    // A user who opens a picker is about to record: the probes run while they pick.
+    app.runtime.post_blocking([&app] { choose_encoder_ahead(app); });
+    PickerHost host = picker_host(app);
     if (auto e = open_pickers(host, kind, params); !e) return CommandAnswer::error(e.error());
     return CommandAnswer::ok();
   };

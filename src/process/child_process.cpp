@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -124,13 +125,14 @@ std::vector<unsigned> kept_descriptors(const std::vector<FdPlacement>& placement
 // Runs in the forked child: async-signal-safe calls only, then exec. A failure is
 // written as its errno to the report pipe, which the parent reads.
 [[noreturn]] void become_child(const std::vector<FdPlacement>& placements, const char* program, char* const* argv,
-                               pid_t parent, int death_signal, int report, const std::vector<unsigned>& keep,
-                               unsigned fd_limit) {
+                               pid_t parent, int death_signal, std::optional<int> nice, int report,
+                               const std::vector<unsigned>& keep, unsigned fd_limit) {
   auto fail_with = [report](int error) {
     (void)!::write(report, &error, sizeof error);
     ::_exit(127);
   };
   ::setpgid(0, 0);
+  if (nice) (void)::setpriority(PRIO_PROCESS, 0, *nice);
   if (death_signal != 0) {
     if (::prctl(PR_SET_PDEATHSIG, death_signal) != 0) fail_with(errno);
     // The parent may have ended before the signal was armed.
@@ -249,8 +251,8 @@ Outcome<ChildProcess> ChildProcess::spawn(const ChildSpec& launch) {
   const pid_t pid = ::fork();
   if (pid < 0) return fail(os_error_text(errno));
   if (pid == 0) {
-    become_child(placements, program->c_str(), argv.data(), parent, launch.parent_death_signal, report_write.get(),
-                 keep, fd_limit);
+    become_child(placements, program->c_str(), argv.data(), parent, launch.parent_death_signal, launch.nice,
+                 report_write.get(), keep, fd_limit);
   }
   report_write.reset();
   // Closed at exec (nothing read) or written with the reason the child could not start.

@@ -48,6 +48,10 @@ struct ChildSpec {
   // signal to the thread, not the process): start such children from a thread that
   // lives as long as the core. 0: the child outlives the core.
   int parent_death_signal = 0;
+  // The child's nice value, set before it runs so every thread it starts inherits
+  // it. A value the system refuses (a raise without the right to it) leaves the
+  // child at the core's.
+  std::optional<int> nice{};
 };
 
 class ChildProcess {

@@ -1,6 +1,7 @@
 #include "recorder/recorder_child.h"
 
 #include "base/logger.h"
+#include "recorder/recording_priority.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,11 +10,30 @@
 
 namespace vantelor {
 
+namespace {
+void log_encoder_priority(pid_t pid) {
+  const std::optional<int> nice = process_nice(pid);
+  if (nice && *nice <= kRecorderNice) {
+    LOG_INFO("[SimpleRecorder] FFmpeg runs at the recorder's raised priority (nice {})", *nice);
+  } else {
+    LOG_WARN("[SimpleRecorder] FFmpeg runs at the default priority (nice {}): the system did not allow a raise, "
+             "so an export or a preview on the same cores can take frames from the capture",
+             nice ? std::to_string(*nice) : std::string("unknown"));
+  }
+}
+}  // namespace
+
 Outcome<std::unique_ptr<EncoderChild>> EncoderChild::spawn(const std::filesystem::path& program,
                                                            const std::vector<std::string>& args) {
   Outcome<ChildProcess> spawned = ChildProcess::spawn(
-      {.program = program, .args = args, .stdin_mode = StdinMode::Pipe, .capture_stdout = false, .capture_stderr = true});
+      {.program = program,
+       .args = args,
+       .stdin_mode = StdinMode::Pipe,
+       .capture_stdout = false,
+       .capture_stderr = true,
+       .nice = kRecorderNice});
   if (!spawned) return fail(spawned.error());
+  log_encoder_priority(spawned->pid());
   std::unique_ptr<EncoderChild> child(new EncoderChild(std::move(*spawned)));
   // Raw 1080p frames are 8 MB; the default 64 KiB pipe costs a quarter of the rate.
   child->child_.raise_stdin_pipe_size(1 << 20);

@@ -6,6 +6,7 @@
 #include "recorder/frame_stream.h"
 #include "recorder/fragmented_video.h"
 #include "recorder/recorder_child.h"
+#include "recorder/recording_priority.h"
 #include "ffmpeg/encoder_choice.h"
 #include "ffmpeg/ffmpeg_path.h"
 #include "base/completion.h"
@@ -276,6 +277,7 @@ void SimpleRecorder::start_capture_thread(const CaptureTarget& target) {
   const CaptureItem item = *item_;
   first_frame_->reset();
   capture_thread_ = std::thread([ctx, label, by_hwnd, capture, item, first = first_frame_] {
+    (void)raise_thread_for_recording();  // the capture's own helpers start from here and inherit it
     if (by_hwnd) {
       const std::int64_t hwnd = std::get<WindowItem>(item).window;
       LOG_INFO("[SimpleRecorder] Starting capture for window HWND: {}", hwnd);
@@ -436,6 +438,7 @@ Status SimpleRecorder::start_frame_threads(Clock::time_point t0, std::shared_ptr
   const auto interval = std::chrono::microseconds(1'000'000 / fps_);
   try {
     timer_thread_ = std::thread([t0, queue, interval, stop = stop_flag_, latest = latest_frame_, fps = fps_] {
+      (void)raise_thread_for_recording();
       frame_timer_loop(t0, queue, interval, stop, latest, fps);
     });
     writer_done_->reset();
@@ -444,6 +447,7 @@ Status SimpleRecorder::start_frame_threads(Clock::time_point t0, std::shared_ptr
     writer_thread_ = std::thread([queue, input, written = frames_written_, done = writer_done_,
                                   lost = encoder_lost_, lent = lent_frames_, expected_length,
                                   timing = std::move(timing)] {
+      (void)raise_thread_for_recording();
       FrameWriterStats stats = frame_writer_loop(queue, input, written, expected_length, timing);
       // A failed write means FFmpeg no longer reads: it died or closed its input.
       if (stats.write_failed) lost->store(true);

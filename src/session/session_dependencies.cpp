@@ -76,6 +76,17 @@ class MicRecorderSource final : public MicFileSource {
 
 EncoderChoiceMemory encoder_memory_for(App& app) { return EncoderChoiceMemory(app.paths.encoder_choice_file()); }
 
+void choose_encoder_ahead(App& app) {
+  const std::filesystem::path ffmpeg = find_ffmpeg_path();
+  EncoderChoiceMemory memory = encoder_memory_for(app);
+  if (memory.remembered(ffmpeg)) return;
+  if (auto chosen = memory.choose(ffmpeg)) {
+    LOG_INFO("[RECORDING] Encoder chosen ahead of the first capture: {}", chosen->name);
+  } else {
+    LOG_WARN("[RECORDING] No encoder chosen ahead: {}", chosen.error());
+  }
+}
+
 RecorderSettings recorder_settings_for(App& app) {
   RecorderSettings settings;
   settings.capture = app.platform.capture.get();

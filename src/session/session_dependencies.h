@@ -16,6 +16,11 @@ struct App;
 RecorderSettings recorder_settings_for(App& app);
 // Where the recorder's encoder choice is remembered for the FFmpeg in use.
 EncoderChoiceMemory encoder_memory_for(App& app);
+// Makes the encoder choice now when none is remembered for the FFmpeg in use, so
+// the first Start Recording does not wait for the probes (each a whole FFmpeg
+// start: seconds on a busy machine). Blocking; for a background thread. Two at
+// once, or one beside a capture's own choice, each probe and agree.
+void choose_encoder_ahead(App& app);
 
 // Starts the meters the capture asked for ("audio-level" events); releasing the
 // object stops and joins their threads. Failures to start are only logged.

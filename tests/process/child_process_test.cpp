@@ -222,6 +222,17 @@ TEST(ChildProcess, ChildStartsWithDefaultSignalsAndNothingBlocked) {
   EXPECT_NE(r.out.find("SigBlk:\t0000000000000000"), std::string::npos) << r.out;
 }
 
+// The nice value is set before the program runs, so whatever it starts inherits it.
+TEST(ChildProcess, NiceValueIsTheChildsFromItsFirstInstruction) {
+  ChildSpec launch_settings{.program = "/bin/sh", .args = {"-c", "echo $(nice) $(sh -c nice)"}, .nice = 19};
+  auto child = ChildProcess::spawn(launch_settings);
+  ASSERT_TRUE(child);
+  char out[16] = {};
+  const auto got = child->read_stdout(out, sizeof out - 1);
+  child->wait();
+  EXPECT_EQ(std::string(out, got > 0 ? static_cast<std::size_t>(got) : 0), "19 19\n");
+}
+
 TEST(ChildProcess, StderrCanGoToAFile) {
   TempDir dir;
   ChildSpec launch_settings{.program = "/bin/sh", .args = {"-c", "echo one >&2"}, .capture_stderr = false};

@@ -362,6 +362,31 @@ TEST(RecordingSession, TheEncoderChoiceIsRememberedUntilAnEncodeWithItFails) {
   fs::remove_all(bin);
 }
 
+// A user who opens a picker is about to record: the choice is made then, and the
+// capture that follows starts without a probe of its own.
+TEST(RecordingSession, OpeningAPickerMakesTheEncoderChoiceBeforeTheCapture) {
+  const fs::path bin = fs::temp_directory_path() / ("vantelor-probed-ffmpeg-" + std::to_string(::getpid()));
+  fs::remove_all(bin);
+  make_fake_ffmpeg(bin, "case \"$*\" in *testsrc*) echo probe >> '" + (bin / "probes").string() + "';; esac\n");
+  SessionCore s({{"PATH", bin.string() + ":" + std::string(std::getenv("PATH"))}});
+  ASSERT_TRUE(s.core.started());
+  auto probes = [&] {
+    const std::string text = read_text(bin / "probes");
+    return std::count(text.begin(), text.end(), '\n');
+  };
+  // Without a shell the picker itself may not open; the choice does not wait on it.
+  (void)s.core.invoke("open_monitor_picker", {{"systemAudioEnabled", false}});
+  ASSERT_TRUE(s.core.wait_for_log("Encoder chosen ahead of the first capture", std::chrono::seconds(60)))
+      << s.core.log();
+  const auto before = probes();
+  EXPECT_GT(before, 0);
+  const auto [id, start_ms] = s.start(monitor_options());
+  ASSERT_TRUE(s.wait_for_frames()) << s.core.log();
+  EXPECT_EQ(s.stop(id).status, 200) << s.core.log();
+  EXPECT_EQ(probes(), before);
+  fs::remove_all(bin);
+}
+
 TEST(RecordingSession, FinalizeFailureWritesTheMarkerAndKeepsTheTimings) {
   const fs::path bin = fs::temp_directory_path() / ("vantelor-fake-ffmpeg-" + std::to_string(::getpid()));
   fs::remove_all(bin);
