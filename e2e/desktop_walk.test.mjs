@@ -422,14 +422,17 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
     }).catch(failWith);
 
     await step(`${language}: the editor opens playing, with the capture's sound, before any click in it`, async () => {
-      const streams = await until("the browser's sound stream", () => {
-        const found = browserStreams(procs());
-        return found.length > 0 && found;
-      }, 120000);
-      const levels = await Promise.all(streams.map((s) => streamLevel(s.index)));
+      // A stream may open before its sound arrives: each is read again until the
+      // tone comes. A half-scale tone reads about 0.04 on a stream's monitor here;
+      // silence reads 0.
+      let levels = [];
+      await until("the microphone's tone in the browser's sound", async () => {
+        levels = await Promise.all(browserStreams(procs()).map((s) => streamLevel(s.index).catch(() => 0)));
+        return levels.some((l) => l > 0.004);
+      }, 120000).catch((e) => {
+        throw new Error(`${e.message} (the browser's streams play at RMS ${levels.join(', ') || 'none'})`);
+      });
       t.diagnostic(`${language}: the editor plays at RMS ${levels.map((l) => l.toFixed(3)).join(', ')}`);
-      // A half-scale tone reads about 0.04 on a stream's monitor here; silence reads 0.
-      assert.ok(Math.max(...levels) > 0.004, `the editor's first start is silent (RMS ${levels.join(', ')})`);
     }).catch(failWith);
 
     let editor, exportAt;

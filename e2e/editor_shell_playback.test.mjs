@@ -167,14 +167,18 @@ test('Play, Space and the preview play and pause in the shell\'s editor, with so
     assert.notEqual(state.notice, 'playbackFailed', `${how}: the window says playback failed`);
   }
   async function carriesTheTone(how) {
-    const streams = await until(`the browser's sound stream after ${how}`, () => {
-      const found = browserStreams(profileProcesses(profile));
-      return found.length > 0 && found;
-    }, 30000);
-    const levels = await Promise.all(streams.map((s) => streamLevel(s.index)));
+    // A stream may open before its sound arrives: each is read again until the
+    // tone comes. A half-scale tone reads about 0.04 on a stream's monitor here;
+    // silence reads 0.
+    let levels = [];
+    await until(`the capture's tone in the browser's sound after ${how}`, async () => {
+      const streams = browserStreams(profileProcesses(profile));
+      levels = await Promise.all(streams.map((s) => streamLevel(s.index).catch(() => 0)));
+      return levels.some((l) => l > 0.004);
+    }, 30000).catch((e) => {
+      throw new Error(`${e.message} (the browser's streams play at RMS ${levels.join(', ') || 'none'})`);
+    });
     t.diagnostic(`${how}: the browser's streams play at RMS ${levels.map((l) => l.toFixed(3)).join(', ')}`);
-    // A half-scale tone reads about 0.04 on a stream's monitor here; silence reads 0.
-    assert.ok(Math.max(...levels) > 0.004, `${how}: the browser's sound is silent (RMS ${levels.join(', ')})`);
   }
   async function pausedBy(label, how) {
     await until(`${how} to pause playback`, async () => (await playState(label))?.playing === false, 30000).catch((e) => {
