@@ -2,7 +2,7 @@
 // clicks at on-screen positions found in screenshots, typing and keys through
 // xdotool, windows through wmctrl and xwininfo, and no test control surface.
 // First launch → terms → Agree → main → the microphone → Monitor → the pickers
-// showing the screen → Start → the bar → stop → the editor → Export Video → the
+// showing the screen → Start → the bar → stop → the editor, playing with sound → Export Video → the
 // desktop's file dialog → the MP4 (then, in Japanese, the GIF) → the library →
 // quit through the tray's Quit; then closing main where no tray answers.
 // The MP4 is saved through zenity, on a bus that offers no portal; the GIF
@@ -25,9 +25,10 @@ import assert from 'node:assert/strict';
 import { freePort, profileProcesses } from './harness.mjs';
 import { blobs, crop, grab, near, pixel } from './desktop_image.mjs';
 import { clickTrayEntry, startSessionBus, startWatcher, trayMenu } from './fake_tray.mjs';
+import { browserStreams, streamLevel } from './sound_streams.mjs';
 
 if (!process.env.DISPLAY) throw new Error('no display: DISPLAY is not set (start a private desktop first)');
-for (const tool of ['xdotool', 'wmctrl', 'xwininfo', 'xprop', 'xsetroot', 'import', 'ffprobe', 'zenity', 'gdbus', 'dbus-daemon']) {
+for (const tool of ['xdotool', 'wmctrl', 'xwininfo', 'xprop', 'xsetroot', 'import', 'ffprobe', 'zenity', 'gdbus', 'dbus-daemon', 'pactl', 'parec']) {
   try {
     execFileSync('sh', ['-c', `command -v ${tool}`], { stdio: 'ignore' });
   } catch {
@@ -418,6 +419,20 @@ test('the whole road on the real shell, as a user walks it, in English and in Ja
       await until('two seconds of capture', () => Date.now() - begun > 2000, 30000);
       click(stopAt.x, stopAt.y);
       t.diagnostic(`${language}: stop clicked ${((Date.now() - begun) / 1000).toFixed(1)} s into the capture`);
+    }).catch(failWith);
+
+    await step(`${language}: the editor opens playing, with the capture's sound, before any click in it`, async () => {
+      // A stream may open before its sound arrives: each is read again until the
+      // tone comes. A half-scale tone reads about 0.04 on a stream's monitor here;
+      // silence reads 0.
+      let levels = [];
+      await until("the microphone's tone in the browser's sound", async () => {
+        levels = await Promise.all(browserStreams(procs()).map((s) => streamLevel(s.index).catch(() => 0)));
+        return levels.some((l) => l > 0.004);
+      }, 120000).catch((e) => {
+        throw new Error(`${e.message} (the browser's streams play at RMS ${levels.join(', ') || 'none'})`);
+      });
+      t.diagnostic(`${language}: the editor plays at RMS ${levels.map((l) => l.toFixed(3)).join(', ')}`);
     }).catch(failWith);
 
     let editor, exportAt;

@@ -6,8 +6,9 @@
 // save dialog. For a monitor, a window and an area capture, with and without
 // system audio: Play runs the clock and the browser's sound reaches the desktop's
 // sound server (a stream of the browser's in `pactl list sink-inputs`), Space and
-// the preview stop it and start it again. Then the monitor capture's preview,
-// paused at three moments (before a zoom, in its ramp, just inside it), is held
+// the preview stop it and start it again. The editor's start by itself, before any
+// click in it, is heard too: the stream carries the capture's tone. Then the
+// monitor capture's preview, paused at three moments (before a zoom, in its ramp, just inside it), is held
 // against the exported MP4's frames at the same moments.
 // scripts/test runs it on its private desktop; by hand: `. scripts/lib/desktop.sh;
 // desktop_start`, then `cd e2e && VANTELOR_BINARY=… node --test ./editor_shell_playback.test.mjs`.
@@ -20,10 +21,11 @@ import { fileURLToPath } from 'node:url';
 import { test } from 'node:test';
 import { profileProcesses } from './harness.mjs';
 import { grab } from './desktop_image.mjs';
+import { browserStreams, streamLevel } from './sound_streams.mjs';
 import { clickOn as clickOnPage, pageOrigin as originOf, playState as stateOf, rectOf as rectIn, startShellCore, throughTerms, until } from './shell_editor.mjs';
 
 if (!process.env.DISPLAY) throw new Error('no display: DISPLAY is not set (start a private desktop first)');
-for (const tool of ['xdotool', 'xsetroot', 'import', 'pactl', 'paplay', 'ffmpeg', 'ffprobe']) {
+for (const tool of ['xdotool', 'xsetroot', 'import', 'pactl', 'paplay', 'parec', 'ffmpeg', 'ffprobe']) {
   try {
     execFileSync('sh', ['-c', `command -v ${tool}`], { stdio: 'ignore' });
   } catch {
@@ -56,21 +58,6 @@ const CAPTURES = [
   { kind: 'window', seconds: 3, systemAudio: false, target: { capture_mode: 'window', target_window: 'Vantelor' } },
   { kind: 'area', seconds: 3, systemAudio: true, target: { capture_mode: 'area', capture_area: { x: 64, y: 48, width: 1280, height: 720 } } },
 ];
-
-// The sound streams the browser has open on the desktop's sound server, playing
-// (not corked), found by the process that opened them.
-function browserStreams(pids) {
-  let out = '';
-  try {
-    out = execFileSync('pactl', ['list', 'sink-inputs'], { encoding: 'utf8' });
-  } catch {
-    return [];
-  }
-  return out.split(/^Sink Input #/m).slice(1).filter((block) => {
-    const pid = Number(block.match(/application\.process\.id = "(\d+)"/)?.[1] ?? 0);
-    return pids.includes(pid) && /Corked: no/.test(block);
-  });
-}
 
 // An X bitmap (XBM) tile of `size` pixels square, checkered in `square`s.
 function checkerBitmap(size, square) {
@@ -179,6 +166,20 @@ test('Play, Space and the preview play and pause in the shell\'s editor, with so
     const state = await playState(label);
     assert.notEqual(state.notice, 'playbackFailed', `${how}: the window says playback failed`);
   }
+  async function carriesTheTone(how) {
+    // A stream may open before its sound arrives: each is read again until the
+    // tone comes. A half-scale tone reads about 0.04 on a stream's monitor here;
+    // silence reads 0.
+    let levels = [];
+    await until(`the capture's tone in the browser's sound after ${how}`, async () => {
+      const streams = browserStreams(profileProcesses(profile));
+      levels = await Promise.all(streams.map((s) => streamLevel(s.index).catch(() => 0)));
+      return levels.some((l) => l > 0.004);
+    }, 30000).catch((e) => {
+      throw new Error(`${e.message} (the browser's streams play at RMS ${levels.join(', ') || 'none'})`);
+    });
+    t.diagnostic(`${how}: the browser's streams play at RMS ${levels.map((l) => l.toFixed(3)).join(', ')}`);
+  }
   async function pausedBy(label, how) {
     await until(`${how} to pause playback`, async () => (await playState(label))?.playing === false, 30000).catch((e) => {
       throw new Error(`${e.message} (the keyboard's window: ${execFileSync('xdotool', ['getwindowfocus', 'getwindowname'], { encoding: 'utf8' }).trim()})`);
@@ -282,6 +283,9 @@ test('Play, Space and the preview play and pause in the shell\'s editor, with so
       // It starts by itself once, before any click: stopped with ▶ first, which
       // also gives the window the keyboard.
       await until('playback to start by itself', async () => (await playState(label))?.playing, 60000);
+      // With sound: the shell lets its pages play before any gesture, so this first
+      // start is heard, the capture's tone and not the silence a browser holds it to.
+      if (capture.systemAudio) await carriesTheTone('the start by itself');
       const origin = await pageOrigin(label);
       await clickOn(label, origin, '[data-testid=toolbar-play]');
       await pausedBy(label, '▶ while it played by itself');

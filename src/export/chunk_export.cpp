@@ -109,6 +109,8 @@ std::vector<std::string> build_chunk_export_args(std::uint32_t fps, const std::o
     args.insert(args.end(), audio->codec_args.begin(), audio->codec_args.end());
     args.insert(args.end(), audio->duration_args.begin(), audio->duration_args.end());
   }
+  const std::vector<std::string> index_first = index_first_args(partial_path);
+  args.insert(args.end(), index_first.begin(), index_first.end());
   args.insert(args.end(), {"-y", partial_path});
   return args;
 }

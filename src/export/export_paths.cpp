@@ -10,6 +10,7 @@
 #include <boost/uuid/uuid_io.hpp>
 
 #include <array>
+#include <cctype>
 
 namespace vantelor {
 namespace fs = std::filesystem;
@@ -145,6 +146,13 @@ std::string partial_output_path(std::string_view output) {
     return utf8_lossy((path.parent_path() / (name.stem().string() + ".partial." + extension)).string());
   }
   return utf8_lossy(path.string()) + ".partial";
+}
+
+std::vector<std::string> index_first_args(std::string_view output) {
+  std::string extension = fs::path{std::string(output)}.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == ".mp4" || extension == ".mov") return {"-movflags", "+faststart"};
+  return {};
 }
 
 fs::path temp_video_path(std::string_view output) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantelor {
 
@@ -40,6 +41,10 @@ bool is_input_file(std::string_view path);
 
 // "clip.mp4" -> "clip.partial.mp4"; a name without extension gets ".partial" appended.
 std::string partial_output_path(std::string_view output);
+
+// "-movflags +faststart" for an MP4 or MOV output, else nothing: a file shared on a
+// web page then plays before it is fetched whole. Matroska has no such option.
+std::vector<std::string> index_first_args(std::string_view output);
 
 // Removes a partial or working file; one that is already gone is no error.
 inline void remove_quietly(const std::filesystem::path& path) {

@@ -69,9 +69,12 @@ Outcome<std::string> mux_audio_files(const std::string& video, const std::string
   if (Status ok = check_distinct(audio, output); !ok) return fail(ok.error());
   EXPORT_LOG_INFO("Muxing audio: {} + {} -> {}", video, audio, output);
   const std::string partial = partial_output_path(output);
-  const ToolResult run = run_tool(find_ffmpeg_path().string(),
-                                  {"-i", ffmpeg_file_arg(video), "-i", ffmpeg_file_arg(audio), "-c:v", "copy", "-c:a",
-                                   "aac", "-b:a", "192k", "-shortest", "-y", partial});
+  std::vector<std::string> args{"-i", ffmpeg_file_arg(video), "-i", ffmpeg_file_arg(audio), "-c:v", "copy",
+                                "-c:a", "aac", "-b:a", "192k", "-shortest"};
+  const std::vector<std::string> index_first = index_first_args(output);
+  args.insert(args.end(), index_first.begin(), index_first.end());
+  args.insert(args.end(), {"-y", partial});
+  const ToolResult run = run_tool(find_ffmpeg_path().string(), args);
   if (!run.started) return fail("Failed to run FFmpeg: " + run.start_error);
   if (!run.success()) {
     remove_quietly(partial);

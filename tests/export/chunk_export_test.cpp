@@ -255,6 +255,26 @@ TEST_F(ChunkExport, StereoSystemTrackStaysStereoWithAMonoMicrophoneInTheMiddle) 
   EXPECT_NEAR(levels.left, 0.125, 0.0125);
 }
 
+// Every container an export may name finishes; those that carry an index carry it first.
+TEST_F(ChunkExport, EachContainerFinishesWithItsIndexFirst) {
+  ASSERT_TRUE(core_->started()) << core_->log();
+  for (const char* name : {"clip.mp4", "clip.MOV", "clip.mkv"}) {
+    const fs::path output = dir_ / name;
+    ASSERT_EQ(init(settings(output), "s1").status, 200) << name;
+    ASSERT_EQ(core_->invoke("write_encoded_chunks_batch", {{"chunks", pairs(0, 30)}, {"sessionId", "s1"}}).json(), 30);
+    const HttpReply finished = core_->invoke("finalize_chunk_export", {{"sessionId", "s1"}});
+    ASSERT_EQ(finished.status, 200) << name << finished.body << core_->log();
+    const OJson probe = probe_streams(output);
+    const OJson* video = stream_of(probe, "video");
+    ASSERT_TRUE(video) << name;
+    EXPECT_EQ((*video)["nb_read_frames"], "30") << name;
+    if (output.extension() == ".mkv") continue;
+    const std::vector<std::string> boxes = top_level_boxes(output);
+    EXPECT_LT(std::find(boxes.begin(), boxes.end(), "moov"), std::find(boxes.begin(), boxes.end(), "mdat"))
+        << name << testing::PrintToString(boxes);
+  }
+}
+
 TEST_F(ChunkExport, RefusedBeforeAnythingStarts) {
   fs::create_directories(dir_ / "full.mp4");
   test::write_file(dir_ / "full.mp4" / "x", "x");

@@ -75,6 +75,28 @@ inline std::vector<AnnexBChunk> make_h264_chunks(const std::filesystem::path& di
   return chunks;
 }
 
+// The types of an MP4's top-level boxes in file order ("ftyp", "moov", "mdat", …).
+inline std::vector<std::string> top_level_boxes(const std::filesystem::path& mp4) {
+  std::ifstream in(mp4, std::ios::binary);
+  std::vector<std::string> types;
+  for (;;) {
+    unsigned char head[16];
+    if (!in.read(reinterpret_cast<char*>(head), 8)) break;
+    std::uint64_t size = (std::uint64_t{head[0]} << 24) | (head[1] << 16) | (head[2] << 8) | head[3];
+    types.emplace_back(reinterpret_cast<char*>(head + 4), 4);
+    std::uint64_t header = 8;
+    if (size == 1) {
+      if (!in.read(reinterpret_cast<char*>(head + 8), 8)) break;
+      size = 0;
+      for (int i = 8; i < 16; ++i) size = (size << 8) | head[i];
+      header = 16;
+    }
+    if (size == 0 || size < header) break;  // to the end of the file, or damaged
+    in.seekg(static_cast<std::streamoff>(size - header), std::ios::cur);
+  }
+  return types;
+}
+
 inline OJson probe_streams(const std::filesystem::path& media) {
   const ProbeResult r = run_probe("ffprobe", {"-v", "error", "-count_frames", "-show_streams", "-show_format", "-of",
                                               "json", media.string()},

@@ -1,6 +1,7 @@
 #include "export/gif/gif_conversion.h"
 
 #include "base/number_text.h"
+#include "base/usable_cores.h"
 #include "export/export_log.h"
 #include "export/export_paths.h"
 #include "export/finalize_export.h"
@@ -12,7 +13,6 @@
 #include "files/rename_with_retry.h"
 
 #include <algorithm>
-#include <thread>
 
 #define GIF_LOG(level, ...) VANTELOR_LOG_TARGET(::vantelor::LogLevel::level, kFrameExportLogTarget, __VA_ARGS__)
 
@@ -48,8 +48,7 @@ struct Conversion {
 Status run_gif_conversion(const Conversion& c) {
   if (Status made = c.run_step("palettegen", palettegen_args(c.input, c.palette), c.palette, 0, 10); !made) return made;
 
-  const unsigned processors =
-      c.env.processors ? c.env.processors : std::max(1u, std::thread::hardware_concurrency());
+  const unsigned processors = c.env.processors ? c.env.processors : usable_cores();
   const std::uint32_t workers = gif_worker_count(c.request.total_frames, processors);
   if (workers >= 2) {
     GIF_LOG(Info, "[ConvertToGif] paletteuse across {} workers ({} frames, {} cores)", workers,

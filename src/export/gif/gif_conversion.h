@@ -34,7 +34,7 @@ struct GifRequest {
 struct GifEnvironment {
   GifProgressSink emit;                                      // "gif-progress"
   std::function<void(std::function<void()>)> start_task;     // the blocking pool; else a thread each
-  unsigned processors = 0;                                   // else std::thread::hardware_concurrency
+  unsigned processors = 0;                                   // else usable_cores
   std::function<std::string()> find_ffmpeg;                  // else find_ffmpeg_path
   std::function<std::string()> new_uuid;                     // else new_uuid_v4
 };

@@ -557,7 +557,10 @@ class ChromiumShell final : public ShellBackend {
                                   "--disable-component-update",
                                   "--disable-sync",
                              "--disable-quic",
-                             "--password-store=basic"}) {
+                             "--password-store=basic",
+                             // The editor starts playing by itself when it opens; a browser
+                             // would keep that start silent until the page's first gesture.
+                             "--autoplay-policy=no-user-gesture-required"}) {
       f.emplace_back(flag);
     }
     if (options_.running_as_root) {

@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <thread>
+
 #include <atomic>
 #include <future>
 #include <mutex>
@@ -240,6 +244,31 @@ TEST_F(GifConvert, ParallelConversionCleansUpAndKeepsTheSource) {
   ASSERT_GE(pct.size(), 2u);
   EXPECT_FLOAT_EQ(pct[pct.size() - 2], 98.0f);
   expect_rising_to_completion();
+}
+
+// A process confined to one core converts in one pass, whatever the machine has.
+TEST_F(GifConvert, WorkersFollowTheCoresTheProcessMayUse) {
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &allowed)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  }
+  env_.processors = 0;
+  const fs::path out = dir_ / "out.gif";
+  std::optional<Outcome<std::string>> result;
+  std::thread confined([&] {
+    if (sched_setaffinity(0, sizeof(one), &one) == 0) result = convert_to_gif(request(out), env_);
+  });
+  confined.join();
+  ASSERT_TRUE(result);
+  ASSERT_TRUE(*result) << result->error();
+  EXPECT_FALSE(log_.contains("paletteuse across"));
+  EXPECT_EQ(gif_frames(out), 150);
 }
 
 TEST_F(GifConvert, OnePassOnOneCoreDeletesTheSourceWhenAsked) {

@@ -7,7 +7,7 @@ import { ThemeRoot } from '../theme/ThemeRoot';
 import { errorText, type DisplayRecord } from './pickerPage';
 import { PickerCardFoot, PickerInstruction, PickerStatusCard } from './PickerStatusCard';
 import { usePickerPage, useVisibleInterval } from './usePickerPage';
-import { cursorMoved, cutTitle, hoveredWindow, pageRect, windowsOnDisplay, type WindowRecord } from './windowPicking';
+import { cursorMoved, cutTitle, nextTarget, pageRect, windowsOnDisplay, type WindowRecord } from './windowPicking';
 import './pickers.css';
 
 const SCREEN = 'window_picker';
@@ -76,6 +76,9 @@ export function WindowPickerWindows() {
 
   const windowsRef = useRef(windows);
   windowsRef.current = windows;
+  const hoveredRef = useRef(hovered);
+  hoveredRef.current = hovered;
+  const card = useRef<HTMLDivElement>(null);
   useVisibleInterval(
     () => {
       if (!display) return;
@@ -83,7 +86,9 @@ export function WindowPickerWindows() {
         .then(([x, y]) => {
           if (!cursorMoved(lastPoint.current, x, y)) return;
           lastPoint.current = { x, y };
-          const next = hoveredWindow(windowsRef.current, display, x, y);
+          const box = card.current?.getBoundingClientRect();
+          const cardBox = box ? { left: box.left, top: box.top, width: box.width, height: box.height } : null;
+          const next = nextTarget(hoveredRef.current, cardBox, windowsRef.current, display, x, y);
           setHovered((prev) => (prev?.hwnd === next?.hwnd && prev?.x === next?.x && prev?.width === next?.width ? prev : next));
         })
         .catch(() => {});
@@ -149,6 +154,7 @@ export function WindowPickerWindows() {
                   style={{ left: rect.left, top: rect.top, width: rect.width, height: rect.height }}
                 />
                 <div
+                  ref={card}
                   className="picker-card"
                   data-testid="window-card"
                   style={{ left: rect.left + rect.width / 2, top: rect.top + rect.height / 2 }}

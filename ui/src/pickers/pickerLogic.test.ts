@@ -7,7 +7,7 @@ import {
   pickerParamsFromSearch,
   type DisplayRecord,
 } from './pickerPage';
-import { cursorMoved, cutTitle, hoveredDisplay, hoveredWindow, windowsOnDisplay, type WindowRecord } from './windowPicking';
+import { cursorMoved, cutTitle, hoveredDisplay, hoveredWindow, nextTarget, windowsOnDisplay, type WindowRecord } from './windowPicking';
 
 const display = (over: Partial<DisplayRecord> = {}): DisplayRecord => ({
   id: 1,
@@ -159,6 +159,26 @@ describe('window and monitor picking', () => {
     expect(hoveredWindow([top, under], first, 150, 150)?.title).toBe('top');
     expect(hoveredWindow([top, under], first, 151, 150)?.title).toBe('under');
     expect(hoveredWindow([top, under], first, 1920, 10)).toBeNull();
+  });
+
+  it('keeps a partly covered target while the pointer is on its card, and follows the pointer elsewhere', () => {
+    const cover = win({ hwnd: 2, title: 'cover', x: 400, y: 300, width: 400, height: 300 });
+    const covered = win({ hwnd: 3, title: 'covered', x: 200, y: 200, width: 800, height: 600 });
+    const list = [cover, covered];
+    // The card sits on the covered window's middle, over the cover.
+    const card = { left: 480, top: 420, width: 240, height: 160 };
+    const cases: { name: string; current: WindowRecord | null; card: typeof card | null; at: [number, number]; want: string | null }[] = [
+      { name: 'on the card', current: covered, card, at: [600, 500], want: 'covered' },
+      { name: 'off the card, over the cover', current: covered, card, at: [420, 320], want: 'cover' },
+      { name: 'no target yet', current: null, card: null, at: [600, 500], want: 'cover' },
+      { name: 'no card drawn yet', current: covered, card: null, at: [600, 500], want: 'cover' },
+      { name: 'a target that left the list', current: win({ hwnd: 9 }), card, at: [600, 500], want: null },
+    ];
+    for (const c of cases) expect(nextTarget(c.current, c.card, list, first, ...c.at)?.title ?? null, c.name).toBe(c.want);
+    // The card is in page pixels; the pointer in the screen's, on a display at 2x right of the first.
+    const hidpi = display({ x: 1920, scale_factor: 2 });
+    const big = win({ hwnd: 4, title: 'big', x: 1920, y: 0, width: 3840, height: 2160 });
+    expect(nextTarget(big, card, [win({ hwnd: 2, x: 1920, y: 0, width: 3000, height: 2000 }), big], hidpi, 1920 + 1200, 1000)?.title).toBe('big');
   });
 
   it('a monitor is hovered with half-open edges', () => {

@@ -24,6 +24,30 @@ export function hoveredWindow(
   return windows.find((w) => w.x <= px && px <= w.x + w.width && w.y <= py && py <= w.y + w.height) ?? null;
 }
 
+type PageBox = ReturnType<typeof pageRect>;
+
+// The window to target after the pointer moved: the one under it, unless the
+// pointer rests on the card of the current target. The card is drawn over the
+// target's middle, where another window may lie on top; reaching for its button
+// must not retarget the picker to that window.
+export function nextTarget(
+  current: WindowRecord | null,
+  card: PageBox | null,
+  windows: readonly WindowRecord[],
+  display: DisplayRecord,
+  px: number,
+  py: number,
+): WindowRecord | null {
+  if (current && card) {
+    const s = display.scale_factor || 1;
+    const x = (px - display.x) / s;
+    const y = (py - display.y) / s;
+    const onCard = card.left <= x && x <= card.left + card.width && card.top <= y && y <= card.top + card.height;
+    if (onCard) return windows.find((w) => w.hwnd === current.hwnd) ?? null;
+  }
+  return hoveredWindow(windows, display, px, py);
+}
+
 export function hoveredDisplay(displays: readonly DisplayRecord[], px: number, py: number): DisplayRecord | null {
   return displays.find((d) => displayContains(d, px, py)) ?? null;
 }
