@@ -395,6 +395,66 @@ describe('frame renderer', () => {
     await probe(scene({ style: { fontSize: 5000, color: '#000' }, content: '漢字漢字' }), { p: [1, 1] });
   });
 
+  test('a scene kept under a moving cursor draws what a fresh draw does (PSNR)', async () => {
+    const result = await page.evaluate(async ({ clip }) => {
+      const h = window.__vantelorHarness.renderer;
+      const video = await h.loadVideo(clip, 0.5);
+      const cursorAt = (x, y) => ({ data: [{ x, y, timestamp: 0, cursor_type: 'arrow' }], size: 48 });
+      const base = await h.sceneParams({ canvasWidth: 640, canvasHeight: 360, export: true, cursor: cursorAt(100, 80),
+        document: { backgroundType: 'gradient', selectedGradient: 2, padding: 8, borderRadius: 16, backgroundShadow: 50 } }, video);
+      const moved = { ...base, cursorData: [{ x: 400, y: 300, timestamp: 0, cursor_type: 'arrow' }] };
+      const picture = (ts) => new VideoFrame(video, { timestamp: ts });
+      const other = document.createElement('canvas');
+      other.width = 320; other.height = 240;
+      const octx = other.getContext('2d');
+      octx.fillStyle = '#f0f'; octx.fillRect(0, 0, 320, 240);
+      const pixels = (c) => c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      const psnr = (a, b) => {
+        let se = 0;
+        for (let i = 0; i < a.length; i += 4) for (let k = 0; k < 3; k++) se += (a[i + k] - b[i + k]) ** 2;
+        const mse = se / ((a.length / 4) * 3);
+        return mse === 0 ? Infinity : 10 * Math.log10((255 * 255) / mse);
+      };
+      const zoomed = { zoomState: { scale: 2, targetX: 200, targetY: 150 } };
+      const ramp = { zoomState: { scale: 1.6, targetX: 200, targetY: 150 }, motionBlur: { enabled: true, strength: 0.04, samples: 6, shutterAngle: 0.2 },
+        zoomRegions: [{ start_time: 0, end_time: 3, target_x: 200, target_y: 150, zoom_level: 2 }], prevTransform: { scale: 1.4, translateX: 0, translateY: 0, timestamp: 0 }, now: 1000 / 60 };
+      // [name, first draw, second draw, picture of the second draw]
+      const cases = [
+        ['unzoomed', base, moved, () => picture(0)],
+        ['zoomed, camera still', { ...base, ...zoomed }, { ...moved, ...zoomed }, () => picture(0)],
+        ['blurred: a ramp after a still frame', base, { ...moved, ...ramp }, () => picture(0)],
+        ['a new picture', base, moved, () => new VideoFrame(other, { timestamp: 33333 })],
+        ['a new look', base, { ...moved, padding: 40, background: { ...moved.background, gradientIndex: 5 } }, () => picture(0)],
+      ];
+      const out = [];
+      for (const [name, first, second, next] of cases) {
+        const kept = document.createElement('canvas');
+        const fresh = document.createElement('canvas');
+        const r = new h.V2PreviewRenderer(kept);
+        const a = picture(0);
+        r.render(a, first);
+        a.close();
+        const b = next();
+        r.render(b, second);
+        new h.V2PreviewRenderer(fresh).render(b, second);
+        b.close();
+        out.push({ name, psnr: psnr(pixels(kept), pixels(fresh)), apart: psnr(pixels(kept), (() => {
+          const c = document.createElement('canvas');
+          const f = picture(0);
+          new h.V2PreviewRenderer(c).render(f, first);
+          f.close();
+          return pixels(c);
+        })()) });
+      }
+      return out;
+    }, { clip });
+    for (const c of result) {
+      assert.ok(c.psnr >= 50, `${c.name}: ${c.psnr.toFixed(1)} dB from a fresh draw`);
+      // The second frame really differs from the first (the cursor, at least).
+      assert.ok(c.apart < 60, `${c.name}: the two frames are alike (${c.apart.toFixed(1)} dB)`);
+    }
+  });
+
   test('preview and export draw one scene alike', async () => {
     const scene = {
       videoPath: clip, canvasWidth: 320, canvasHeight: 180, zoomState: { scale: 1.5, targetX: 100, targetY: 60 },
