@@ -24,14 +24,34 @@ async function pageOf(browser, core, clip) {
     const video = await h.loadVideo(clip, 1);
     const scene = { canvasWidth: 1920, canvasHeight: 1080, export: true, document: { backgroundType: 'gradient', padding: 8, shadow: 50, borderRadius: 16 },
       cursor: { data: [{ x: 600, y: 400, timestamp: 0, cursor_type: 'arrow' }], size: 48 } };
-    window.__bench = { h, video, params: await h.sceneParams(scene, video), frame: new VideoFrame(video, { timestamp: 0 }) };
+    // Decoded frames live in memory (I420 or NV12), as the export's decoder gives them.
+    const W = 1920, H = 1080;
+    const grab = document.createElement('canvas');
+    grab.width = W; grab.height = H;
+    const g = grab.getContext('2d', { willReadFrequently: true });
+    g.drawImage(video, 0, 0, W, H);
+    const rgba = g.getImageData(0, 0, W, H).data;
+    const data = new Uint8Array(W * H * 1.5);
+    const U = W * H, V = U + U / 4;
+    for (let y = 0; y < H; y++) for (let x = 0; x < W; x++) {
+      const i = (y * W + x) * 4, R = rgba[i], G = rgba[i + 1], B = rgba[i + 2];
+      data[y * W + x] = 16 + (65.7 * R + 129 * G + 25 * B) / 256;
+      if (!(x & 1) && !(y & 1)) {
+        const j = (y >> 1) * (W >> 1) + (x >> 1);
+        data[U + j] = 128 + (-37.9 * R - 74.5 * G + 112.4 * B) / 256;
+        data[V + j] = 128 + (112.4 * R - 94.1 * G - 18.3 * B) / 256;
+      }
+    }
+    const layout = { format: 'I420', codedWidth: W, codedHeight: H };
+    const frames = [0, 1, 2, 3].map((i) => new VideoFrame(data, { ...layout, timestamp: i * 33333 }));
+    window.__bench = { h, video, params: await h.sceneParams(scene, video), frame: frames[0], frames };
   }, { clip });
   return page;
 }
 
 function stageTimes(page, FRAMES, only) {
-  return page.evaluate(({ FRAMES, only }) => {
-    const { h, video, params, frame } = window.__bench;
+  return page.evaluate(async ({ FRAMES, only }) => {
+    const { h, video, params, frame, frames } = window.__bench;
     const median = (fn) => {
       fn(0);
       const t = [];
@@ -47,9 +67,14 @@ function stageTimes(page, FRAMES, only) {
     const r = new h.V2PreviewRenderer(canvas, { motionBlur: false });
     const flush = (c) => c.getContext('2d').getImageData(0, 0, 1, 1);
     const zoomed = { ...params, zoomState: { scale: 2, targetX: 576, targetY: 432 } };
+    // A new picture every draw; and every picture twice with the cursor
+    // moved (a 30 fps capture exported at 60), the mean of the pair.
+    const cursorAt = (q, i) => ({ ...q, cursorData: [{ x: 600 + 7 * i, y: 400, timestamp: 0, cursor_type: 'arrow' }] });
     const out = {
-      'render, unzoomed (VideoFrame, export)': median(() => { r.render(frame, params); flush(canvas); }),
-      'render, zoomed 2x (VideoFrame, export)': median(() => { r.render(frame, zoomed); flush(canvas); }),
+      'render, unzoomed, a new picture (VideoFrame, export)': median((i) => { r.render(frames[i % 4], cursorAt(params, i)); flush(canvas); }),
+      'render, zoomed 2x, a new picture (VideoFrame, export)': median((i) => { r.render(frames[i % 4], cursorAt(zoomed, i)); flush(canvas); }),
+      'render, unzoomed, each picture twice (VideoFrame, export)': median((i) => { r.render(frames[i % 4], cursorAt(params, 2 * i)); r.render(frames[i % 4], cursorAt(params, 2 * i + 1)); flush(canvas); }) / 2,
+      'render, zoomed 2x, each picture twice (VideoFrame, export)': median((i) => { r.render(frames[i % 4], cursorAt(zoomed, 2 * i)); r.render(frames[i % 4], cursorAt(zoomed, 2 * i + 1)); flush(canvas); }) / 2,
       'render, unzoomed (<video>, preview)': median(() => { r.render(video, { ...params, exportMode: false }); flush(canvas); }),
       'render, zoomed 2x (<video>, preview)': median(() => { r.render(video, { ...zoomed, exportMode: false }); flush(canvas); }),
     };
@@ -85,6 +110,17 @@ function stageTimes(page, FRAMES, only) {
     out['video into the box, no clip, low'] = median(bare('low', frame));
     out['RGB copy into the box, no clip, low'] = median(bare('low', rgb));
     out['RGB copy into the box, no clip, high'] = median(bare('high', rgb));
+    const rgba = new Uint8ClampedArray(1920 * 1080 * 4);
+    const image = new ImageData(rgba, 1920, 1080);
+    const t = [];
+    for (let i = 0; i < FRAMES; i++) {
+      const t0 = performance.now();
+      await frames[i % 4].copyTo(rgba, { format: 'RGBA', colorSpace: 'srgb' });
+      t.push(performance.now() - t0);
+    }
+    t.sort((a, b) => a - b);
+    out['VideoFrame.copyTo RGBA (awaited)'] = t[t.length >> 1];
+    out['RGBA put into a canvas (putImageData)'] = median(() => { rgb.getContext('2d').putImageData(image, 0, 0); flush(rgb); });
     out['cursor (vector paths)'] = median(() => {
       window.__vantelorHarness.editor.drawCursor(ctx, { cursorMode: 'fixed', cursorPresetId: 'default', dynamicBasePresetId: 'default', cursorTypeMappings: {} }, { x: 600, y: 400, size: 48 }); flush(c);
     });

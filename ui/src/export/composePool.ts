@@ -66,11 +66,10 @@ export class PageComposeLanes implements ComposeLanes {
 
   async compose(job: ComposeJob): Promise<VideoFrame> {
     try {
-      this.composer.compose(job.screen, job.at, null, job.prev);
+      return await this.composer.composeDecoded(job.screen, job.at, job.prev, () => new VideoFrame(this.composer.canvas, { timestamp: job.timestamp, duration: job.duration }));
     } finally {
       job.screen?.close();
     }
-    return new VideoFrame(this.composer.canvas, { timestamp: job.timestamp, duration: job.duration });
   }
 
   released(): void {}
