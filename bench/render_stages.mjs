@@ -70,11 +70,29 @@ function stageTimes(page, FRAMES, only) {
     // A new picture every draw; and every picture twice with the cursor
     // moved (a 30 fps capture exported at 60), the mean of the pair.
     const cursorAt = (q, i) => ({ ...q, cursorData: [{ x: 600 + 7 * i, y: 400, timestamp: 0, cursor_type: 'arrow' }] });
+    // The export's own way from a decoded frame to the renderer: this tree
+    // converts it to RGB first (once a picture), an older one drew the frame.
+    const picture = h.DecodedPicture ? new h.DecodedPicture() : null;
+    const draw = async (f, q) => {
+      if (picture) r.render(await picture.of(f), { ...q, pictureId: f.timestamp });
+      else r.render(f, q);
+    };
+    const medianAsync = async (fn) => {
+      await fn(0);
+      const t = [];
+      for (let i = 0; i < FRAMES; i++) {
+        const t0 = performance.now();
+        await fn(i);
+        t.push(performance.now() - t0);
+      }
+      t.sort((a, b) => a - b);
+      return t[t.length >> 1];
+    };
     const out = {
-      'render, unzoomed, a new picture (VideoFrame, export)': median((i) => { r.render(frames[i % 4], cursorAt(params, i)); flush(canvas); }),
-      'render, zoomed 2x, a new picture (VideoFrame, export)': median((i) => { r.render(frames[i % 4], cursorAt(zoomed, i)); flush(canvas); }),
-      'render, unzoomed, each picture twice (VideoFrame, export)': median((i) => { r.render(frames[i % 4], cursorAt(params, 2 * i)); r.render(frames[i % 4], cursorAt(params, 2 * i + 1)); flush(canvas); }) / 2,
-      'render, zoomed 2x, each picture twice (VideoFrame, export)': median((i) => { r.render(frames[i % 4], cursorAt(zoomed, 2 * i)); r.render(frames[i % 4], cursorAt(zoomed, 2 * i + 1)); flush(canvas); }) / 2,
+      'render, unzoomed, a new picture (VideoFrame, export)': await medianAsync(async (i) => { await draw(frames[i % 4], cursorAt(params, i)); flush(canvas); }),
+      'render, zoomed 2x, a new picture (VideoFrame, export)': await medianAsync(async (i) => { await draw(frames[i % 4], cursorAt(zoomed, i)); flush(canvas); }),
+      'render, unzoomed, each picture twice (VideoFrame, export)': await medianAsync(async (i) => { await draw(frames[i % 4], cursorAt(params, 2 * i)); flush(canvas); await draw(frames[i % 4], cursorAt(params, 2 * i + 1)); flush(canvas); }) / 2,
+      'render, zoomed 2x, each picture twice (VideoFrame, export)': await medianAsync(async (i) => { await draw(frames[i % 4], cursorAt(zoomed, 2 * i)); flush(canvas); await draw(frames[i % 4], cursorAt(zoomed, 2 * i + 1)); flush(canvas); }) / 2,
       'render, unzoomed (<video>, preview)': median(() => { r.render(video, { ...params, exportMode: false }); flush(canvas); }),
       'render, zoomed 2x (<video>, preview)': median(() => { r.render(video, { ...zoomed, exportMode: false }); flush(canvas); }),
     };
@@ -121,6 +139,16 @@ function stageTimes(page, FRAMES, only) {
     t.sort((a, b) => a - b);
     out['VideoFrame.copyTo RGBA (awaited)'] = t[t.length >> 1];
     out['RGBA put into a canvas (putImageData)'] = median(() => { rgb.getContext('2d').putImageData(image, 0, 0); flush(rgb); });
+    if (picture) {
+      const pic = new h.DecodedPicture();
+      out['DecodedPicture.of, a new picture'] = await medianAsync(async (i) => { await pic.of(frames[i % 4]); });
+      const still = await pic.of(frames[0]);
+      out['render of an RGB picture, unzoomed, drawn anew'] = median((i) => { r.render(still, cursorAt(params, i)); flush(canvas); });
+      out['render of an RGB picture, zoomed, drawn anew'] = median((i) => { r.render(still, cursorAt(zoomed, i)); flush(canvas); });
+      out['RGB picture into the box, rounded clip, high'] = median(clipped('high', still));
+      out['DecodedPicture.of + render, no scene kept'] = await medianAsync(async (i) => { r.render(await pic.of(frames[i % 4]), cursorAt(params, i)); flush(canvas); });
+      out['DecodedPicture.of + render, scene kept'] = await medianAsync(async (i) => { r.render(await pic.of(frames[i % 4]), { ...cursorAt(params, i), pictureId: frames[i % 4].timestamp }); flush(canvas); });
+    }
     out['cursor (vector paths)'] = median(() => {
       window.__vantelorHarness.editor.drawCursor(ctx, { cursorMode: 'fixed', cursorPresetId: 'default', dynamicBasePresetId: 'default', cursorTypeMappings: {} }, { x: 600, y: 400, size: 48 }); flush(c);
     });

@@ -236,16 +236,28 @@ export class V2PreviewRenderer {
       : null;
     if (sceneKey !== null && sceneKey === this.sceneKey && this.scene) {
       out.drawImage(this.scene, 0, 0);
+    } else if (sceneKey !== null) {
+      // Drawn on the kept picture and copied out: copying the output canvas
+      // into it afterwards cost several times the drawing itself.
+      const output = this.canvas;
+      this.sceneKey = null;
+      this.scene ??= createCanvas();
+      this.resize(this.scene, ow, oh);
+      this.ctx = context2d(this.scene, false, 'Failed to get scene 2D context');
+      this.canvas = this.scene;
+      try {
+        this.ctx.setTransform(1, 0, 0, 1, 0, 0);
+        this.ctx.imageSmoothingEnabled = true;
+        this.ctx.imageSmoothingQuality = 'high';
+        const complete = this.drawScene(video, p, W, H, Z, V, rect, radius, exportMode, view, covered, cam, visible, src, showsVideo, blur);
+        this.sceneKey = complete ? sceneKey : null;
+      } finally {
+        this.canvas = output;
+        this.ctx = out;
+      }
+      out.drawImage(this.scene, 0, 0);
     } else {
-      const complete = covered || this.drawBackdrop(p, W, H, Z * V, rect, radius, exportMode, view, Z);
-      out.setTransform(cam.sx, 0, 0, cam.sy, -cam.x * cam.sx, -cam.y * cam.sy);
-      out.save();
-      out.beginPath();
-      roundedRect(out, rect.x, rect.y, rect.width, rect.height, radius);
-      out.clip();
-      if (showsVideo) this.drawVideo(video, blur, rect, src, cam, visible, view !== null, exportMode);
-      out.restore();
-      this.keepScene(complete ? sceneKey : null, ow, oh);
+      this.drawScene(video, p, W, H, Z, V, rect, radius, exportMode, view, covered, cam, visible, src, showsVideo, blur);
     }
     out.setTransform(cam.sx, 0, 0, cam.sy, -cam.x * cam.sx, -cam.y * cam.sy);
 
@@ -340,17 +352,36 @@ export class V2PreviewRenderer {
     return this.backdropKey !== null;
   }
 
-  // Keeps what was just drawn under the cursor for the next frame of the same
-  // scene; a scene with no key (or an incomplete picture) is not kept.
-  private keepScene(key: string | null, w: number, h: number): void {
-    this.sceneKey = null;
-    if (key === null) return;
-    this.scene ??= createCanvas();
-    this.resize(this.scene, w, h);
-    const ctx = context2d(this.scene, false, 'Failed to get scene 2D context');
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.drawImage(this.canvas, 0, 0);
-    this.sceneKey = key;
+  // Backdrop, frame and video on the current canvas; answers whether the
+  // backdrop's pictures were all there.
+  private drawScene(
+    video: VideoSource | null | undefined,
+    p: RenderParams,
+    W: number,
+    H: number,
+    Z: number,
+    V: number,
+    rect: PixelRect,
+    radius: number,
+    exportMode: boolean,
+    view: PixelRect | null,
+    covered: boolean,
+    cam: Camera,
+    visible: PixelRect,
+    src: { x: number; y: number; w: number; h: number },
+    showsVideo: boolean,
+    blur: MotionBlurParams | null,
+  ): boolean {
+    const out = this.ctx;
+    const complete = covered || this.drawBackdrop(p, W, H, Z * V, rect, radius, exportMode, view, Z);
+    out.setTransform(cam.sx, 0, 0, cam.sy, -cam.x * cam.sx, -cam.y * cam.sy);
+    out.save();
+    out.beginPath();
+    roundedRect(out, rect.x, rect.y, rect.width, rect.height, radius);
+    out.clip();
+    if (showsVideo && video) this.drawVideo(video, blur, rect, src, cam, visible, view !== null, exportMode);
+    out.restore();
+    return complete;
   }
 
   private resize(canvas: DrawingCanvas, w: number, h: number): void {
