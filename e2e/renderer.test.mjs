@@ -395,6 +395,135 @@ describe('frame renderer', () => {
     await probe(scene({ style: { fontSize: 5000, color: '#000' }, content: '漢字漢字' }), { p: [1, 1] });
   });
 
+  test('a scene kept under a moving cursor draws what a fresh draw does (PSNR)', async () => {
+    const result = await page.evaluate(async ({ clip }) => {
+      const h = window.__vantelorHarness.renderer;
+      const video = await h.loadVideo(clip, 0.5);
+      const cursorAt = (x, y) => ({ data: [{ x, y, timestamp: 0, cursor_type: 'arrow' }], size: 48 });
+      const base = await h.sceneParams({ canvasWidth: 640, canvasHeight: 360, export: true, cursor: cursorAt(100, 80),
+        document: { backgroundType: 'gradient', selectedGradient: 2, padding: 8, borderRadius: 16, backgroundShadow: 50 } }, video);
+      const moved = { ...base, cursorData: [{ x: 400, y: 300, timestamp: 0, cursor_type: 'arrow' }] };
+      const picture = (ts) => new VideoFrame(video, { timestamp: ts });
+      const other = document.createElement('canvas');
+      other.width = 320; other.height = 240;
+      const octx = other.getContext('2d');
+      octx.fillStyle = '#f0f'; octx.fillRect(0, 0, 320, 240);
+      const pixels = (c) => c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      const psnr = (a, b) => {
+        let se = 0;
+        for (let i = 0; i < a.length; i += 4) for (let k = 0; k < 3; k++) se += (a[i + k] - b[i + k]) ** 2;
+        const mse = se / ((a.length / 4) * 3);
+        return mse === 0 ? Infinity : 10 * Math.log10((255 * 255) / mse);
+      };
+      const zoomed = { zoomState: { scale: 2, targetX: 200, targetY: 150 } };
+      const ramp = { zoomState: { scale: 1.6, targetX: 200, targetY: 150 }, motionBlur: { enabled: true, strength: 0.04, samples: 6, shutterAngle: 0.2 },
+        zoomRegions: [{ start_time: 0, end_time: 3, target_x: 200, target_y: 150, zoom_level: 2 }], prevTransform: { scale: 1.4, translateX: 0, translateY: 0, timestamp: 0 }, now: 1000 / 60 };
+      // [name, first draw, second draw, picture of the second draw]
+      const cases = [
+        ['unzoomed', base, moved, () => picture(0)],
+        ['zoomed, camera still', { ...base, ...zoomed }, { ...moved, ...zoomed }, () => picture(0)],
+        ['blurred: a ramp after a still frame', base, { ...moved, ...ramp }, () => picture(0)],
+        ['a new picture', base, moved, () => new VideoFrame(other, { timestamp: 33333 })],
+        ['a new look', base, { ...moved, padding: 40, background: { ...moved.background, gradientIndex: 5 } }, () => picture(0)],
+      ];
+      const out = [];
+      for (const [name, first, second, next] of cases) {
+        const kept = document.createElement('canvas');
+        const fresh = document.createElement('canvas');
+        const r = new h.V2PreviewRenderer(kept);
+        const a = picture(0);
+        r.render(a, first);
+        a.close();
+        const b = next();
+        r.render(b, second);
+        new h.V2PreviewRenderer(fresh).render(b, second);
+        b.close();
+        out.push({ name, psnr: psnr(pixels(kept), pixels(fresh)), apart: psnr(pixels(kept), (() => {
+          const c = document.createElement('canvas');
+          const f = picture(0);
+          new h.V2PreviewRenderer(c).render(f, first);
+          f.close();
+          return pixels(c);
+        })()) });
+      }
+      return out;
+    }, { clip });
+    for (const c of result) {
+      assert.ok(c.psnr >= 50, `${c.name}: ${c.psnr.toFixed(1)} dB from a fresh draw`);
+      // The second frame really differs from the first (the cursor, at least).
+      assert.ok(c.apart < 60, `${c.name}: the two frames are alike (${c.apart.toFixed(1)} dB)`);
+    }
+  });
+
+  test('a decoded frame converted to RGB first draws as the frame itself (PSNR against drawing the frame)', async (t) => {
+    const result = await page.evaluate(async () => {
+      const h = window.__vantelorHarness.renderer;
+      // A detailed 640 x 360 picture (text, fine lines, a checkerboard, colours) as I420.
+      const W = 640, H = 360;
+      const art = document.createElement('canvas');
+      art.width = W; art.height = H;
+      const a = art.getContext('2d', { willReadFrequently: true });
+      const g = a.createLinearGradient(0, 0, W, H);
+      g.addColorStop(0, '#204080'); g.addColorStop(0.5, '#e0c030'); g.addColorStop(1, '#b02050');
+      a.fillStyle = g; a.fillRect(0, 0, W, H);
+      for (let y = 0; y < 120; y += 8) for (let x = 0; x < 160; x += 8) if (((x + y) / 8) % 2) { a.fillStyle = '#fff'; a.fillRect(400 + x, 200 + y, 8, 8); }
+      a.fillStyle = '#000'; a.font = '18px sans-serif';
+      for (let i = 0; i < 8; i++) a.fillText('Export frame text 0123456789', 20, 30 + 22 * i);
+      a.strokeStyle = '#0f0';
+      for (let x = 20; x < 380; x += 3) { a.beginPath(); a.moveTo(x, 220); a.lineTo(x + 40, 340); a.stroke(); }
+      const rgba = a.getImageData(0, 0, W, H).data;
+      const data = new Uint8Array(W * H * 1.5);
+      const U = W * H, V = U + U / 4;
+      for (let y = 0; y < H; y++) for (let x = 0; x < W; x++) {
+        const i = (y * W + x) * 4, R = rgba[i], G = rgba[i + 1], B = rgba[i + 2];
+        data[y * W + x] = 16 + (46.6 * R + 156.8 * G + 15.8 * B) / 256;
+        if (!(x & 1) && !(y & 1)) {
+          const j = (y >> 1) * (W >> 1) + (x >> 1);
+          data[U + j] = 128 + (-25.7 * R - 86.4 * G + 112 * B) / 256;
+          data[V + j] = 128 + (112 * R - 101.7 * G - 10.3 * B) / 256;
+        }
+      }
+      const colorSpaces = {
+        'BT.709, limited range': { primaries: 'bt709', transfer: 'bt709', matrix: 'bt709', fullRange: false },
+        'BT.601, limited range': { primaries: 'smpte170m', transfer: 'smpte170m', matrix: 'smpte170m', fullRange: false },
+      };
+      const pixels = (c) => c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      const psnr = (x, y) => {
+        let se = 0;
+        for (let i = 0; i < x.length; i += 4) for (let k = 0; k < 3; k++) se += (x[i + k] - y[i + k]) ** 2;
+        const mse = se / ((x.length / 4) * 3);
+        return mse === 0 ? Infinity : 10 * Math.log10((255 * 255) / mse);
+      };
+      const base = await h.sceneParams({ canvasWidth: 1280, canvasHeight: 720, export: true, videoSize: [W, H],
+        document: { backgroundType: 'gradient', padding: 8, borderRadius: 16, backgroundShadow: 50 } }, null);
+      const looks = {
+        unzoomed: base,
+        'zoomed 2x': { ...base, zoomState: { scale: 2, targetX: 300, targetY: 120 } },
+        blurred: { ...base, zoomState: { scale: 1.6, targetX: 300, targetY: 120 }, motionBlur: { enabled: true, strength: 0.04, samples: 6, shutterAngle: 0.2 },
+          zoomRegions: [{ start_time: 0, end_time: 3, target_x: 300, target_y: 120, zoom_level: 2 }], prevTransform: { scale: 1.4, translateX: 0, translateY: 0, timestamp: 0 }, now: 1000 / 60 },
+      };
+      const out = [];
+      for (const [space, colorSpace] of Object.entries(colorSpaces)) {
+        const frame = new VideoFrame(data, { format: 'I420', codedWidth: W, codedHeight: H, timestamp: 0, colorSpace });
+        const picture = await new h.DecodedPicture().of(frame);
+        for (const [look, params] of Object.entries(looks)) {
+          const direct = document.createElement('canvas');
+          const converted = document.createElement('canvas');
+          new h.V2PreviewRenderer(direct).render(frame, params);
+          new h.V2PreviewRenderer(converted).render(picture, { ...params, pictureId: 0 });
+          out.push({ name: `${space}, ${look}`, psnr: psnr(pixels(direct), pixels(converted)), converted: picture !== frame });
+        }
+        frame.close();
+      }
+      return out;
+    });
+    t.diagnostic(result.map((c) => `${c.name} ${c.psnr.toFixed(1)} dB`).join('; '));
+    for (const c of result) {
+      assert.ok(c.converted, `${c.name}: the frame was not converted`);
+      assert.ok(c.psnr >= 40, `${c.name}: ${c.psnr.toFixed(1)} dB`);
+    }
+  });
+
   test('preview and export draw one scene alike', async () => {
     const scene = {
       videoPath: clip, canvasWidth: 320, canvasHeight: 180, zoomState: { scale: 1.5, targetX: 100, targetY: 60 },

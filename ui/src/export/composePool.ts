@@ -66,11 +66,10 @@ export class PageComposeLanes implements ComposeLanes {
 
   async compose(job: ComposeJob): Promise<VideoFrame> {
     try {
-      this.composer.compose(job.screen, job.at, null, job.prev);
+      return await this.composer.composeDecoded(job.screen, job.at, job.prev, () => new VideoFrame(this.composer.canvas, { timestamp: job.timestamp, duration: job.duration }));
     } finally {
       job.screen?.close();
     }
-    return new VideoFrame(this.composer.canvas, { timestamp: job.timestamp, duration: job.duration });
   }
 
   released(): void {}
@@ -88,6 +87,8 @@ interface Waiting {
 interface Lane {
   worker: Worker;
   waiting: Map<number, Waiting>;
+  // The timestamp of the picture it was last sent, which it keeps drawn.
+  picture: number | null;
 }
 
 const READY_TIMEOUT_MS = 15_000;
@@ -121,7 +122,7 @@ export class WorkerComposeLanes implements ComposeLanes {
       for (const w of workers) w.terminate();
       throw error;
     }
-    return new WorkerComposeLanes(workers.map((worker) => ({ worker, waiting: new Map() })));
+    return new WorkerComposeLanes(workers.map((worker) => ({ worker, waiting: new Map(), picture: null })));
   }
 
   compose(job: ComposeJob): Promise<VideoFrame> {
@@ -129,8 +130,14 @@ export class WorkerComposeLanes implements ComposeLanes {
       job.screen?.close();
       return Promise.reject(new Error('Compose workers are closed'));
     }
-    // The lane with the fewest frames waiting.
-    const lane = this.lanes.reduce((a, b) => (b.waiting.size < a.waiting.size ? b : a));
+    // The lane with the fewest frames waiting; a frame of the picture a lane
+    // drew last goes back to it (it keeps that scene drawn and only draws the
+    // cursor anew), unless that lane is further behind than a frame.
+    const least = this.lanes.reduce((a, b) => (b.waiting.size < a.waiting.size ? b : a));
+    const picture = job.screen ? job.screen.timestamp : null;
+    const same = picture === null ? undefined : this.lanes.find((l) => l.picture === picture);
+    const lane = same && same.waiting.size <= least.waiting.size + 1 ? same : least;
+    lane.picture = picture;
     const id = this.nextId++;
     return new Promise<VideoFrame>((resolve, reject) => {
       lane.waiting.set(id, { resolve, reject });

@@ -71,19 +71,34 @@ scope.onmessage = (event: MessageEvent<ComposeRequest>) => {
     return;
   }
   if (m.type === 'frame') {
-    try {
-      if (!composer) throw new Error('compose worker not initialised');
-      const slot = freeSlot();
-      slot.frame = m.index;
-      composer.drawOn(slot.canvas);
-      composer.compose(m.screen, m.at, null, m.prev);
+    if (!composer) {
       m.screen?.close();
-      const frame = new VideoFrame(composer.canvas, { timestamp: m.timestamp, duration: m.duration });
-      reply({ type: 'frame', id: m.id, frame, motionBlurLost: composer.motionBlurLost }, [frame]);
-    } catch (error) {
-      m.screen?.close();
-      reply({ type: 'error', id: m.id, message: messageOf(error) });
+      reply({ type: 'error', id: m.id, message: 'compose worker not initialised' });
+      return;
     }
+    const c = composer;
+    // The composer draws one frame at a time; the slot is taken when the
+    // frame's turn comes, so a later frame never takes it from under it.
+    c.composeDecoded(
+      m.screen,
+      m.at,
+      m.prev,
+      () => new VideoFrame(c.canvas, { timestamp: m.timestamp, duration: m.duration }),
+      () => {
+        const slot = freeSlot();
+        slot.frame = m.index;
+        c.drawOn(slot.canvas);
+      },
+    ).then(
+      (frame) => {
+        m.screen?.close();
+        reply({ type: 'frame', id: m.id, frame, motionBlurLost: c.motionBlurLost }, [frame]);
+      },
+      (error: unknown) => {
+        m.screen?.close();
+        reply({ type: 'error', id: m.id, message: messageOf(error) });
+      },
+    );
     return;
   }
   if (m.type === 'released') {

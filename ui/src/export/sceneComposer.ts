@@ -11,6 +11,7 @@ import type { BackgroundSpec } from '../editor/renderer/background';
 import { createCanvas, type DrawingCanvas } from '../editor/renderer/canvas';
 import { cursorLayerPlan, V2PreviewRenderer, type RenderParams } from '../editor/renderer/V2PreviewRenderer';
 import type { TimedTransform } from '../editor/renderer/motionBlur';
+import { DecodedPicture } from '../editor/renderer/decodedPicture';
 import { zoomStateAtTime, type ZoomState } from '../editor/zoom/zoomCurve';
 import type { ExportConfig } from './exportConfig';
 import { exportRenderScale } from './exportSizes';
@@ -50,8 +51,10 @@ export function exportRenderParams(
   at: FrameMoment,
   prevTransform: TimedTransform | null,
   webcamFrame: CanvasImageSource | null,
+  pictureId: number | null = null,
 ): RenderParams {
   return {
+    pictureId,
     zoomState: exportZoomState(config, at.outputTime),
     canvasWidth: config.outputWidth,
     canvasHeight: config.outputHeight,
@@ -103,6 +106,9 @@ export class SceneComposer {
   private image: CanvasImageSource | null = null;
   private prevTransform: TimedTransform | null = null;
   private outputMs = 0;
+  private readonly picture = new DecodedPicture();
+  // Frames drawn one after another: the picture and the canvas are shared.
+  private queue: Promise<unknown> = Promise.resolve();
 
   constructor(protected readonly config: ExportConfig, canvas: DrawingCanvas = createCanvas()) {
     this.target = canvas;
@@ -155,13 +161,28 @@ export class SceneComposer {
 
   // Draws the frame; `screen` is null in a gap, where the backdrop shows alone.
   // `prev` is the camera of the frame before, when this composer did not draw it.
-  compose(screen: CanvasImageSource | null, at: FrameMoment, webcamFrame: CanvasImageSource | null, prev?: TimedTransform | null): void {
+  compose(screen: CanvasImageSource | null, at: FrameMoment, webcamFrame: CanvasImageSource | null, prev?: TimedTransform | null, pictureId: number | null = null): void {
     this.outputMs = at.outputTime * 1000;
     if (prev !== undefined) this.prevTransform = prev;
-    const params = exportRenderParams(this.config, this.background, at, this.prevTransform, webcamFrame);
+    const params = exportRenderParams(this.config, this.background, at, this.prevTransform, webcamFrame, pictureId);
     const video = screen as Parameters<V2PreviewRenderer['render']>[0];
     const { transform } = this.renderer.render(video, params);
     this.prevTransform = { ...transform, timestamp: this.outputMs } as TimedTransform;
+  }
+
+  // A decoded frame drawn as compose() draws it, its picture converted to RGB
+  // first (once for a frame that repeats); calls run one after another.
+  // `before` runs when the frame's turn comes (to choose its canvas), `taken`
+  // right after it is drawn, before the next frame may draw.
+  composeDecoded<T>(screen: VideoFrame | null, at: FrameMoment, prev: TimedTransform | null, taken: () => T, before?: () => void): Promise<T> {
+    const run = this.queue.then(async () => {
+      const source = screen ? await this.picture.of(screen) : null;
+      before?.();
+      this.compose(source, at, null, prev, screen ? screen.timestamp : null);
+      return taken();
+    });
+    this.queue = run.catch(() => undefined);
+    return run;
   }
 
   // The scene without webcam and texts, as a worker composes it.
@@ -201,6 +222,7 @@ export class SceneComposer {
 
   dispose(): void {
     this.renderer.dispose();
+    this.picture.dispose();
     this.canvas.width = 0;
     this.canvas.height = 0;
   }

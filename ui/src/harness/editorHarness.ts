@@ -40,6 +40,7 @@ import * as webcamLayout from '../editor/renderer/webcam/webcamLayout';
 import * as webcamTransitions from '../editor/renderer/webcam/webcamTransitions';
 import * as webcamOverlay from '../editor/renderer/webcam/webcamOverlay';
 import * as previewRenderer from '../editor/renderer/V2PreviewRenderer';
+import * as decodedPicture from '../editor/renderer/decodedPicture';
 import * as styledThumbnail from '../editor/renderer/styledThumbnail';
 import * as rendererScene from './rendererScene';
 import * as playbackController from '../editor/playback/playbackController';
@@ -97,6 +98,7 @@ const renderer = {
   ...webcamTransitions,
   ...webcamOverlay,
   ...previewRenderer,
+  ...decodedPicture,
   ...styledThumbnail,
   ...rendererScene,
 };

@@ -14,7 +14,7 @@ import { BackgroundPainter, backgroundCacheKey, drawShadow, type BackgroundSpec 
 import { cachedWallpaper } from './wallpapers';
 import { context2d, createCanvas, type DrawingCanvas } from './canvas';
 import { fitContent, frameScaleFactor, visiblePart, zoomViewport, type PixelRect } from './layout';
-import { motionBlurParams, transformVelocity, type TimedTransform, type TransformVelocity } from './motionBlur';
+import { motionBlurParams, transformVelocity, type MotionBlurParams, type TimedTransform, type TransformVelocity } from './motionBlur';
 import { RadialSmearPass, type Camera } from './radialSmear';
 import { roundedRect } from './shapes';
 import { drawTextOverlays, type TextLaneInput } from './textOverlays';
@@ -67,6 +67,11 @@ export interface RenderParams {
   // shows, images stretched, and text, corner radius and webcam margin scaled
   // by output height / reference height.
   exportMode?: boolean;
+  // Names the picture `video` shows now (a decoded frame's timestamp, say):
+  // while it, the camera and the look stay the same, the frame under the
+  // cursor is copied from the last draw instead of drawn again. A decoded
+  // VideoFrame names itself by its timestamp; leave unset to draw every time.
+  pictureId?: number | string | null;
 }
 
 export interface RenderResult {
@@ -83,6 +88,12 @@ function decodedSize(video: VideoSource | null | undefined): { w: number; h: num
   // A decoded VideoFrame (the export's reader).
   if (v.displayWidth) return { w: v.displayWidth, h: v.displayHeight ?? 0 };
   return { w: typeof v.width === 'number' ? v.width : 0, h: typeof v.height === 'number' ? v.height : 0 };
+}
+
+// A decoded frame's own name for its picture.
+function videoFrameTimestamp(video: VideoSource | null | undefined): number | null {
+  if (typeof VideoFrame === 'undefined' || !(video instanceof VideoFrame)) return null;
+  return video.timestamp;
 }
 
 function isReady(video: VideoSource | null | undefined): video is VideoSource {
@@ -132,6 +143,10 @@ export class V2PreviewRenderer {
   private webcamCacheValid = false;
   private backdrop: DrawingCanvas | null = null;
   private backdropKey: string | null = null;
+  // Backdrop, frame and video as last drawn, under the cursor and overlays,
+  // and what they were drawn from.
+  private scene: DrawingCanvas | null = null;
+  private sceneKey: string | null = null;
   private readonly clock: () => number;
 
   constructor(canvas: DrawingCanvas, options: { clock?: () => number; motionBlur?: boolean } = {}) {
@@ -211,14 +226,40 @@ export class V2PreviewRenderer {
     const edge = radius + 1;
     const covered = !!view && showsVideo && view.x >= rect.x + edge && view.y >= rect.y + edge
       && view.x + view.width <= rect.x + rect.width - edge && view.y + view.height <= rect.y + rect.height - edge;
-    if (!covered) this.drawBackdrop(p, W, H, Z * V, rect, radius, exportMode, view, Z);
+    const blur = this.smear ? motionBlurParams(velocity, this.blurCentre(p, zoom, exportMode), p.motionBlur) : null;
+    const smeared = !!blur && blur.zoomStrength > 0;
+    // A 30 fps capture exported at 60, or a still camera over a paused
+    // picture: the scene under the cursor repeats, and only the cursor moves.
+    const pictureId = p.pictureId ?? (exportMode ? videoFrameTimestamp(video) : null);
+    const sceneKey = pictureId != null && showsVideo && !smeared
+      ? JSON.stringify([pictureId, ow, oh, cam, src, rect, radius, covered ? null : this.backdropKeyFor(p, W, H, Z * V, rect, radius, exportMode)])
+      : null;
+    if (sceneKey !== null && sceneKey === this.sceneKey && this.scene) {
+      out.drawImage(this.scene, 0, 0);
+    } else if (sceneKey !== null) {
+      // Drawn on the kept picture and copied out: copying the output canvas
+      // into it afterwards cost several times the drawing itself.
+      const output = this.canvas;
+      this.sceneKey = null;
+      this.scene ??= createCanvas();
+      this.resize(this.scene, ow, oh);
+      this.ctx = context2d(this.scene, false, 'Failed to get scene 2D context');
+      this.canvas = this.scene;
+      try {
+        this.ctx.setTransform(1, 0, 0, 1, 0, 0);
+        this.ctx.imageSmoothingEnabled = true;
+        this.ctx.imageSmoothingQuality = 'high';
+        const complete = this.drawScene(video, p, W, H, Z, V, rect, radius, exportMode, view, covered, cam, visible, src, showsVideo, blur);
+        this.sceneKey = complete ? sceneKey : null;
+      } finally {
+        this.canvas = output;
+        this.ctx = out;
+      }
+      out.drawImage(this.scene, 0, 0);
+    } else {
+      this.drawScene(video, p, W, H, Z, V, rect, radius, exportMode, view, covered, cam, visible, src, showsVideo, blur);
+    }
     out.setTransform(cam.sx, 0, 0, cam.sy, -cam.x * cam.sx, -cam.y * cam.sy);
-    out.save();
-    out.beginPath();
-    roundedRect(out, rect.x, rect.y, rect.width, rect.height, radius);
-    out.clip();
-    if (showsVideo) this.drawVideo(video, p, zoom, velocity, rect, src, cam, visible, view !== null, exportMode);
-    out.restore();
 
     if (p.showCursor && p.cursorData?.length) this.drawCursorLayer(p, rect, cw, exportMode);
 
@@ -269,13 +310,19 @@ export class V2PreviewRenderer {
   // picture `scale` times finer than drawing units (finer for a zoomed export,
   // so a zoomed backdrop keeps its detail), and each frame copies the part of
   // it the camera shows. A picture whose images have not arrived is redrawn.
-  private drawBackdrop(p: RenderParams, W: number, H: number, scale: number, rect: PixelRect, radius: number, exportMode: boolean, view: PixelRect | null, Z: number): void {
+  private backdropKeyFor(p: RenderParams, W: number, H: number, scale: number, rect: PixelRect, radius: number, exportMode: boolean): string {
     const bg = p.background;
     const images = [
       bg.wallpaperImage ? 'given' : bg.type === 'wallpaper' && cachedWallpaper(bg.wallpaperId) ? 'cached' : null,
       bg.customImage ? `${bg.customImage.src}|${bg.customImage.complete}|${bg.customImage.naturalWidth}` : null,
     ];
-    const key = JSON.stringify([backgroundCacheKey(bg, W, H), bg.shadow ?? null, images, exportMode, scale, rect, radius]);
+    return JSON.stringify([backgroundCacheKey(bg, W, H), bg.shadow ?? null, images, exportMode, scale, rect, radius]);
+  }
+
+  // Answers whether the picture is whole (its images have all arrived).
+  private drawBackdrop(p: RenderParams, W: number, H: number, scale: number, rect: PixelRect, radius: number, exportMode: boolean, view: PixelRect | null, Z: number): boolean {
+    const bg = p.background;
+    const key = this.backdropKeyFor(p, W, H, scale, rect, radius, exportMode);
     const bw = Math.max(1, Math.floor(W * scale));
     const bh = Math.max(1, Math.floor(H * scale));
     if (!this.backdrop || this.backdropKey !== key || this.backdrop.width !== bw || this.backdrop.height !== bh) {
@@ -295,13 +342,46 @@ export class V2PreviewRenderer {
     const f = this.backdrop.width / W;
     if (!view && Math.abs(f - Z) < 1e-9) {
       out.drawImage(this.backdrop, 0, 0);
-      return;
+      return this.backdropKey !== null;
     }
     // The backdrop is smooth (a gradient, a blurred picture, a soft shadow):
     // enlarged, plain bilinear filtering shows no difference and costs a fifth.
     out.imageSmoothingQuality = this.canvas.width > r.width * f ? 'low' : 'medium';
     out.drawImage(this.backdrop, r.x * f, r.y * f, r.width * f, r.height * f, 0, 0, this.canvas.width, this.canvas.height);
     out.imageSmoothingQuality = 'high';
+    return this.backdropKey !== null;
+  }
+
+  // Backdrop, frame and video on the current canvas; answers whether the
+  // backdrop's pictures were all there.
+  private drawScene(
+    video: VideoSource | null | undefined,
+    p: RenderParams,
+    W: number,
+    H: number,
+    Z: number,
+    V: number,
+    rect: PixelRect,
+    radius: number,
+    exportMode: boolean,
+    view: PixelRect | null,
+    covered: boolean,
+    cam: Camera,
+    visible: PixelRect,
+    src: { x: number; y: number; w: number; h: number },
+    showsVideo: boolean,
+    blur: MotionBlurParams | null,
+  ): boolean {
+    const out = this.ctx;
+    const complete = covered || this.drawBackdrop(p, W, H, Z * V, rect, radius, exportMode, view, Z);
+    out.setTransform(cam.sx, 0, 0, cam.sy, -cam.x * cam.sx, -cam.y * cam.sy);
+    out.save();
+    out.beginPath();
+    roundedRect(out, rect.x, rect.y, rect.width, rect.height, radius);
+    out.clip();
+    if (showsVideo && video) this.drawVideo(video, blur, rect, src, cam, visible, view !== null, exportMode);
+    out.restore();
+    return complete;
   }
 
   private resize(canvas: DrawingCanvas, w: number, h: number): void {
@@ -321,9 +401,7 @@ export class V2PreviewRenderer {
   // to the frame's shape), smeared while the zoom moves.
   private drawVideo(
     video: VideoSource,
-    p: RenderParams,
-    zoom: ZoomState,
-    velocity: TransformVelocity,
+    params: MotionBlurParams | null,
     rect: PixelRect,
     src: { x: number; y: number; w: number; h: number },
     cam: Camera,
@@ -333,9 +411,8 @@ export class V2PreviewRenderer {
   ): void {
     const ctx = this.ctx;
     const pass = this.smear;
-    const params = motionBlurParams(velocity, this.blurCentre(p, zoom, exportMode), p.motionBlur);
     // Still, or blur off: the plain copy the pass would have drawn.
-    if (pass && params.zoomStrength > 0) {
+    if (pass && params && params.zoomStrength > 0) {
       try {
         pass.render(ctx, video as CanvasImageSource, src, rect, cam, visible, params);
         this.motionBlurFailCount = 0;
@@ -447,6 +524,9 @@ export class V2PreviewRenderer {
   dispose(): void {
     if (this.backdrop) this.backdrop.width = this.backdrop.height = 0;
     this.backdrop = null;
+    if (this.scene) this.scene.width = this.scene.height = 0;
+    this.scene = null;
+    this.sceneKey = null;
     this.smear?.dispose();
     this.smear = null;
     this.webcam.destroy();
