@@ -72,8 +72,8 @@ export function V2Preview({ videoWidth, videoHeight, cursorData, currentTimeline
   useEffect(() => trackerRef.current.setVideoDimensions(videoWidth, videoHeight), [videoWidth, videoHeight]);
 
   // The newest values for the paint function, which outlives renders.
-  const latest = useRef({ project, video, webcam, webcamKnown, processedCursor, zoomRegions, aspect, containerSize, folder, cursorData });
-  latest.current = { project, video, webcam, webcamKnown, processedCursor, zoomRegions, aspect, containerSize, folder, cursorData };
+  const latest = useRef({ project, video, webcam, webcamKnown, processedCursor, zoomRegions, aspect, containerSize, folder, cursorData, playing });
+  latest.current = { project, video, webcam, webcamKnown, processedCursor, zoomRegions, aspect, containerSize, folder, cursorData, playing };
 
   useEffect(() => {
     const canvas = canvasRef.current;
@@ -129,7 +129,7 @@ export function V2Preview({ videoWidth, videoHeight, cursorData, currentTimeline
         dpr: window.devicePixelRatio || 1,
         renderScale: platformRenderScale(window.devicePixelRatio || 1),
       });
-      painter.paint(segment ? l.video : null, { ...params, now: time * 1000 }, l.video.currentTime);
+      painter.paint(segment ? l.video : null, { ...params, now: time * 1000 }, l.video.currentTime, l.playing && !l.video.paused);
     } catch (error) {
       reportError(error, 'v2_preview_render');
     }

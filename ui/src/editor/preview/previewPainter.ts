@@ -1,13 +1,15 @@
 // Puts the preview's frames on its canvas. A frame without a smear is drawn
-// at once. With motion blur on, a frame is first drawn beside the screen; if
-// it needs a smear, the smear goes to the workers and the frame is drawn on
-// screen once its bands are back, while the page goes on with the next frame.
+// at once, and so is a paused frame (one frame is soonest drawn in one go).
+// A playing frame the zoom's motion blur smears is first drawn beside the
+// screen; the smear goes to the workers and the frame is drawn on screen once
+// its bands are back, while the page goes on with the next frame.
 // A newer frame on screen makes an older one still smearing moot, and of the
 // frames waiting for the workers only the newest is kept.
 //
 //   MAX_SMEARS_IN_FLIGHT, PreviewPainter
 import { context2d, createCanvas } from '../renderer/canvas';
 import { RadialSmearPass, SMEAR_TOLERANCE_PX, smearPlan, type SmearPass, type SmearPlan } from '../renderer/radialSmear';
+import { motionBlurParams, transformVelocity } from '../renderer/motionBlur';
 import { V2PreviewRenderer, type RenderParams } from '../renderer/V2PreviewRenderer';
 import { SmearWorkers, smearWorkerCount, type SmearBand, type SmearParams } from './smearBands';
 
@@ -57,6 +59,15 @@ class PreviewSmearPass implements SmearPass {
   }
 }
 
+// Whether the renderer smears this frame: the zoom moves fast enough (its own
+// test). A wrong guess costs time, never the picture: a frame guessed still is
+// smeared on the page, one guessed smeared is copied from beside the screen.
+function smears(p: RenderParams): boolean {
+  if (!p.motionBlur?.enabled || !p.zoomState) return false;
+  const velocity = transformVelocity({ scale: p.zoomState.scale, translateX: 0, translateY: 0 }, p.prevTransform, p.now ?? performance.now());
+  return motionBlurParams(velocity, { x: 0.5, y: 0.5 }, p.motionBlur).zoomStrength > 0;
+}
+
 export class PreviewPainter {
   readonly renderer: V2PreviewRenderer;
   private readonly pass = new PreviewSmearPass();
@@ -74,9 +85,9 @@ export class PreviewPainter {
   }
 
   // `shows`: the source time of the video frame drawn, kept on the canvas.
-  paint(video: Video | null, params: RenderParams, shows: number): void {
+  paint(video: Video | null, params: RenderParams, shows: number, playing: boolean): void {
     const seq = ++this.seq;
-    const workers = params.motionBlur?.enabled && video ? this.smearWorkers() : null;
+    const workers = playing && video && smears(params) ? this.smearWorkers() : null;
     if (!workers || !video) {
       this.drawOnScreen(seq, video, params, shows);
       return;
