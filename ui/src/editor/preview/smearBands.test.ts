@@ -32,7 +32,7 @@ describe('smear bands', () => {
   });
 
   it.each([
-    [1, 2], [2, 2], [4, 3], [8, 4], [0, 3], [Number.NaN, 3],
+    [1, 0], [2, 0], [3, 2], [4, 3], [8, 4], [16, 4], [0, 3], [Number.NaN, 3],
   ])('%s processors: %s workers', (processors, workers) => {
     expect(smearWorkerCount(processors)).toBe(workers);
   });

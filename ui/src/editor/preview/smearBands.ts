@@ -51,11 +51,13 @@ export function bandRows(top: number, bottom: number, count: number): Array<{ fr
   return bands;
 }
 
-// One fewer than the processors, two to four: the page and the decoder need
-// theirs, and more bands than cores only add copies of the frame.
+// One fewer than the processors, at most four: the page and the decoder need
+// theirs, and more bands than cores only add copies of the frame. Below three
+// processors none: a frame the workers smear is also drawn once beside the
+// screen, and on two busy cores that costs more than the smear's split saves.
 export function smearWorkerCount(processors: number): number {
   const n = (Number.isFinite(processors) && processors > 0 ? Math.floor(processors) : 4) - 1;
-  return Math.min(4, Math.max(2, n));
+  return n < 2 ? 0 : Math.min(4, n);
 }
 
 interface Job {
@@ -77,9 +79,9 @@ export class SmearWorkers {
     }
   }
 
-  // Null where the page has no workers, offscreen canvases or video frames.
+  // Null where the page has no workers, offscreen canvases or video frames, or for none.
   static open(count: number): SmearWorkers | null {
-    if (typeof Worker === 'undefined' || typeof OffscreenCanvas === 'undefined' || typeof VideoFrame === 'undefined') return null;
+    if (count < 1 || typeof Worker === 'undefined' || typeof OffscreenCanvas === 'undefined' || typeof VideoFrame === 'undefined') return null;
     const workers: Worker[] = [];
     try {
       for (let i = 0; i < count; i++) workers.push(new Worker(new URL('./smearWorker.ts', import.meta.url), { type: 'module', name: `preview-smear-${i}` }));
