@@ -69,6 +69,20 @@ function controllerOver(video: SeekHeldVideo, { recordReports = false } = {}) {
 
 const turn = () => new Promise((r) => setTimeout(r, 0));
 
+// Animation frames that run when the test says, at the time it gives.
+function heldAnimationFrames(): (now: number) => void {
+  let frames: FrameRequestCallback[] = [];
+  beforeEach(() => {
+    frames = [];
+    vi.stubGlobal('requestAnimationFrame', (f: FrameRequestCallback) => frames.push(f));
+    vi.stubGlobal('cancelAnimationFrame', () => {});
+  });
+  afterEach(() => vi.unstubAllGlobals());
+  return (now) => {
+    for (const f of frames.splice(0)) f(now);
+  };
+}
+
 describe('a stop while playback is still starting', () => {
   beforeEach(() => {
     vi.stubGlobal('requestAnimationFrame', () => 1);
@@ -240,17 +254,7 @@ describe('a start never waits on the browser for ever', () => {
 });
 
 describe('a pause is shown at once', () => {
-  let frames: FrameRequestCallback[];
-  beforeEach(() => {
-    frames = [];
-    vi.stubGlobal('requestAnimationFrame', (f: FrameRequestCallback) => frames.push(f));
-    vi.stubGlobal('cancelAnimationFrame', () => {});
-  });
-  afterEach(() => vi.unstubAllGlobals());
-
-  const runFrames = (now: number) => {
-    for (const f of frames.splice(0)) f(now);
-  };
+  const runFrames = heldAnimationFrames();
 
   it('while the loop back to the start still seeks', async () => {
     const video = new SeekHeldVideo();
@@ -273,17 +277,7 @@ describe('a pause is shown at once', () => {
 });
 
 describe('the frame loop draws what changed', () => {
-  let frames: FrameRequestCallback[];
-  beforeEach(() => {
-    frames = [];
-    vi.stubGlobal('requestAnimationFrame', (f: FrameRequestCallback) => frames.push(f));
-    vi.stubGlobal('cancelAnimationFrame', () => {});
-  });
-  afterEach(() => vi.unstubAllGlobals());
-
-  const runFrames = (now: number) => {
-    for (const f of frames.splice(0)) f(now);
-  };
+  const runFrames = heldAnimationFrames();
 
   it('an animation frame at the same moment draws nothing, a presented video frame always draws', async () => {
     const video = new SeekHeldVideo();
