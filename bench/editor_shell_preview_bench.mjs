@@ -10,7 +10,8 @@
 //   taken in the page from the click's pointerdown to the animation frame after
 //   that draw, the one whose paint shows it (p50, p95, max over CLICKS clicks).
 // The page is read through the test control surface; the drawing is counted by
-// wrapping the canvas's drawImage, which adds no draw of its own.
+// wrapping the 2D context's drawImage and setTransform (a task's calls on the
+// preview's canvas are one draw), which adds no draw of its own.
 //   . scripts/lib/desktop.sh; desktop_start
 //   taskset -c 0-3 env VANTELOR_BINARY=build/vantelor node bench/editor_shell_preview_bench.mjs
 // SECONDS_OF_CAPTURE (default 8), PLAY_SECONDS (default 6), CLICKS (default 30).
@@ -48,27 +49,40 @@ async function capture() {
   return { id: started.recording_id, videoPath: stopped.file_path, folder: dirname(stopped.file_path) };
 }
 
-// Counts the preview canvas's draws with the video time each one showed.
+// Counts the preview canvas's draws with the video time each one showed. A
+// draw is a task's calls on the preview's canvas; the time shown is what the
+// preview notes on its canvas (a frame smeared by workers is drawn after the
+// video has moved on), else the last video frame drawn in that task.
 const INSTRUMENT = `(() => {
   if (window.__previewDraws) return true;
   const draws = [];
   window.__previewDraws = draws;
   let videoTime = null;
+  let open = null;
   const seen = (src) => { if (src instanceof HTMLVideoElement && src.videoWidth >= 640) videoTime = src.currentTime; };
+  const mark = (canvas) => {
+    if (open || !canvas?.classList?.contains('v2-preview-canvas')) return;
+    const draw = [performance.now(), null, null];
+    open = draw;
+    draws.push(draw);
+    queueMicrotask(() => {
+      open = null;
+      const noted = canvas.dataset.frameTime;
+      draw[1] = noted !== undefined ? Number(noted) : videoTime;
+      // The frame that shows it: the next animation frame runs before its paint.
+      requestAnimationFrame(() => (draw[2] = performance.now()));
+    });
+  };
   const wrap = (proto, name, sourceAt) => {
     const original = proto[name];
     proto[name] = function (...args) {
-      seen(args[sourceAt]);
-      if (proto === CanvasRenderingContext2D.prototype && this.canvas.classList.contains('v2-preview-canvas') && args[0] instanceof HTMLCanvasElement) {
-        const draw = [performance.now(), videoTime, null];
-        draws.push(draw);
-        // The frame that shows it: the next animation frame runs before its paint.
-        requestAnimationFrame(() => (draw[2] = performance.now()));
-      }
+      if (sourceAt !== null) seen(args[sourceAt]);
+      if (proto === CanvasRenderingContext2D.prototype) mark(this.canvas);
       return original.apply(this, args);
     };
   };
   wrap(CanvasRenderingContext2D.prototype, 'drawImage', 0);
+  wrap(CanvasRenderingContext2D.prototype, 'setTransform', null);
   for (const gl of [WebGLRenderingContext.prototype, window.WebGL2RenderingContext?.prototype].filter(Boolean)) {
     wrap(gl, 'texImage2D', 5);
     wrap(gl, 'texSubImage2D', 6);
@@ -178,6 +192,7 @@ try {
   for (const blur of [false, true]) {
     const label = await openEditor(cap, blur, duration);
     const origin = await pageOrigin(label);
+    if (!blur) console.log(`the page sees ${await evaluate(label, 'navigator.hardwareConcurrency')} processors`);
     if (process.env.PROFILE) await evaluate(label, PROFILE);
     const perSecond = await measurePlayback(label, origin);
     if (process.env.PROFILE) console.log(JSON.stringify(await evaluate(label, 'window.__profile'), null, 0));

@@ -326,6 +326,70 @@ describe('frame renderer', () => {
     }
   });
 
+  // The preview's workers each draw a band of a zoomed frame's smear from their
+  // own copy of the decoded frame. Put together, three workers' bands are one
+  // worker's whole smear (no seams), and that is the look the page draws (the
+  // workers' canvases are drawn in software, so the filtering differs a little).
+  test('motion blur: the smear drawn in bands by workers is the smear drawn whole', async () => {
+    const r = await page.evaluate(async () => {
+      const h = window.__vantelorHarness.renderer;
+      const W = 1280;
+      const H = 720;
+      const src = document.createElement('canvas');
+      src.width = W;
+      src.height = H;
+      const s = src.getContext('2d');
+      s.fillStyle = '#f4f4f4';
+      s.fillRect(0, 0, W, H);
+      for (let y = 0; y < H; y += 40) for (let x = 0; x < W; x += 40) if ((x + y) % 80 === 0) {
+        s.fillStyle = `hsl(${(x * 3 + y) % 360}, 70%, 45%)`;
+        s.fillRect(x, y, 40, 40);
+      }
+      s.fillStyle = '#000';
+      s.font = '14px sans-serif';
+      for (let y = 20; y < H; y += 22) s.fillText('The quick brown fox jumps over the lazy dog 0123456789', 8 + (y % 3) * 5, y);
+      // A padded frame seen through a 1.5x camera, the smear about a point off centre.
+      const rect = { x: 64, y: 36, width: 1152, height: 648 };
+      const cam = { sx: 1.5, sy: 1.5, x: 180, y: 120 };
+      const visible = { x: 180, y: 120, width: W / 1.5, height: H / 1.5 };
+      const params = { center: { x: 0.4, y: 0.45 }, zoomStrength: 0.03, samples: 6 };
+      const canvas = () => {
+        const c = document.createElement('canvas');
+        c.width = W;
+        c.height = H;
+        return c.getContext('2d', { alpha: false });
+      };
+      const onPage = canvas();
+      new h.RadialSmearPass().render(onPage, src, { x: 0, y: 0, w: W, h: H }, rect, cam, visible, params);
+      const plan = h.smearPlan({ x: 0, y: 0, w: W, h: H }, rect, cam, visible, params);
+      const byWorkers = async (count) => {
+        const workers = h.SmearWorkers.open(count);
+        const bands = await workers.smear(new VideoFrame(src, { timestamp: 0 }), plan, params, h.SMEAR_TOLERANCE_PX);
+        workers.dispose();
+        const ctx = canvas();
+        for (const b of bands) ctx.drawImage(b.bitmap, b.x, b.y);
+        return { ctx, bands: bands.map((x) => [x.x, x.y, x.bitmap.width, x.bitmap.height]) };
+      };
+      const one = await byWorkers(1);
+      const three = await byWorkers(3);
+      const psnr = (x, y) => {
+        const a = x.getImageData(0, 0, W, H).data;
+        const b = y.getImageData(0, 0, W, H).data;
+        let se = 0;
+        let n = 0;
+        for (let i = 0; i < a.length; i += 4) for (let k = 0; k < 3; k++, n++) se += (a[i + k] - b[i + k]) ** 2;
+        return 10 * Math.log10((255 * 255) / Math.max(se / n, 1e-9));
+      };
+      return { bands: three.bands, seams: psnr(one.ctx, three.ctx), look: psnr(onPage, three.ctx) };
+    });
+    assert.equal(r.bands.length, 3, JSON.stringify(r.bands));
+    // The bands cover the output from its first row to its last.
+    assert.equal(r.bands[0][1], 0);
+    assert.equal(r.bands.at(-1)[1] + r.bands.at(-1)[3], 720);
+    assert.ok(r.seams >= 60, `three workers' bands against one worker's smear: ${r.seams.toFixed(1)} dB`);
+    assert.ok(r.look >= 40, `the workers' smear against the page's: ${r.look.toFixed(1)} dB`);
+  });
+
   test('webcam: layouts, the zoom shrink and the scale-in', async () => {
     const vs = (webcam) => [{ id: 'v1', startTime: 0, endTime: 10, sourceStart: 0, sourceEnd: 10, speed: 1, webcam: { enabled: true, size: 0.25, style: { shadow: false }, ...webcam } }];
     const scene = (webcam, extra = {}) => ({

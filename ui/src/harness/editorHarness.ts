@@ -33,6 +33,7 @@ import * as rendererLayout from '../editor/renderer/layout';
 import * as rendererBackground from '../editor/renderer/background';
 import * as rendererMotionBlur from '../editor/renderer/motionBlur';
 import * as rendererSmear from '../editor/renderer/radialSmear';
+import * as previewSmear from '../editor/preview/smearBands';
 import * as rendererText from '../editor/renderer/textOverlays';
 import * as rendererWallpapers from '../editor/renderer/wallpapers';
 import * as rendererDocument from '../editor/renderer/documentStyle';
@@ -91,6 +92,7 @@ const renderer = {
   ...rendererBackground,
   ...rendererMotionBlur,
   ...rendererSmear,
+  ...previewSmear,
   ...rendererText,
   ...rendererWallpapers,
   ...rendererDocument,

@@ -39,6 +39,7 @@ function controllerOver(video: SeekHeldVideo, { recordReports = false } = {}) {
   const playing: boolean[] = [];
   const notices: (string | null)[] = [];
   const reported: string[] = [];
+  let drawn = 0;
   const media: PlaybackMedia = {
     video: video as unknown as HTMLVideoElement,
     systemAudio: { element: null, offset: 0 },
@@ -52,7 +53,9 @@ function controllerOver(video: SeekHeldVideo, { recordReports = false } = {}) {
   };
   const controller = new PlaybackController(media, {
     timeRef: { current: 0 },
-    renderFrame: () => {},
+    renderFrame: () => {
+      drawn++;
+    },
     updatePlayhead: () => {},
     setIsPlaying: (p) => playing.push(p),
     reportError: (e, context) => {
@@ -61,10 +64,24 @@ function controllerOver(video: SeekHeldVideo, { recordReports = false } = {}) {
     },
     notify: (n) => notices.push(n),
   });
-  return { controller, playing, notices, reported };
+  return { controller, playing, notices, reported, draws: () => drawn };
 }
 
 const turn = () => new Promise((r) => setTimeout(r, 0));
+
+// Animation frames that run when the test says, at the time it gives.
+function heldAnimationFrames(): (now: number) => void {
+  let frames: FrameRequestCallback[] = [];
+  beforeEach(() => {
+    frames = [];
+    vi.stubGlobal('requestAnimationFrame', (f: FrameRequestCallback) => frames.push(f));
+    vi.stubGlobal('cancelAnimationFrame', () => {});
+  });
+  afterEach(() => vi.unstubAllGlobals());
+  return (now) => {
+    for (const f of frames.splice(0)) f(now);
+  };
+}
 
 describe('a stop while playback is still starting', () => {
   beforeEach(() => {
@@ -237,17 +254,7 @@ describe('a start never waits on the browser for ever', () => {
 });
 
 describe('a pause is shown at once', () => {
-  let frames: FrameRequestCallback[];
-  beforeEach(() => {
-    frames = [];
-    vi.stubGlobal('requestAnimationFrame', (f: FrameRequestCallback) => frames.push(f));
-    vi.stubGlobal('cancelAnimationFrame', () => {});
-  });
-  afterEach(() => vi.unstubAllGlobals());
-
-  const runFrames = (now: number) => {
-    for (const f of frames.splice(0)) f(now);
-  };
+  const runFrames = heldAnimationFrames();
 
   it('while the loop back to the start still seeks', async () => {
     const video = new SeekHeldVideo();
@@ -266,5 +273,39 @@ describe('a pause is shown at once', () => {
     controller.pause();
     expect(controller.playing).toBe(false);
     expect(playing.at(-1)).toBe(false);
+  });
+});
+
+describe('the frame loop draws what changed', () => {
+  const runFrames = heldAnimationFrames();
+
+  it('an animation frame at the same moment draws nothing, a presented video frame always draws', async () => {
+    const video = new SeekHeldVideo();
+    const { controller, draws } = controllerOver(video);
+    const started = controller.start();
+    await turn();
+    video.finishSeek();
+    await started;
+    video.currentTime = 0.5;
+    runFrames(1000);
+    const first = draws();
+    runFrames(1016);
+    runFrames(1033);
+    expect(draws()).toBe(first);
+    video.currentTime = 0.55;
+    runFrames(1050);
+    expect(draws()).toBe(first + 1);
+    // Driven by the video's frames: each one the browser presents is drawn,
+    // even where the clock reads the same.
+    const presented: Array<(now: number) => void> = [];
+    Object.assign(video, { requestVideoFrameCallback: (f: (now: number) => void) => presented.push(f), cancelVideoFrameCallback: () => {} });
+    runFrames(1066);
+    const before = draws();
+    for (const now of [1083, 1100, 1116]) {
+      expect(presented).toHaveLength(1);
+      presented.splice(0)[0]!(now);
+    }
+    expect(draws()).toBe(before + 3);
+    controller.pause();
   });
 });

@@ -79,6 +79,9 @@ export class PlaybackController {
   // Running on the wall clock: a gap, or text after the last video.
   private clockOnly = false;
   private frameHandle: number | null = null;
+  // What the last step drew: a step on the animation clock that would draw
+  // the same moment of the same video position again draws nothing.
+  private drawn: { t: number; h: number } | null = null;
   private rafHandle: number | null = null;
   private playheadHandle: number | null = null;
   private readonly volumes = new WeakMap<HTMLMediaElement, number>();
@@ -366,7 +369,8 @@ export class PlaybackController {
     return this.media.segments.some((s) => s.startTime > t);
   }
 
-  private step = (now: number): void => {
+  // newFrame: called for a video frame the browser has just presented.
+  private step = (now: number, newFrame = false): void => {
     this.frameHandle = null;
     this.rafHandle = null;
     const video = this.media.video;
@@ -402,7 +406,11 @@ export class PlaybackController {
     else t = this.stepOnClock(video, t, now);
 
     this.hooks.timeRef.current = t;
-    this.hooks.renderFrame();
+    const at = { t, h: video.currentTime };
+    if (newFrame || !this.drawn || this.drawn.t !== at.t || this.drawn.h !== at.h) {
+      this.drawn = at;
+      this.hooks.renderFrame();
+    }
     this.schedule(playing !== null && !this.clockOnly ? playing : null);
   };
 
@@ -492,7 +500,7 @@ export class PlaybackController {
     const byFrames =
       playing && video && !video.paused && !video.ended && this.pendingSeek === null && speedOf(playing) <= 1 &&
       'requestVideoFrameCallback' in video;
-    if (byFrames) this.frameHandle = video.requestVideoFrameCallback((n) => this.step(n));
+    if (byFrames) this.frameHandle = video.requestVideoFrameCallback((n) => this.step(n, true));
     else this.rafHandle = requestAnimationFrame(this.step);
   }
 
@@ -550,6 +558,7 @@ export class PlaybackController {
       if (this.wanted && this.rafHandle === null) this.rafHandle = requestAnimationFrame(this.step);
     };
     const onSeeked = () => {
+      this.drawn = { t: this.hooks.timeRef.current, h: video.currentTime };
       this.hooks.renderFrame();
       this.hooks.updatePlayhead(this.hooks.timeRef.current);
       for (const track of this.sideTracks()) {

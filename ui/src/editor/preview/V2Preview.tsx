@@ -12,7 +12,6 @@ import type { CursorSnapshot } from '../cursor/types';
 import { processCursorData, type ProcessedCursorData } from '../cursor/smoothing';
 import { platformRenderScale } from '../platform';
 import { resolveAspectRatio } from '../renderer/layout';
-import { V2PreviewRenderer } from '../renderer/V2PreviewRenderer';
 import { findWallpaper, preloadWallpaper } from '../renderer/wallpapers';
 import {
   cachedImage, hasMicrophone, hasSystemAudio, hasWebcam, isPlaying, mainVideoElement, mediaReady, microphoneElement,
@@ -20,6 +19,7 @@ import {
 } from '../state/cells';
 import { cameraBefore, previewZoomEases, toZoomRegionInputs, ZoomStateTracker } from '../zoom/zoomCurve';
 import { fitCanvas, previewRenderParams } from './previewFrame';
+import { PreviewPainter } from './previewPainter';
 import { PlayPauseIndicator } from './PlayPauseIndicator';
 import './preview.css';
 
@@ -49,7 +49,7 @@ export function V2Preview({ videoWidth, videoHeight, cursorData, currentTimeline
 
   const containerRef = useRef<HTMLDivElement>(null);
   const canvasRef = useRef<HTMLCanvasElement>(null);
-  const rendererRef = useRef<V2PreviewRenderer | null>(null);
+  const painterRef = useRef<PreviewPainter | null>(null);
   const trackerRef = useRef(new ZoomStateTracker(videoWidth, videoHeight));
   const [containerSize, setContainerSize] = useState({ width: 0, height: 0 });
   const [displaySize, setDisplaySize] = useState<{ width: number; height: number } | null>(null);
@@ -72,28 +72,28 @@ export function V2Preview({ videoWidth, videoHeight, cursorData, currentTimeline
   useEffect(() => trackerRef.current.setVideoDimensions(videoWidth, videoHeight), [videoWidth, videoHeight]);
 
   // The newest values for the paint function, which outlives renders.
-  const latest = useRef({ project, video, webcam, webcamKnown, processedCursor, zoomRegions, aspect, containerSize, folder, cursorData });
-  latest.current = { project, video, webcam, webcamKnown, processedCursor, zoomRegions, aspect, containerSize, folder, cursorData };
+  const latest = useRef({ project, video, webcam, webcamKnown, processedCursor, zoomRegions, aspect, containerSize, folder, cursorData, playing });
+  latest.current = { project, video, webcam, webcamKnown, processedCursor, zoomRegions, aspect, containerSize, folder, cursorData, playing };
 
   useEffect(() => {
     const canvas = canvasRef.current;
     if (!canvas) return;
     try {
-      rendererRef.current = new V2PreviewRenderer(canvas);
+      painterRef.current = new PreviewPainter(canvas, (error) => reportError(error, 'v2_preview_render'));
     } catch (error) {
       reportError(error, 'v2_preview_init');
     }
     return () => {
-      rendererRef.current?.dispose();
-      rendererRef.current = null;
+      painterRef.current?.dispose();
+      painterRef.current = null;
     };
   }, []);
 
   const renderFrame = useCallback(() => {
-    const renderer = rendererRef.current;
+    const painter = painterRef.current;
     const canvas = canvasRef.current;
     const l = latest.current;
-    if (!renderer || !canvas || l.containerSize.width <= 0 || l.containerSize.height <= 0) return;
+    if (!painter || !canvas || l.containerSize.width <= 0 || l.containerSize.height <= 0) return;
     const size = fitCanvas(l.containerSize.width, l.containerSize.height, l.aspect);
     if (size.width === 0 || size.height === 0) return;
     setDisplaySize((old) => (old && old.width === size.width && old.height === size.height ? old : size));
@@ -129,7 +129,7 @@ export function V2Preview({ videoWidth, videoHeight, cursorData, currentTimeline
         dpr: window.devicePixelRatio || 1,
         renderScale: platformRenderScale(window.devicePixelRatio || 1),
       });
-      renderer.render(segment ? l.video : null, { ...params, now: time * 1000 });
+      painter.paint(segment ? l.video : null, { ...params, now: time * 1000 }, l.video.currentTime, l.playing && !l.video.paused);
     } catch (error) {
       reportError(error, 'v2_preview_render');
     }

@@ -15,7 +15,7 @@ import { cachedWallpaper } from './wallpapers';
 import { context2d, createCanvas, type DrawingCanvas } from './canvas';
 import { fitContent, frameScaleFactor, visiblePart, zoomViewport, type PixelRect } from './layout';
 import { motionBlurParams, transformVelocity, type MotionBlurParams, type TimedTransform, type TransformVelocity } from './motionBlur';
-import { RadialSmearPass, type Camera } from './radialSmear';
+import { RadialSmearPass, type Camera, type SmearPass } from './radialSmear';
 import { roundedRect } from './shapes';
 import { drawTextOverlays, type TextLaneInput } from './textOverlays';
 import type { WebcamOverlaySegment } from './webcam/webcamLayout';
@@ -134,7 +134,7 @@ export function cursorLayerPlan(p: RenderParams): CursorLayerPlan | null {
 export class V2PreviewRenderer {
   private canvas: DrawingCanvas;
   private ctx: CanvasRenderingContext2D;
-  private smear: RadialSmearPass | null = null;
+  private smear: SmearPass | null = null;
   private motionBlurFailCount = 0;
   private readonly background = new BackgroundPainter();
   private readonly webcam: WebcamOverlay;
@@ -149,11 +149,12 @@ export class V2PreviewRenderer {
   private sceneKey: string | null = null;
   private readonly clock: () => number;
 
-  constructor(canvas: DrawingCanvas, options: { clock?: () => number; motionBlur?: boolean } = {}) {
+  // `smearPass` draws the motion blur's smear in place of the renderer's own.
+  constructor(canvas: DrawingCanvas, options: { clock?: () => number; motionBlur?: boolean; smearPass?: SmearPass } = {}) {
     this.canvas = canvas;
     this.clock = options.clock ?? (() => performance.now());
     this.ctx = context2d(canvas, false, 'Failed to get 2D context');
-    if (options.motionBlur ?? true) this.smear = new RadialSmearPass();
+    if (options.motionBlur ?? true) this.smear = options.smearPass ?? new RadialSmearPass();
     this.webcamCache = createCanvas();
     this.webcamCacheCtx = context2d(this.webcamCache, true, 'Failed to get webcam cache 2D context');
     this.webcam = new WebcamOverlay(this.clock);
@@ -177,7 +178,7 @@ export class V2PreviewRenderer {
     return this.background.blurPasses;
   }
 
-  get motionBlurPass(): RadialSmearPass | null {
+  get motionBlurPass(): SmearPass | null {
     return this.smear;
   }
 

@@ -14,7 +14,8 @@
 // of a pixel from where the per-pixel smear puts it.
 //
 //   SmearLayer, smearLayers, SmearRing, smearRings, SMEAR_TOLERANCE_PX, MAX_SMEAR_RINGS, PRECISE_FROM_STRENGTH
-//   SMEAR_BAND_ROWS, ringSpans, SmearGeometry, drawRadialSmear, Camera, RadialSmearPass
+//   SMEAR_BAND_ROWS, ringSpans, SmearGeometry, drawRadialSmear, extendEdges, Camera, SmearPlan, smearPlan,
+//   drawSmearSource, SmearPass, RadialSmearPass
 import { createCanvas, context2d, type DrawingCanvas } from './canvas';
 import { visiblePart, type PixelRect } from './layout';
 import type { MotionBlurParams } from './motionBlur';
@@ -219,6 +220,8 @@ function drawRings(
 // Draws the smeared frame onto ctx (identity transform, already clipped to the
 // video's shape). `source` holds the sharp frame as it appears in the target,
 // its pixel (0, 0) at the target's (sourceOrigin.x, sourceOrigin.y).
+// `area` (default: the window) limits the drawing to a part of the window
+// with the rings of the whole, so parts drawn apart meet without a seam.
 export function drawRadialSmear(
   ctx: CanvasRenderingContext2D,
   source: DrawingCanvas,
@@ -226,6 +229,7 @@ export function drawRadialSmear(
   g: SmearGeometry,
   params: Pick<MotionBlurParams, 'center' | 'zoomStrength' | 'samples'>,
   tolerancePx = SMEAR_TOLERANCE_PX,
+  area: SmearGeometry['window'] = g.window,
 ): void {
   const k = Math.abs(params.zoomStrength);
   const cx = g.rect.x + params.center.x * g.rect.width;
@@ -236,23 +240,13 @@ export function drawRadialSmear(
   // fewer bits: 1.5-2 dB off the per-pixel smear, which only the strongest
   // smears (many rings of many copies) cannot spare.
   const quality: ImageSmoothingQuality = k >= PRECISE_FROM_STRENGTH ? 'medium' : 'low';
-  drawRings(ctx, source as CanvasImageSource, sourceOrigin, g.rect, params.center, g.window, rings, smearLayers(params.samples), params.zoomStrength, quality);
-}
-
-// Drawing units to output pixels: the zoom's viewport stretched over the
-// output, or the plain display scale.
-export interface Camera {
-  sx: number;
-  sy: number;
-  // The drawing-unit point at the output's top-left.
-  x: number;
-  y: number;
+  drawRings(ctx, source as CanvasImageSource, sourceOrigin, g.rect, params.center, area, rings, smearLayers(params.samples), params.zoomStrength, quality);
 }
 
 // Beyond the video's edges the smear reads the edge itself (its points are
 // held inside the frame): the picture's margin outside the video rectangle
 // repeats the outermost row or column of pixels.
-function extendEdges(s: CanvasRenderingContext2D, canvas: DrawingCanvas, r: PixelRect, lines: { rows: DrawingCanvas; cols: DrawingCanvas }): void {
+export function extendEdges(s: CanvasRenderingContext2D, canvas: DrawingCanvas, r: PixelRect, lines: { rows: DrawingCanvas; cols: DrawingCanvas }): void {
   const w = canvas.width;
   const h = canvas.height;
   const left = Math.max(0, Math.ceil(r.x));
@@ -297,18 +291,132 @@ function extendEdges(s: CanvasRenderingContext2D, canvas: DrawingCanvas, r: Pixe
   s.restore();
 }
 
+// Where one frame's smear is drawn from, in the target's pixels: the video's
+// rectangle R, the window drawn, and the picture of the sharp frame (the
+// visible part and the margin the outer copies reach into) with the camera
+// that draws the video into it.
+export interface SmearPlan {
+  rect: { x: number; y: number; width: number; height: number };
+  window: { x: number; y: number; width: number; height: number };
+  // The picture's place and size in the target.
+  scratch: { x: number; y: number; width: number; height: number };
+  // Drawing units to the picture's pixels.
+  toScratch: { sx: number; sy: number; tx: number; ty: number };
+  // The source's rectangle and where it lands, in drawing units.
+  part: { src: { x: number; y: number; w: number; h: number }; dest: PixelRect };
+  // How far beyond a pixel the outermost copy reads, in pixels.
+  reach: number;
+}
+
+// Drawing units to output pixels: the zoom's viewport stretched over the
+// output, or the plain display scale.
+export interface Camera {
+  sx: number;
+  sy: number;
+  // The drawing-unit point at the output's top-left.
+  x: number;
+  y: number;
+}
+
+// rect and visible in drawing units; the source's rectangle src in its own pixels.
+export function smearPlan(
+  src: { x: number; y: number; w: number; h: number },
+  rect: PixelRect,
+  cam: Camera,
+  visible: PixelRect,
+  params: Pick<MotionBlurParams, 'center' | 'zoomStrength' | 'samples'>,
+): SmearPlan | null {
+  const toX = (x: number) => (x - cam.x) * cam.sx;
+  const toY = (y: number) => (y - cam.y) * cam.sy;
+  const R = { x: toX(rect.x), y: toY(rect.y), width: rect.width * cam.sx, height: rect.height * cam.sy };
+  const shown = visiblePart({ x: 0, y: 0, w: 1, h: 1 }, rect, visible);
+  if (!shown) return null;
+  const d = shown.dest;
+  const win = { x: toX(d.x), y: toY(d.y), width: d.width * cam.sx, height: d.height * cam.sy };
+  const cx = R.x + params.center.x * R.width;
+  const cy = R.y + params.center.y * R.height;
+  let reach = 0;
+  for (const [px, py] of [[win.x, win.y], [win.x + win.width, win.y], [win.x, win.y + win.height], [win.x + win.width, win.y + win.height]] as const) {
+    const r = Math.hypot((px - cx) / R.width, (py - cy) / R.height);
+    reach = Math.max(reach, Math.hypot(px - cx, py - cy) * Math.abs(params.zoomStrength) * r * 0.5);
+  }
+  const margin = Math.min(Math.ceil(reach) + 2, Math.ceil(0.25 * Math.max(win.width, win.height)));
+  const x0 = Math.floor(win.x - margin);
+  const y0 = Math.floor(win.y - margin);
+  const x1 = Math.ceil(win.x + win.width + margin);
+  const y1 = Math.ceil(win.y + win.height + margin);
+  const inScratch = { x: cam.x + x0 / cam.sx, y: cam.y + y0 / cam.sy, width: (x1 - x0) / cam.sx, height: (y1 - y0) / cam.sy };
+  const part = visiblePart(src, rect, inScratch);
+  if (!part) return null;
+  return {
+    rect: R,
+    window: win,
+    scratch: { x: x0, y: y0, width: x1 - x0, height: y1 - y0 },
+    toScratch: { sx: cam.sx, sy: cam.sy, tx: -cam.x * cam.sx - x0, ty: -cam.y * cam.sy - y0 },
+    part,
+    reach: Math.ceil(reach) + 2,
+  };
+}
+
+// The sharp frame into the plan's picture (sized to it), its margin holding
+// the video's edge pixels. `rows` (the target's) limits the work to the rows a
+// part of the smear reads.
+export function drawSmearSource(
+  s: CanvasRenderingContext2D,
+  scratch: DrawingCanvas,
+  source: CanvasImageSource,
+  plan: SmearPlan,
+  lines: { rows: DrawingCanvas; cols: DrawingCanvas },
+  rows?: { from: number; to: number },
+): void {
+  const { scratch: box, toScratch: m, part } = plan;
+  if (scratch.width !== box.width) scratch.width = box.width;
+  if (scratch.height !== box.height) scratch.height = box.height;
+  s.save();
+  s.setTransform(1, 0, 0, 1, 0, 0);
+  if (rows) {
+    s.beginPath();
+    s.rect(0, rows.from - box.y, box.width, rows.to - rows.from);
+    s.clip();
+  }
+  s.clearRect(0, 0, box.width, box.height);
+  s.imageSmoothingEnabled = true;
+  // Bilinear, as the per-pixel smear read the frame (and the cubic filter
+  // costs twice as much for a picture that is smeared anyway).
+  s.imageSmoothingQuality = 'medium';
+  s.setTransform(m.sx, 0, 0, m.sy, m.tx, m.ty);
+  s.drawImage(source, part.src.x, part.src.y, part.src.w, part.src.h, part.dest.x, part.dest.y, part.dest.width, part.dest.height);
+  const R = plan.rect;
+  extendEdges(s, scratch, { x: R.x - box.x, y: R.y - box.y, width: R.width, height: R.height }, lines);
+  s.restore();
+}
+
+// What the renderer hands the smear of a frame to: this pass draws it at once;
+// another may draw it elsewhere (the preview lays it out over workers).
+export interface SmearPass {
+  // ctx: the output, clipped to the frame's shape.
+  render(
+    ctx: CanvasRenderingContext2D,
+    source: CanvasImageSource,
+    src: { x: number; y: number; w: number; h: number },
+    rect: PixelRect,
+    cam: Camera,
+    visible: PixelRect,
+    params: Pick<MotionBlurParams, 'center' | 'zoomStrength' | 'samples'>,
+  ): void;
+  dispose(): void;
+}
+
 // The frame's smear as the renderer draws it: the sharp frame first drawn once
 // through the camera into a picture of the visible part (and of the margin the
 // outer copies reach into), then smeared from that picture onto the output.
-export class RadialSmearPass {
+export class RadialSmearPass implements SmearPass {
   private scratch: DrawingCanvas | null = null;
   private sctx: CanvasRenderingContext2D | null = null;
   private lines: { rows: DrawingCanvas; cols: DrawingCanvas } | null = null;
 
   constructor(readonly tolerancePx = SMEAR_TOLERANCE_PX) {}
 
-  // ctx: the output, clipped to the frame's shape; rect and visible in drawing
-  // units; the source's rectangle src in its own pixels.
   render(
     ctx: CanvasRenderingContext2D,
     source: CanvasImageSource,
@@ -318,47 +426,15 @@ export class RadialSmearPass {
     visible: PixelRect,
     params: Pick<MotionBlurParams, 'center' | 'zoomStrength' | 'samples'>,
   ): void {
-    const toX = (x: number) => (x - cam.x) * cam.sx;
-    const toY = (y: number) => (y - cam.y) * cam.sy;
-    const R = { x: toX(rect.x), y: toY(rect.y), width: rect.width * cam.sx, height: rect.height * cam.sy };
-    const shown = visiblePart({ x: 0, y: 0, w: 1, h: 1 }, rect, visible);
-    if (!shown) return;
-    const d = shown.dest;
-    const win = { x: toX(d.x), y: toY(d.y), width: d.width * cam.sx, height: d.height * cam.sy };
-    const cx = R.x + params.center.x * R.width;
-    const cy = R.y + params.center.y * R.height;
-    // How far beyond the window the outermost copy reaches.
-    let reach = 0;
-    for (const [px, py] of [[win.x, win.y], [win.x + win.width, win.y], [win.x, win.y + win.height], [win.x + win.width, win.y + win.height]] as const) {
-      const r = Math.hypot((px - cx) / R.width, (py - cy) / R.height);
-      reach = Math.max(reach, Math.hypot(px - cx, py - cy) * Math.abs(params.zoomStrength) * r * 0.5);
-    }
-    const margin = Math.min(Math.ceil(reach) + 2, Math.ceil(0.25 * Math.max(win.width, win.height)));
-    const x0 = Math.floor(win.x - margin);
-    const y0 = Math.floor(win.y - margin);
-    const x1 = Math.ceil(win.x + win.width + margin);
-    const y1 = Math.ceil(win.y + win.height + margin);
+    const plan = smearPlan(src, rect, cam, visible, params);
+    if (!plan) return;
     this.scratch ??= createCanvas();
-    if (this.scratch.width !== x1 - x0) this.scratch.width = x1 - x0;
-    if (this.scratch.height !== y1 - y0) this.scratch.height = y1 - y0;
     this.sctx ??= context2d(this.scratch, true, 'Failed to get motion blur 2D context');
-    const s = this.sctx;
-    s.setTransform(1, 0, 0, 1, 0, 0);
-    s.clearRect(0, 0, x1 - x0, y1 - y0);
-    s.imageSmoothingEnabled = true;
-    // Bilinear, as the per-pixel smear read the frame (and the cubic filter
-    // costs twice as much for a picture that is smeared anyway).
-    s.imageSmoothingQuality = 'medium';
-    s.setTransform(cam.sx, 0, 0, cam.sy, -cam.x * cam.sx - x0, -cam.y * cam.sy - y0);
-    const inScratch = { x: cam.x + x0 / cam.sx, y: cam.y + y0 / cam.sy, width: (x1 - x0) / cam.sx, height: (y1 - y0) / cam.sy };
-    const part = visiblePart(src, rect, inScratch);
-    if (!part) return;
-    s.drawImage(source, part.src.x, part.src.y, part.src.w, part.src.h, part.dest.x, part.dest.y, part.dest.width, part.dest.height);
     this.lines ??= { rows: createCanvas(), cols: createCanvas() };
-    extendEdges(s, this.scratch, { x: R.x - x0, y: R.y - y0, width: R.width, height: R.height }, this.lines);
+    drawSmearSource(this.sctx, this.scratch, source, plan, this.lines);
     ctx.save();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    drawRadialSmear(ctx, this.scratch, { x: x0, y: y0 }, { rect: R, window: win }, params, this.tolerancePx);
+    drawRadialSmear(ctx, this.scratch, { x: plan.scratch.x, y: plan.scratch.y }, { rect: plan.rect, window: plan.window }, params, this.tolerancePx);
     ctx.restore();
   }
 
