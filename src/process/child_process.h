@@ -48,6 +48,10 @@ struct ChildSpec {
   // signal to the thread, not the process): start such children from a thread that
   // lives as long as the core. 0: the child outlives the core.
   int parent_death_signal = 0;
+  // The files the child makes are the user's alone (umask 077): a capture's video
+  // and what edits and stills write beside it. Set as well for every child handed
+  // a held capture folder by its "/proc/self/fd/N" path.
+  bool private_files = false;
 };
 
 class ChildProcess {

@@ -12,7 +12,8 @@ namespace vantelor {
 Outcome<std::unique_ptr<EncoderChild>> EncoderChild::spawn(const std::filesystem::path& program,
                                                            const std::vector<std::string>& args) {
   Outcome<ChildProcess> spawned = ChildProcess::spawn(
-      {.program = program, .args = args, .stdin_mode = StdinMode::Pipe, .capture_stdout = false, .capture_stderr = true});
+      {.program = program, .args = args, .stdin_mode = StdinMode::Pipe, .capture_stdout = false, .capture_stderr = true,
+       .private_files = true});
   if (!spawned) return fail(spawned.error());
   std::unique_ptr<EncoderChild> child(new EncoderChild(std::move(*spawned)));
   // Raw 1080p frames are 8 MB; the default 64 KiB pipe costs a quarter of the rate.
