@@ -441,7 +441,8 @@ ProbeResult run_probe(const std::filesystem::path& program, const std::vector<st
   ProbeResult result;
   ChildSpec launch{.program = program,
                    .args = args,
-                   .stdin_mode = options.stdin_data.empty() ? StdinMode::Null : StdinMode::Pipe};
+                   .stdin_mode = options.stdin_data.empty() ? StdinMode::Null : StdinMode::Pipe,
+                   .private_files = options.private_files};
   auto spawned = ChildProcess::spawn(launch);
   if (!spawned) {
     result.spawn_error = spawned.error();

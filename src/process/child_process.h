@@ -136,11 +136,21 @@ struct ProbeOptions {
   std::string stdin_data;             // fed then closed; empty means the null device
   // Raised by another thread to end the child early (a dialog at shutdown).
   const std::atomic<bool>* stop = nullptr;
+  bool private_files = false;  // as ChildSpec::private_files
 };
+
+// probe_options for a child that writes into a capture folder: its files are private.
+inline ProbeOptions private_probe_options(std::chrono::milliseconds limit);
 
 inline ProbeOptions probe_options(std::chrono::milliseconds limit) {
   ProbeOptions options;
   options.limit = limit;
+  return options;
+}
+
+inline ProbeOptions private_probe_options(std::chrono::milliseconds limit) {
+  ProbeOptions options = probe_options(limit);
+  options.private_files = true;
   return options;
 }
 

@@ -104,7 +104,7 @@ TEST_F(FileCommands, TheLibraryFoldersAreNeverMovedOrWrittenOver) {
   const fs::path root = core_->recordings();
   const fs::path cap = root / "lib";
   fs::create_directories(cap);
-  write_file(cap / "v2-project.json", "{}");
+  std::ofstream(cap / "v2-project.json") << "{}";
   const std::string refused_rename = "Failed to rename file: ";
   const std::pair<Json, std::string> renames[] = {
       {{{"from", cap.string()}, {"to", (root / "elsewhere").string()}}, "a recording's folder is not a file"},

@@ -2,7 +2,12 @@
 // folder outside the recordings root, over and over, while they run: each command
 // answers, and nothing outside the root is created, read or removed.
 #include "edits/edit_fixture.h"
+#include "process/child_process.h"
+#include "session/capture_folder.h"
 #include "support/core_process.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +32,28 @@ std::set<std::string> tree_of(const fs::path& folder) {
     names.insert(it->path().lexically_relative(folder).string() + " " + size);
   }
   return names;
+}
+
+// A child given a held folder by its descriptor's path reaches that folder, not
+// whatever now stands at its old name, and what it makes there is the user's alone.
+TEST(HeldCaptureFolder, AChildWritesThroughTheDescriptorAndPrivately) {
+  const fs::path root = make_temp_dir("vantelor-held-");
+  fs::create_directories(root / "cap");
+  auto held = CaptureFolder::open(root, "cap");
+  ASSERT_TRUE(held) << held.error();
+  fs::rename(root / "cap", root / "cap.away");
+  fs::create_directories(root / "elsewhere");
+  fs::create_directory_symlink(root / "elsewhere", root / "cap");
+  const ProbeResult r = run_probe("/bin/sh", {"-c", "echo x > " + held->file("made").string()});
+  EXPECT_TRUE(r.exit.success()) << r.err;
+  EXPECT_TRUE(fs::exists(root / "cap.away" / "made"));
+  EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
+  struct stat st {};
+  ASSERT_EQ(::stat((root / "cap.away" / "made").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(held->shown_path(held->file("made")), root / "cap" / "made");
+  EXPECT_FALSE(held->still_in_place());
+  fs::remove_all(root);
 }
 
 class SwappedCaptureFolder : public ::testing::Test {
