@@ -39,6 +39,13 @@ command and reads the core's resident memory:
              end, what is left running, and zombie children of a core before it
   gifkill  - a core of its own killed with SIGKILL mid-GIF, then started again: where
              the palette was and whether the next start removed it
+  linkswap - a capture folder renamed away and replaced by a link to a folder outside
+             every ~2 ms while trim_video, generate_thumbnail, import_custom_wallpaper,
+             get_recording_info, load_cursor_data and is_recording_marked_failed run:
+             how many answered, what was written outside, and what was read from there
+  renames  - rename_file asked to move a capture folder and the Recordings folder out,
+             and write_file asked to write where a capture folder stood: how many
+             were refused and how many captures list_recordings still shows
 Every request goes to 127.0.0.1 only, and each round is bounded in count and time."""
 import base64
 import hashlib, json, os, resource, secrets, shutil, socket, struct, subprocess, tempfile, threading, time
@@ -271,7 +278,9 @@ def linkrace():
 
 
 def recordings_dir():
-    return os.path.join(home, "Documents", "Vantelor", "Recordings")
+    folder = os.path.join(home, "Documents", "Vantelor", "Recordings")
+    os.makedirs(folder, exist_ok=True)  # a round run on its own finds it too
+    return folder
 
 
 def outputs():
@@ -631,6 +640,63 @@ def signals():
     return "; ".join(notes)
 
 
+def linkswap():
+    cap = os.path.join(recordings_dir(), "swapcap")
+    spare = os.path.join(recordings_dir(), "swapcap-real")
+    outside = os.path.join(home, "swap-target")
+    os.makedirs(cap, exist_ok=True); os.makedirs(outside, exist_ok=True)
+    make_clip(os.path.join(cap, "recording.mp4"), 1)
+    # What a read that followed the link would answer: a longer video and a failure marker.
+    make_clip(os.path.join(outside, "recording.mp4"), 3)
+    with open(os.path.join(outside, "error.json"), "w") as f: f.write('{"phase":"x","message":"outside","timestamp":1}')
+    still = os.path.join(home, "still.png")
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=32x32", "-frames:v", "1", still],
+                   check=True)
+    before = sorted(os.listdir(outside))
+    stop = threading.Event()
+
+    def swap():
+        while not stop.is_set():
+            os.rename(cap, spare); os.symlink(outside, cap); time.sleep(0.002)
+            os.unlink(cap); os.rename(spare, cap); time.sleep(0.001)
+
+    calls = [("trim_video", {"startTime": 0, "endTime": 0.5}), ("generate_thumbnail", {}),
+             ("import_custom_wallpaper", {"srcPath": still}), ("get_recording_info", {}),
+             ("load_cursor_data", {}), ("is_recording_marked_failed", {})]
+    answered = read_outside = 0
+    t = threading.Thread(target=swap); t.start()
+    end = time.time() + 20
+    try:
+        while time.time() < end:
+            for name, args in calls:
+                status, body = ipc(name, dict(args, recordingId="swapcap"))
+                answered += status in (200, 400)
+                if status == 200 and name == "get_recording_info" and json.loads(body)["duration"] > 2: read_outside += 1
+                if status == 200 and name == "is_recording_marked_failed" and body == "true": read_outside += 1
+    finally:
+        stop.set(); t.join()
+    written = sorted(set(os.listdir(outside)) - set(before))
+    return (f"{answered} answers; read from outside: {read_outside}; written outside: {written or 'nothing'}; "
+            f"left in the capture: {sorted(n for n in os.listdir(cap) if n.startswith('.edit-') or n.endswith('.tmp'))}")
+
+
+def renames():
+    rec = recordings_dir()
+    for name in ("ren-a", "ren-b"):
+        os.makedirs(os.path.join(rec, name), exist_ok=True)
+        make_clip(os.path.join(rec, name, "recording.mp4"), 1)
+    shown = len(json.loads(ipc("list_recordings", {})[1]))
+    calls = [("rename_file", {"from": os.path.join(rec, "ren-a"), "to": os.path.join(home, "ren-a")}),
+             ("rename_file", {"from": os.path.join(rec, "ren-a"), "to": os.path.join(rec, "ren-c")}),
+             ("rename_file", {"from": rec, "to": rec + "-moved"}),
+             ("rename_file", {"from": os.path.join(rec, "ren-b", "recording.mp4"), "to": os.path.join(rec, "ren-d")}),
+             ("write_file", {"path": os.path.join(rec, "ren-gone"), "contents": [1]}),
+             ("write_file", {"path": rec, "contents": [1]})]
+    refused = sum(ipc(name, args)[0] == 400 for name, args in calls)
+    after = len(json.loads(ipc("list_recordings", {})[1]))
+    return f"{refused} of {len(calls)} refused; list_recordings {shown} before, {after} after"
+
+
 def gifkill():
     work = tempfile.mkdtemp(prefix="vantelor-soak-gif-")
     try:
@@ -672,7 +738,7 @@ try:
                        ("outputs", outputs), ("linkcap", linkcap), ("fifos", fifos),
                        ("downloads", downloads), ("fulldisk", fulldisk), ("linkedits", linkedits),
                        ("hugefiles", hugefiles), ("fifovideo", fifovideo), ("signals", signals),
-                       ("gifkill", gifkill)]:
+                       ("gifkill", gifkill), ("linkswap", linkswap), ("renames", renames)]:
         if only and name not in only: continue
         t = time.monotonic()
         note = case()

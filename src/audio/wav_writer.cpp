@@ -96,7 +96,7 @@ Outcome<bool> repair_wav_header(const std::filesystem::path& path) {
 }
 
 Outcome<WavWriter> WavWriter::create(const std::filesystem::path& path, std::uint32_t rate, std::uint16_t channels) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return fail(os_error_text(errno));
   WavWriter w(fd, rate, channels);
   const auto h = wav_header(rate, channels, 0);

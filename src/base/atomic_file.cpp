@@ -40,7 +40,8 @@ Outcome<TempFile> TempFile::create_beside(const std::filesystem::path& target) {
   std::filesystem::path tmp = path_beside(target);
   // A FIFO left under the name would hold the open, and then the write, until a
   // reader came: the open does not wait, and a FIFO is refused.
-  UniqueFd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644));
+  // The core's own records (a capture's metadata, markers, settings) are the user's alone.
+  UniqueFd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0600));
   if (!fd.valid()) return fail(open_error_text(errno));
   const int raw = fd.get();
   TempFile file(std::move(tmp), std::move(fd));
@@ -118,7 +119,7 @@ Status write_beside(int dir, const std::string& name, std::string_view bytes, in
   // A FIFO left under the temporary name would hold the open, and then the write,
   // until a reader came: the open does not wait, and a FIFO is refused (and kept:
   // it is not ours to remove).
-  UniqueFd fd(::openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | open_flags, 0644));
+  UniqueFd fd(::openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | open_flags, 0600));
   if (!fd.valid()) return fail(open_error_text(errno));
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return fail(errno_text(errno));

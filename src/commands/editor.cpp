@@ -8,10 +8,29 @@
 #include "metadata/keyboard_json.h"
 #include "metadata/metadata_file.h"
 #include "metadata/cursor_data_loader.h"
+#include "session/capture_folder.h"
+
+#include <optional>
 
 namespace vantelor {
 
 namespace {
+
+// The capture folder checked and held for the reads of one command: a link
+// swapped in for it later leads none of them out of the recordings root. A
+// missing folder reads as one without files.
+Outcome<std::filesystem::path> held_folder(CommandCall& call, const std::string& id,
+                                           std::optional<CaptureFolder>& held) {
+  auto opened = CaptureFolder::open_if_present(call.app().state.recordings_root, id);
+  if (!opened) return fail(opened.error());
+  held = std::move(*opened);
+  return held ? held->path() : call.app().state.recordings_root / id;
+}
+
+bool metadata_present(const std::filesystem::path& folder) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(folder / kMetadataFileName, ec));
+}
 
 // The loader's own text stays in the log: the editor shows one sentence for every
 // capture without usable cursor data.
@@ -19,7 +38,10 @@ CommandAnswer analyze_cursor(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
   EDITOR_LOG_INFO("Analyzing cursor for recording: {}", id);
   if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
-  auto loaded = load_cursor_snapshots(call.app().state.recordings_root / id);
+  std::optional<CaptureFolder> held;
+  const auto folder = held_folder(call, id, held);
+  if (!folder) return CommandAnswer::error(folder.error());
+  auto loaded = load_cursor_snapshots(*folder);
   if (!loaded) {
     EDITOR_LOG_WARN("Failed to load cursor data for {}: {}", id, loaded.error());
     return CommandAnswer::error("No cursor data found. This recording may not have cursor tracking enabled.");
@@ -32,18 +54,27 @@ CommandAnswer analyze_cursor(CommandCall& call) {
   return CommandAnswer::ok(to_json_value(regions));
 }
 
-// Any failure of the loader gives the default data: the editor opens either way.
+// A capture without cursor data gives the default data, so the editor opens either
+// way; a metadata file that is there but cannot be read is answered as the failure
+// it is, with its cause, rather than as an empty track of made-up size.
 CommandAnswer load_cursor_data(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
   if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
   // The answer is the reply's text, written straight from the samples: an hour of
   // them is 20 MB of JSON, which a JSON tree would take several times over.
-  auto loaded = load_cursor_data_text(call.app().state.recordings_root / id);
+  std::optional<CaptureFolder> held;
+  const auto folder = held_folder(call, id, held);
+  if (!folder) return CommandAnswer::error(folder.error());
+  auto loaded = load_cursor_data_text(*folder);
   if (loaded) {
     const CursorMetadata& m = loaded->metadata;
     EDITOR_LOG_INFO("Loaded {} cursor positions for recording {} (video: {}x{}, capture: {}x{})", loaded->snapshots, id,
              m.video_width, m.video_height, m.capture_width, m.capture_height);
     return CommandAnswer::json_text(std::move(loaded->json));
+  }
+  if (metadata_present(*folder)) {
+    EDITOR_LOG_WARN("Failed to load cursor data for recording {}: {}", id, loaded.error());
+    return CommandAnswer::error(loaded.error());
   }
   EDITOR_LOG_WARN("No cursor data found for recording {}: {}. Returning empty data.", id, loaded.error());
   return CommandAnswer::json_text(cursor_data_to_json(CursorData{}));
@@ -52,7 +83,10 @@ CommandAnswer load_cursor_data(CommandCall& call) {
 CommandAnswer load_keyboard_data(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
   if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
-  const std::filesystem::path path = call.app().state.recordings_root / id / kMetadataFileName;
+  std::optional<CaptureFolder> held;
+  const auto folder = held_folder(call, id, held);
+  if (!folder) return CommandAnswer::error(folder.error());
+  const std::filesystem::path path = *folder / kMetadataFileName;
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (ec || !std::filesystem::exists(status)) {

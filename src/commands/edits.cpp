@@ -24,7 +24,8 @@ namespace vantelor {
 namespace {
 
 struct OpenCapture {
-  std::filesystem::path folder;
+  CaptureFolder held;
+  std::filesystem::path folder;  // held.path(): every file of the edit goes through it
   std::filesystem::path video;
   CaptureEditLock lock;
   EditTools tools;
@@ -37,19 +38,28 @@ Outcome<OpenCapture> open_capture(CommandCall& call, const std::string& id) {
   if (auto valid = validate_recording_id(id); !valid) return fail(valid.error());
   // Every edit writes its result into the folder: one that is a link would take
   // it out of the recordings root.
-  auto video = capture_file(call.app().state.recordings_root, id, "recording.mp4");
+  auto held = CaptureFolder::open(call.app().state.recordings_root, id);
+  if (!held) return fail(held.error());
+  auto video = held->regular_file("recording.mp4");
   if (!video) return fail(video.error());
-  const auto folder = video->parent_path();
-  auto lock = CaptureEditLock::try_acquire(folder);
+  auto lock = CaptureEditLock::try_acquire(held->shown());
   if (!lock) return fail("Another edit is running for recording: " + id);
   auto tools = find_edit_tools();
   if (!tools) return fail(tools.error());
-  return OpenCapture{folder, *video, std::move(*lock), std::move(*tools)};
+  const auto folder = held->path();
+  return OpenCapture{std::move(*held), folder, *video, std::move(*lock), std::move(*tools)};
 }
 
-CommandAnswer edit_answer(const Status& s, const std::filesystem::path& output) {
+// A result is answered by the path the user knows, and only while the folder is
+// still the one that was checked: one moved or swapped meanwhile fails the edit.
+CommandAnswer path_answer(const OpenCapture& capture, const std::filesystem::path& output) {
+  if (auto here = capture.held.still_in_place(); !here) return CommandAnswer::error(here.error());
+  return CommandAnswer::ok(path_text(capture.held.shown_path(output)));
+}
+
+CommandAnswer edit_answer(const OpenCapture& capture, const Status& s, const std::filesystem::path& output) {
   if (!s) return CommandAnswer::error(s.error());
-  return CommandAnswer::ok(path_text(output));
+  return path_answer(capture, output);
 }
 
 CommandAnswer trim_video(CommandCall& call) {
@@ -63,7 +73,7 @@ CommandAnswer trim_video(CommandCall& call) {
   if (!(length > 0)) return CommandAnswer::error("Invalid trim range");
   const auto output = trim_copy(capture->tools, capture->folder, capture->video, start, length);
   if (!output) return CommandAnswer::error(output.error());
-  return CommandAnswer::ok(path_text(*output));
+  return path_answer(*capture, *output);
 }
 
 CommandAnswer split_video(CommandCall& call) {
@@ -76,8 +86,9 @@ CommandAnswer split_video(CommandCall& call) {
   if (!duration) return CommandAnswer::error(duration.error());
   const auto written = split_copy(capture->tools, capture->folder, capture->video, split_pieces(points, *duration));
   if (!written) return CommandAnswer::error(written.error());
+  if (auto here = capture->held.still_in_place(); !here) return CommandAnswer::error(here.error());
   Json paths = Json::array();
-  for (const auto& p : *written) paths.push_back(path_text(p));
+  for (const auto& p : *written) paths.push_back(path_text(capture->held.shown_path(p)));
   return CommandAnswer::ok(std::move(paths));
 }
 
@@ -94,7 +105,7 @@ CommandAnswer apply_zoom(CommandCall& call) {
   if (!duration) return CommandAnswer::error(duration.error());
   EDITOR_LOG_INFO("Video: {}x{}, duration: {:.2f}s", size->width, size->height, *duration);
   const auto output = capture->folder / "recording_zoomed.mp4";
-  return edit_answer(
+  return edit_answer(*capture,
       render_zoom_segments(capture->tools, capture->video, output, capture->folder, regions, *size, *duration), output);
 }
 
@@ -107,7 +118,7 @@ CommandAnswer apply_speed(CommandCall& call) {
   if (regions.empty()) return CommandAnswer::error("No speed regions provided");
   if (auto valid = check_speed_regions(regions); !valid) return CommandAnswer::error(valid.error());
   const auto output = capture->folder / "recording_speed.mp4";
-  return edit_answer(render_speed_segments(capture->tools, capture->video, output, capture->folder, regions), output);
+  return edit_answer(*capture, render_speed_segments(capture->tools, capture->video, output, capture->folder, regions), output);
 }
 
 // Silence is looked for on the voice track, then moved onto the video's clock.
@@ -149,7 +160,7 @@ CommandAnswer apply_trimming(CommandCall& call) {
                                         find_capture_audio(capture->folder, *duration), *duration);
   if (!made) return CommandAnswer::error("Trimming failed: " + made.error());
   EDITOR_LOG_INFO("Trimming completed successfully");
-  return CommandAnswer::ok(path_text(output));
+  return path_answer(*capture, output);
 }
 
 CommandAnswer auto_edit(CommandCall& call) {
@@ -169,13 +180,13 @@ CommandAnswer auto_edit(CommandCall& call) {
     if (auto copied = copy_video_into_place(capture->video, output); !copied) {
       return CommandAnswer::error("Failed to copy file: " + copied.error());
     }
-    return CommandAnswer::ok(path_text(output));
+    return path_answer(*capture, output);
   }
   EDITOR_LOG_INFO("Applying trimming to {} silent periods...", periods->size());
   const auto made = apply_trimming_pass(capture->tools, capture->video, output, *periods, audio, *duration);
   if (!made) return CommandAnswer::error("Trimming failed: " + made.error());
   if (*made > 0) EDITOR_LOG_INFO("Auto-edit completed: removed {} silent periods", *made);
-  return CommandAnswer::ok(path_text(output));
+  return path_answer(*capture, output);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "app/app_state.h"
 #include "app/runtime.h"
+#include "base/utf8.h"
 #include "platform/platform.h"
 #include "commands/answer_records.h"
 #include "commands/commands.h"
@@ -50,7 +51,9 @@ CommandAnswer get_recording_info_command(CommandCall& call) {
 CommandAnswer get_recording_duration_command(CommandCall& call) {
   const auto id = call.arg<std::string>("recordingId");
   if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
-  const auto video = capture_file(call.app().state.recordings_root, id, "recording.mp4");
+  auto held = CaptureFolder::open(call.app().state.recordings_root, id);
+  if (!held) return CommandAnswer::error(held.error());
+  const auto video = held->regular_file("recording.mp4");
   if (!video) return CommandAnswer::error(video.error());
   auto duration = duration_on_blocking_pool(call.app(), *video);
   return CommandAnswer::from(duration);
@@ -85,7 +88,8 @@ CommandAnswer reveal_file_in_folder_command(CommandCall& call) {
 CommandAnswer open_file_with_default_app_command(CommandCall& call) {
   const auto path = call.arg<std::string>("path");
   auto opener = make_file_opener(call.app().platform.opener_record_file);
-  return CommandAnswer::from(open_file_with_default_app(path, file_access(call.app()).is_granted, *opener));
+  return CommandAnswer::from(open_file_with_default_app(path, file_access(call.app()).is_granted, *opener,
+                                                        call.app().state.recordings_root));
 }
 
 CommandAnswer generate_thumbnail_command(CommandCall& call) {
@@ -93,8 +97,12 @@ CommandAnswer generate_thumbnail_command(CommandCall& call) {
   auto job = prepare_thumbnail(call.app().state.recordings_root, id, validate_recording_id);
   if (!job) return CommandAnswer::error(job.error());
   if (job->existing) return CommandAnswer::ok(*job->existing);
-  auto made = call.app().runtime.run_blocking(
-      [video = job->video, thumbnail = job->thumbnail] { return grab_thumbnail_frame(video, thumbnail, find_ffmpeg_path().string()); });
+  auto made = call.app().runtime.run_blocking([job = *job]() -> Outcome<std::string> {
+    auto grabbed = grab_thumbnail_frame(job.video, job.thumbnail, find_ffmpeg_path().string());
+    if (!grabbed) return grabbed;
+    if (auto here = job.folder->still_in_place(); !here) return fail(here.error());
+    return utf8_lossy(job.folder->shown_path(*grabbed).string());
+  });
   return CommandAnswer::from(made);
 }
 

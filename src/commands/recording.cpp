@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "app/app_state.h"
 #include "commands/commands.h"
+#include "session/capture_folder.h"
 #include "config/recording_id.h"
 #include "commands/records.h"
 #include "session/failure_marker.h"
@@ -29,7 +30,11 @@ void register_recording_commands(CommandTable& t) {
   t.add("is_recording_marked_failed", K::Sync, {argument<std::string>("recordingId")}, [](CommandCall& c) {
     const auto id = c.arg<std::string>("recordingId");
     if (auto valid = validate_recording_id(id); !valid) return CommandAnswer::error(valid.error());
-    return CommandAnswer::ok(read_failure_marker(c.app().state.recordings_root / id).present);
+    // Read through the folder as checked, never through a link swapped in for it.
+    auto held = CaptureFolder::open_if_present(c.app().state.recordings_root, id);
+    if (!held) return CommandAnswer::error(held.error());
+    if (!*held) return CommandAnswer::ok(false);
+    return CommandAnswer::ok(read_failure_marker((*held)->path()).present);
   });
 }
 

@@ -30,6 +30,9 @@ std::size_t folders_that_must_exist(const CheckedPath& checked, const fs::path& 
 Outcome<CheckedPath> prepare_target(std::string_view path, const FileAccess& access) {
   auto checked = confine_path(path, access);
   if (!checked) return checked;
+  if (auto refused = refuse_library_folder(checked->canonical, access.recordings_root); !refused) {
+    return fail("Failed to write file: " + refused.error());
+  }
   if (auto present = capture_folder_present(checked->canonical, access.recordings_root); !present) {
     return fail("Failed to create directory: " + present.error());
   }
@@ -104,9 +107,20 @@ Status rename_file(std::string_view from, std::string_view to, const FileAccess&
   auto target = confine_entry(to, access);
   if (!target) return fail(target.error());
   for (const CheckedPath* p : {&*source, &*target}) {
+    if (auto refused = refuse_library_folder(p->canonical, access.recordings_root); !refused) {
+      return fail("Failed to rename file: " + refused.error());
+    }
     if (auto present = capture_folder_present(p->canonical, access.recordings_root); !present) {
       return fail("Failed to rename file: " + present.error());
     }
+  }
+  // Files only: a folder renamed away could be the one that holds the library.
+  struct stat st {};
+  if (::lstat(source->canonical.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    return fail("Failed to rename file: only files can be renamed");
+  }
+  if (::stat(target->canonical.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    return fail("Failed to rename file: only files can be renamed");
   }
   if (std::rename(source->canonical.c_str(), target->canonical.c_str()) != 0) {
     return fail("Failed to rename file: " + os_error_text(errno));

@@ -61,6 +61,19 @@ std::optional<fs::path> capture_folder_of(const fs::path& canonical, const fs::p
   return root / *below.begin();
 }
 
+Status refuse_library_folder(const fs::path& canonical, const fs::path& recordings_root) {
+  if (recordings_root.empty()) return done();
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(recordings_root, ec);
+  if (ec) return done();
+  if (canonical == root) return fail("the recordings folder is not a file");
+  if (is_within(canonical, root)) {
+    const fs::path below = canonical.lexically_relative(root);
+    if (std::distance(below.begin(), below.end()) == 1) return fail("a recording's folder is not a file");
+  }
+  return done();
+}
+
 Status capture_folder_present(const fs::path& canonical, const fs::path& recordings_root) {
   const auto folder = capture_folder_of(canonical, recordings_root);
   std::error_code ec;

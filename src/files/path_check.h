@@ -57,6 +57,11 @@ Outcome<std::filesystem::path> confine_media_input(std::string_view path, const 
 std::optional<std::filesystem::path> capture_folder_of(const std::filesystem::path& canonical,
                                                        const std::filesystem::path& recordings_root);
 
+// The recordings root and the place of a capture folder (a name directly in the
+// root) are never what a file command writes or renames: moving either would take
+// captures out of the library, and a file there would stand where a capture was.
+Status refuse_library_folder(const std::filesystem::path& canonical, const std::filesystem::path& recordings_root);
+
 // A write or rename into a capture folder needs that folder to exist still.
 Status capture_folder_present(const std::filesystem::path& canonical, const std::filesystem::path& recordings_root);
 

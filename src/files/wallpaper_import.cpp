@@ -144,11 +144,11 @@ WallpaperImport import_custom_wallpaper(const fs::path& recordings_root, std::st
   // A page's id must not steer the "backgrounds" folder out of the recordings root,
   // nor bring back a capture that was deleted.
   if (auto valid = validate_recording_id(recording_id); !valid) return error(Kind::WriteFailed, valid.error());
-  const fs::path capture_folder = recordings_root / std::string(recording_id);
-  // A capture folder that is a link would take the "backgrounds" folder out of the root.
-  auto folder = open_capture_folder(recordings_root, recording_id);
-  if (!folder) return error(Kind::WriteFailed, folder.error());
-  if (!folder->valid()) return error(Kind::WriteFailed, "Recording not found: " + std::string(recording_id));
+  // The folder is held from its check on, and "backgrounds" made through it: a link
+  // swapped in for the capture folder later takes nothing out of the root.
+  auto held = CaptureFolder::open(recordings_root, recording_id);
+  if (!held) return error(Kind::WriteFailed, held.error());
+  const fs::path capture_folder = held->path();
   try {
     return import_checked(capture_folder, src_path);
   } catch (const std::exception& e) {

@@ -12,12 +12,15 @@ Outcome<ThumbnailJob> prepare_thumbnail(const fs::path& root, const std::string&
   if (auto valid = check_id(id); !valid) return fail(valid.error());
   LOG_INFO("Generating thumbnail for recording: {}", id);
   // FFmpeg is handed the video by name, and writes the still into the folder.
-  auto checked = capture_file(root, id, "recording.mp4");
+  auto held = CaptureFolder::open(root, id);
+  if (!held) return fail(held.error());
+  auto checked = held->regular_file("recording.mp4");
   if (!checked) return fail(checked.error());
-  ThumbnailJob job{*checked, root / id / "thumbnail.jpg", std::nullopt};
+  auto folder = std::make_shared<CaptureFolder>(std::move(*held));
+  ThumbnailJob job{folder, *checked, folder->file("thumbnail.jpg"), std::nullopt};
   std::error_code ec;
   if (fs::exists(job.thumbnail, ec)) {
-    job.existing = utf8_lossy(job.thumbnail.string());
+    job.existing = utf8_lossy(folder->shown_path(job.thumbnail).string());
     return job;
   }
   const std::string video = job.video.string();

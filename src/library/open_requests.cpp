@@ -32,6 +32,16 @@ bool export_extension(const fs::path& path) {
   return ext == ".mp4" || ext == ".gif";
 }
 
+bool named_below(const fs::path& path, const fs::path& root) {
+  if (root.empty()) return false;
+  auto p = path.begin();
+  for (auto r = root.begin(); r != root.end(); ++r, ++p) {
+    if (r->empty()) continue;  // a trailing separator
+    if (p == path.end() || *p != *r) return false;
+  }
+  return p != path.end();
+}
+
 Status check_openable(const fs::path& canonical, const PathAllowance& picked) {
   struct stat info{};
   if (::stat(canonical.c_str(), &info) != 0) return fail("cannot read the file");
@@ -88,12 +98,18 @@ Status reveal_file_in_folder(const std::string& path, const PathAllowance& allow
   return done();
 }
 
-Status open_file_with_default_app(const std::string& path, const PathAllowance& picked, FileOpener& opener) {
+Status open_file_with_default_app(const std::string& path, const PathAllowance& picked, FileOpener& opener,
+                                  const fs::path& recordings_root) {
   LOG_INFO("Opening file with default app: {}", path);
   if (!something_at(path)) return fail("File not found: " + path);
   std::error_code ec;
   const fs::path canonical = fs::canonical(fs::absolute(path, ec), ec);
   if (ec) return fail("Failed to open file: " + os_error_text(ec.value()));
+  if (named_below(fs::absolute(path, ec).lexically_normal(), recordings_root) &&
+      !named_below(canonical, fs::weakly_canonical(recordings_root, ec))) {
+    LOG_WARN("Path traversal attempt blocked: {}", path);
+    return fail(std::string("Failed to open file: ") + kRevealDenied);
+  }
   if (auto openable = check_openable(canonical, picked); !openable) {
     return fail("Failed to open file: " + openable.error());
   }

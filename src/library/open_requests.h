@@ -27,7 +27,10 @@ Status reveal_file_in_folder(const std::string& path, const PathAllowance& allow
 // Opening runs the file's registered handler, and for a launcher or a script that
 // handler runs code. So only finished exports open: regular files ending in .mp4
 // or .gif, or a file the user picked in this run's save dialog (`picked`), and
-// never one that is executable or a desktop launcher.
-Status open_file_with_default_app(const std::string& path, const PathAllowance& picked, FileOpener& opener);
+// never one that is executable or a desktop launcher. A path named inside the
+// recordings root must still lie inside it once its links are resolved: a capture
+// folder swapped for a link does not hand the opener a file elsewhere.
+Status open_file_with_default_app(const std::string& path, const PathAllowance& picked, FileOpener& opener,
+                                  const std::filesystem::path& recordings_root);
 
 }  // namespace vantelor

@@ -1,5 +1,7 @@
 #include "library/recording_list.h"
 
+#include "session/capture_folder.h"
+
 #include "base/logger.h"
 #include "base/os_error.h"
 #include "base/utf8.h"
@@ -138,7 +140,11 @@ Outcome<RecordingEntry> get_recording_info(const fs::path& root, const std::stri
                                            const std::optional<std::string>& active_id,
                                            const DurationReader& read_duration) {
   LOG_INFO("Getting info for recording: {}", id);
-  const fs::path folder = root / id;
+  // Read through the folder as it was checked: a link swapped in for it later
+  // leads none of the reads out of the root.
+  auto held = CaptureFolder::open(root, id);
+  if (!held) return fail(held.error());
+  const fs::path folder = held->path();
   const fs::path video = folder / kVideoName;
   if (!exists_now(video)) return fail("Recording not found: " + id);
   RecordingEntry entry;
@@ -148,9 +154,10 @@ Outcome<RecordingEntry> get_recording_info(const fs::path& root, const std::stri
   auto duration = read_duration(video);
   if (!duration) return fail(duration.error());
   entry.duration = *duration;
-  entry.thumbnail_path = thumbnail_of(folder);
+  if (thumbnail_of(folder)) entry.thumbnail_path = utf8_lossy((held->shown() / kThumbnailName).string());
   fill_status(entry, folder, active_id && *active_id == id);
-  entry.file_path = utf8_lossy(video.string());
+  entry.file_path = utf8_lossy((held->shown() / kVideoName).string());
+  if (auto here = held->still_in_place(); !here) return fail(here.error());
   return entry;
 }
 

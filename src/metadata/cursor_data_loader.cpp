@@ -20,6 +20,8 @@ CursorShape shape_of(const std::vector<std::string>& type_map, std::uint64_t n) 
   return static_cast<CursorShape>(cursor_shape_index(type_map[n]));
 }
 
+Outcome<CursorData> load_legacy_cursor_file(const std::filesystem::path& legacy_path);
+
 }  // namespace
 
 CursorData convert_v2_to_legacy(const RecordingMetadataV2& v) {
@@ -54,12 +56,12 @@ Outcome<CursorData> load_cursor_snapshots(const std::filesystem::path& folder) {
     LOG_INFO("Loading V2 metadata from: {}", quoted_path(metadata_path));
     auto bytes = read_whole_file(metadata_path);
     if (!bytes) {
-      failure = bytes.error();
+      failure = "Failed to read " + std::string(kMetadataFileName) + ": " + bytes.error();
     } else {
       // Replayed as it is decoded: the hour's list of changes is never held.
       auto decoded = decode_metadata_cursor(*bytes);
       if (auto* e = std::get_if<DecodeError>(&decoded)) {
-        failure = e->message;
+        failure = "Failed to parse " + std::string(kMetadataFileName) + ": " + e->message;
       } else {
         auto& data = std::get<CursorData>(decoded);
         const std::size_t changes = data.snapshots.size() - 1;
@@ -75,9 +77,18 @@ Outcome<CursorData> load_cursor_snapshots(const std::filesystem::path& folder) {
   if (!has_legacy) {
     LOG_WARN("No cursor data found in: {}", quoted_path(folder));
     // A file that is there but cannot be read is not the same as none: say why.
-    const std::string why = has_metadata ? ": " + std::string(kMetadataFileName) + ": " + failure : "";
-    return fail("No cursor data found in " + quoted_path(folder) + why);
+    if (has_metadata) return fail(failure);
+    return fail("No cursor data found in " + quoted_path(folder));
   }
+  auto legacy = load_legacy_cursor_file(legacy_path);
+  // The damaged metadata file is the cause the user can act on, not its fallback.
+  if (!legacy && has_metadata) return fail(failure);
+  return legacy;
+}
+
+namespace {
+
+Outcome<CursorData> load_legacy_cursor_file(const std::filesystem::path& legacy_path) {
   LOG_INFO("Loading legacy cursor data from: {}", quoted_path(legacy_path));
   auto text = read_whole_file(legacy_path);
   if (!text) return fail(text.error());
@@ -94,6 +105,8 @@ Outcome<CursorData> load_cursor_snapshots(const std::filesystem::path& folder) {
   data.snapshots = std::move(*bare);
   return data;
 }
+
+}  // namespace
 
 Outcome<CursorDataText> load_cursor_data_text(const std::filesystem::path& folder) {
   auto loaded = load_cursor_snapshots(folder);

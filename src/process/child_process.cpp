@@ -126,13 +126,14 @@ std::vector<unsigned> kept_descriptors(const std::vector<FdPlacement>& placement
 // written as its errno to the report pipe, which the parent reads.
 [[noreturn]] void become_child(const std::vector<FdPlacement>& placements, const char* program, char* const* argv,
                                pid_t parent, int death_signal, std::optional<int> nice, int report,
-                               const std::vector<unsigned>& keep, unsigned fd_limit) {
+                               const std::vector<unsigned>& keep, unsigned fd_limit, bool private_files) {
   auto fail_with = [report](int error) {
     (void)!::write(report, &error, sizeof error);
     ::_exit(127);
   };
   ::setpgid(0, 0);
   if (nice) (void)::setpriority(PRIO_PROCESS, 0, *nice);
+  if (private_files) ::umask(0077);
   if (death_signal != 0) {
     if (::prctl(PR_SET_PDEATHSIG, death_signal) != 0) fail_with(errno);
     // The parent may have ended before the signal was armed.
@@ -184,6 +185,27 @@ ExitInfo exit_from_status(int status) {
   return info;
 }
 
+// The descriptors of the core that an argument names as "/proc/self/fd/N" (a
+// folder a command holds open, so that a link swapped in for it leads nowhere):
+// the child gets each under the same number, so the path names the same open
+// folder to it. Only descriptors open in the core count, and never the streams.
+std::vector<int> descriptors_named_in(const std::vector<std::string>& args) {
+  static constexpr std::string_view kPrefix = "/proc/self/fd/";
+  std::vector<int> named;
+  for (const std::string& arg : args) {
+    for (std::size_t at = arg.find(kPrefix); at != std::string::npos; at = arg.find(kPrefix, at + 1)) {
+      std::size_t i = at + kPrefix.size();
+      long fd = 0;
+      const std::size_t digits_from = i;
+      while (i < arg.size() && arg[i] >= '0' && arg[i] <= '9' && fd < 1 << 20) fd = fd * 10 + (arg[i++] - '0');
+      if (i == digits_from || fd <= STDERR_FILENO || fd >= 1 << 20) continue;
+      if (::fcntl(static_cast<int>(fd), F_GETFD) < 0) continue;
+      if (std::find(named.begin(), named.end(), fd) == named.end()) named.push_back(static_cast<int>(fd));
+    }
+  }
+  return named;
+}
+
 // Held shared by every start and exclusively by close_child_spawning, so that once
 // the way out has ended the children none appears behind its back.
 std::shared_mutex spawn_gate;
@@ -227,7 +249,14 @@ Outcome<ChildProcess> ChildProcess::spawn(const ChildSpec& launch) {
   } else if (auto s = stream(launch.capture_stderr, 2, false, err); !s) {
     return fail(s.error());
   }
-  for (const InheritedFd& fd : launch.inherited_fds) {
+  std::vector<InheritedFd> handed = launch.inherited_fds;
+  const std::vector<int> named = descriptors_named_in(launch.args);
+  const bool private_files = launch.private_files || !named.empty();
+  for (const int fd : named) {
+    const bool placed = std::any_of(handed.begin(), handed.end(), [fd](const InheritedFd& h) { return h.child_fd == fd; });
+    if (!placed) handed.push_back({fd, fd});
+  }
+  for (const InheritedFd& fd : handed) {
     UniqueFd copy(fcntl(fd.parent_fd, F_DUPFD_CLOEXEC, kSourceFloor));
     if (!copy.valid()) return fail(os_error_text(errno));
     placements.push_back({copy.get(), fd.child_fd, 0});
@@ -252,7 +281,7 @@ Outcome<ChildProcess> ChildProcess::spawn(const ChildSpec& launch) {
   if (pid < 0) return fail(os_error_text(errno));
   if (pid == 0) {
     become_child(placements, program->c_str(), argv.data(), parent, launch.parent_death_signal, launch.nice,
-                 report_write.get(), keep, fd_limit);
+                 report_write.get(), keep, fd_limit, private_files);
   }
   report_write.reset();
   // Closed at exec (nothing read) or written with the reason the child could not start.
@@ -414,7 +443,8 @@ ProbeResult run_probe(const std::filesystem::path& program, const std::vector<st
   ProbeResult result;
   ChildSpec launch{.program = program,
                    .args = args,
-                   .stdin_mode = options.stdin_data.empty() ? StdinMode::Null : StdinMode::Pipe};
+                   .stdin_mode = options.stdin_data.empty() ? StdinMode::Null : StdinMode::Pipe,
+                   .private_files = options.private_files};
   auto spawned = ChildProcess::spawn(launch);
   if (!spawned) {
     result.spawn_error = spawned.error();

@@ -52,6 +52,10 @@ struct ChildSpec {
   // it. A value the system refuses (a raise without the right to it) leaves the
   // child at the core's.
   std::optional<int> nice{};
+  // The files the child makes are the user's alone (umask 077): a capture's video
+  // and what edits and stills write beside it. Set as well for every child handed
+  // a held capture folder by its "/proc/self/fd/N" path.
+  bool private_files = false;
 };
 
 class ChildProcess {
@@ -136,11 +140,21 @@ struct ProbeOptions {
   std::string stdin_data;             // fed then closed; empty means the null device
   // Raised by another thread to end the child early (a dialog at shutdown).
   const std::atomic<bool>* stop = nullptr;
+  bool private_files = false;  // as ChildSpec::private_files
 };
+
+// probe_options for a child that writes into a capture folder: its files are private.
+inline ProbeOptions private_probe_options(std::chrono::milliseconds limit);
 
 inline ProbeOptions probe_options(std::chrono::milliseconds limit) {
   ProbeOptions options;
   options.limit = limit;
+  return options;
+}
+
+inline ProbeOptions private_probe_options(std::chrono::milliseconds limit) {
+  ProbeOptions options = probe_options(limit);
+  options.private_files = true;
   return options;
 }
 

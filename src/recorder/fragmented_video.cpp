@@ -88,7 +88,7 @@ Status rewrite_with_index_first(const std::filesystem::path& ffmpeg, const std::
   const ProbeResult r = run_probe(ffmpeg,
                                   {"-hide_banner", "-nostdin", "-loglevel", "error", "-i", video.string(), "-map", "0",
                                    "-c", "copy", "-movflags", "+faststart", "-f", "mp4", "-y", temp.string()},
-                                  probe_options(limit));
+                                  private_probe_options(limit));
   if (!r.started()) return fail("FFmpeg could not be started: " + r.spawn_error);
   const std::string errors = utf8_lossy(r.err);
   if (r.timed_out) return fail("FFmpeg did not finish copying the video in time");

@@ -31,7 +31,8 @@ Outcome<std::unique_ptr<EncoderChild>> EncoderChild::spawn(const std::filesystem
        .stdin_mode = StdinMode::Pipe,
        .capture_stdout = false,
        .capture_stderr = true,
-       .nice = kRecorderNice});
+       .nice = kRecorderNice,
+       .private_files = true});
   if (!spawned) return fail(spawned.error());
   log_encoder_priority(spawned->pid());
   std::unique_ptr<EncoderChild> child(new EncoderChild(std::move(*spawned)));

@@ -64,6 +64,18 @@ std::string_view query_value(std::string_view target, std::string_view name) {
   return {};
 }
 
+// What the browser says of who asked: a page of another port on 127.0.0.1 is the
+// same site as the core (sites ignore ports), so the SameSite cookie goes with its
+// image and video loads, which carry no Origin. Only the core's own pages
+// ("same-origin") and what the user typed or opened ("none") may be served; an
+// older browser that sends nothing is judged by the other checks alone.
+bool fetch_site_allowed(const HttpRequest& req) {
+  if (req.count("Sec-Fetch-Site") > 1) return false;
+  auto site = req.find("Sec-Fetch-Site");
+  if (site == req.end()) return true;
+  return site->value() == "same-origin" || site->value() == "none";
+}
+
 }  // namespace
 
 bool constant_time_equal(std::string_view a, std::string_view b) {
@@ -78,6 +90,7 @@ AccessVerdict check_access(const HttpRequest& req, const AccessPolicy& policy) {
   if (req.count(http::field::origin) > 1) return AccessVerdict::Forbidden;
   auto origin = req.find(http::field::origin);
   if (origin != req.end() && !origin_allowed(origin->value(), policy.port)) return AccessVerdict::Forbidden;
+  if (!fetch_site_allowed(req)) return AccessVerdict::Forbidden;
   if (policy.token.empty()) return AccessVerdict::Forbidden;
   auto header = req.find("X-Vantelor-Token");
   if (header != req.end() && constant_time_equal(header->value(), policy.token)) return AccessVerdict::Allowed;

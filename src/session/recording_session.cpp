@@ -25,6 +25,9 @@
 #include "base/logger.h"
 #include "recorder/frame_timer.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <algorithm>
 #include <chrono>
 #include <future>
@@ -189,8 +192,11 @@ Outcome<FoundTarget> find_capture_target(App& app, const RecordingOptions& optio
 Status create_capture_folder(App& app, const std::filesystem::path& folder) {
   return app.runtime.run_blocking([&]() -> Status {
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    std::filesystem::create_directories(folder.parent_path(), ec);
     if (ec) return fail(os_error_text(ec));
+    // A capture is the user's alone: its screen, voice and keys.
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return fail(os_error_text(errno));
+    if (::chmod(folder.c_str(), 0700) != 0) return fail(os_error_text(errno));
     return done();
   });
 }

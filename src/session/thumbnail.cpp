@@ -81,7 +81,7 @@ Outcome<PendingThumbnail> take_thumbnail_frame(const fs::path& video, const fs::
   const std::string seek = duration >= 1.0 ? "1.0" : "0.0";
   LOG_INFO("Video duration: {}s, using seek time: {}s", duration, seek);
 
-  const ProbeResult first = run_probe(ffmpeg, grab_args(seek, video, tmp), probe_options(kGrabLimit));
+  const ProbeResult first = run_probe(ffmpeg, grab_args(seek, video, tmp), private_probe_options(kGrabLimit));
   if (!first.started()) {
     ::unlink(tmp.c_str());
     return fail("Failed to run FFmpeg: " + first.spawn_error);
@@ -89,7 +89,7 @@ Outcome<PendingThumbnail> take_thumbnail_frame(const fs::path& video, const fs::
   if (attempt_wrote_frame(first, tmp)) return PendingThumbnail(tmp, thumbnail);
 
   LOG_WARN("FFmpeg failed with seek, trying first frame fallback");
-  const ProbeResult second = run_probe(ffmpeg, grab_args("", video, tmp), probe_options(kGrabLimit));
+  const ProbeResult second = run_probe(ffmpeg, grab_args("", video, tmp), private_probe_options(kGrabLimit));
   if (!second.started()) {
     ::unlink(tmp.c_str());
     return fail("Failed to run FFmpeg (fallback): " + second.spawn_error);

@@ -22,12 +22,17 @@ class EditCommands : public ::testing::Test {
     // An encode of "slow" says it has begun (its edit holds the capture's lock by
     // then) and waits for the test to let it go, a minute at most.
     const std::string t = tools_->path().string();
+    // The core names the capture folder by its descriptor ("/proc/self/fd/N/..."):
+    // the fakes look at the folder it stands for.
+    const std::string named =
+        "named=\"$*\"; for a in \"$@\"; do case \"$a\" in /proc/self/fd/*) d=${a#/proc/self/fd/}; "
+        "named=\"$named $(readlink /proc/self/fd/${d%%/*})\" ;; esac; done\n";
     write_script(*tools_ / "ffmpeg",
-                 "case \"$*\" in *slow*lavfi*) ;; *slow*) touch '" + t + "/slow-began'; i=0\n"
+                 named + "case \"$named\" in *slow*lavfi*) ;; *slow*) touch '" + t + "/slow-began'; i=0\n"
                  "  while [ ! -e '" + t + "/slow-go' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done ;; esac\n"
                  "exec /usr/bin/ffmpeg \"$@\"");
     write_script(*tools_ / "ffprobe",
-                 "case \"$*\" in *noduration*) echo N/A; exit 0 ;; esac\nexec /usr/bin/ffprobe \"$@\"");
+                 named + "case \"$named\" in *noduration*) echo N/A; exit 0 ;; esac\nexec /usr/bin/ffprobe \"$@\"");
     core_ = new CoreProcess(CoreProcess::Env{{"PATH", tools_->path().string() + ":/usr/bin:/bin"}});
     const auto root = core_->recordings();
     make_quadrant_video(root / "plain/recording.mp4", 320, 180, 4);

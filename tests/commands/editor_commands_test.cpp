@@ -68,6 +68,9 @@ class EditorCommands : public ::testing::Test {
     write(folder("corrupt") / "metadata.msgpack", "\x85\xa7version\x02");
     write(root / "corrupt" / "cursor_data.json", legacy_list(settle_then_click()));
     folder("none");
+    // A capture whose only cursor record is damaged: cut short, and not a map at all.
+    write(folder("cut") / "metadata.msgpack", "\x85\xa7version\x02");
+    write(folder("notmap") / "metadata.msgpack", "\x93\x01\x02\x03");
     write(folder("single") / "cursor_data.json", R"([{"timestamp":1.0,"x":5,"y":5,"button_pressed":true}])");
     Track zero;
     zero.at(0, 10, 10).move(20, 0, 0, 0).press(0).release(0);
@@ -204,6 +207,16 @@ TEST_F(EditorCommands, CursorDataReplyAndItsDefault) {
   EXPECT_TRUE(core_->wait_for_log(". Returning empty data."));
   const Json legacy = call("load_cursor_data", "corrupt");
   EXPECT_EQ(legacy["snapshots"].size(), 108u);
+  // A metadata file that is there but cannot be read is a failure with its cause,
+  // worded as the keyboard reader words it, never an empty track of made-up size.
+  for (const char* id : {"cut", "notmap"}) {
+    int damaged_status = 0;
+    const Json damaged = call("load_cursor_data", id, &damaged_status);
+    EXPECT_EQ(damaged_status, 400) << id << damaged;
+    ASSERT_TRUE(damaged.is_string()) << id << damaged;
+    EXPECT_EQ(damaged.get<std::string>().rfind("Failed to parse metadata.msgpack: ", 0), 0u) << damaged;
+    EXPECT_GT(damaged.get<std::string>().size(), std::string("Failed to parse metadata.msgpack: ").size());
+  }
   EXPECT_FALSE(legacy["metadata"].contains("editor_version"));
   int status = 0;
   EXPECT_EQ(call("load_cursor_data", "..", &status), "Invalid recording ID: contains invalid characters");

@@ -97,6 +97,44 @@ TEST_F(FileCommands, ADialogGrantOpensOnePathOutsideTheRoot) {
             "Access denied: path is outside allowed directories");
 }
 
+// Renames and writes act on files only: moving a capture folder or the whole
+// Recordings folder would empty the library, and a file written where a capture
+// folder stood would take its place.
+TEST_F(FileCommands, TheLibraryFoldersAreNeverMovedOrWrittenOver) {
+  const fs::path root = core_->recordings();
+  const fs::path cap = root / "lib";
+  fs::create_directories(cap);
+  std::ofstream(cap / "v2-project.json") << "{}";
+  const std::string refused_rename = "Failed to rename file: ";
+  const std::pair<Json, std::string> renames[] = {
+      {{{"from", cap.string()}, {"to", (root / "elsewhere").string()}}, "a recording's folder is not a file"},
+      {{{"from", cap.string()}, {"to", (cap / "inside").string()}}, "a recording's folder is not a file"},
+      {{{"from", root.string()}, {"to", (root.parent_path() / "Moved").string()}}, "the recordings folder is not a file"},
+      {{{"from", (cap / "v2-project.json").string()}, {"to", (root / "lib2").string()}}, "a recording's folder is not a file"},
+      {{{"from", (cap / "v2-project.json").string()}, {"to", cap.string()}}, "a recording's folder is not a file"},
+      {{{"from", (cap / "v2-project.json").string()}, {"to", root.string()}}, "the recordings folder is not a file"},
+  };
+  for (const auto& [args, why] : renames) {
+    const HttpReply r = core_->invoke("rename_file", args);
+    EXPECT_EQ(r.status, 400) << args.dump();
+    EXPECT_EQ(r.json(), refused_rename + why) << args.dump();
+  }
+  fs::create_directories(cap / "sub");
+  EXPECT_EQ(core_->invoke("rename_file", {{"from", (cap / "sub").string()}, {"to", (cap / "sub2").string()}}).json(),
+            refused_rename + "only files can be renamed");
+  for (const fs::path& target : {root / "gone", root}) {
+    const HttpReply r = core_->invoke("write_file", {{"path", target.string()}, {"contents", {1}}});
+    EXPECT_EQ(r.status, 400) << target;
+    EXPECT_EQ(r.json().get<std::string>().rfind("Failed to write file: ", 0), 0u) << r.body;
+  }
+  EXPECT_FALSE(fs::exists(root / "gone"));
+  EXPECT_TRUE(fs::is_directory(cap / "sub"));
+  // Files inside the capture still rename and write as before.
+  EXPECT_EQ(core_->invoke("rename_file", {{"from", (cap / "v2-project.json").string()},
+                                          {"to", (cap / "v2-project.json.bak").string()}}).status, 200);
+  EXPECT_EQ(core_->invoke("write_file", {{"path", (cap / "thumb.png").string()}, {"contents", {1}}}).status, 200);
+}
+
 TEST_F(FileCommands, TextDocumentsAndTheDeletedCapture) {
   const fs::path doc = core_->recordings() / "cap" / "v2-project.json";
   EXPECT_EQ(core_->invoke("write_text_file", {{"path", doc.string()}, {"content", "{\"a\":1}"}}).status, 200);
@@ -162,7 +200,8 @@ TEST(FileCommandsOnFifos, NoCommandWaitsOnAFifo) {
     const HttpReply r = core.invoke(c.command, c.args);
     EXPECT_EQ(r.body, c.answer) << c.command << " " << c.args.dump() << " (status " << r.status << ")";
   }
-  EXPECT_EQ(core.invoke("load_cursor_data", {{"recordingId", "fifos"}}).status, 200);
+  EXPECT_EQ(core.invoke("load_cursor_data", {{"recordingId", "fifos"}}).body,
+            R"("Failed to read metadata.msgpack: not a regular file")");
   EXPECT_EQ(core.invoke("list_recordings").status, 200);
   // A document write replaces the FIFO instead of writing into it.
   const fs::path doc = cap / "v2-project.json";

@@ -95,6 +95,25 @@ TEST_F(AssetProtocol, RangesHeadAndWholeFiles) {
   EXPECT_EQ(fetch(core_, "GET", target + "?t=1", {{"Range", "bytes=0-3"}}).body, data.substr(0, 4));
 }
 
+// A page on another port of 127.0.0.1 is the same site to the browser, which sends
+// the cookie with its image and video loads: only the core's own pages and what the
+// user opened directly are served, an existing file and a missing one alike.
+TEST_F(AssetProtocol, OnlyTheCoresOwnPagesAndTypedAddressesAreServed) {
+  const fs::path file = core_.recordings() / "site" / "thumbnail.jpg";
+  write_file(file, "jpeg");
+  const std::pair<const char*, int> cases[] = {
+      {"same-origin", 200}, {"none", 200}, {"", 200}, {"same-site", 403}, {"cross-site", 403}, {"Same-Site", 403},
+  };
+  for (const auto& [site, status] : cases) {
+    std::map<std::string, std::string> headers;
+    if (*site) headers["Sec-Fetch-Site"] = site;
+    EXPECT_EQ(fetch(core_, "GET", asset_target(file), headers).status, status) << site;
+    const int missing = status == 200 ? 404 : 403;
+    EXPECT_EQ(fetch(core_, "GET", asset_target(file.parent_path() / "missing.mp4"), headers).status, missing) << site;
+    EXPECT_EQ(fetch(core_, "GET", "/", headers).status == 403, status == 403) << site;
+  }
+}
+
 TEST_F(AssetProtocol, RefusalsEachWithTheirStatusAndLogLine) {
   const fs::path root = core_.recordings();
   write_file(root / "ok.txt", "fine");
