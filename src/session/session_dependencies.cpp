@@ -79,6 +79,7 @@ EncoderChoiceMemory encoder_memory_for(App& app) { return EncoderChoiceMemory(ap
 RecorderSettings recorder_settings_for(App& app) {
   RecorderSettings settings;
   settings.capture = app.platform.capture.get();
+  settings.ending = &app.state.ending_by_signal;
   settings.ffmpeg_path = find_ffmpeg_path().string();
   auto encoder = encoder_memory_for(app).choose(settings.ffmpeg_path);
   if (encoder) {
