@@ -2,6 +2,7 @@
 #include "ffmpeg/ffmpeg_path.h"
 
 #include "app/app.h"
+#include "app/app_state.h"
 #include "app/event_hub.h"
 #include "config/app_paths.h"
 #include "platform/platform.h"
