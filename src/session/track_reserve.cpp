@@ -15,8 +15,8 @@ namespace vantelor {
 namespace {
 
 // The first records and the files a stop writes whatever the length: the track
-// timing, a short capture's cursor and keys.
-constexpr std::uint64_t kFirstRecordsBytes = 64u << 10;
+// timing, a short capture's cursor and keys, and the still (1280 pixels wide).
+constexpr std::uint64_t kFirstRecordsBytes = 384u << 10;
 // A cursor sample every 16 ms and the keys typed meanwhile, with room to spare.
 constexpr std::uint64_t kBytesPerSecond = 8u << 10;
 // Grown in steps, not at every look.

@@ -20,7 +20,7 @@ namespace vantelor::test {
 namespace {
 
 // Room for the start's own files and little more; the tests fill the rest.
-constexpr std::size_t kSmallDiskBytes = 256u << 10;
+constexpr std::size_t kSmallDiskBytes = 1u << 20;
 
 // The encoder of one capture: the process whose command line writes into that
 // capture's folder.
@@ -224,7 +224,9 @@ void capture_onto_a_full_disk(bool stop_at_once, FullDiskCapture& out) {
   if (stop_at_once) {
     // The disk fills during the capture, not at its stop: FFmpeg has said so.
     // The page's stop then races the core's own, and either answers the failure.
-    ASSERT_TRUE(core->wait_for_log("No space left on device", std::chrono::seconds(90))) << core->log();
+    const std::regex said(R"(\[FFmpeg\] [^\n]*No space left on device)");
+    ASSERT_TRUE(wait_until([&] { return std::regex_search(core->log(), said); }, std::chrono::seconds(90)))
+        << core->log();
   } else {
     // The core ends the capture by itself once FFmpeg says it cannot write.
     std::optional<Json> progress;
@@ -296,7 +298,10 @@ TEST(CaptureFailures, AStartOnAFullDiskIsRefusedWithTheCause) {
   EXPECT_EQ(r.json().get<std::string>().rfind("The disk is full: ", 0), 0u) << r.body;
   // Nothing of the refused capture stays, and nothing holds the slot.
   std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(core->recordings())) left.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(core->recordings())) {
+    const std::string name = entry.path().filename();
+    if (name.front() != '.') left.push_back(name);  // the root's own working folders
+  }
   EXPECT_EQ(left, std::vector<std::string>{"filler.bin"});
   fs::remove(core->recordings() / "filler.bin");
   const HttpReply next = core->invoke("start_recording", {{"options", monitor_options()}});
