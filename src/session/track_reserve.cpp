@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace vantelor {
@@ -25,8 +26,9 @@ constexpr std::uint64_t kStepBytes = 64u << 10;
 }  // namespace
 
 bool says_disk_full(const std::string& text) {
-  return text.find(os_error_text(ENOSPC)) != std::string::npos ||
-         text.find(os_error_text(EDQUOT)) != std::string::npos;
+  // The system's own words, as FFmpeg and our writes both quote them.
+  return text.find(std::strerror(ENOSPC)) != std::string::npos ||
+         text.find(std::strerror(EDQUOT)) != std::string::npos;
 }
 
 Outcome<std::unique_ptr<TrackReserve>> TrackReserve::take(const std::filesystem::path& folder) {

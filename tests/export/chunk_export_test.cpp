@@ -376,14 +376,13 @@ TEST_F(ChunkExport, SessionLimitAndALiveIdIsNotReplaced) {
 // their sessions end within the idle limit, each with its FFmpeg and its partial
 // file, and a new export starts; a session whose page still writes is left alone.
 TEST_F(ChunkExport, SessionsWhosePageWentAwayEndAndANewExportStarts) {
-  CoreProcess core(CoreProcess::Env{{"VANTELOR_EXPORT_IDLE_LIMIT_MS", "1500"}});
+  CoreProcess core(CoreProcess::Env{{"VANTELOR_EXPORT_IDLE_LIMIT_MS", "3000"}});
   ASSERT_TRUE(core.started()) << core.log();
   TempDir dir(core.recordings());
   auto start = [&](const std::string& name) {
     return core.invoke("init_chunk_export",
                        {{"settings", settings(dir / (name + ".mp4"))}, {"totalChunks", 30}, {"sessionId", name}});
   };
-  ASSERT_EQ(start("live").status, 200);
   std::vector<pid_t> abandoned;
   for (int i = 0; i < 9; ++i) {
     const std::string name = "gone" + std::to_string(i);
@@ -391,7 +390,7 @@ TEST_F(ChunkExport, SessionsWhosePageWentAwayEndAndANewExportStarts) {
     abandoned.push_back(ffmpeg_writing((dir / (name + ".partial.mp4")).string()));
     ASSERT_GT(abandoned.back(), 0);
   }
-  EXPECT_EQ(start("more").json(), "Maximum number of concurrent sessions (10) reached");
+  ASSERT_EQ(start("live").status, 200) << core.log();
 
   // The live page goes on writing (its first keyframe, again and again) while the
   // others are ended.

@@ -344,6 +344,10 @@ TEST(CaptureFailures, AVideoOnADiskThatFillsMidCapturePlaysUpToAboutThen) {
   std::this_thread::sleep_for(std::chrono::seconds(5));
   fill_up(core->recordings());
   const double filled_at = std::chrono::duration<double>(std::chrono::steady_clock::now() - answered).count();
+  // The capture, not the stop, meets the full disk: FFmpeg has said so.
+  const std::regex said(R"(\[FFmpeg\] [^\n]*No space left on device)");
+  ASSERT_TRUE(wait_until([&] { return std::regex_search(core->log(), said); }, std::chrono::seconds(90)))
+      << core->log();
 
   const HttpReply stopped = core->invoke("stop_recording", {{"recordingId", id}});
   EXPECT_EQ(stopped.status, 400) << stopped.body;
@@ -374,7 +378,7 @@ TEST(CaptureFailures, AnIndexFirstCopyThatCannotBeMadeLeavesAFinishedCapture) {
       {"no room for the copy", 2u << 20, "", "the copy needs"},
       {"the disk fills during the copy", 24u << 20,
        "for a in \"$@\"; do case \"$a\" in *.tmp) root=$(dirname \"$(dirname \"$a\")\");; esac; done;"
-       " dd if=/dev/zero of=\"$root/filler.bin\" bs=64k 2>/dev/null;",
+       " dd if=/dev/zero of=\"$root/filler.bin\" bs=64k 2>/dev/null",
        "No space left on device"},
   };
   for (const Case& c : cases) {
@@ -416,7 +420,8 @@ TEST(CaptureFailures, AnIndexFirstCopyThatCannotBeMadeLeavesAFinishedCapture) {
     const Json listed = core->invoke("list_recordings").json();
     ASSERT_EQ(listed.size(), 1u) << listed.dump();
     EXPECT_EQ(listed[0]["status"], "ready") << listed.dump();
-    EXPECT_NEAR(listed[0]["duration"].get<double>(), seconds, 0.1);
+    const HttpReply info = core->invoke("get_recording_info", {{"recordingId", id}});
+    EXPECT_NEAR(info.json()["duration"].get<double>(), seconds, 0.1) << info.body;
     EXPECT_EQ(core->invoke("load_cursor_data", {{"recordingId", id}}).status, 200);
     const Playable video = playable(folder / "recording.mp4");
     EXPECT_EQ(video.errors, "");
