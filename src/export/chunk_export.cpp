@@ -84,12 +84,7 @@ void end_sessions_idle_for(std::chrono::milliseconds limit) {
   }
 }
 
-void sweep_idle_sessions() {
-  end_sessions_idle_for(export_idle_limit());
-  if (chunk_export_registry().size() >= kMaxChunkSessions) {
-    end_sessions_idle_for(std::min<std::chrono::milliseconds>(export_idle_limit(), kExportIdleLimitWhenFull));
-  }
-}
+void sweep_idle_sessions() { end_sessions_idle_for(export_idle_limit()); }
 
 // A write failure: the session is gone, and so is what FFmpeg wrote of it.
 void drop_failed_session(const SessionPtr& session) {

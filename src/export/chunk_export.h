@@ -19,8 +19,6 @@ namespace vantelor {
 // long has lost its page (closed, crashed, reloaded) and is ended with its FFmpeg
 // and its partial file. VANTELOR_EXPORT_IDLE_LIMIT_MS sets another limit.
 constexpr std::chrono::seconds kExportIdleLimit{60};
-// With every place taken, a new export ends the sessions idle this long to start.
-constexpr std::chrono::seconds kExportIdleLimitWhenFull{10};
 
 std::chrono::milliseconds export_idle_limit();
 

@@ -409,11 +409,11 @@ TEST_F(ChunkExport, SessionsWhosePageWentAwayEndAndANewExportStarts) {
   for (int i = 0; i < 9; ++i) EXPECT_FALSE(fs::exists(dir / ("gone" + std::to_string(i) + ".partial.mp4")));
   EXPECT_NE(core.log().find("its page is gone, cancelling it"), std::string::npos);
 
-  ASSERT_EQ(start("more").status, 200) << core.log();
-  core.invoke("cancel_chunk_export", {{"sessionId", "more"}});
   EXPECT_EQ(core.invoke("write_encoded_chunks_batch", {{"chunks", pairs(0, 30)}, {"sessionId", "live"}}).json(), 30);
   EXPECT_EQ(core.invoke("finalize_chunk_export", {{"sessionId", "live"}}).status, 200) << core.log();
   EXPECT_TRUE(fs::exists(dir / "live.mp4"));
+  ASSERT_EQ(start("more").status, 200) << core.log();
+  core.invoke("cancel_chunk_export", {{"sessionId", "more"}});
 }
 
 // How full the pipe is that a process reads as its standard input (0 to 1; -1 if unknown).
