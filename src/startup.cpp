@@ -227,6 +227,7 @@ int run_app(int argc, char** argv, bool& restart) {
   std::optional<ExitDeadline> exit_deadline;
   runtime.on_exit_signals([&app, &exit_deadline, root = paths.recordings_root](int signal) {
     LOG_INFO("[RunEvent] Signal {} received, exiting", signal);
+    app.state.ending_by_signal.store(true);
     auto unfinished = std::make_shared<std::vector<std::filesystem::path>>();
     exit_deadline.emplace(
         kSignalExitDeadline, 128 + signal, [root, unfinished] { *unfinished = captures_in_progress(root); },

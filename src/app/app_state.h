@@ -1,6 +1,7 @@
 #pragma once
 // The state the recording commands share: the recordings root and the slot of the
 // one running capture. The slot's mutex is held only for checks and swaps.
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,9 @@ struct AppState {
   // The last capture the core ended on its own (its encoder died), until the page
   // collects the outcome. Guarded by active_recording_mutex.
   std::shared_ptr<EndedCapture> ended_capture;
+  // Raised when the system ends the process (a logout's SIGTERM): a capture's stop
+  // then does only what can finish before the exit's deadline.
+  std::atomic<bool> ending_by_signal{false};
 };
 
 }  // namespace vantelor

@@ -13,6 +13,10 @@
 #include "export/remux/mux_audio_with_edits.h"
 #include "ffmpeg/ffmpeg_job.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+
 namespace vantelor {
 
 // A chunk's bytes where they arrived: out of band they are read in place, so a
@@ -66,6 +70,24 @@ std::function<void(const ExportProgress&)> caller_emitter(CommandCall& call, con
   };
 }
 
+// A page that went away without a cancel (its renderer crashed, it was reloaded)
+// sends no more chunks: its session is ended once idle, rather than holding its
+// FFmpeg and one of the places until the next export starts. One watch at a time,
+// running while any session is open.
+std::atomic<bool> watching_exports{false};
+
+void watch_idle_exports(App& app) {
+  if (watching_exports.exchange(true)) return;
+  const auto look = std::clamp<std::chrono::milliseconds>(export_idle_limit() / 4, std::chrono::milliseconds(250),
+                                                          std::chrono::milliseconds(5000));
+  app.runtime.post_async_after(look, [&app] {
+    // Let go first: a session that starts meanwhile then either starts a watch
+    // of its own or is seen here.
+    watching_exports.store(false);
+    if (end_idle_exports() > 0) watch_idle_exports(app);
+  });
+}
+
 }  // namespace
 
 void register_frame_export_commands(CommandTable& t) {
@@ -77,7 +99,9 @@ void register_frame_export_commands(CommandTable& t) {
         [](CommandCall& call) {
           InitRequest request{call.arg<ChunkExportSettings>("settings"), call.arg<std::uint32_t>("totalChunks"),
                               call.arg<O>("sessionId"), call.window_label(), file_access(call.app())};
-          return CommandAnswer::from(init_chunk_export(request));
+          auto started = init_chunk_export(request);
+          if (started) watch_idle_exports(call.app());
+          return CommandAnswer::from(std::move(started));
         });
   t.add("write_encoded_chunk", K::Async,
         {argument<ChunkBytes>("chunkData"), argument<bool>("isKeyframe"), argument<O>("sessionId")},

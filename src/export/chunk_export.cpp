@@ -14,7 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <thread>
 
 namespace vantelor {
@@ -70,13 +72,19 @@ void stop_session(const SessionPtr& session) {
   }
 }
 
-void sweep_idle_sessions() {
-  for (const SessionPtr& s : chunk_export_registry().take_if(
-           [](const ChunkExportSession& s) { return s.idle_for() > kExportIdleLimit; })) {
-    EXPORT_LOG_WARN("[ChunkExport] Session {} was idle too long; cancelling it", s->id);
+// A session whose child finalize has taken is finishing, however long it has been
+// since its last chunk.
+void end_sessions_idle_for(std::chrono::milliseconds limit) {
+  for (const SessionPtr& s : chunk_export_registry().take_if([limit](const ChunkExportSession& s) {
+         return s.idle_for() > limit && s.child() != nullptr;
+       })) {
+    EXPORT_LOG_WARN("[ChunkExport] Session {} got no chunk for {} ms; its page is gone, cancelling it", s->id,
+                    s->idle_for().count());
     stop_session(s);
   }
 }
+
+void sweep_idle_sessions() { end_sessions_idle_for(export_idle_limit()); }
 
 // A write failure: the session is gone, and so is what FFmpeg wrote of it.
 void drop_failed_session(const SessionPtr& session) {
@@ -91,6 +99,22 @@ std::string exited_text(const ExitInfo& exit, ExportChild& child) {
 }
 
 }  // namespace
+
+std::chrono::milliseconds export_idle_limit() {
+  static const std::chrono::milliseconds limit = [] {
+    const char* text = std::getenv("VANTELOR_EXPORT_IDLE_LIMIT_MS");
+    char* end = nullptr;
+    const long long ms = text ? std::strtoll(text, &end, 10) : 0;
+    if (text && end && *end == '\0' && ms > 0) return std::chrono::milliseconds(ms);
+    return std::chrono::milliseconds(kExportIdleLimit);
+  }();
+  return limit;
+}
+
+std::size_t end_idle_exports() {
+  sweep_idle_sessions();
+  return chunk_export_registry().size();
+}
 
 std::vector<std::string> build_chunk_export_args(std::uint32_t fps, const std::optional<AudioPipeArgs>& audio,
                                                  const std::string& partial_path) {

@@ -15,8 +15,12 @@
 
 namespace vantelor {
 
-// A session nobody wrote to for this long is cancelled when the next one starts.
-constexpr std::chrono::minutes kExportIdleLimit{15};
+// A page writes its chunks as it encodes them; a session that got none for this
+// long has lost its page (closed, crashed, reloaded) and is ended with its FFmpeg
+// and its partial file. VANTELOR_EXPORT_IDLE_LIMIT_MS sets another limit.
+constexpr std::chrono::seconds kExportIdleLimit{60};
+
+std::chrono::milliseconds export_idle_limit();
 
 struct InitRequest {
   ChunkExportSettings settings;
@@ -54,5 +58,8 @@ void cancel_chunk_export(const std::string& window_label, const std::optional<st
 void cancel_window_exports(const std::string& window_label);
 // The program is ending: every window's sessions and GIF conversions go.
 void cancel_all_exports();
+
+// Ends the sessions idle longer than export_idle_limit(); answers how many are left.
+std::size_t end_idle_exports();
 
 }  // namespace vantelor

@@ -7,6 +7,7 @@
 #include "project/project_store.h"
 #include "session/capture_in_progress.h"
 #include "session/thumbnail.h"
+#include "session/track_reserve.h"
 
 #include <string>
 
@@ -101,11 +102,13 @@ bool is_stale_temporary_name(std::string_view name) {
   // "<name>.tmp"; the page's writes through unique names.
   for (const std::string_view target : {std::string_view(kProjectFileName), std::string_view("track_sync.json"),
                                         std::string_view("error.json"), std::string_view(kCaptureInProgressName),
-                                        std::string_view(kMetadataFileName), std::string_view("webcam.mp4")}) {
+                                        std::string_view(kMetadataFileName), std::string_view("webcam.mp4"),
+                                        std::string_view("recording.mp4")}) {
     if (name.size() == target.size() + 4 && name.starts_with(target) && name.ends_with(".tmp")) return true;
   }
-  // An upload only the run that stopped the capture could have finished.
-  return name == kThumbnailTempName || name == "webcam_upload.part" || TempFile::is_unique_name(name) ||
+  // An upload only the run that stopped the capture could have finished, and the
+  // room a capture kept for its tracks.
+  return name == kThumbnailTempName || name == kTrackReserveName || name == "webcam_upload.part" || TempFile::is_unique_name(name) ||
          is_export_working_name(name);
 }
 

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -71,7 +72,22 @@ Outcome<std::uint64_t> trim_to_whole_fragments(const std::filesystem::path& vide
   return keep;
 }
 
-Status rewrite_with_index_first(const std::filesystem::path& ffmpeg, const std::filesystem::path& video) {
+Status room_for_copy(const std::filesystem::path& video) {
+  std::error_code ec;
+  const std::uint64_t bytes = std::filesystem::file_size(video, ec);
+  struct statvfs disk{};
+  if (ec || ::statvfs(video.parent_path().c_str(), &disk) != 0) return done();
+  const std::uint64_t free = std::uint64_t{disk.f_bavail} * disk.f_frsize;
+  // The copy is the video again plus its index; after it the stop still writes the
+  // tracks and the thumbnail, which must not find the disk full because of it.
+  const std::uint64_t needed = bytes + bytes / 50 + (4u << 20);
+  if (free >= needed) return done();
+  return fail(fmt::format("the disk has {} bytes free and the copy needs {}", free, needed));
+}
+
+Status rewrite_with_index_first(const std::filesystem::path& ffmpeg, const std::filesystem::path& video,
+                                const std::atomic<bool>* stop) {
+  if (auto room = room_for_copy(video); !room) return room;
   const std::filesystem::path temp = TempFile::path_beside(video);
   struct RemoveUnlessRenamed {
     const std::filesystem::path& path;
@@ -85,12 +101,15 @@ Status rewrite_with_index_first(const std::filesystem::path& ffmpeg, const std::
   const auto bytes = std::filesystem::file_size(video, ec);
   // A copy, so bounded by the disk: a minute plus 20 MB/s.
   const auto limit = std::chrono::milliseconds(60'000 + (ec ? 0 : bytes / 20'000));
+  ProbeOptions options = private_probe_options(limit);
+  options.stop = stop;
   const ProbeResult r = run_probe(ffmpeg,
                                   {"-hide_banner", "-nostdin", "-loglevel", "error", "-i", video.string(), "-map", "0",
                                    "-c", "copy", "-movflags", "+faststart", "-f", "mp4", "-y", temp.string()},
-                                  private_probe_options(limit));
+                                  options);
   if (!r.started()) return fail("FFmpeg could not be started: " + r.spawn_error);
   const std::string errors = utf8_lossy(r.err);
+  if (r.stopped) return fail("the program is ending and the copy was ended");
   if (r.timed_out) return fail("FFmpeg did not finish copying the video in time");
   if (!r.exit.success()) {
     std::string line = ffmpeg_write_error(errors);

@@ -590,25 +590,30 @@ void SimpleRecorder::salvage_video() {
     LOG_WARN("Could not check the end of {}: {}", quoted_path(output_path_.string()), kept.error());
     return;
   }
-  if (auto rewritten = rewrite_with_index_first(ffmpeg_path_, output_path_); !rewritten) {
-    LOG_WARN("The video of the failed capture stays fragmented: {}", rewritten.error());
+  put_index_first("The video of the failed capture");
+}
+
+void SimpleRecorder::put_index_first(const char* whose) {
+  if (settings_.ending && settings_.ending->load()) {
+    LOG_WARN("{} stays fragmented: the program is ending, and the copy with its index first could not finish in time",
+             whose);
+    return;
+  }
+  if (auto rewritten = rewrite_with_index_first(ffmpeg_path_, output_path_, settings_.ending); !rewritten) {
+    LOG_WARN("{} stays fragmented, which plays all the same: {}", whose, rewritten.error());
   }
 }
 
-// FFmpeg exited 0, yet a refused write, a missing or an empty file is no video; the
-// ordinary layout is written beside the fragmented file and replaces it only once
-// whole, so the fragmented one stays whenever the disk has no room for it.
+// FFmpeg exited 0, yet a refused write, a missing or an empty file is no video.
+// Once it is a video, the index-first copy is only an improvement: the fragmented
+// file is whole and is what the capture keeps whenever the copy cannot be made.
 Status SimpleRecorder::seal_video() {
-  const auto kept = [&] {
-    auto whole = trim_to_whole_fragments(output_path_);
-    return whole && *whole > 0 ? "; recording.mp4 keeps the video up to its last whole fragment" : "";
-  };
   if (auto written = check_ffmpeg_output(output_path_, encoder_errors()); !written) {
-    return fail(with_tail("FFmpeg could not write its output: " + written.error() + kept()));
+    auto whole = trim_to_whole_fragments(output_path_);
+    const char* kept = whole && *whole > 0 ? "; recording.mp4 keeps the video up to its last whole fragment" : "";
+    return fail(with_tail("FFmpeg could not write its output: " + written.error() + kept));
   }
-  if (auto rewritten = rewrite_with_index_first(ffmpeg_path_, output_path_); !rewritten) {
-    return fail(with_tail("Failed to write the finished video: " + rewritten.error() + kept()));
-  }
+  put_index_first("The video");
   return done();
 }
 

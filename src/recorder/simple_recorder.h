@@ -62,6 +62,9 @@ struct RecorderSettings {
   std::string ffmpeg_path;                              // empty: find_ffmpeg_path()
   std::optional<std::vector<std::string>> encoder_args;  // empty: select_recording_encoder()
   WatchdogSettings watchdog;
+  // Raised once the program is being ended by the system: the stop starts no copy
+  // it could not finish before the exit, and ends one under way. Not owned.
+  const std::atomic<bool>* ending = nullptr;
 };
 
 // The FFmpeg command line (without the program) for W x H frames at fps, read as a
@@ -157,6 +160,9 @@ class SimpleRecorder {
   std::string encoder_errors() const;
   Status seal_video();
   void salvage_video();
+  // The index-first copy, where it can be made; the fragmented video plays without
+  // it, so a copy that cannot be made only leaves one log line saying why.
+  void put_index_first(const char* whose);
 
   // immutable after create()
   RecorderSettings settings_;

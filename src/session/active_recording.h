@@ -5,6 +5,7 @@
 #include "recorder/simple_recorder.h"
 #include "metadata/track_sync.h"
 #include "session/input_trackers.h"
+#include "session/track_reserve.h"
 #include "audio/audio_levels.h"
 
 #include <filesystem>
@@ -29,6 +30,8 @@ struct ActiveRecording {
   std::shared_ptr<RecorderSlot> recorder = std::make_shared<RecorderSlot>();
   std::shared_ptr<InputTrackers> trackers;
   std::shared_ptr<SharedTrackSync> track_sync = std::make_shared<SharedTrackSync>();
+  // The disk's room for the tracks the stop writes; given back at the stop.
+  std::shared_ptr<TrackReserve> reserve;
 };
 
 }  // namespace vantelor

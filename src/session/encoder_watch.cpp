@@ -29,6 +29,7 @@ bool still_active(AppState& state, const std::string& id) {
 struct Watched {
   std::function<bool()> failed;
   std::function<bool()> behind;
+  std::function<void()> each_look;
   bool said_behind = false;  // only the watch's own chain of polls touches it
 };
 
@@ -55,6 +56,7 @@ void poll(App& app, std::string id, std::shared_ptr<Watched> watched) {
       return end_recording_after_encoder_loss(app, id);
     }
     if (watched->behind) report_lag(app, id, *watched, watched->behind());
+    if (watched->each_look) watched->each_look();
     poll(app, id, watched);
   });
 }
@@ -62,11 +64,12 @@ void poll(App& app, std::string id, std::shared_ptr<Watched> watched) {
 }  // namespace
 
 void watch_encoder(App& app, const std::string& id, std::function<bool()> encoder_failed,
-                   std::function<bool()> encoder_behind) {
-  if (!encoder_failed && !encoder_behind) return;
+                   std::function<bool()> encoder_behind, std::function<void()> each_look) {
+  if (!encoder_failed && !encoder_behind && !each_look) return;
   auto watched = std::make_shared<Watched>();
   watched->failed = std::move(encoder_failed);
   watched->behind = std::move(encoder_behind);
+  watched->each_look = std::move(each_look);
   poll(app, id, std::move(watched));
 }
 

@@ -24,8 +24,9 @@ struct EndedCapture {
 // Polls `encoder_failed` while the capture `id` is the active one; returns at once.
 // While `encoder_behind` answers true the pages hear "encoder-lag" with
 // {"recordingId", "behind": true}, and {"behind": false} once it keeps up again.
+// `each_look` runs at every poll while the capture runs (the tracks' room grows).
 void watch_encoder(App& app, const std::string& id, std::function<bool()> encoder_failed,
-                   std::function<bool()> encoder_behind = {});
+                   std::function<bool()> encoder_behind = {}, std::function<void()> each_look = {});
 
 // For a stop_recording that found no active capture: the outcome of the stop the
 // core made by itself for `id`, waiting for it to finish; nullopt when the core

@@ -289,15 +289,19 @@ Outcome<StartRecordingResult> start_recording(App& app, const RecordingOptions& 
   const std::string id = allocate_recording_id(app.state.recordings_root, label);
   const std::filesystem::path folder = app.state.recordings_root / id;
   if (auto created = create_capture_folder(app, folder); !created) {
+    if (says_disk_full(created.error())) return fail(std::string(kDiskFullStartText) + " (" + created.error() + ")");
     return fail("Failed to create output directory: " + created.error());
   }
   FolderUndo undo(folder);
   app.runtime.run_blocking([&] { write_capture_in_progress(folder, id); });
+  auto reserve = app.runtime.run_blocking([&] { return TrackReserve::take(folder); });
+  if (!reserve) return fail(reserve.error());
 
   const SteadyClock::time_point sync_reference = SteadyClock::now();
   auto active = std::make_shared<ActiveRecording>();
   active->recording_id = id;
   active->capture_folder = folder;
+  active->reserve = std::move(*reserve);
   auto started = start_screen_recorder(app, options, *active, target.target, sync_reference);
   if (!started) return fail(started.error());
   RunningRecorder running = std::move(*started);
@@ -317,7 +321,12 @@ Outcome<StartRecordingResult> start_recording(App& app, const RecordingOptions& 
   }
   undo.keep();
   reservation->fill(active);
-  watch_encoder(app, id, std::move(encoder_failed), std::move(encoder_behind));
+  const SteadyClock::time_point captured_from = t0.value_or(SteadyClock::now());
+  watch_encoder(app, id, std::move(encoder_failed), std::move(encoder_behind),
+                [reserve = active->reserve, captured_from] {
+                  reserve->grow_for(std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() -
+                                                                                         captured_from));
+                });
   LOG_INFO("Recording started: {} (FPS: {}, Resolution: {}x{}, start_timestamp_ms: {})", id, options.fps,
            geometry.width, geometry.height, start_ms);
   return R{id, start_ms};
@@ -369,6 +378,9 @@ FinishedVideo finish_video(App& app, RecorderSlot& slot, const std::filesystem::
             outcome = fail(r->with_tail("FFmpeg exited without finishing the video (recording.mp4 has no moov box)"));
           }
           r.reset();
+          if (!outcome && says_disk_full(outcome.error())) {
+            return fail(std::string(kDiskFullCaptureText) + " Failed to finalize encoding: " + outcome.error());
+          }
           if (!outcome) return fail("Failed to finalize encoding: " + outcome.error());
           return done();
         } catch (const std::exception& e) {
@@ -384,8 +396,9 @@ FinishedVideo finish_video(App& app, RecorderSlot& slot, const std::filesystem::
 struct MediaProbes {
   std::future<std::optional<double>> mic_seconds;
   std::future<std::optional<double>> system_seconds;
-  std::future<std::optional<double>> video_seconds;  // only for a finished video
-  std::future<Outcome<PendingThumbnail>> still;      // likewise
+  // A failed capture's video plays up to its last whole fragment: its timing says so.
+  std::future<std::optional<double>> video_seconds;
+  std::future<Outcome<PendingThumbnail>> still;  // only for a finished video
 };
 
 MediaProbes start_media_probes(App& app, const std::filesystem::path& folder, const FinishedVideo& finished) {
@@ -396,16 +409,15 @@ MediaProbes start_media_probes(App& app, const std::filesystem::path& folder, co
     if (!ffprobe) return std::nullopt;
     return probe_media_duration(*ffprobe, media);
   };
-  auto audio_seconds = [&](const char* name) {
+  auto seconds_of = [&](const char* name) {
     return app.runtime.spawn_blocking([probe, media = folder / name]() -> std::optional<double> {
       std::error_code ec;
       if (!std::filesystem::exists(media, ec)) return std::nullopt;
       return probe(media);
     });
   };
-  MediaProbes probes{audio_seconds("mic_audio.wav"), audio_seconds("audio.wav"), {}, {}};
+  MediaProbes probes{seconds_of("mic_audio.wav"), seconds_of("audio.wav"), seconds_of("recording.mp4"), {}};
   if (finished.encoded) {
-    probes.video_seconds = app.runtime.spawn_blocking([probe, video] { return probe(video); });
     probes.still = app.runtime.spawn_blocking([video, folder, ffmpeg, seconds = finished.written_seconds] {
       return take_thumbnail_frame(video, folder / "thumbnail.jpg", ffmpeg, seconds);
     });
@@ -467,6 +479,8 @@ Outcome<StopRecordingResult> stop_recording_as(App& app, const std::string& reco
   const std::filesystem::path folder = capture->capture_folder;
   const std::filesystem::path video = folder / "recording.mp4";
   const FinishedVideo finished = finish_video(app, *capture->recorder, video);
+  // The video is done with the disk: its room goes to the tracks written next.
+  if (capture->reserve) capture->reserve->release();
   MediaProbes probes = start_media_probes(app, folder, finished);
   if (!finished.encoded) {
     LOG_ERROR("{}", finished.encoded.error());
@@ -480,7 +494,7 @@ Outcome<StopRecordingResult> stop_recording_as(App& app, const std::string& reco
     emit_saving_progress(app, "metadata", 100, 60);
   }
 
-  const double video_seconds = !finished.encoded ? 0.0 : probes.video_seconds.get().value_or(0.0);
+  const double video_seconds = probes.video_seconds.get().value_or(0.0);
   const auto mic_ms = to_ms(probes.mic_seconds.get());
   const auto system_ms = to_ms(probes.system_seconds.get());
   write_track_timing(*capture->track_sync, folder, video_seconds, mic_ms, system_ms);
@@ -492,7 +506,13 @@ Outcome<StopRecordingResult> stop_recording_as(App& app, const std::string& reco
   emit_saving_progress(app, "finalizing", 0, 60);
   Outcome<PendingThumbnail> still = probes.still.get();
   log_recording_thumbnail(folder, still ? still->commit() : Outcome<std::string>(Failure{still.error()}));
-  clear_capture_in_progress(folder);
+  if (app.state.ending_by_signal.load()) {
+    // The system ended the process during the capture: nobody stopped it, and it
+    // is marked as any capture the application's end cut short.
+    mark_capture_cut_short(folder);
+  } else {
+    clear_capture_in_progress(folder);
+  }
   LOG_INFO("Recording stopped: {}", recording_id);
   return R{recording_id, video_seconds, video.string(), 0};
 }

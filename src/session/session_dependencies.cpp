@@ -2,6 +2,7 @@
 #include "ffmpeg/ffmpeg_path.h"
 
 #include "app/app.h"
+#include "app/app_state.h"
 #include "app/event_hub.h"
 #include "config/app_paths.h"
 #include "platform/platform.h"
@@ -90,6 +91,7 @@ void choose_encoder_ahead(App& app) {
 RecorderSettings recorder_settings_for(App& app) {
   RecorderSettings settings;
   settings.capture = app.platform.capture.get();
+  settings.ending = &app.state.ending_by_signal;
   settings.ffmpeg_path = find_ffmpeg_path().string();
   auto encoder = encoder_memory_for(app).choose(settings.ffmpeg_path);
   if (encoder) {

@@ -3,6 +3,7 @@
 #include "base/logger.h"
 #include "ffmpeg/ffmpeg_path.h"
 #include "ffmpeg/ffprobe.h"
+#include "ffmpeg/output_check.h"
 #include "base/os_error.h"
 #include "base/utf8.h"
 #include "process/child_process.h"
@@ -39,15 +40,11 @@ std::vector<std::string> grab_args(const std::string& seek, const fs::path& vide
   return args;
 }
 
-bool non_empty_file(const fs::path& path) {
-  struct stat info{};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
-}
-
 // FFmpeg 5.1 exits 0 and writes nothing when the seek lands at or past the last
-// frame, so success is the file, not the exit status.
+// frame, and exits 0 after a refused write too, so success is the file and what
+// FFmpeg said, not the exit status.
 bool attempt_wrote_frame(const ProbeResult& run, const fs::path& tmp) {
-  return run.started() && !run.timed_out && run.exit.success() && non_empty_file(tmp);
+  return run.started() && !run.timed_out && run.exit.success() && check_ffmpeg_output(tmp, utf8_lossy(run.err));
 }
 
 Outcome<std::string> commit(const fs::path& tmp, const fs::path& thumbnail) {
@@ -96,8 +93,12 @@ Outcome<PendingThumbnail> take_thumbnail_frame(const fs::path& video, const fs::
   }
   if (attempt_wrote_frame(second, tmp)) return PendingThumbnail(tmp, thumbnail);
 
+  std::string output = utf8_lossy(second.err);
+  // Exited 0 yet wrote no still: what the output check found is the cause.
+  if (!second.timed_out && second.exit.success()) {
+    if (auto written = check_ffmpeg_output(tmp, output); !written) output = written.error();
+  }
   ::unlink(tmp.c_str());
-  const std::string output = utf8_lossy(second.err);
   LOG_ERROR("FFmpeg thumbnail generation failed: {}", output);
   return fail("Failed to generate thumbnail: " + output);
 }

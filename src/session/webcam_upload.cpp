@@ -1,4 +1,6 @@
 #include "session/webcam_upload.h"
+
+#include "ffmpeg/output_check.h"
 #include "ffmpeg/ffprobe.h"
 #include "ffmpeg/ffmpeg_path.h"
 
@@ -174,6 +176,12 @@ Outcome<std::string> save_webcam_video(const std::filesystem::path& folder, cons
     LOG_ERROR("[WEBCAM_BLOB] FFmpeg failed: {}", run.err);
     keep_original();
     return fail("FFmpeg faststart processing failed: " + run.err);
+  }
+  // FFmpeg may refuse a write (a full disk) and exit 0 all the same.
+  if (auto written = check_ffmpeg_output(converting, run.err); !written) {
+    LOG_ERROR("[WEBCAM_BLOB] FFmpeg failed: {}", written.error());
+    keep_original();
+    return fail("FFmpeg faststart processing failed: " + written.error());
   }
   if (::rename(converting.c_str(), final_path.c_str()) != 0) {
     const std::string cause = errno_text(errno);

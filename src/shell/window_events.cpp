@@ -70,6 +70,9 @@ void on_window_event(App& app, const ShellWindowPtr& window, WindowEvent& event)
     stop_capture_without_bar(app);
     return;
   }
+  // However a window went (closed without asking, its browser gone), its exports
+  // have nobody left to finish them.
+  if (event.kind == WindowEventKind::Destroyed) cancel_window_exports(window->label());
   if (event.kind != WindowEventKind::CloseRequested) return;
   const std::string& label = window->label();
   LOG_INFO("[WINDOW_EVENT] CloseRequested for window: {}", label);

@@ -12,6 +12,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <fstream>
@@ -389,6 +390,50 @@ TEST_F(ChunkExport, SessionLimitAndALiveIdIsNotReplaced) {
   EXPECT_EQ(probe_streams(dir_ / "c0.mp4")["streams"][0]["nb_read_frames"], "30");
   // Once finished, the id is free again.
   ASSERT_EQ(init(settings(dir_ / "c0.mp4"), "id0").status, 200);
+}
+
+// Pages that went away (closed, crashed, reloaded) send no chunk and no cancel:
+// their sessions end within the idle limit, each with its FFmpeg and its partial
+// file, and a new export starts; a session whose page still writes is left alone.
+TEST_F(ChunkExport, SessionsWhosePageWentAwayEndAndANewExportStarts) {
+  CoreProcess core(CoreProcess::Env{{"VANTELOR_EXPORT_IDLE_LIMIT_MS", "3000"}});
+  ASSERT_TRUE(core.started()) << core.log();
+  TempDir dir(core.recordings());
+  auto start = [&](const std::string& name) {
+    return core.invoke("init_chunk_export",
+                       {{"settings", settings(dir / (name + ".mp4"))}, {"totalChunks", 30}, {"sessionId", name}});
+  };
+  std::vector<pid_t> abandoned;
+  for (int i = 0; i < 9; ++i) {
+    const std::string name = "gone" + std::to_string(i);
+    ASSERT_EQ(start(name).status, 200) << core.log();
+    abandoned.push_back(ffmpeg_writing((dir / (name + ".partial.mp4")).string()));
+    ASSERT_GT(abandoned.back(), 0);
+  }
+  ASSERT_EQ(start("live").status, 200) << core.log();
+
+  // The live page goes on writing (its first keyframe, again and again) while the
+  // others are ended.
+  auto last = std::chrono::steady_clock::now();
+  const bool ended = wait_until(
+      [&] {
+        if (std::chrono::steady_clock::now() - last > 250ms) {
+          EXPECT_EQ(core.invoke("write_encoded_chunks_batch", {{"chunks", pairs(0, 1)}, {"sessionId", "live"}}).json(),
+                    1);
+          last = std::chrono::steady_clock::now();
+        }
+        return std::all_of(abandoned.begin(), abandoned.end(), [](pid_t p) { return ::kill(p, 0) != 0; });
+      },
+      std::chrono::seconds(60));
+  ASSERT_TRUE(ended) << core.log();
+  for (int i = 0; i < 9; ++i) EXPECT_FALSE(fs::exists(dir / ("gone" + std::to_string(i) + ".partial.mp4")));
+  EXPECT_NE(core.log().find("its page is gone, cancelling it"), std::string::npos);
+
+  EXPECT_EQ(core.invoke("write_encoded_chunks_batch", {{"chunks", pairs(0, 30)}, {"sessionId", "live"}}).json(), 30);
+  EXPECT_EQ(core.invoke("finalize_chunk_export", {{"sessionId", "live"}}).status, 200) << core.log();
+  EXPECT_TRUE(fs::exists(dir / "live.mp4"));
+  ASSERT_EQ(start("more").status, 200) << core.log();
+  core.invoke("cancel_chunk_export", {{"sessionId", "more"}});
 }
 
 // How full the pipe is that a process reads as its standard input (0 to 1; -1 if unknown).

@@ -52,7 +52,7 @@ TEST(DuplicateGuards, TemporaryFilesOfAnEarlierRunAreRemovedAtStartUp) {
   std::ofstream(outside / "project.json.tmp") << "not ours";
   const std::vector<std::string> ours = {"project.json.tmp", "track_sync.json.tmp", "error.json.tmp",
                                          "metadata.msgpack.tmp", "thumbnail.tmp.jpg", "webcam.mp4.tmp",
-                                         "webcam_upload.part", "v2-project.json.0123456789ab.tmp",
+                                         "recording.mp4.tmp", "tracks.reserve", "webcam_upload.part", "v2-project.json.0123456789ab.tmp",
                                          "backgrounds/custom_1.png.a1b2c3d4e5f6.tmp", "export.partial.mp4",
                                          "out.gif.partial.gif", "sound.partial.m4a",
                                          "export.temp_video.0f8fad5b-d9cb-469f-a165-70867728950e.mp4"};

@@ -88,8 +88,8 @@ TEST(FragmentedVideo, TheFinishedLayoutHasItsIndexFirstAndEveryFrame) {
   EXPECT_FALSE(fs::exists(dir / "recording.mp4.tmp"));
 }
 
-// No room for the copy: the fragmented file stays, byte for byte, and no
-// half-written copy is left beside it.
+// No room for the copy: it is not started, the fragmented file stays byte for
+// byte, and nothing is left beside it.
 TEST(FragmentedVideo, WithoutRoomForTheCopyTheFragmentedFileStays) {
   test::TempDir dir;
   write_fragmented(dir / "source.mp4", 4);
@@ -108,7 +108,7 @@ TEST(FragmentedVideo, WithoutRoomForTheCopyTheFragmentedFileStays) {
   fs::copy_file(dir / "source.mp4", video);
   const Status rewritten = rewrite_with_index_first("ffmpeg", video);
   ASSERT_FALSE(rewritten.ok());
-  EXPECT_NE(rewritten.error().find("No space left on device"), std::string::npos) << rewritten.error();
+  EXPECT_NE(rewritten.error().find("bytes free and the copy needs"), std::string::npos) << rewritten.error();
   EXPECT_EQ(test::read_file(video), test::read_file(dir / "source.mp4"));
   EXPECT_EQ(std::distance(fs::directory_iterator(disk), fs::directory_iterator()), 1) << "only recording.mp4";
 }

@@ -1,5 +1,6 @@
 // Captures that lose a part while they run: the encoder dying, a disk filling up.
 #include "session/session_fixture.h"
+#include "support/test_support.h"
 
 #include <cerrno>
 #include <csignal>
@@ -19,7 +20,7 @@ namespace vantelor::test {
 namespace {
 
 // Room for the start's own files and little more; the tests fill the rest.
-constexpr std::size_t kSmallDiskBytes = 256u << 10;
+constexpr std::size_t kSmallDiskBytes = 1u << 20;
 
 // The encoder of one capture: the process whose command line writes into that
 // capture's folder.
@@ -186,8 +187,9 @@ struct FullDiskCapture {
 struct CoreOnSmallDisk {
   std::unique_ptr<SmallDisk> disk;
   std::unique_ptr<CoreProcess> core;
-  explicit CoreOnSmallDisk(std::size_t bytes) {
+  explicit CoreOnSmallDisk(std::size_t bytes, CoreProcess::Env env = {}) {
     CoreProcess::Options options;
+    options.env = std::move(env);
     options.prepare = [&](const fs::path& home) { disk = std::make_unique<SmallDisk>(home, bytes); };
     core = std::make_unique<CoreProcess>(options);
   }
@@ -219,7 +221,13 @@ void capture_onto_a_full_disk(bool stop_at_once, FullDiskCapture& out) {
   }, std::chrono::seconds(60))) << core->log();
   fill_up(core->recordings());
 
-  if (!stop_at_once) {
+  if (stop_at_once) {
+    // The disk fills during the capture, not at its stop: FFmpeg has said so.
+    // The page's stop then races the core's own, and either answers the failure.
+    const std::regex said(R"(\[FFmpeg\] [^\n]*No space left on device)");
+    ASSERT_TRUE(wait_until([&] { return std::regex_search(core->log(), said); }, std::chrono::seconds(90)))
+        << core->log();
+  } else {
     // The core ends the capture by itself once FFmpeg says it cannot write.
     std::optional<Json> progress;
     while ((progress = bar.wait_for("saving-progress", std::chrono::seconds(90)))) {
@@ -234,6 +242,23 @@ void capture_onto_a_full_disk(bool stop_at_once, FullDiskCapture& out) {
   out.message = OJson::parse(read_text(out.folder / "error.json"))["message"].get<std::string>();
   out.marked = core->invoke("is_recording_marked_failed", {{"recordingId", out.id}}).json() == true;
   EXPECT_FALSE(fs::exists(out.folder / "capture_in_progress.json"));
+  // The cursor, keys and timing of what was recorded outlive the full disk, in
+  // the room the capture kept for them.
+  std::error_code ec;
+  EXPECT_GT(fs::file_size(out.folder / "metadata.msgpack", ec), 0u) << ec.message() << core->log();
+  const OJson sync = OJson::parse(read_text(out.folder / "track_sync.json"));
+  EXPECT_GT(sync["reference_timestamp_ms"].get<std::uint64_t>(), 0u);
+  EXPECT_GT(sync["screen_duration_ms"].get<std::uint64_t>(), 0u) << "the video plays up to the full disk";
+  EXPECT_FALSE(fs::exists(out.folder / "tracks.reserve"));
+}
+
+// The cause first, in the user's words; what FFmpeg said after it.
+void expect_disk_full_text(const std::string& message) {
+  const std::string cause = "The disk is full: the capture ended when the recordings disk ran out of room.";
+  EXPECT_EQ(message.rfind(cause, 0), 0u) << message;
+  const std::size_t details = message.find(" Failed to finalize encoding: ");
+  EXPECT_NE(details, std::string::npos) << message;
+  EXPECT_GT(message.find("No space left on device"), details) << message;
 }
 
 TEST(CaptureFailures, ADiskThatFillsUpEndsTheCaptureAsFailed) {
@@ -241,14 +266,13 @@ TEST(CaptureFailures, ADiskThatFillsUpEndsTheCaptureAsFailed) {
   capture_onto_a_full_disk(false, c);
   if (HasFatalFailure()) return;
   EXPECT_TRUE(c.marked);
-  EXPECT_EQ(c.message.rfind("Failed to finalize encoding: FFmpeg exited with exit code: 1", 0), 0u) << c.message;
-  EXPECT_NE(c.message.find("No space left on device"), std::string::npos) << c.message;
+  expect_disk_full_text(c.message);
   // The page's stop collects that outcome: the bar shows the failure.
   EXPECT_EQ(c.stopped.status, 400);
   EXPECT_EQ(c.stopped.json(), c.message);
 }
 
-TEST(CaptureFailures, AStopOnAFullDiskAnswersTheFailureNotAnEmptyVideo) {
+TEST(CaptureFailures, AStopAfterTheDiskFilledMidCaptureAnswersTheFailureNotAnEmptyVideo) {
   FullDiskCapture c;
   capture_onto_a_full_disk(true, c);
   if (HasFatalFailure()) return;
@@ -256,11 +280,33 @@ TEST(CaptureFailures, AStopOnAFullDiskAnswersTheFailureNotAnEmptyVideo) {
   // output says so either way.
   EXPECT_EQ(c.stopped.status, 400) << c.stopped.body;
   EXPECT_EQ(c.stopped.json(), c.message);
-  EXPECT_TRUE(c.message.rfind("Failed to finalize encoding: FFmpeg could not write its output: ", 0) == 0 ||
-              c.message.rfind("Failed to finalize encoding: FFmpeg exited with exit code: 1", 0) == 0)
+  expect_disk_full_text(c.message);
+  EXPECT_TRUE(c.message.find("FFmpeg could not write its output: ") != std::string::npos ||
+              c.message.find("FFmpeg exited with exit code: 1") != std::string::npos)
       << c.message;
-  EXPECT_NE(c.message.find("No space left on device"), std::string::npos) << c.message;
   EXPECT_TRUE(c.marked);
+}
+
+TEST(CaptureFailures, AStartOnAFullDiskIsRefusedWithTheCause) {
+  CoreOnSmallDisk on_disk(kSmallDiskBytes);
+  CoreProcess* core = on_disk.core.get();
+  ASSERT_TRUE(on_disk.mounted()) << on_disk.mount_error();
+  ASSERT_TRUE(core->started()) << core->log();
+  fill_up(core->recordings());
+  const HttpReply r = core->invoke("start_recording", {{"options", monitor_options()}});
+  EXPECT_EQ(r.status, 400) << r.body;
+  EXPECT_EQ(r.json().get<std::string>().rfind("The disk is full: ", 0), 0u) << r.body;
+  // Nothing of the refused capture stays, and nothing holds the slot.
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(core->recordings())) {
+    const std::string name = entry.path().filename();
+    if (name.front() != '.') left.push_back(name);  // the root's own working folders
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"filler.bin"});
+  fs::remove(core->recordings() / "filler.bin");
+  const HttpReply next = core->invoke("start_recording", {{"options", monitor_options()}});
+  ASSERT_EQ(next.status, 200) << next.body << core->log();
+  core->invoke("cancel_recording", {{"recordingId", next.json()["recording_id"]}});
 }
 
 // Seconds of video that FFmpeg's own decoder reads from the file, and what it says about it.
@@ -298,13 +344,16 @@ TEST(CaptureFailures, AVideoOnADiskThatFillsMidCapturePlaysUpToAboutThen) {
   std::this_thread::sleep_for(std::chrono::seconds(5));
   fill_up(core->recordings());
   const double filled_at = std::chrono::duration<double>(std::chrono::steady_clock::now() - answered).count();
+  // The capture, not the stop, meets the full disk: FFmpeg has said so.
+  const std::regex said(R"(\[FFmpeg\] [^\n]*No space left on device)");
+  ASSERT_TRUE(wait_until([&] { return std::regex_search(core->log(), said); }, std::chrono::seconds(90)))
+      << core->log();
 
   const HttpReply stopped = core->invoke("stop_recording", {{"recordingId", id}});
   EXPECT_EQ(stopped.status, 400) << stopped.body;
   ASSERT_TRUE(fs::exists(folder / "error.json")) << core->log();
   const std::string message = OJson::parse(read_text(folder / "error.json"))["message"].get<std::string>();
-  EXPECT_EQ(message.rfind("Failed to finalize encoding: ", 0), 0u) << message;
-  EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
+  expect_disk_full_text(message);
   EXPECT_EQ(core->invoke("is_recording_marked_failed", {{"recordingId", id}}).json(), true);
   EXPECT_FALSE(fs::exists(folder / "recording.mp4.tmp")) << "nothing half-written is left";
 
@@ -312,6 +361,94 @@ TEST(CaptureFailures, AVideoOnADiskThatFillsMidCapturePlaysUpToAboutThen) {
   EXPECT_EQ(video.errors, "") << "the video decodes to its end";
   EXPECT_GE(video.seconds, filled_at - 2.0) << "filled " << filled_at << " s in; " << message << "\n"
                                             << fs::file_size(folder / "recording.mp4") << " bytes\n" << core->log();
+}
+
+// The index-first copy, forced to fail where it runs: the capture is finished all
+// the same, with its fragmented video, and one log line says why.
+TEST(CaptureFailures, AnIndexFirstCopyThatCannotBeMadeLeavesAFinishedCapture) {
+  struct Case {
+    const char* name;
+    std::size_t disk;
+    const char* copy;  // what the FFmpeg that makes the copy does first
+    const char* logged;
+  };
+  // The fragments of a few seconds of the synthetic desktop are a few hundred KB:
+  // a 2 MiB disk has no room for the copy, a 24 MiB one has until the copy fills it.
+  const std::vector<Case> cases = {
+      {"no room for the copy", 2u << 20, "", "the copy needs"},
+      {"the disk fills during the copy", 24u << 20,
+       "for a in \"$@\"; do case \"$a\" in *.tmp) root=$(dirname \"$(dirname \"$a\")\");; esac; done;"
+       " dd if=/dev/zero of=\"$root/filler.bin\" bs=64k 2>/dev/null",
+       "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tools;
+    const fs::path copies = tools.path() / "copies.log";
+    make_fake_ffmpeg(tools.path(), "case \"$*\" in *recording.mp4.tmp*) echo copy >> '" + copies.string() + "'; " +
+                                       c.copy + ";; esac\n");
+    CoreOnSmallDisk on_disk(c.disk, {{"PATH", tools.path().string() + ":/usr/bin:/bin"}});
+    CoreProcess* core = on_disk.core.get();
+    ASSERT_TRUE(on_disk.mounted()) << on_disk.mount_error();
+    ASSERT_TRUE(core->started()) << core->log();
+    const HttpReply started = core->invoke("start_recording", {{"options", monitor_options()}});
+    ASSERT_EQ(started.status, 200) << started.body << core->log();
+    const std::string id = started.json()["recording_id"].get<std::string>();
+    const fs::path folder = core->recordings() / id;
+    ASSERT_TRUE(core->wait_for_log("Timer: ", std::chrono::seconds(120))) << core->log();
+
+    const HttpReply stopped = core->invoke("stop_recording", {{"recordingId", id}});
+    ASSERT_EQ(stopped.status, 200) << stopped.body << core->log();
+    const double seconds = stopped.json()["duration"].get<double>();
+    EXPECT_GT(seconds, 0.5);
+    EXPECT_EQ(fs::exists(copies), std::string(c.copy).size() > 0) << "a copy runs only with room for it";
+    const std::string log = core->log();
+    const std::size_t line = log.find("The video stays fragmented, which plays all the same: ");
+    ASSERT_NE(line, std::string::npos) << log;
+    EXPECT_NE(log.find(c.logged, line), std::string::npos) << log.substr(line, 300);
+    fs::remove(core->recordings() / "filler.bin");
+
+    // A finished capture in every way: timing, still, the library, the editor's reads.
+    EXPECT_FALSE(fs::exists(folder / "error.json"));
+    EXPECT_FALSE(fs::exists(folder / "recording.mp4.tmp"));
+    EXPECT_FALSE(fs::exists(folder / "capture_in_progress.json"));
+    const OJson sync = OJson::parse(read_text(folder / "track_sync.json"));
+    EXPECT_NEAR(sync["screen_duration_ms"].get<double>() / 1000, seconds, 0.1);
+    EXPECT_TRUE(fs::exists(folder / "thumbnail.jpg"));
+    EXPECT_TRUE(fs::exists(folder / "metadata.msgpack"));
+    EXPECT_EQ(core->invoke("is_recording_marked_failed", {{"recordingId", id}}).json(), false);
+    const Json listed = core->invoke("list_recordings").json();
+    ASSERT_EQ(listed.size(), 1u) << listed.dump();
+    EXPECT_EQ(listed[0]["status"], "ready") << listed.dump();
+    const HttpReply info = core->invoke("get_recording_info", {{"recordingId", id}});
+    EXPECT_NEAR(info.json()["duration"].get<double>(), seconds, 0.1) << info.body;
+    EXPECT_EQ(core->invoke("load_cursor_data", {{"recordingId", id}}).status, 200);
+    const Playable video = playable(folder / "recording.mp4");
+    EXPECT_EQ(video.errors, "");
+    EXPECT_NEAR(video.seconds, seconds, 0.1);
+  }
+}
+
+// FFmpeg says the still's write was refused yet exits 0 and leaves bytes behind:
+// that is no thumbnail, and the capture is finished without one.
+TEST(CaptureFailures, AStillWhoseWriteWasRefusedIsNoThumbnail) {
+  TempDir tools;
+  make_fake_ffmpeg(tools.path(),
+                   "case \"$*\" in *thumbnail.tmp.jpg*) /usr/bin/ffmpeg \"$@\";"
+                   " echo 'av_interleaved_write_frame(): No space left on device' >&2; exit 0;; esac\n");
+  SessionCore s(CoreProcess::Env{{"PATH", tools.path().string() + ":/usr/bin:/bin"}});
+  ASSERT_TRUE(s.core.started());
+  const std::string id = s.start(monitor_options()).first;
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(s.wait_for_frames()) << s.core.log();
+  ASSERT_EQ(s.stop(id).status, 200) << s.core.log();
+  const fs::path folder = s.root() / id;
+  EXPECT_FALSE(fs::exists(folder / "thumbnail.jpg"));
+  EXPECT_FALSE(fs::exists(folder / "thumbnail.tmp.jpg"));
+  EXPECT_NE(s.core.log().find("not made: Failed to generate thumbnail: av_interleaved_write_frame(): No space left "
+                              "on device"),
+            std::string::npos)
+      << s.core.log();
 }
 
 // An encoder that takes about a third of the frames in real time: the pages hear

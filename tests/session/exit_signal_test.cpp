@@ -132,6 +132,43 @@ TEST(KilledFfmpegJob, TheAnswerNamesTheCause) {
 INSTANTIATE_TEST_SUITE_P(TermAndInt, ExitSignal, ::testing::Values(SIGTERM, SIGINT),
                          [](const auto& info) { return info.param == SIGTERM ? "Term" : "Int"; });
 
+// A capture the system ends while it runs: its stop makes no copy that could
+// outlast the exit, the fragmented video is the capture's video, and the folder is
+// marked as a capture the application's end cut short, with its tracks kept.
+TEST(ExitSignalCapture, ACaptureEndedBySigtermKeepsItsFragmentedVideoAndIsMarkedCutShort) {
+  TempDir tools;
+  const fs::path copies = tools.path() / "copies.log";
+  make_fake_ffmpeg(tools.path(), "case \"$*\" in *recording.mp4.tmp*) echo copy >> '" + copies.string() + "';; esac\n");
+  SessionCore s(CoreProcess::Env{{"PATH", tools.path().string() + ":/usr/bin:/bin"}});
+  ASSERT_TRUE(s.core.started()) << s.core.log();
+  const auto [id, started_ms] = s.start(monitor_options());
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(s.wait_for_frames()) << s.core.log();
+  const fs::path folder = s.root() / id;
+
+  ASSERT_EQ(::kill(s.core.pid(), SIGTERM), 0);
+  const std::optional<int> code = s.core.wait_exit(std::chrono::seconds(20));
+  ASSERT_TRUE(code.has_value()) << s.core.log();
+  EXPECT_EQ(*code, 128 + SIGTERM);
+  EXPECT_FALSE(fs::exists(copies)) << s.core.log();
+  ASSERT_TRUE(fs::exists(folder / "error.json")) << s.core.log();
+  EXPECT_EQ(OJson::parse(read_text(folder / "error.json"))["message"], kInterruptedCaptureText);
+  EXPECT_FALSE(fs::exists(folder / kCaptureInProgressName));
+  EXPECT_FALSE(fs::exists(folder / "recording.mp4.tmp"));
+  // A machine too busy for the exit's deadline ends the stop half-way (the test
+  // below); otherwise the stop wrote everything but the copy.
+  if (s.core.log().find("Exit deadline reached") == std::string::npos) {
+    EXPECT_NE(s.core.log().find("The video stays fragmented: the program is ending"), std::string::npos)
+        << s.core.log();
+    EXPECT_FALSE(fs::exists(folder / "tracks.reserve"));
+    EXPECT_TRUE(fs::exists(folder / "metadata.msgpack"));
+    EXPECT_GT(OJson::parse(read_text(folder / "track_sync.json"))["screen_duration_ms"].get<std::uint64_t>(), 0u);
+    const std::string errors =
+        run_output("ffmpeg -v error -i '" + (folder / "recording.mp4").string() + "' -f null - 2>&1");
+    EXPECT_EQ(errors, "") << "the fragmented video decodes to its end";
+  }
+}
+
 // A capture whose encoder will not be done in time (its FFmpeg lingers after
 // closing the file): the deadline ends it, and the folder is marked as a capture
 // the application ended, as the next start would find it.
@@ -155,6 +192,14 @@ TEST(ExitSignalCapture, ACaptureThatCannotFinishInTimeIsMarkedCutShort) {
   EXPECT_EQ(OJson::parse(read_text(folder / "error.json"))["message"], kInterruptedCaptureText);
   EXPECT_FALSE(fs::exists(folder / kCaptureInProgressName));
   EXPECT_TRUE(processes_naming(folder.string(), s.core.pid()).empty());
+
+  // What the cut-off stop left on its way goes at the next start; the capture stays.
+  CoreProcess restarted(with_recording(folder));
+  ASSERT_TRUE(restarted.started()) << restarted.log();
+  const fs::path again = restarted.recordings() / id;
+  for (const char* gone : {"recording.mp4.tmp", "tracks.reserve"}) EXPECT_FALSE(fs::exists(again / gone)) << gone;
+  EXPECT_TRUE(fs::exists(again / "recording.mp4"));
+  EXPECT_EQ(restarted.invoke("is_recording_marked_failed", {{"recordingId", id}}).json(), true);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "session/session_fixture.h"
+#include "support/test_support.h"
 
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
@@ -220,6 +221,41 @@ TEST_F(WebcamUpload, AFailedConversionKeepsTheUpload) {
   EXPECT_FALSE(fs::exists(folder / "webcam.mp4"));
   EXPECT_FALSE(fs::exists(folder / "webcam.mp4.tmp"));
   EXPECT_EQ(read_text(folder / "webcam_original.webm"), junk);
+}
+
+// FFmpeg reports the refused last write of the converted file and exits 0, as it
+// does for a trailer on a full disk: the conversion failed, and the upload, the
+// only copy of the camera's recording, is kept.
+TEST(WebcamUploadRefusedWrite, AConversionThatExitsZeroAfterARefusedWriteKeepsTheUpload) {
+  TempDir tools;
+  make_fake_ffmpeg(tools.path(),
+                   "case \"$*\" in *webcam.mp4.tmp*) /usr/bin/ffmpeg \"$@\";"
+                   " echo '[out#0/mp4 @ 0x0] Error writing trailer of webcam.mp4.tmp: No space left on device' >&2;"
+                   " exit 0;; esac\n");
+  SessionCore s(CoreProcess::Env{{"PATH", tools.path().string() + ":/usr/bin:/bin"}});
+  ASSERT_TRUE(s.core.started());
+  const std::string id = s.start(monitor_options()).first;
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(s.wait_for_frames()) << s.core.log();
+  ASSERT_EQ(s.stop(id).status, 200);
+  const fs::path folder = s.root() / id;
+  const fs::path made = s.core.home() / "cam.mp4";
+  run_output("ffmpeg -v error -f lavfi -i testsrc=size=160x120:rate=30 -t 1 -c:v libx264 -pix_fmt yuv420p -y '" +
+             made.string() + "'");
+  const std::string upload = read_text(made);
+  ASSERT_GT(upload.size(), 1000u);
+  ASSERT_EQ(send_slice(s.core, id, "0", upload).status, 200);
+
+  const HttpReply r = s.core.invoke("save_webcam_blob", {{"recordingId", id},
+                                                         {"mimeType", "video/mp4"},
+                                                         {"totalBytes", upload.size()},
+                                                         {"webcamStartOffsetMs", 0}});
+  EXPECT_EQ(r.status, 400) << r.body;
+  EXPECT_EQ(r.json(), "FFmpeg faststart processing failed: "
+                      "[out#0/mp4 @ 0x0] Error writing trailer of webcam.mp4.tmp: No space left on device");
+  EXPECT_FALSE(fs::exists(folder / "webcam.mp4"));
+  EXPECT_FALSE(fs::exists(folder / "webcam.mp4.tmp"));
+  EXPECT_EQ(read_text(folder / "webcam_original.mp4"), upload);
 }
 
 }  // namespace
