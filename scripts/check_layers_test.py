@@ -220,6 +220,24 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertEqual(self.check(root, "--sources-only"), (0, ""))
                 self.assert_refused(root, reason)
 
+    def test_refuses_a_map_that_cites_a_path_not_in_the_tree(self):
+        root = self.tree(build=False)
+        os.makedirs(os.path.join(root, "docs"))
+        os.makedirs(os.path.join(root, "ui", "src", "editor"))
+        # Paths from the top, from src/, from ui/src/ and a folder pass; routes
+        # and quoted include texts are not paths.
+        cited = ("`src/audio/meter.h`, `platform/device.cpp`, `editor/`, `session/`, `GET /events`, "
+                 '`"platform/../session/x.h"`, `POST /ipc/<command>`\n')
+        with open(os.path.join(root, "docs", "DESIGN.md"), "w", encoding="utf-8") as f:
+            f.write("# Design\n" + cited)
+        with open(os.path.join(root, "src", "README.md"), "w", encoding="utf-8") as f:
+            f.write(cited + "The meter: `audio/level_meter.cpp`.\n")
+        self.assert_refused(root, "src/README.md:2: cites `audio/level_meter.cpp`, which is not in the tree",
+                            options=("--sources-only",))
+        code, output = self.check(root, "--sources-only")
+        self.assertNotIn("DESIGN.md", output)
+        self.assertEqual(output.count("cites"), 1, output)
+
     def test_refuses_when_a_library_is_missing(self):
         root = self.tree()
         os.remove(os.path.join(root, "build", "libvantelor_audio.a"))

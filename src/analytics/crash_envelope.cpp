@@ -1,4 +1,5 @@
 #include "analytics/crash_envelope.h"
+#include "base/rfc3339.h"
 
 #include <fmt/format.h>
 
@@ -11,13 +12,10 @@ namespace vantelor {
 namespace {
 
 std::string iso_time(double seconds) {
+  using namespace std::chrono;
   const auto whole = static_cast<std::time_t>(seconds);
   const int millis = static_cast<int>((seconds - static_cast<double>(whole)) * 1000.0);
-  std::tm utc{};
-  gmtime_r(&whole, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-  return fmt::format("{}.{:03d}Z", text, millis < 0 ? 0 : millis);
+  return rfc3339_utc_millis(system_clock::time_point(std::chrono::seconds(whole) + milliseconds(millis < 0 ? 0 : millis)));
 }
 
 }  // namespace

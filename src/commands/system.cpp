@@ -19,6 +19,7 @@ void register_system_commands(CommandTable& t) {
     // A fixed answer on purpose: no caller reads the system through it.
     return CommandAnswer::ok(Json::array({Json::array({0u, 1920u, 1080u})}));
   });
+  // App Nap is a macOS throttle; Linux does not slow a background export, so there is nothing to switch.
   t.add("disable_app_nap_for_export", K::Sync, [](CommandCall&) { return CommandAnswer::ok(); });
   t.add("enable_app_nap_after_export", K::Sync, [](CommandCall&) { return CommandAnswer::ok(); });
 }

@@ -122,6 +122,7 @@ Outcome<std::string> extract_audio(const std::string& video, const std::string& 
 }
 
 CompressionRow choose_compression_row(const std::string& ffmpeg) {
+  // h264_mf exists only in Windows builds of FFmpeg, so on Linux this row is never chosen.
   if (check_encoder(ffmpeg, "h264_mf")) return CompressionRow::Windows;
   return CompressionRow::Libx264;
 }

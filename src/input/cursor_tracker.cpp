@@ -27,35 +27,6 @@ std::int32_t to_capture_coordinate(double screen, double scale, std::int32_t off
   return saturate(static_cast<double>(rounded - static_cast<std::int64_t>(offset)));
 }
 
-std::string rfc3339_utc(std::chrono::system_clock::time_point when) {
-  using namespace std::chrono;
-  const auto ns_total = duration_cast<nanoseconds>(when.time_since_epoch()).count();
-  std::int64_t secs = ns_total / 1'000'000'000;
-  std::int64_t nanos = ns_total % 1'000'000'000;
-  if (nanos < 0) {
-    nanos += 1'000'000'000;
-    --secs;
-  }
-  const std::time_t t = static_cast<std::time_t>(secs);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char base[32];
-  std::strftime(base, sizeof base, "%Y-%m-%dT%H:%M:%S", &tm);
-  std::string out = base;
-  if (nanos != 0) {
-    char frac[16];
-    if (nanos % 1'000'000 == 0) {
-      std::snprintf(frac, sizeof frac, ".%03lld", static_cast<long long>(nanos / 1'000'000));
-    } else if (nanos % 1000 == 0) {
-      std::snprintf(frac, sizeof frac, ".%06lld", static_cast<long long>(nanos / 1000));
-    } else {
-      std::snprintf(frac, sizeof frac, ".%09lld", static_cast<long long>(nanos));
-    }
-    out += frac;
-  }
-  return out + "+00:00";
-}
-
 CursorTracker::CursorTracker(InputBackend& input, std::uint32_t width, std::uint32_t height,
                              std::int32_t capture_offset_x, std::int32_t capture_offset_y, double scale,
                              std::uint32_t fps)

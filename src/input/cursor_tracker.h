@@ -9,6 +9,7 @@
 // The recording session creates one per capture, starts it at capture start and
 // stops it at the end; stop() hands back the samples and build_metadata_v2()
 // the file's value. Destroying a running tracker stops and joins its thread.
+#include "base/rfc3339.h"
 #include "metadata/cursor_data.h"
 #include "metadata/types.h"
 #include "platform/input/input_backend.h"
@@ -75,9 +76,5 @@ class CursorTracker {
 // round(coordinate / scale), ties away from zero, saturated to 32 bits, minus
 // the offset (saturated as well): a position relative to the captured region.
 std::int32_t to_capture_coordinate(double screen, double scale, std::int32_t offset);
-
-// RFC 3339 in UTC with "+00:00" and 0, 3, 6 or 9 fraction digits, the fewest
-// that show the instant exactly.
-std::string rfc3339_utc(std::chrono::system_clock::time_point when);
 
 }  // namespace vantelor

@@ -1,6 +1,7 @@
 #include "metadata/track_sync.h"
 
 #include "base/atomic_file.h"
+#include "base/json.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,11 +14,6 @@ namespace vantelor {
 namespace {
 
 using OJson = nlohmann::ordered_json;
-
-template <class T>
-std::string number_or_null(const std::optional<T>& v) {
-  return v ? std::to_string(*v) : "null";
-}
 
 struct ReadError {
   std::string text;
@@ -47,44 +43,47 @@ std::optional<T> optional_member(const OJson* value, const char* key) {
   return integer_member<T>(*value, key);
 }
 
-constexpr const char* kKeys[9] = {"reference_timestamp_ms",   "screen_start_offset_ms",  "mic_start_offset_ms",
-                                  "system_audio_start_offset_ms", "webcam_start_offset_ms", "screen_duration_ms",
-                                  "mic_duration_ms",          "system_audio_duration_ms", "webcam_duration_ms"};
+template <class T>
+struct Unwrapped {
+  using type = T;
+};
+template <class T>
+struct Unwrapped<std::optional<T>> {
+  using type = T;
+};
 
-TrackSyncMetadata from_members(const OJson* m[9]) {
+constexpr std::size_t kFieldCount = 9;
+
+// Every required field is looked for before any value is read, so a file that
+// lacks one says so whatever else is wrong with it.
+TrackSyncMetadata from_members(const OJson* const (&m)[kFieldCount]) {
+  std::size_t i = 0;
+  RecordTraits<TrackSyncMetadata>::fields([&](const char* key, auto member) {
+    using Field = std::remove_cvref_t<decltype(TrackSyncMetadata{}.*member)>;
+    if constexpr (!IsOptional<Field>::value) {
+      if (!m[i] || m[i]->is_null()) throw ReadError{std::string("missing field `") + key + "`"};
+    }
+    ++i;
+  });
   TrackSyncMetadata s;
-  if (!m[0] || m[0]->is_null()) throw ReadError{"missing field `reference_timestamp_ms`"};
-  if (!m[1] || m[1]->is_null()) throw ReadError{"missing field `screen_start_offset_ms`"};
-  s.reference_timestamp_ms = integer_member<std::uint64_t>(*m[0], kKeys[0]);
-  s.screen_start_offset_ms = integer_member<std::int64_t>(*m[1], kKeys[1]);
-  s.mic_start_offset_ms = optional_member<std::int64_t>(m[2], kKeys[2]);
-  s.system_audio_start_offset_ms = optional_member<std::int64_t>(m[3], kKeys[3]);
-  s.webcam_start_offset_ms = optional_member<std::int64_t>(m[4], kKeys[4]);
-  s.screen_duration_ms = optional_member<std::uint64_t>(m[5], kKeys[5]);
-  s.mic_duration_ms = optional_member<std::uint64_t>(m[6], kKeys[6]);
-  s.system_audio_duration_ms = optional_member<std::uint64_t>(m[7], kKeys[7]);
-  s.webcam_duration_ms = optional_member<std::uint64_t>(m[8], kKeys[8]);
+  i = 0;
+  RecordTraits<TrackSyncMetadata>::fields([&](const char* key, auto member) {
+    using Field = std::remove_cvref_t<decltype(s.*member)>;
+    if constexpr (IsOptional<Field>::value) {
+      s.*member = optional_member<typename Unwrapped<Field>::type>(m[i], key);
+    } else {
+      s.*member = integer_member<Field>(*m[i], key);
+    }
+    ++i;
+  });
   return s;
 }
 
 }  // namespace
 
 std::string track_sync_to_json(const TrackSyncMetadata& s) {
-  const std::string values[9] = {std::to_string(s.reference_timestamp_ms), std::to_string(s.screen_start_offset_ms),
-                                 number_or_null(s.mic_start_offset_ms),    number_or_null(s.system_audio_start_offset_ms),
-                                 number_or_null(s.webcam_start_offset_ms), number_or_null(s.screen_duration_ms),
-                                 number_or_null(s.mic_duration_ms),        number_or_null(s.system_audio_duration_ms),
-                                 number_or_null(s.webcam_duration_ms)};
-  std::string out = "{\n";
-  for (int i = 0; i < 9; ++i) {
-    out += "  \"";
-    out += kKeys[i];
-    out += "\": ";
-    out += values[i];
-    out += i < 8 ? ",\n" : "\n";
-  }
-  out += "}";
-  return out;
+  // Absent values are written as null: every key is always there.
+  return to_json_value(s).dump(2);
 }
 
 Outcome<TrackSyncMetadata> track_sync_from_json(const std::string& text) {
@@ -100,17 +99,19 @@ Outcome<TrackSyncMetadata> track_sync_from_json(const std::string& text) {
     };
     OJson doc = OJson::parse(text, callback, true, false);
     if (duplicate) return fail("duplicate field in track sync metadata");
-    const OJson* m[9] = {};
+    const OJson* m[kFieldCount] = {};
     if (doc.is_object()) {
-      for (int i = 0; i < 9; ++i) {
-        auto it = doc.find(kKeys[i]);
+      std::size_t i = 0;
+      RecordTraits<TrackSyncMetadata>::fields([&](const char* key, auto) {
+        auto it = doc.find(key);
         if (it != doc.end()) m[i] = &*it;
-      }
+        ++i;
+      });
     } else if (doc.is_array()) {
-      if (doc.size() != 9) {
+      if (doc.size() != kFieldCount) {
         return fail("invalid length " + std::to_string(doc.size()) + ", expected struct TrackSyncMetadata with 9 elements");
       }
-      for (int i = 0; i < 9; ++i) m[i] = &doc[i];
+      for (std::size_t i = 0; i < kFieldCount; ++i) m[i] = &doc[i];
     } else {
       return fail("invalid type: expected struct TrackSyncMetadata");
     }

@@ -3,6 +3,7 @@
 // them up ("track_sync.json"). One record per capture, shared behind one mutex by
 // the recording session and the recorder.
 #include "base/outcome.h"
+#include "base/record_fields.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +27,23 @@ struct TrackSyncMetadata {
   std::optional<std::uint64_t> webcam_duration_ms;
 
   bool operator==(const TrackSyncMetadata&) const = default;
+};
+
+template <>
+struct RecordTraits<TrackSyncMetadata> {
+  static constexpr const char* name = "TrackSyncMetadata";
+  template <class F>
+  static void fields(F&& f) {
+    f("reference_timestamp_ms", &TrackSyncMetadata::reference_timestamp_ms);
+    f("screen_start_offset_ms", &TrackSyncMetadata::screen_start_offset_ms);
+    f("mic_start_offset_ms", &TrackSyncMetadata::mic_start_offset_ms);
+    f("system_audio_start_offset_ms", &TrackSyncMetadata::system_audio_start_offset_ms);
+    f("webcam_start_offset_ms", &TrackSyncMetadata::webcam_start_offset_ms);
+    f("screen_duration_ms", &TrackSyncMetadata::screen_duration_ms);
+    f("mic_duration_ms", &TrackSyncMetadata::mic_duration_ms);
+    f("system_audio_duration_ms", &TrackSyncMetadata::system_audio_duration_ms);
+    f("webcam_duration_ms", &TrackSyncMetadata::webcam_duration_ms);
+  }
 };
 
 struct SharedTrackSync {

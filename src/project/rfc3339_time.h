@@ -1,8 +1,7 @@
 #pragma once
 // The clock the project commands stamp their times from, replaceable in tests.
-// The RFC 3339 formatter ("+00:00", 0, 3, 6 or 9 fraction digits) is the one the
-// cursor tracker stamps its files with.
-#include "input/cursor_tracker.h"
+// They stamp with the formatter the cursor tracker and the failure marker use.
+#include "base/rfc3339.h"
 
 #include <chrono>
 #include <functional>

@@ -2,9 +2,11 @@
 #include "base/utf8.h"
 
 #include "base/atomic_file.h"
+#include "base/json.h"
 #include "base/path_quote.h"
 #include "base/logger.h"
 #include "base/read_limits.h"
+#include "base/rfc3339.h"
 #include "base/regular_file.h"
 
 #include <fcntl.h>
@@ -23,44 +25,14 @@ namespace {
 
 using OJson = nlohmann::ordered_json;
 
-std::string json_string(const std::string& text) {
-  return OJson(text).dump(-1, ' ', false, OJson::error_handler_t::replace);
-}
-
 }  // namespace
 
-std::string format_failed_at(std::chrono::system_clock::time_point when) {
-  using namespace std::chrono;
-  const auto since = when.time_since_epoch();
-  auto secs = duration_cast<seconds>(since);
-  auto nanos = duration_cast<nanoseconds>(since - secs).count();
-  if (nanos < 0) {
-    nanos += 1'000'000'000;
-    secs -= seconds(1);
-  }
-  const std::time_t t = static_cast<std::time_t>(secs.count());
-  std::tm utc{};
-  gmtime_r(&t, &utc);
-  char base[32];
-  std::strftime(base, sizeof base, "%Y-%m-%dT%H:%M:%S", &utc);
-  std::string out = base;
-  if (nanos != 0) {
-    char frac[16];
-    if (nanos % 1'000'000 == 0) {
-      std::snprintf(frac, sizeof frac, ".%03lld", static_cast<long long>(nanos / 1'000'000));
-    } else if (nanos % 1'000 == 0) {
-      std::snprintf(frac, sizeof frac, ".%06lld", static_cast<long long>(nanos / 1'000));
-    } else {
-      std::snprintf(frac, sizeof frac, ".%09lld", static_cast<long long>(nanos));
-    }
-    out += frac;
-  }
-  return out + "+00:00";
-}
+std::string format_failed_at(std::chrono::system_clock::time_point when) { return rfc3339_utc(when); }
 
 std::string recording_error_to_json(const RecordingError& error) {
-  return "{\n  \"message\": " + json_string(error.message) + ",\n  \"failed_at\": " + json_string(error.failed_at) +
-         ",\n  \"phase\": " + json_string(error.phase) + "\n}";
+  // A message may carry bytes that are not UTF-8 (a path, a system text): they
+  // are written as U+FFFD rather than failing the marker.
+  return to_json_value(error).dump(2, ' ', false, OJson::error_handler_t::replace);
 }
 
 Outcome<RecordingError> recording_error_from_json(const std::string& text) {
@@ -80,14 +52,19 @@ Outcome<RecordingError> recording_error_from_json(const std::string& text) {
   if (repeated) return fail("duplicate field in failure marker");
   if (!value.is_object()) return fail("invalid type: expected struct RecordingError");
   RecordingError out;
-  const std::pair<const char*, std::string*> fields[] = {
-      {"message", &out.message}, {"failed_at", &out.failed_at}, {"phase", &out.phase}};
-  for (const auto& [key, slot] : fields) {
+  std::string fault;
+  RecordTraits<RecordingError>::fields([&](const char* key, std::string RecordingError::*slot) {
+    if (!fault.empty()) return;
     auto it = value.find(key);
-    if (it == value.end()) return fail(std::string("missing field `") + key + "`");
-    if (!it->is_string()) return fail(std::string("invalid type for `") + key + "`: expected a string");
-    *slot = it->get<std::string>();
-  }
+    if (it == value.end()) {
+      fault = std::string("missing field `") + key + "`";
+    } else if (!it->is_string()) {
+      fault = std::string("invalid type for `") + key + "`: expected a string";
+    } else {
+      out.*slot = it->get<std::string>();
+    }
+  });
+  if (!fault.empty()) return fail(fault);
   return out;
 }
 

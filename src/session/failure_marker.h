@@ -2,6 +2,7 @@
 // The failure marker "error.json" of a capture whose video could not be finished,
 // and the check for a video that was never finalized (no top-level "moov" box).
 #include "base/outcome.h"
+#include "base/record_fields.h"
 
 #include <chrono>
 #include <filesystem>
@@ -15,6 +16,17 @@ struct RecordingError {
   std::string message;
   std::string failed_at;  // RFC 3339 in UTC, "+00:00", 0/3/6/9 fraction digits
   std::string phase;
+};
+
+template <>
+struct RecordTraits<RecordingError> {
+  static constexpr const char* name = "RecordingError";
+  template <class F>
+  static void fields(F&& f) {
+    f("message", &RecordingError::message);
+    f("failed_at", &RecordingError::failed_at);
+    f("phase", &RecordingError::phase);
+  }
 };
 
 std::string format_failed_at(std::chrono::system_clock::time_point when);

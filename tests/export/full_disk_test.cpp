@@ -59,6 +59,12 @@ std::vector<std::string> names_in(const fs::path& dir) {
   return names;
 }
 
+GifEnvironment one_worker() {
+  GifEnvironment env;
+  env.processors = 1;
+  return env;
+}
+
 TEST_F(FullDisk, EveryProductJobFailsWithItsTextAndTheCause) {
   struct Case {
     const char* name;
@@ -85,7 +91,7 @@ TEST_F(FullDisk, EveryProductJobFailsWithItsTextAndTheCause) {
       {"gif", 0,
        [](const fs::path& dir, const FileAccess& access) {
          GifRequest request{clip().string(), (dir / "out.gif").string(), 60, 2, false, "full-disk", access};
-         return convert_to_gif(request, GifEnvironment{.processors = 1});
+         return convert_to_gif(request, one_worker());
        },
        "FFmpeg paletteuse failed"},
       {"trim", 8 * 1024,
@@ -123,7 +129,7 @@ TEST_F(FullDisk, WithRoomTheSameJobsSucceed) {
   ASSERT_TRUE(muxed.ok()) << muxed.error();
   EXPECT_GT(fs::file_size(out), 0u);
   GifRequest request{clip().string(), (disk / "out.gif").string(), 60, 2, false, "room", access_to(disk)};
-  auto gif = convert_to_gif(request, GifEnvironment{.processors = 1});
+  auto gif = convert_to_gif(request, one_worker());
   ASSERT_TRUE(gif.ok()) << gif.error();
   EXPECT_EQ(names_in(disk.path()), (std::vector<std::string>{"out.gif", "out.mp4"}));
 }

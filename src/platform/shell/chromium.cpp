@@ -551,11 +551,10 @@ class ChromiumShell final : public ShellBackend {
     const auto gpu = gpu_path_flags(path);
     f.insert(f.end(), gpu.begin(), gpu.end());
     for (const char* flag : {"--no-first-run",
-                                  "--no-first-run",
-                                  "--no-default-browser-check",
-                                  "--disable-background-networking",
-                                  "--disable-component-update",
-                                  "--disable-sync",
+                             "--no-default-browser-check",
+                             "--disable-background-networking",
+                             "--disable-component-update",
+                             "--disable-sync",
                              "--disable-quic",
                              "--password-store=basic",
                              // The editor starts playing by itself when it opens; a browser

@@ -73,7 +73,7 @@ TEST(GifFfmpegStep, AStopKillsFfmpegWithinAPoll) {
                         {"-f", "lavfi", "-re", "-i", "testsrc2=size=64x48:rate=15", "-f", "null", "-"},
                         1000000,
                         0,
-                        "endless"};
+                        "endless", ""};
   std::atomic<bool> stop{false};
   std::atomic<int> reports{0};
   auto run = std::async(std::launch::async, [&] {
@@ -96,13 +96,13 @@ TEST(GifFfmpegStep, AStopKillsFfmpegWithinAPoll) {
 TEST(GifFfmpegStep, FailuresCarryFfmpegsWords) {
   TempDir dir;
   const FfmpegStep missing{"ffmpeg", palettegen_args((dir / "none.mp4").string(), (dir / "p.png").string()), 10, 1,
-                           "palettegen"};
+                           "palettegen", ""};
   const Status failed = run_ffmpeg_step(missing, [] { return false; }, {});
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().rfind("FFmpeg palettegen failed (exit code: Some(1)): ", 0), 0u) << failed.error();
   EXPECT_NE(failed.error().find("No such file or directory"), std::string::npos) << failed.error();
 
-  const FfmpegStep nowhere{(dir / "no-ffmpeg").string(), {"-version"}, 0, 0, "paletteuse"};
+  const FfmpegStep nowhere{(dir / "no-ffmpeg").string(), {"-version"}, 0, 0, "paletteuse", ""};
   const Status unspawned = run_ffmpeg_step(nowhere, [] { return false; }, {});
   EXPECT_EQ(unspawned.error().rfind("Failed to spawn FFmpeg for paletteuse: ", 0), 0u) << unspawned.error();
 }
@@ -123,16 +123,16 @@ TEST_F(GifWithClip, SegmentsFromOnePaletteJoinIntoTheOnePassGif) {
   TempDir dir;
   const std::string input = ffmpeg_file_arg(clip().string());
   const std::string palette = (dir / "palette.png").string();
-  ASSERT_TRUE(run_ffmpeg_step({"ffmpeg", palettegen_args(input, palette), 150, 10, "palettegen"}, {}, {}));
+  ASSERT_TRUE(run_ffmpeg_step({"ffmpeg", palettegen_args(input, palette), 150, 10, "palettegen", ""}, {}, {}));
   const fs::path serial = dir / "serial.gif";
-  ASSERT_TRUE(run_ffmpeg_step({"ffmpeg", paletteuse_args(input, palette, serial.string()), 150, 10, "paletteuse"}, {}, {}));
+  ASSERT_TRUE(run_ffmpeg_step({"ffmpeg", paletteuse_args(input, palette, serial.string()), 150, 10, "paletteuse", ""}, {}, {}));
 
   const auto ranges = split_frame_ranges(150, 4);  // 38, 38, 37, 37
   std::vector<fs::path> segments;
   for (std::size_t k = 0; k < ranges.size(); ++k) {
     segments.push_back(gif_segment_path(dir.path(), k));
     const auto args = paletteuse_range_args(input, palette, ranges[k], k + 1 == ranges.size(), segments.back().string());
-    ASSERT_TRUE(run_ffmpeg_step({"ffmpeg", args, ranges[k].length(), 0, "paletteuse"}, {}, {}));
+    ASSERT_TRUE(run_ffmpeg_step({"ffmpeg", args, ranges[k].length(), 0, "paletteuse", ""}, {}, {}));
   }
   const fs::path merged = dir / "merged.gif";
   ASSERT_TRUE(merge_gif_segments(segments, merged));

@@ -161,9 +161,10 @@ TEST_F(RevealFallback, NoBusAndNoXdgOpenSayWhyBothFailed) {
   ASSERT_FALSE(shown.ok());
   EXPECT_EQ(shown.error(), kNoFolderOpener);
   const std::vector<std::string> lines = log.all();
-  const auto why = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
-    return l.find(std::string(kNoFolderOpener) + " (file manager: ") != std::string::npos;
-  });
+  std::string cause = kNoFolderOpener;
+  cause += " (file manager: ";
+  const auto why = std::find_if(lines.begin(), lines.end(),
+                                [&cause](const std::string& l) { return l.find(cause) != std::string::npos; });
   ASSERT_NE(why, lines.end()) << "the log says why both failed";
   EXPECT_NE(why->find("; xdg-open: No such file or directory"), std::string::npos) << *why;
   EXPECT_EQ(handled(), "");

@@ -3,7 +3,7 @@
 // proposes, derives and refuses.
 //
 //   ExportFormat, ExportSettings, INITIAL_EXPORT_SETTINGS, RESOLUTION_PRESETS, EXPORT_FORMATS
-//   resolutionsFor, applySettingsChange, scaleToShortSide, fitOutputSize, clampExportSize
+//   resolutionsFor, applySettingsChange, scaleToShortSide, fitOutputSize
 //   getOutputDimensions, estimateFileSizeMb, fileSizeText, exportRenderScale, ExportScene, PLAIN_SCENE
 //   exportSceneOf, estimateGifSeconds, estimateExportSeconds
 //   durationText, makeDefaultExportName, compressedPathFor, gifSourcePathFor, isCaptureFilePath
@@ -83,8 +83,6 @@ export function fitOutputSize(w: number, h: number): { width: number; height: nu
   if (s === 1) return { width: even(w), height: even(h) };
   return { width: Math.max(2, Math.floor((w * s) / 2) * 2), height: Math.max(2, Math.floor((h * s) / 2) * 2) };
 }
-
-export const clampExportSize = fitOutputSize;
 
 export interface SizeInputs {
   videoWidth: number;

@@ -7,7 +7,7 @@ import { AlertDialog, Button, Dialog, Flex } from '@radix-ui/themes';
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { convertFileSrc } from '../shell';
-import { CrossIcon, RefreshIcon, VideoIcon } from './icons';
+import { Icon } from '../icons/Icon';
 import './library.css';
 import { coreLibraryDeps } from './coreLibraryDeps';
 import { LibraryController, type LibraryState } from './libraryController';
@@ -45,7 +45,7 @@ export function LibraryContent() {
             title={t('library.refresh')}
             aria-label={t('library.refresh')}
           >
-            <RefreshIcon size={16} />
+            <Icon name="refresh" size={16} />
           </button>
         </div>
       </div>
@@ -59,7 +59,7 @@ export function LibraryContent() {
           listed && (
             <div className="recordings-empty">
               <div className="recordings-empty-icon">
-                <VideoIcon size={28} />
+                <Icon name="camera" size={28} />
               </div>
               <div className="recordings-empty-title">{t('library.empty.title')}</div>
               <div className="recordings-empty-desc">{t('library.empty.subtitle')}</div>
@@ -109,7 +109,7 @@ export function LibraryContent() {
                   </div>
                 </div>
                 <button className="recording-dialog-close" onClick={() => library.closePlayer(false)} aria-label="Close">
-                  <CrossIcon size={16} />
+                  <Icon name="x" size={16} />
                 </button>
               </div>
               <video className="recording-video-player" src={convertFileSrc(playing.file_path)} controls autoPlay />

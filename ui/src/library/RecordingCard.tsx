@@ -2,19 +2,7 @@ import { Tooltip } from '@radix-ui/themes';
 import { useEffect, useRef, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { convertFileSrc } from '../shell';
-import {
-  CalendarIcon,
-  CheckIcon,
-  CrossIcon,
-  DriveIcon,
-  FolderOpenIcon,
-  PencilIcon,
-  PlayIcon,
-  TrashIcon,
-  VideoIcon,
-  WandIcon,
-  WarningIcon,
-} from './icons';
+import { Icon } from '../icons/Icon';
 import {
   formatDuration,
   formatFileSize,
@@ -86,14 +74,14 @@ export function RecordingCard(props: RecordingCardProps) {
           <img className="recording-thumbnail-image" src={convertFileSrc(r.thumbnail_path)} alt={r.id} loading="lazy" />
         ) : (
           <div className="recording-thumbnail-placeholder">
-            {failed ? <WarningIcon size={32} /> : <VideoIcon size={32} />}
+            {failed ? <Icon name="warning" size={32} /> : <Icon name="camera" size={32} />}
           </div>
         )}
         {!failed && (
           <>
             <div className="recording-play-overlay">
               <div className="recording-play-btn">
-                <WandIcon size={24} />
+                <Icon name="wand" size={24} />
               </div>
             </div>
             <span className="recording-duration-badge">{formatDuration(duration)}</span>
@@ -101,7 +89,7 @@ export function RecordingCard(props: RecordingCardProps) {
         )}
         {failed && (
           <span className="recording-failed-badge">
-            <WarningIcon size={12} />
+            <Icon name="warning" size={12} />
             {t('library.status.failed')}
           </span>
         )}
@@ -117,10 +105,10 @@ export function RecordingCard(props: RecordingCardProps) {
               onKeyDown={onRenameKey}
             />
             <button className="recording-rename-btn confirm" onClick={() => props.onConfirmRename(true)}>
-              <CheckIcon size={14} />
+              <Icon name="check" size={14} />
             </button>
             <button className="recording-rename-btn cancel" onClick={() => props.onCancelRename(true)}>
-              <CrossIcon size={14} />
+              <Icon name="x" size={14} />
             </button>
           </div>
         ) : (
@@ -130,11 +118,11 @@ export function RecordingCard(props: RecordingCardProps) {
         )}
         <div className="recording-meta">
           <span className="recording-meta-item">
-            <CalendarIcon size={13} />
+            <Icon name="calendar" size={13} />
             {formatRecordingDate(r.created_at, i18n.language)}
           </span>
           <span className="recording-meta-item">
-            <DriveIcon size={13} />
+            <Icon name="drive" size={13} />
             {formatFileSize(r.file_size)}
           </span>
         </div>
@@ -148,16 +136,16 @@ export function RecordingCard(props: RecordingCardProps) {
         )}
         <div className="recording-actions">
           <Action label={t('library.actions.play')} extra="primary" disabled={failed} onClick={() => props.onPlay(r)}>
-            <PlayIcon size={15} />
+            <Icon name="play" size={15} />
           </Action>
           <Action label={t('library.actions.rename')} onClick={() => props.onRename(r)}>
-            <PencilIcon size={15} />
+            <Icon name="pencil" size={15} />
           </Action>
           <Action label={t('library.actions.openFolder')} onClick={() => props.onOpenFolder(r)}>
-            <FolderOpenIcon size={15} />
+            <Icon name="folderOpen" size={15} />
           </Action>
           <Action label={t('library.actions.delete')} extra="danger" onClick={() => props.onDelete(r)}>
-            <TrashIcon size={15} />
+            <Icon name="trash" size={15} />
           </Action>
         </div>
       </div>

@@ -13,14 +13,8 @@ export interface CaptureArea {
 // says so, given empty), null when its text does not start with a number.
 export type IntParam = number | null;
 
-export interface LaunchParams {
-  path: string;
-  fullUrl: string;
-  areaSelector: boolean;
-  recordingControl: boolean;
-  terms: boolean;
-  library: boolean;
-  settings: boolean;
+// What the recording bar is started with: the capture the user chose.
+export interface RecordingControlParams {
   captureMode: string;
   targetMonitor: IntParam;
   targetMonitorId?: IntParam;
@@ -31,9 +25,22 @@ export interface LaunchParams {
   micDevice?: string;
   cameraDevice?: string;
   systemAudioEnabled: boolean;
-  systemAudioEnabledRaw: string | null;
+}
+
+export interface EditorParams {
   recordingId: string;
   videoPath: string;
+}
+
+export interface LaunchParams extends RecordingControlParams, EditorParams {
+  path: string;
+  fullUrl: string;
+  areaSelector: boolean;
+  recordingControl: boolean;
+  terms: boolean;
+  library: boolean;
+  settings: boolean;
+  systemAudioEnabledRaw: string | null;
   hasRecordingId: boolean;
   hasVideoPath: boolean;
 }

@@ -1,23 +1,7 @@
 import { definedFields } from '../shell/json';
-import type { CaptureArea, IntParam, LaunchParams } from './launchParams';
+import type { EditorParams, LaunchParams, RecordingControlParams } from './launchParams';
 
-export interface RecordingControlParams {
-  captureMode: string;
-  targetMonitor: IntParam;
-  targetMonitorId?: IntParam;
-  targetWindowId?: IntParam;
-  targetWindowHwnd?: IntParam;
-  targetWindowTitle?: string;
-  captureArea?: CaptureArea;
-  micDevice?: string;
-  cameraDevice?: string;
-  systemAudioEnabled: boolean;
-}
-
-export interface EditorParams {
-  recordingId: string;
-  videoPath: string;
-}
+export type { EditorParams, RecordingControlParams } from './launchParams';
 
 export type Route =
   | { screen: 'WindowPickerWindows'; bodyClass: 'window-picker-mode' }

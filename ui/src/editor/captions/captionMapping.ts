@@ -7,7 +7,7 @@
 //   countCaptionMapping, toCaptionRows, fromCaptionRows, formatCaptionTime
 import { generateSegmentId } from '../timeline/timeMapping';
 import type { AnswerOf } from '../../shell/commandMap';
-import type { TextStyle, TextTransition, TimelineTextSegment } from '../timeline/types';
+import { defaultTextStyle, defaultTextTransition, type TextStyle, type TimelineTextSegment } from '../timeline/types';
 
 export type TranscriptionResult = AnswerOf<'transcribe_audio'>;
 export type TranscriptionSegment = TranscriptionResult['segments'][number];
@@ -36,18 +36,6 @@ export interface CaptionCounts {
 }
 
 export type ApplyMode = 'replace' | 'add';
-
-export const defaultTextStyle: Readonly<TextStyle> = Object.freeze({
-  fontSize: 48,
-  fontWeight: 'normal',
-  color: '#FFFFFF',
-  backgroundColor: 'rgba(0, 0, 0, 0.7)',
-  padding: 12,
-  borderRadius: 4,
-  textAlign: 'center',
-});
-
-export const defaultTextTransition: Readonly<TextTransition> = Object.freeze({ in: 'fade', out: 'fade', duration: 0.3 });
 
 // Captions sit smaller and rounder than a title.
 export const captionTextStyle: Readonly<TextStyle> = Object.freeze({

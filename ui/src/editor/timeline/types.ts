@@ -164,3 +164,16 @@ export const ZOOM_SEGMENT_DEFAULTS = Object.freeze({
   easeOut: 0.6,
   easing: 'ease-out-circ',
 });
+
+// A new text, typed or made from a caption.
+export const defaultTextStyle = Object.freeze({
+  fontSize: 48,
+  fontWeight: 'normal',
+  color: '#FFFFFF',
+  backgroundColor: 'rgba(0, 0, 0, 0.7)',
+  padding: 12,
+  borderRadius: 4,
+  textAlign: 'center',
+} satisfies TextStyle);
+
+export const defaultTextTransition: Readonly<TextTransition> = Object.freeze({ in: 'fade', out: 'fade', duration: 0.3 });

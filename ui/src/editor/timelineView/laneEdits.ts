@@ -4,7 +4,11 @@
 //   zoomConflicts, newZoomAt, newTextAt, duplicatePlace, zoomMoveBounds, NEW_TEXT_DEFAULTS
 import { scaleSizeForVideoHeight } from '../keystrokes/scaleSize';
 import { generateSegmentId } from '../timeline/timeMapping';
-import { ZOOM_SEGMENT_DEFAULTS, type OverlaySegment, type TimelineTextSegment, type ZoomSegment } from '../timeline/types';
+import {
+  defaultTextStyle,
+  defaultTextTransition,
+  ZOOM_SEGMENT_DEFAULTS,
+  type OverlaySegment, type TimelineTextSegment, type ZoomSegment } from '../timeline/types';
 
 export const NEW_ZOOM_LENGTH = 1.5;
 export const NEW_TEXT_LENGTH = 5;
@@ -33,15 +37,10 @@ export function newTextAt(t: number, duration: number, videoHeight: number | nul
     content: '',
     position: 'bottom-center',
     style: {
-      fontSize: videoHeight ? scaleSizeForVideoHeight(videoHeight, 48) : 48,
-      fontWeight: 'normal',
-      color: '#FFFFFF',
-      backgroundColor: 'rgba(0, 0, 0, 0.7)',
-      padding: 12,
-      borderRadius: 4,
-      textAlign: 'center',
+      ...defaultTextStyle,
+      fontSize: videoHeight ? scaleSizeForVideoHeight(videoHeight, defaultTextStyle.fontSize) : defaultTextStyle.fontSize,
     },
-    transition: { in: 'fade', out: 'fade', duration: 0.3 },
+    transition: { ...defaultTextTransition },
   };
 }
 
