@@ -143,7 +143,9 @@ async function exportOnce(side, kind, tag) {
     await new Promise((r) => setTimeout(r, 250));
   }
   const took = (performance.now() - t0) / 1000;
-  return { took, estimate: parseEstimate(estimateText), estimateText, badges };
+  // What the run taught the next estimate: its pace over the model, and the calibration it ran beside.
+  const learned = await page.evaluate(() => JSON.parse(localStorage.getItem('vantelor.exportSpeed') ?? '{}').records?.video ?? null);
+  return { took, estimate: parseEstimate(estimateText), estimateText, badges, learned };
 }
 
 // The preview's renderer at 1080p (display scale 1) drawing a playing clip
@@ -208,7 +210,9 @@ try {
     for (const k of kinds) {
       for (const s of sides) jobs.push(async () => {
         loads.push(load());
-        runs[`${s.tag}:${k}`].push(await exportOnce(s, k, `${s.tag}-${k}-${r}`));
+        const x = await exportOnce(s, k, `${s.tag}-${k}-${r}`);
+        runs[`${s.tag}:${k}`].push(x);
+        console.log(`  ${s.tag} ${k}, round ${r}: ${x.took.toFixed(1)} s, dialog said ${x.estimateText} (${(x.estimate / x.took).toFixed(2)}); learned ratio ${x.learned?.ratio?.toFixed(3) ?? '-'} at calibration ${x.learned?.calibrationMs?.toFixed(1) ?? '-'} ms; load ${load()}`);
       });
       if (k !== 'blur') jobs.push(async () => {
         loads.push(load());

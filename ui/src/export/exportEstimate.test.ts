@@ -14,15 +14,24 @@ const mp4: RunShape = { format: 'mp4', width: 1920, height: 1080, duration: 10, 
 describe('phase ratios', () => {
   it('take the model as it stands with nothing measured, else the calibration', () => {
     expect(phaseRatio(NO_MEASUREMENTS, 'video')).toBe(1);
-    expect(phaseRatio({ calibrationMs: 20, records: {} }, 'video')).toBeCloseTo(20 * RATIO_PER_CALIBRATION_MS.video);
+    expect(phaseRatio({ calibrationMs: 20, records: {} }, 'video')).toBeCloseTo(Math.sqrt(20) * RATIO_PER_CALIBRATION_MS.video);
   });
 
-  it('scale an earlier run by how much slower the calibration runs now', () => {
-    const speed: MachineSpeed = { calibrationMs: 40, records: { video: { ratio: 0.5, calibrationMs: 20 } } };
-    expect(phaseRatio(speed, 'video')).toBeCloseTo(1);
+  // The bench's plain exports, two and four cores under load: 25.9-27.4 s
+  // (1.44-1.51 of the model) whichever calibration the dialog took.
+  it.each([19.0, 27.3, 28.0, 37.3])('read a first export within two thirds to one and a half of its pace at a calibration of %f ms', (ms) => {
+    const ratio = phaseRatio({ calibrationMs: ms, records: {} }, 'video');
+    expect(ratio / 1.47).toBeGreaterThan(0.67);
+    expect(ratio / 1.47).toBeLessThan(1.5);
+  });
+
+  it('scale an earlier run by how much slower the calibration runs now, the video by its square root', () => {
+    const speed: MachineSpeed = { calibrationMs: 40, records: { video: { ratio: 0.5, calibrationMs: 20 }, gif: { ratio: 0.5, calibrationMs: 20 } } };
+    expect(phaseRatio(speed, 'video')).toBeCloseTo(0.5 * Math.SQRT2);
+    expect(phaseRatio(speed, 'gif')).toBeCloseTo(1);
     expect(phaseRatio({ ...speed, calibrationMs: null }, 'video')).toBeCloseTo(0.5);
     // Each phase keeps its own record.
-    expect(phaseRatio(speed, 'gif')).toBeCloseTo(40 * RATIO_PER_CALIBRATION_MS.gif);
+    expect(phaseRatio(speed, 'compress')).toBeCloseTo(40 * RATIO_PER_CALIBRATION_MS.compress);
   });
 });
 

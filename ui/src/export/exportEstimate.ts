@@ -6,7 +6,7 @@
 // how fast it ran then; without earlier exports, the calibration alone. During
 // a run, a phase past its first second is judged by its own rate.
 //
-//   ExportPhase, PhaseRecord, MachineSpeed, NO_MEASUREMENTS, COMPRESS_FPS_1080P
+//   ExportPhase, PhaseRecord, MachineSpeed, NO_MEASUREMENTS, RATIO_PER_CALIBRATION_MS, CALIBRATION_POWER, COMPRESS_FPS_1080P
 //   estimateCompressSeconds, GIF_START_SECONDS, estimateGifConversionSeconds, RunShape, referencePhases, phaseRatio, estimateRunSeconds
 //   PhaseClock, learnPhase, readMachineSpeed, writeMachineSpeed
 import { estimateExportSeconds, estimateGifSeconds, PLAIN_SCENE, type ExportFormat, type ExportScene } from './exportSizes';
@@ -29,9 +29,16 @@ export interface MachineSpeed {
 
 export const NO_MEASUREMENTS: Readonly<MachineSpeed> = Object.freeze({ calibrationMs: null, records: {} });
 
-// Fitted in bench/export_speed_bench.mjs: each phase's ratio to the reference
-// model per millisecond of calibration, on the bench machine idle and loaded.
-export const RATIO_PER_CALIBRATION_MS: Readonly<Record<ExportPhase, number>> = Object.freeze({ video: 0.019, gif: 0.135, compress: 0.035 });
+// Each phase's ratio to the reference model per millisecond of calibration
+// raised to the phase's power below. The GIF conversion and the compression
+// (FFmpeg, bench/export_speed_bench.mjs) follow the calibration in proportion.
+// The video phase follows it by its square root (fitted in
+// bench/zoom_blur_bench.mjs on two and four cores under load): the half
+// second of 720p work swings by two between dialogs on a shared machine while
+// the export's own pace moves a few per cent, and in proportion those swings
+// alone put the estimate outside two thirds to one and a half of the truth.
+export const RATIO_PER_CALIBRATION_MS: Readonly<Record<ExportPhase, number>> = Object.freeze({ video: 0.283, gif: 0.135, compress: 0.035 });
+export const CALIBRATION_POWER: Readonly<Record<ExportPhase, number>> = Object.freeze({ video: 0.5, gif: 1, compress: 1 });
 // Neither a calibration nor an earlier export: the model as it stands.
 const UNMEASURED_RATIO = 1;
 const MIN_RATIO = 0.02;
@@ -88,10 +95,10 @@ export function phaseRatio(speed: Readonly<MachineSpeed>, phase: ExportPhase): n
   const now = speed.calibrationMs;
   if (record && Number.isFinite(record.ratio) && record.ratio > 0) {
     // The machine is busier (or quieter) now than then by as much as the calibration says.
-    if (record.calibrationMs && now) return clampRatio((record.ratio * now) / record.calibrationMs);
+    if (record.calibrationMs && now) return clampRatio(record.ratio * (now / record.calibrationMs) ** CALIBRATION_POWER[phase]);
     return clampRatio(record.ratio);
   }
-  if (now && now > 0) return clampRatio(RATIO_PER_CALIBRATION_MS[phase] * now);
+  if (now && now > 0) return clampRatio(RATIO_PER_CALIBRATION_MS[phase] * now ** CALIBRATION_POWER[phase]);
   return UNMEASURED_RATIO;
 }
 

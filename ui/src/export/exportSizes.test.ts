@@ -70,16 +70,20 @@ describe('estimates', () => {
   });
 
   // The zoom bench's exports (one 2x zoom with 1 s ramps over 5 s of an 8 s
-  // clip, 1080p60), each against the plain export of the same run: the
-  // model's shares stay within a factor of two, whatever the machine's pace.
+  // clip, 1080p60, medians on two and on four cores), each against the plain
+  // export of the same run. An earlier export's pace is carried over to the
+  // next whatever it held, so these shares are what keeps the dialog within
+  // 0.67 to 1.5 of the truth when a plain export follows a blurred one.
   it.each([
-    ['zoomed, motion blur off', false, 1.98],
-    ['zoomed, motion blur on', true, 3.13],
+    ['zoomed, motion blur off, two cores', false, 1.57],
+    ['zoomed, motion blur off, four cores', false, 1.29],
+    ['zoomed, motion blur on, two cores', true, 2.24],
+    ['zoomed, motion blur on, four cores', true, 2.15],
   ])('%s against the plain export', (_what, blur, measured) => {
     const zoom = exportSceneOf([{ startTime: 3, endTime: 6, level: 2, easeIn: 1, easeOut: 1 }], { enabled: blur });
     const ratio = estimateExportSeconds('mp4', 1920, 1080, 8, 60, 15, zoom) / estimateExportSeconds('mp4', 1920, 1080, 8, 60, 15);
-    expect(ratio / measured).toBeGreaterThan(0.5);
-    expect(ratio / measured).toBeLessThan(2);
+    expect(ratio / measured).toBeGreaterThan(0.8);
+    expect(ratio / measured).toBeLessThan(1.25);
   });
 
   it.each([

@@ -162,14 +162,16 @@ export function estimateGifSeconds(frames: number, pixels: number): number {
 // the encoder) and one that grows with the pixels (drawing, encoding): about
 // 25 to 40 frames a second at 720p, 20 to 35 at 1080p, 8 at 2160p. A zoomed
 // frame and a smeared one cost more on top: fitted on the zoom bench
-// (bench/zoom_blur_bench.mjs), where one 2x zoom with 1 s ramps over 5 s of
-// an 8 s clip took twice the plain export, and its smeared ramps half as much
-// again.
+// (bench/zoom_blur_bench.mjs) on two and four cores, where one 2x zoom with
+// 1 s ramps over 5 s of an 8 s clip took 1.3 to 1.6 times the plain export,
+// and its smeared ramps 2.1 to 2.3 times. A zoomed frame is drawn straight at
+// the output's size, so it costs about the encoder's extra work on a frame
+// unlike the one before, not a finer scene.
 const EXPORT_START_SECONDS = 1.5;
 const FRAME_SECONDS = 0.016;
 const FRAME_SECONDS_PER_1080P = 0.0175;
-const ZOOMED_FRAME_SECONDS_PER_1080P = 0.056;
-const BLURRED_FRAME_SECONDS_PER_1080P = 0.17;
+const ZOOMED_FRAME_SECONDS_PER_1080P = 0.026;
+const BLURRED_FRAME_SECONDS_PER_1080P = 0.117;
 const PIXELS_1080P = 1920 * 1080;
 
 // The frames at the format's own rate (the settings' fps for MP4), then for a GIF its conversion.
