@@ -262,6 +262,8 @@ describe('damaged files', () => {
       }
     }
     expect(odd).toEqual([]);
-  });
+    // A hundred whole parses: well under a second on a quiet machine, but a busy
+    // two-core runner must not fail them on the default five seconds.
+  }, 30_000);
 });
 
