@@ -21,7 +21,7 @@ import {
 } from './cells';
 import { installGestureBatching } from './gestureBatching';
 import { historyKeyAction } from './historyKeys';
-import { EDITOR_PROJECT_FIELDS, newProjectDefaults, pickDefaultWallpaper } from './project';
+import { captureDraw, EDITOR_PROJECT_FIELDS, newProjectDefaults, pickDefaultWallpaper } from './project';
 import { trackOffset, trackPositionAt } from './trackOffsets';
 
 function editor() {
@@ -169,6 +169,16 @@ describe('new projects', () => {
     } finally {
       setPlatformName(undefined);
     }
+  });
+
+  it('draws one wallpaper per capture, the same on every load, and different ones across captures', () => {
+    const ids = Array.from({ length: 40 }, (_, i) => `2025-01-31_14-05-${String(i).padStart(2, '0')},_Browser`);
+    for (const id of ids) {
+      expect(captureDraw(id)).toBeGreaterThanOrEqual(0);
+      expect(captureDraw(id)).toBeLessThan(1);
+      expect(pickDefaultWallpaper(() => captureDraw(id))).toBe(pickDefaultWallpaper(() => captureDraw(`${id}`)));
+    }
+    expect(new Set(ids.map((id) => pickDefaultWallpaper(() => captureDraw(id)))).size).toBeGreaterThan(5);
   });
 });
 
