@@ -122,12 +122,12 @@ describe('gesture listeners', () => {
 });
 
 describe('history keys', () => {
-  const key = (k: string, mods: Partial<{ ctrlKey: boolean; metaKey: boolean; shiftKey: boolean }>, tagName = 'DIV') => ({
+  const key = (k: string, mods: Partial<{ ctrlKey: boolean; metaKey: boolean; shiftKey: boolean }>, tagName = 'DIV', type?: string) => ({
     key: k,
     ctrlKey: false,
     metaKey: false,
     shiftKey: false,
-    target: { tagName } as unknown as EventTarget,
+    target: { tagName, type } as unknown as EventTarget,
     ...mods,
   });
   it.each([
@@ -138,7 +138,13 @@ describe('history keys', () => {
     [key('y', { metaKey: true }), null],
     [key('z', {}), null],
     [key('z', { ctrlKey: true }, 'INPUT'), null],
+    [key('z', { ctrlKey: true }, 'INPUT', 'search'), null],
     [key('z', { ctrlKey: true }, 'TEXTAREA'), null],
+    // Controls that take no typed text have no undo of their own.
+    [key('z', { ctrlKey: true }, 'BUTTON'), 'undo'],
+    [key('z', { ctrlKey: true }, 'INPUT', 'color'), 'undo'],
+    [key('Z', { ctrlKey: true, shiftKey: true }, 'INPUT', 'checkbox'), 'redo'],
+    [key('y', { ctrlKey: true }, 'INPUT', 'range'), 'redo'],
   ])('%j is %s', (e, action) => {
     expect(historyKeyAction(e)).toBe(action);
   });
