@@ -8,6 +8,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { EditorParams } from '../../page/route';
 import { reportError } from '../../diagnostics/crashReport';
+import { useFollowLanguageChanges } from '../../i18n';
 import { trackClickButton, trackClickCard } from '../../diagnostics/usageEvents';
 import { currentWindow } from '../../shell/window';
 import { onCloseRequested } from '../../shell/windowEvents';
@@ -31,6 +32,7 @@ import { newProjectDefaults } from '../state/project';
 import { useEditorHistory } from '../state/useEditorHistory';
 import { useSliderGestureBatching } from '../state/useSliderGestureBatching';
 import { deleteSelection } from '../timeline/edits';
+import { playheadWithin } from '../timeline/playhead';
 import { splitAtTimelineTime } from '../timeline/segments';
 import { selectionThroughSplit } from '../state/selection';
 import { sourceStartOf, timelineDuration } from '../timeline/timeMapping';
@@ -58,6 +60,8 @@ export function VideoEditorV2({ recordingId, videoPath, exportDialog: ExportDial
   const store = useStore();
   const [reveal] = useState(() => editorWindowReveal(recordingId));
   useWindowReveal(reveal);
+  // An open editor switches with the other windows rather than on its next load.
+  useFollowLanguageChanges();
   useSliderGestureBatching();
   const history = useEditorHistory();
 
@@ -140,8 +144,24 @@ export function VideoEditorV2({ recordingId, videoPath, exportDialog: ExportDial
     useAtomValue(microphoneGain), useAtomValue(systemAudioOffsetCell), useAtomValue(micAudioOffsetCell), useAtomValue(webcamOffsetCell),
     useAtomValue(musicElement), useAtomValue(musicDuration),
   ];
+  const timelineLength = useMemo(() => timelineDuration(project.mainVideoSegments, project.textSegments), [project.mainVideoSegments, project.textSegments]);
+  // A seek asked for by an edit of the whole timeline (reset) waits for the
+  // controller to have the new segments, or it would place the media by the old.
+  const seekAfterUpdate = useRef<number | null>(null);
+  const shownLists = useRef({ video: project.mainVideoSegments, text: project.textSegments });
   useEffect(() => {
+    const timelineChanged = shownLists.current.video !== project.mainVideoSegments || shownLists.current.text !== project.textSegments;
+    shownLists.current = { video: project.mainVideoSegments, text: project.textSegments };
+    // A hover preview ends with the timeline it showed: the playhead's own time,
+    // not the hovered one, is what gets kept within the new length below.
+    if (timelineChanged && !controller.playing) timelineRef.current?.clearHoverState();
     controller.update(playbackMedia());
+    const wanted = seekAfterUpdate.current;
+    seekAfterUpdate.current = null;
+    // A playing controller loops past the end by itself; a paused one is moved here.
+    const inside = controller.playing ? null : playheadWithin(wanted ?? timeRef.current, timelineLength);
+    if (inside !== null) controller.seek(inside);
+    else if (wanted !== null) controller.seek(wanted);
     // playbackMedia reads the cells named here.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [controller, video, ready, project.mainVideoSegments, project.textSegments, ...sideMedia]);
@@ -286,6 +306,7 @@ export function VideoEditorV2({ recordingId, videoPath, exportDialog: ExportDial
       writeCommitted({ ...newProjectDefaults(metadata?.capture_mode), mainVideoSegments: videoSegments, zoomSegments, textSegments });
       setSelection({ video: [], text: [], zoom: [] });
       moveToStart(videoSegments[0]);
+      seekAfterUpdate.current = 0;
       restartHistory();
     } catch (error) {
       reportError(error, 'v2_project_reset', { recordingId });
@@ -293,7 +314,6 @@ export function VideoEditorV2({ recordingId, videoPath, exportDialog: ExportDial
     setResetOpen(false);
   };
 
-  const timelineLength = useMemo(() => timelineDuration(project.mainVideoSegments, project.textSegments), [project.mainVideoSegments, project.textSegments]);
   const scale = captureScaleFactor(media.videoElementWidth, metadata?.video_width, isMacPlatform());
 
   if (cursor.error) {
