@@ -129,8 +129,6 @@ export function VideoEditorV2({ recordingId, videoPath, exportDialog: ExportDial
   const editor = editorRef.current;
   const { exportOpen, resetOpen, closeWarning } = editorState ?? editor.current();
   const timelineLength = useMemo(() => timelineDuration(project.mainVideoSegments, project.textSegments), [project.mainVideoSegments, project.textSegments]);
-  // A seek asked for by an edit of the whole timeline (reset) waits for
-  // playback to have the new segments, or it would place the media by the old.
   const shownLists = useRef({ video: project.mainVideoSegments, text: project.textSegments });
   useEffect(() => {
     const timelineChanged = shownLists.current.video !== project.mainVideoSegments || shownLists.current.text !== project.textSegments;
@@ -139,6 +137,8 @@ export function VideoEditorV2({ recordingId, videoPath, exportDialog: ExportDial
     // not the hovered one, is what gets kept within the new length below.
     if (timelineChanged && !controller.playing) timelineRef.current?.clearHoverState();
     controller.update(playbackMedia());
+    // A seek asked for by an edit of the whole timeline (reset) waits for
+    // playback to have the new segments, or it would place the media by the old.
     const wanted = editor.takePendingSeek();
     // A playing controller loops past the end by itself; a paused one is moved here.
     const inside = controller.playing ? null : playheadWithin(wanted ?? timeRef.current, timelineLength);
