@@ -219,6 +219,99 @@ describe('editor window', () => {
     await context.close();
   });
 
+  test('an open editor follows a language chosen in another window; undo and redo keys work with a panel control focused', async () => {
+    const cap = capture({ document: { ...solidBackground, videoSegments: [videoSegment('v1', 0, 6, 0, 6)], webcamSegments: [], textSegments: [], zoomSegments: [] } });
+    const { context, page } = await openEditor(cap, { language: 'en' });
+    await page.waitForSelector('[data-testid="toolbar-play"][data-playing="true"]');
+    await page.keyboard.press('Space');
+    assert.equal(await page.textContent('[data-testid="reset"]'), 'Reset');
+    await shot(page, 'language-en');
+    // Another window's language choice, announced as the settings window does.
+    const other = await openWindow(browser, core, { label: 'settings' });
+    await other.page.evaluate(() => new Promise((resolve, reject) => {
+      const socket = new WebSocket(`ws://${location.host}/events?label=settings`);
+      socket.onopen = () => {
+        socket.send(JSON.stringify({ type: 'emit', event: 'language-changed', payload: { language: 'de' } }));
+        resolve();
+      };
+      socket.onerror = () => reject(new Error('no events socket'));
+    }));
+    await waitFor(async () => (await page.textContent('[data-testid="reset"]')) === 'Zurücksetzen', 60000, 'the German header');
+    await shot(page, 'language-de');
+    await other.context.close();
+
+    // A click on a panel's button leaves the focus on it; the project's keys still act.
+    const colour = () => page.textContent('[data-testid="solid-color-text"]');
+    assert.equal(await colour(), '#000000');
+    const swatch = page.locator('[data-testid="solid-swatches"] button').nth(2);
+    const picked = (await swatch.getAttribute('data-value')).toUpperCase();
+    await swatch.click();
+    await waitFor(async () => (await colour()) === picked, 60000, 'the swatch');
+    await page.keyboard.press('Control+z');
+    await waitFor(async () => (await colour()) === '#000000', 60000, 'the undo');
+    await page.keyboard.press('Control+Shift+z');
+    await waitFor(async () => (await colour()) === picked, 60000, 'the redo');
+    await page.locator('[data-testid="slider-padding"] [role="slider"]').focus();
+    await page.keyboard.press('Control+z');
+    await waitFor(async () => (await colour()) === '#000000', 60000, 'the undo from a slider');
+    await page.keyboard.press('Control+y');
+    await waitFor(async () => (await colour()) === picked, 60000, 'the redo from a slider');
+    // A colour well is an input, but no text field: it keeps no undo of its own.
+    await page.locator('[data-testid="solid-color-input"]').focus();
+    await page.keyboard.press('Control+z');
+    await waitFor(async () => (await colour()) === '#000000', 60000, 'the undo from the colour well');
+    await context.close();
+  });
+
+  test('deleting the segment under the playhead leaves it within the timeline; reset gives a fresh editor\'s project at once', async () => {
+    const cap = capture();
+    // The capture's first editor: its project as a fresh editor builds it.
+    const first = await openEditor(cap);
+    await first.page.locator('[data-testid="video-item"]').first().waitFor();
+    await waitFor(() => existsSync(cap.docPath) && first.writes.length > 0, 60000, 'the first save');
+    const fresh = stored(cap);
+    await closeRequest(first.label);
+    await windowGone(first.label);
+    await first.context.close();
+
+    // A later editor, a page load of its own.
+    const { context, page, label } = await openEditor(cap);
+    await splitInTheMiddle(page);
+    const clock = async () => (await page.textContent('.timeline-clock')).split('/').map((x) => {
+      const [m, sec] = x.trim().split(':');
+      return Number(m) * 60 + Number(sec);
+    });
+    // The playhead sits in the second half; that half goes.
+    const ruler = await page.locator('[data-testid="timeline-ruler"]').boundingBox();
+    await page.mouse.click(ruler.x + ruler.width * 0.8, ruler.y + ruler.height / 2);
+    await page.mouse.move(ruler.x + ruler.width / 2, ruler.y - 80);
+    await waitFor(async () => (await clock())[0] > (await clock())[1] / 2, 60000, 'the playhead in the second half');
+    await page.locator('[data-testid="video-item"]').nth(1).click();
+    await page.keyboard.press('Delete');
+    await waitFor(async () => (await page.locator('[data-testid="video-item"]').count()) === 1, 60000, 'the delete');
+    await waitFor(async () => {
+      const [now, length] = await clock();
+      return now <= length && now > length - 0.1;
+    }, 60000, 'the playhead at the new end');
+    await shot(page, 'after-delete-at-end');
+
+    // A changed look, then reset: the first editor's project again, the playhead at the start.
+    if ((await page.getAttribute('[data-testid="panel-area"]', 'data-open')) !== 'background') await page.click('[data-testid="tab-background"]');
+    await page.locator('[data-testid="slider-padding"] [role="slider"]').focus();
+    await page.keyboard.press('ArrowRight');
+    await page.click('[data-testid="reset"]');
+    await page.click('[data-testid="reset-confirm"]');
+    await waitFor(async () => (await page.locator('[data-testid="video-item"]').count()) === 1 && (await clock())[0] === 0, 60000, 'the reset');
+    await closeRequest(label);
+    await windowGone(label);
+    const after = stored(cap);
+    for (const key of ['selectedWallpaper', 'backgroundType', 'padding', 'borderRadius', 'backgroundBlur', 'canvasAspectRatio']) {
+      assert.deepEqual(after[key], fresh[key], key);
+    }
+    assert.deepEqual(after.zoomSegments.map((z) => [z.startTime, z.endTime]), fresh.zoomSegments.map((z) => [z.startTime, z.endTime]));
+    await context.close();
+  });
+
   test('splitting the selected segment keeps its halves selected: the segment panel stays open and the preview in its place', async () => {
     const cap = capture({ document: { ...solidBackground, videoSegments: [videoSegment('v1', 0, 6, 0, 6)], webcamSegments: [], textSegments: [], zoomSegments: [] } });
     const { context, page } = await openEditor(cap);

@@ -261,6 +261,30 @@ describe('the application screens', () => {
     await main.context().close();
   });
 
+  test('a tab asked for before the settings page has loaded is the one it opens on; a new window starts from its address', async () => {
+    const main = await openPage(browser, core, 'main', { width: 320, height: 220 });
+    await main.click('[data-testid=open-settings]');
+    // The window exists but its page has not yet loaded, so nothing listens yet.
+    await until('settings window', () => windowNamed(core, 'settings'));
+    await askForSettings(main, 'general');
+    await askForSettings(main, 'opensource');
+    const settings = await openPage(browser, core, 'settings', { width: 700, height: 520 });
+    await until('open-source tab', async () => (await settings.locator('[data-testid=opensource-item]').count()) > 0);
+    await control(core, 'test:close_request', { label: 'settings' });
+    await until('settings gone', async () => !(await windowNamed(core, 'settings')));
+    await settings.context().close();
+
+    await main.click('[data-testid=open-settings]');
+    const fresh = await openPage(browser, core, 'settings', { width: 700, height: 520 });
+    await until('version tab', async () => (await fresh.textContent('[data-testid=settings-title]')) === 'Versions');
+    await until('version shown', async () => (await fresh.textContent('[data-testid=settings-version]')) === '1.0.6');
+    assert.equal(await fresh.locator('[data-testid=opensource-item]').count(), 0);
+    await control(core, 'test:close_request', { label: 'settings' });
+    await until('settings gone', async () => !(await windowNamed(core, 'settings')));
+    await fresh.context().close();
+    await main.context().close();
+  });
+
   test('a hostile tab in the address opens the version tab', async () => {
     const main = await openPage(browser, core, 'main', { width: 320, height: 220 });
     await askForSettings(main, 'x&library=true');

@@ -19,9 +19,7 @@ std::vector<std::shared_ptr<EventSink>> EventHub::snapshot(const std::string* la
   return out;
 }
 
-void EventHub::emit(const std::string& event, const Json& payload) {
-  const std::string text = Json{{"event", event}, {"payload", payload}}.dump();
-  for (auto& sink : snapshot(nullptr)) sink->send_text(text);
+void EventHub::notify_observers(const std::string& event, const Json& payload) {
   std::vector<std::function<void(const std::string&, const Json&)>> observers;
   {
     std::lock_guard lock(mutex_);
@@ -30,15 +28,31 @@ void EventHub::emit(const std::string& event, const Json& payload) {
   for (auto& o : observers) o(event, payload);
 }
 
+void EventHub::emit(const std::string& event, const Json& payload) {
+  const std::string text = Json{{"event", event}, {"payload", payload}}.dump();
+  for (auto& sink : snapshot(nullptr)) sink->send_text(text);
+  notify_observers(event, payload);
+}
+
 void EventHub::emit_to(const std::string& label, const std::string& event, const Json& payload) {
   const std::string text = Json{{"event", event}, {"payload", payload}}.dump();
   for (auto& sink : snapshot(&label)) sink->send_text(text);
-  std::vector<std::function<void(const std::string&, const Json&)>> observers;
+  notify_observers(event, payload);
+}
+
+void EventHub::emit_keeping_for(const std::string& label, const std::string& event, const Json& payload) {
+  // Kept before the sockets are listed: a socket joining in between gets it from
+  // join, at worst twice, never not at all.
   {
     std::lock_guard lock(mutex_);
-    observers = observers_;
+    kept_[label][event] = Json{{"event", event}, {"payload", payload}}.dump();
   }
-  for (auto& o : observers) o(event, payload);
+  emit(event, payload);
+}
+
+void EventHub::forget_window(const std::string& label) {
+  std::lock_guard lock(mutex_);
+  kept_.erase(label);
 }
 
 void EventHub::listen(const std::string& event, Listener listener) {
@@ -58,8 +72,15 @@ void EventHub::deliver_from_page(const std::string& event, const Json& payload, 
 }
 
 void EventHub::join(const std::shared_ptr<EventSink>& sink) {
-  std::lock_guard lock(mutex_);
-  sinks_[sink.get()] = sink;
+  std::vector<std::string> kept;
+  {
+    std::lock_guard lock(mutex_);
+    sinks_[sink.get()] = sink;
+    if (auto it = kept_.find(sink->window_label()); it != kept_.end()) {
+      for (const auto& [event, text] : it->second) kept.push_back(text);
+    }
+  }
+  for (auto& text : kept) sink->send_text(std::move(text));
 }
 
 void EventHub::leave(const EventSink* sink) {

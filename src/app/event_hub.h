@@ -33,6 +33,13 @@ class EventHub {
   }
   // To the pages of one window.
   void emit_to(const std::string& label, const std::string& event, const Json& payload);
+  // To every page now, as emit, and again to each page of one window that
+  // connects later: a request meant for a window whose page is still loading,
+  // and has not yet opened its socket, would otherwise be lost. The latest
+  // payload of each such event is kept for the window until forget_window.
+  void emit_keeping_for(const std::string& label, const std::string& event, const Json& payload);
+  // A window built anew starts from its address, not from requests to the old one.
+  void forget_window(const std::string& label);
   // Page emits ("language-changed") reach the core's listeners, then every page.
   void listen(const std::string& event, Listener listener);
   void deliver_from_page(const std::string& event, const Json& payload, const std::string& from_label);
@@ -45,11 +52,14 @@ class EventHub {
 
  private:
   std::vector<std::shared_ptr<EventSink>> snapshot(const std::string* label);
+  void notify_observers(const std::string& event, const Json& payload);
 
   std::mutex mutex_;
   // By address: a socket that closes leaves at once, however many are open.
   std::unordered_map<const EventSink*, std::weak_ptr<EventSink>> sinks_;  // guarded by mutex_
   std::multimap<std::string, Listener> listeners_;        // guarded by mutex_
+  // Window label -> event -> the message last sent with emit_kept_to.
+  std::map<std::string, std::map<std::string, std::string>> kept_;  // guarded by mutex_
   std::vector<std::function<void(const std::string&, const Json&)>> observers_;  // guarded by mutex_
 };
 

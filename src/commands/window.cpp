@@ -51,10 +51,11 @@ CommandAnswer show_settings_window(CommandCall& call) {
     LOG_INFO("Settings window exists, bringing to front");
     bring_forward(settings);
     (void)settings->set_size({700, 520});
-    if (tab) app.events.emit("change-settings-tab", Json(*tab));
+    if (tab) app.events.emit_keeping_for("settings", "change-settings-tab", Json(*tab));
     hide_main(app);
     return CommandAnswer::ok();
   }
+  app.events.forget_window("settings");
   auto out = create_settings_window(app, title, tab);
   return out.window ? CommandAnswer::ok() : CommandAnswer::error(out.error);
 }

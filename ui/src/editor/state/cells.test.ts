@@ -21,7 +21,7 @@ import {
 } from './cells';
 import { installGestureBatching } from './gestureBatching';
 import { historyKeyAction } from './historyKeys';
-import { EDITOR_PROJECT_FIELDS, newProjectDefaults, pickDefaultWallpaper } from './project';
+import { captureDraw, EDITOR_PROJECT_FIELDS, newProjectDefaults, pickDefaultWallpaper } from './project';
 import { trackOffset, trackPositionAt } from './trackOffsets';
 
 function editor() {
@@ -122,12 +122,12 @@ describe('gesture listeners', () => {
 });
 
 describe('history keys', () => {
-  const key = (k: string, mods: Partial<{ ctrlKey: boolean; metaKey: boolean; shiftKey: boolean }>, tagName = 'DIV') => ({
+  const key = (k: string, mods: Partial<{ ctrlKey: boolean; metaKey: boolean; shiftKey: boolean }>, tagName = 'DIV', type?: string) => ({
     key: k,
     ctrlKey: false,
     metaKey: false,
     shiftKey: false,
-    target: { tagName } as unknown as EventTarget,
+    target: { tagName, type } as unknown as EventTarget,
     ...mods,
   });
   it.each([
@@ -138,7 +138,13 @@ describe('history keys', () => {
     [key('y', { metaKey: true }), null],
     [key('z', {}), null],
     [key('z', { ctrlKey: true }, 'INPUT'), null],
+    [key('z', { ctrlKey: true }, 'INPUT', 'search'), null],
     [key('z', { ctrlKey: true }, 'TEXTAREA'), null],
+    // Controls that take no typed text have no undo of their own.
+    [key('z', { ctrlKey: true }, 'BUTTON'), 'undo'],
+    [key('z', { ctrlKey: true }, 'INPUT', 'color'), 'undo'],
+    [key('Z', { ctrlKey: true, shiftKey: true }, 'INPUT', 'checkbox'), 'redo'],
+    [key('y', { ctrlKey: true }, 'INPUT', 'range'), 'redo'],
   ])('%j is %s', (e, action) => {
     expect(historyKeyAction(e)).toBe(action);
   });
@@ -169,6 +175,16 @@ describe('new projects', () => {
     } finally {
       setPlatformName(undefined);
     }
+  });
+
+  it('draws one wallpaper per capture, the same on every load, and different ones across captures', () => {
+    const ids = Array.from({ length: 40 }, (_, i) => `2025-01-31_14-05-${String(i).padStart(2, '0')},_Browser`);
+    for (const id of ids) {
+      expect(captureDraw(id)).toBeGreaterThanOrEqual(0);
+      expect(captureDraw(id)).toBeLessThan(1);
+      expect(pickDefaultWallpaper(() => captureDraw(id))).toBe(pickDefaultWallpaper(() => captureDraw(`${id}`)));
+    }
+    expect(new Set(ids.map((id) => pickDefaultWallpaper(() => captureDraw(id)))).size).toBeGreaterThan(5);
   });
 });
 

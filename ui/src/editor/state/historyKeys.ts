@@ -1,5 +1,6 @@
 // Which key presses undo and redo the project. Typing keeps its own undo:
-// presses aimed at a text field or editable content are left alone.
+// presses aimed at a text field or editable content are left alone; anywhere
+// else in the editor, buttons and switches included, they undo the project.
 //
 //   historyKeyAction, isTextEditingTarget
 export interface HistoryKey {
@@ -10,10 +11,15 @@ export interface HistoryKey {
   target: EventTarget | null;
 }
 
+// Inputs that take no typed text (a colour well, a switch, a range, a file
+// button) keep no undo of their own: the project's keys work there too.
+const NON_TEXT_INPUTS = new Set(['button', 'checkbox', 'color', 'file', 'hidden', 'image', 'radio', 'range', 'reset', 'submit']);
+
 export function isTextEditingTarget(target: EventTarget | null): boolean {
-  const el = target as { tagName?: string; isContentEditable?: boolean } | null;
+  const el = target as { tagName?: string; type?: string; isContentEditable?: boolean } | null;
   if (!el) return false;
-  return el.tagName === 'INPUT' || el.tagName === 'TEXTAREA' || el.isContentEditable === true;
+  if (el.tagName === 'INPUT') return !NON_TEXT_INPUTS.has((el.type ?? 'text').toLowerCase());
+  return el.tagName === 'TEXTAREA' || el.isContentEditable === true;
 }
 
 export function historyKeyAction(e: HistoryKey): 'undo' | 'redo' | null {

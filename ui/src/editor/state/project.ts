@@ -2,7 +2,7 @@
 // captures start flush: no padding, square corners and the capture's own shape.
 //
 //   EditorProject, EDITOR_PROJECT_FIELDS, createDefaultProject, newProjectDefaults
-//   pickDefaultWallpaper, isAreaCapture
+//   pickDefaultWallpaper, captureDraw, isAreaCapture
 import { platformName } from '../platform';
 import { WALLPAPER_GROUPS } from '../renderer/wallpapers';
 import type { TimelineTextSegment, VideoSegment, ZoomSegment } from '../timeline/types';
@@ -114,8 +114,27 @@ export function createDefaultProject(selectedWallpaper: string): EditorProject {
   };
 }
 
-// The page's wallpaper pick, made once when this module loads.
-const PAGE_WALLPAPER = pickDefaultWallpaper();
+// A draw in [0, 1) fixed by the capture's id (FNV-1a): the wallpaper a new
+// project gets varies from capture to capture, but one capture gets the same one
+// each time, so a reset in a later editor gives back what its first editor showed.
+export function captureDraw(recordingId: string): number {
+  let hash = 0x811c9dc5;
+  for (let i = 0; i < recordingId.length; i++) {
+    hash ^= recordingId.charCodeAt(i);
+    hash = Math.imul(hash, 0x01000193) >>> 0;
+  }
+  return hash / 2 ** 32;
+}
+
+function pageRecordingId(): string | null {
+  if (typeof location === 'undefined') return null;
+  return new URLSearchParams(location.search).get('recordingId') || null;
+}
+
+// The page's wallpaper pick, made once when this module loads: the capture's
+// own in an editor, a free draw on pages without one.
+const PAGE_RECORDING = pageRecordingId();
+const PAGE_WALLPAPER = pickDefaultWallpaper(PAGE_RECORDING ? () => captureDraw(PAGE_RECORDING) : Math.random);
 
 export function newProjectDefaults(captureMode?: string | null, wallpaper: string = PAGE_WALLPAPER): EditorProject {
   const project = createDefaultProject(wallpaper);

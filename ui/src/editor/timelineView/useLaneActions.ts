@@ -11,7 +11,7 @@ import type { CursorSnapshot } from '../cursor/types';
 import { activeSidePanel, projectPatch, segmentSelection } from '../state/cells';
 import { deleteOneSegment, removeGapEverywhere } from '../timeline/edits';
 import { splitSegmentAt } from '../timeline/segments';
-import { selectionThroughSplit } from '../state/selection';
+import { splitKeepingSelection } from '../state/splitKeepingSelection';
 import { generateSegmentId, timelineToSourceTime } from '../timeline/timeMapping';
 import type { OverlaySegment, TimelineTextSegment, VideoSegment, ZoomSegment } from '../timeline/types';
 import { clampZoomTarget, cursorTargetAt } from '../timeline/zoomSegments';
@@ -51,10 +51,7 @@ export function useLaneActions(args: {
   const lists = () => listsOf(now.current.project);
   const splitAt = (id: string, at: number) => {
     const before = now.current.project.mainVideoSegments;
-    const after = splitSegmentAt(before, id, at);
-    if (after.length === before.length) return;
-    patch({ mainVideoSegments: after });
-    setSelection((s) => selectionThroughSplit(s, before, after));
+    splitKeepingSelection({ patch, select: setSelection }, before, splitSegmentAt(before, id, at));
   };
 
   const onVideoClick = (e: React.MouseEvent, seg: VideoSegment) => {
