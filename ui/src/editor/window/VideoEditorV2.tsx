@@ -381,7 +381,9 @@ export function VideoEditorV2({ recordingId, videoPath, exportDialog: ExportDial
         }}
         onClose={() => void currentWindow().destroy()}
       />
-      <ExportDialog open={exportOpen} onClose={() => setExportOpen(false)} recordingId={recordingId} videoPath={videoPath} captureScaleFactor={scale} />
+      {/* The size the zooms' targets and the preview are measured in: the decoded video's own
+          size differs for a window capture, and the export would frame its zooms elsewhere. */}
+      <ExportDialog open={exportOpen} onClose={() => setExportOpen(false)} recordingId={recordingId} videoPath={videoPath} videoWidth={videoWidth} videoHeight={videoHeight} captureScaleFactor={scale} />
     </div>
   );
 }
