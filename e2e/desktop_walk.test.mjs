@@ -16,7 +16,7 @@
 // the core's log there as it comes, to line the two up when a step is slow.
 import { execFileSync, spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { closeSync, constants, copyFileSync, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync, writeSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -188,29 +188,35 @@ async function captureBegun(captures, known) {
 }
 
 // A microphone that hears a steady tone: 48 kHz mono samples paced into the
-// desktop's pipe source, as long as the walk runs.
+// desktop's pipe source, as long as the walk runs. The pacing runs in a process of
+// its own: the walk's looking at screenshots holds its own loop for seconds on a
+// busy machine, and a capture made meanwhile would hear nothing.
+const TONE_FEEDER = `
+const { openSync, writeSync, constants } = require('node:fs');
+const fd = openSync(process.env.FIFO, constants.O_WRONLY | constants.O_NONBLOCK);
+const started = Date.now();
+let written = 0;
+// The walk gone, however it ended, the tone stops with it.
+process.on('disconnect', () => process.exit(0));
+setInterval(() => {
+  const due = Math.floor(((Date.now() - started) * 48000) / 1000) - written;
+  if (due <= 0) return;
+  const samples = Buffer.alloc(due * 2);
+  for (let i = 0; i < due; i++) samples.writeInt16LE(Math.round(9000 * Math.sin(((written + i) * 2 * Math.PI * 440) / 48000)), i * 2);
+  try {
+    writeSync(fd, samples);
+  } catch {
+    // the pipe is full: the source reads on and the tone goes on
+  }
+  written += due;
+}, 20);
+`;
+
 function feedMicrophone() {
   const fifo = process.env.VANTELOR_TEST_MIC_FIFO;
   if (!fifo || !existsSync(fifo)) throw new Error('no test microphone: VANTELOR_TEST_MIC_FIFO names no pipe (start the private desktop)');
-  const fd = openSync(fifo, constants.O_WRONLY | constants.O_NONBLOCK);
-  const started = Date.now();
-  let written = 0;
-  const timer = setInterval(() => {
-    const due = Math.floor(((Date.now() - started) * 48000) / 1000) - written;
-    if (due <= 0) return;
-    const samples = Buffer.alloc(due * 2);
-    for (let i = 0; i < due; i++) samples.writeInt16LE(Math.round(9000 * Math.sin(((written + i) * 2 * Math.PI * 440) / 48000)), i * 2);
-    try {
-      writeSync(fd, samples);
-    } catch {
-      // the pipe is full: the source reads on and the tone goes on
-    }
-    written += due;
-  }, 20);
-  return () => {
-    clearInterval(timer);
-    closeSync(fd);
-  };
+  const feeder = spawn(process.execPath, ['-e', TONE_FEEDER], { env: { ...process.env, FIFO: fifo }, stdio: ['ignore', 'ignore', 'inherit', 'ipc'] });
+  return () => feeder.kill('SIGTERM');
 }
 
 async function startShell(home, bus) {

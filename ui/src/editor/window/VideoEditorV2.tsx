@@ -279,7 +279,9 @@ export function VideoEditorV2({ recordingId, videoPath, exportDialog: ExportDial
       />
       <ResetDialog open={resetOpen} onCancel={() => editor.cancelReset()} onConfirm={() => void editor.confirmReset()} />
       <UnsavedCloseDialog open={closeWarning} onKeep={() => editor.keepEditing()} onClose={() => void editor.closeNow()} />
-      <ExportDialog open={exportOpen} onClose={() => editor.closeExport()} recordingId={recordingId} videoPath={videoPath} captureScaleFactor={scale} />
+      {/* The size the zooms' targets and the preview are measured in: the decoded video's own
+          size differs for a window capture, and the export would frame its zooms elsewhere. */}
+      <ExportDialog open={exportOpen} onClose={() => editor.closeExport()} recordingId={recordingId} videoPath={videoPath} videoWidth={videoWidth} videoHeight={videoHeight} captureScaleFactor={scale} />
     </div>
   );
 }

@@ -9,6 +9,9 @@ export interface EditorExportProps {
   recordingId: string;
   videoPath: string;
   captureScaleFactor: number;
+  // The recording's own size, which the zooms' targets and the preview are measured in.
+  videoWidth: number;
+  videoHeight: number;
 }
 
 export type EditorExportDialog = ComponentType<EditorExportProps>;
