@@ -8,7 +8,6 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { EditorParams } from '../../page/route';
 import { reportError } from '../../diagnostics/crashReport';
-import { useFollowLanguageChanges } from '../../i18n';
 import { trackClickButton, trackClickCard } from '../../diagnostics/usageEvents';
 import { currentWindow } from '../../shell/window';
 import { onCloseRequested } from '../../shell/windowEvents';
@@ -59,8 +58,6 @@ export function VideoEditorV2({ recordingId, videoPath, exportDialog: ExportDial
   const store = useStore();
   const [reveal] = useState(() => editorWindowReveal(recordingId));
   useWindowReveal(reveal);
-  // An open editor switches with the other windows rather than on its next load.
-  useFollowLanguageChanges();
   useSliderGestureBatching();
   const history = useEditorHistory();
 
