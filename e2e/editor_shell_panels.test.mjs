@@ -13,9 +13,8 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { test } from 'node:test';
-import { profileProcesses } from './harness.mjs';
 import { grab } from './desktop_image.mjs';
-import { pageOrigin, playState, rectOf, startShellCore, throughTerms, until } from './shell_editor.mjs';
+import { endShellCore, pageOrigin, playState, rectOf, startShellCore, throughTerms, until } from './shell_editor.mjs';
 
 if (!process.env.DISPLAY) throw new Error('no display: DISPLAY is not set (start a private desktop first)');
 for (const tool of ['xdotool', 'xmessage', 'import']) {
@@ -51,19 +50,8 @@ async function focusElsewhere() {
 
 test('a first click on a panel\'s choice, disclosure or tab does what it shows; undo and redo keys act after it', { timeout: 900000 }, async (t) => {
   const home = mkdtempSync(join(tmpdir(), 'vantelor-shell-panels-'));
-  const profile = join(home, '.local/share/Vantelor/chromium-profile');
   const core = await startShellCore(home);
-  t.after(async () => {
-    await core.stop();
-    for (const pid of profileProcesses(profile)) {
-      try {
-        process.kill(pid, 'SIGKILL');
-      } catch {
-        // ended meanwhile
-      }
-    }
-    rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
-  });
+  t.after(() => endShellCore(core, home));
   const { ipc, evaluate } = core;
   await throughTerms(core);
 
