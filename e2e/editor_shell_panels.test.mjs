@@ -51,7 +51,10 @@ async function focusElsewhere() {
 test('a first click on a panel\'s choice, disclosure or tab does what it shows; undo and redo keys act after it', { timeout: 900000 }, async (t) => {
   const home = mkdtempSync(join(tmpdir(), 'vantelor-shell-panels-'));
   const core = await startShellCore(home);
-  t.after(() => endShellCore(core, home));
+  t.after(() => {
+    writeFileSync(join(SHOTS, 'core.log'), core.log());
+    return endShellCore(core, home);
+  });
   const { ipc, evaluate } = core;
   await throughTerms(core);
 
@@ -141,16 +144,16 @@ test('a first click on a panel\'s choice, disclosure or tab does what it shows; 
     await until(`the ${tab} tab to show ${open || 'no panel'}`, async () => (await attr(label, '[data-testid=panel-area]', 'data-open')) === open, 30000);
   }
 
-  // The same screens in German, loaded anew as a language choice reloads them.
-  await ipc('test:close_request', { label });
-  await until('the editor to close', async () => !(await ipc('test:windows')).some((w) => w.label === label), 60000);
-  await evaluate('main', `localStorage.setItem('vantelor-language', 'de')`);
-  const de = await openEditor();
+  // The same screens in German: the page loaded again with the choice stored,
+  // as the other windows leave it in the shared profile.
+  await evaluate(label, `localStorage.setItem('vantelor-language', 'de'); setTimeout(() => location.reload(), 0); true`);
+  await until('the editor\'s preview to be playable again', async () => (await evaluate(label, `document.querySelector('[data-testid=reset]')?.textContent`)) === 'Zurücksetzen'
+    && (await evaluate(label, `document.querySelector('[data-testid=editor-preview]')?.getAttribute('role') === 'button'`)), 120000);
+  const de = { label, origin: await pageOrigin(core, label) };
   await until('the German header', async () => (await evaluate(de.label, `document.querySelector('[data-testid=reset]')?.textContent`)) === 'Zurücksetzen', 30000);
   if ((await attr(de.label, '[data-testid=panel-area]', 'data-open')) !== 'background') await pressAndRelease(de, '[data-testid=tab-background]', 'de-tab');
   await until('the background panel', async () => (await attr(de.label, '[data-testid=panel-area]', 'data-open')) === 'background', 30000);
   await pressAndRelease(de, advanced, 'de-advanced');
   await until('Erweiterte Einstellungen open', async () => (await attr(de.label, advanced, 'aria-expanded')) === 'true', 30000);
   await shot(de.label, de.origin, 'de-advanced');
-  writeFileSync(join(SHOTS, 'core.log'), core.log());
 });
