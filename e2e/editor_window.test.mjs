@@ -219,13 +219,24 @@ describe('editor window', () => {
     await context.close();
   });
 
-  test('an open editor follows a language chosen in another window; undo and redo keys work with a panel control focused', async () => {
+  test('an open editor keeps its language after another window\'s switch and takes the new one when opened again; undo and redo keys work with a panel control focused', async () => {
     const cap = capture({ document: { ...solidBackground, videoSegments: [videoSegment('v1', 0, 6, 0, 6)], webcamSegments: [], textSegments: [], zoomSegments: [] } });
     const { context, page } = await openEditor(cap, { language: 'en' });
     await page.waitForSelector('[data-testid="toolbar-play"][data-playing="true"]');
     await page.keyboard.press('Space');
     assert.equal(await page.textContent('[data-testid="reset"]'), 'Reset');
     await shot(page, 'language-en');
+    // A listener of the editor's own page: once it has the event, so has the editor's socket.
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      const socket = new WebSocket(`ws://${location.host}/events?label=language-probe`);
+      window.__languageHeard = new Promise((heard) => {
+        socket.onmessage = (m) => {
+          if (JSON.parse(m.data).event === 'language-changed') requestAnimationFrame(() => requestAnimationFrame(heard));
+        };
+      });
+      socket.onopen = resolve;
+      socket.onerror = () => reject(new Error('no events socket'));
+    }));
     // Another window's language choice, announced as the settings window does.
     const other = await openWindow(browser, core, { label: 'settings' });
     await other.page.evaluate(() => new Promise((resolve, reject) => {
@@ -236,9 +247,16 @@ describe('editor window', () => {
       };
       socket.onerror = () => reject(new Error('no events socket'));
     }));
-    await waitFor(async () => (await page.textContent('[data-testid="reset"]')) === 'Zurücksetzen', 60000, 'the German header');
-    await shot(page, 'language-de');
+    await page.evaluate(() => window.__languageHeard);
+    assert.equal(await page.textContent('[data-testid="reset"]'), 'Reset');
     await other.context.close();
+    // Loaded again with the choice stored in the shared profile, it speaks German.
+    await page.evaluate(() => localStorage.setItem('vantelor-language', 'de'));
+    await page.reload();
+    await waitFor(async () => (await page.textContent('[data-testid="reset"]').catch(() => null)) === 'Zurücksetzen', 60000, 'the German header');
+    await shot(page, 'language-de');
+    await page.waitForSelector('[data-testid="toolbar-play"][data-playing="true"]');
+    await page.keyboard.press('Space');
 
     // A click on a panel's button leaves the focus on it; the project's keys still act.
     const colour = () => page.textContent('[data-testid="solid-color-text"]');

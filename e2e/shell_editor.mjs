@@ -3,9 +3,9 @@
 // page read through test:evaluate, and clicks at a page element's on-screen
 // place (xdotool), measured from where the page hears the pointer.
 import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
-import { startShellCore as startHarnessShellCore } from './harness.mjs';
+import { profileProcesses, startShellCore as startHarnessShellCore } from './harness.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -95,3 +95,16 @@ export const playState = (core, label) => core.evaluate(label, `(() => ({
   clock: document.querySelector('.timeline-clock span')?.textContent ?? '',
   notice: document.querySelector('[data-testid=editor-notice]')?.dataset.notice ?? null,
 }))()`);
+
+// The core stopped, whatever of its browser outlived it ended, its home removed.
+export async function endShellCore(core, home) {
+  await core.stop();
+  for (const pid of profileProcesses(join(home, '.local/share/Vantelor/chromium-profile'))) {
+    try {
+      process.kill(pid, 'SIGKILL');
+    } catch {
+      // ended meanwhile
+    }
+  }
+  rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+}
