@@ -52,7 +52,10 @@ void expect_complete_folder(const fs::path& folder, std::uint64_t start_ms, cons
   const std::optional<long> frames = last_frames_written(log);
   ASSERT_TRUE(frames.has_value()) << log;
   EXPECT_GE(*frames, 1);
-  EXPECT_NEAR(seconds, *frames / 30.0, 1.0 / 30) << *frames << " frames at 30 fps";
+  // Each frame keeps its own time: a machine too busy for the encoder leaves frames
+  // out, and the video then lasts longer than its frames would at 30 a second, never
+  // shorter.
+  EXPECT_GE(seconds, *frames / 30.0 - 1.0 / 30) << *frames << " frames at 30 fps";
 
   const std::string sync_text = read_text(folder / "track_sync.json");
   const OJson sync = OJson::parse(sync_text);
