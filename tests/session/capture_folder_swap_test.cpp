@@ -99,11 +99,17 @@ class SwappedCaptureFolder : public ::testing::Test {
     check("generate_thumbnail", id);
     check("import_custom_wallpaper", {{"recordingId", "swap"}, {"srcPath", (core_.home() / "still.png").string()}});
     const HttpReply info = check("get_recording_info", id);
-    if (info.status == 200) EXPECT_LT(info.json()["duration"].get<double>(), 2.0) << info.body;
+    if (info.status == 200) {
+      EXPECT_LT(info.json()["duration"].get<double>(), 2.0) << info.body;
+    }
     const HttpReply failed = check("is_recording_marked_failed", id);
-    if (failed.status == 200) EXPECT_EQ(failed.body, "false");
+    if (failed.status == 200) {
+      EXPECT_EQ(failed.body, "false");
+    }
     const HttpReply cursor = check("load_cursor_data", id);
-    if (cursor.status == 200) EXPECT_EQ(cursor.json()["snapshots"].size(), 0u) << cursor.body;
+    if (cursor.status == 200) {
+      EXPECT_EQ(cursor.json()["snapshots"].size(), 0u) << cursor.body;
+    }
     check("analyze_cursor", id);
     check("load_keyboard_data", id);
     check("get_recording_duration", id);
